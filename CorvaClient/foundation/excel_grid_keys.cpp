@@ -63,6 +63,8 @@ void TExcelGrid::Extend() {
 void TExcelGrid::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (!enabled_ || ColCount() == 0 || rowCount_ == 0) return;
+  // Code may have left the current cell outside the grid; keys act on a cell inside it.
+  if (col_ < 0 || col_ >= ColCount() || row_ < 0 || row_ >= rowCount_) ClampCurrentCell();
   int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers();
   if (OnKeyDown) OnKeyDown(this, key, mods);

@@ -276,3 +276,23 @@ TEST(ExcelGridEditing, DisabledGridIgnoresKeysAndClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExcelGridEditing, KeysAfterCodeMovedTheCurrentCellOutsideActInsideTheGrid) {
+  struct Case {
+    int key;
+    const char* typed;
+  } cases[] = {{Qt::Key_Return, ""}, {Qt::Key_5, "5"}, {Qt::Key_Delete, ""}};
+  for (const Case& c : cases) {
+    ShownGrid<> g(2, 3);
+    g.grid->SetRow(7);
+    g.grid->SetCol(-4);
+    EXPECT_NO_THROW(g.Key(c.key));
+    EXPECT_EQ(g.grid->Col(), 0);
+    EXPECT_GE(g.grid->Row(), 2);
+    EXPECT_EQ(g.Text(0, 2), c.typed);
+  }
+}
+
+}  // namespace
