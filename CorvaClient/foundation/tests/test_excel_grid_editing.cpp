@@ -296,3 +296,22 @@ TEST(ExcelGridEditing, KeysAfterCodeMovedTheCurrentCellOutsideActInsideTheGrid) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExcelGridEditing, EscapeIsLeftToTheWindowWhileMovesAndTypingAreTaken) {
+  ShownGrid<> g(2, 3);
+  struct Case {
+    int key;
+    QString text;
+    bool accepted;
+  } cases[] = {{Qt::Key_Escape, "\x1b", false}, {Qt::Key_F5, "", false}, {Qt::Key_Down, "", true},
+               {Qt::Key_Return, "\r", true}, {Qt::Key_A, "a", true}};
+  for (const Case& c : cases) {
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
+    QApplication::sendEvent(g.grid.get(), &press);
+    EXPECT_EQ(press.isAccepted(), c.accepted) << c.key;
+  }
+}
+
+}  // namespace
