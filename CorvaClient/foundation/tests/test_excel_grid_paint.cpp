@@ -210,4 +210,36 @@ TEST(ExcelGridPaint, DraggingAColumnBorderResizesTheColumn) {
   EXPECT_EQ(g.grid->Columns()[0].Width(), 5);
 }
 
+TEST(ExcelGridPaint, GutterNumbersFollowTheRowsWhateverTheScrollPosition) {
+  Grid numbered(2, 100, QSize(300, 200));
+  numbered.grid->SetGutterKind(gkNumber);
+  const int h = numbered.grid->DefRowHeight();
+  numbered.grid->SetVertOffset(30 * h);
+  const QRect topGutterCell(0, numbered.grid->FixedHeight(), numbered.grid->GutterWidth() - 1, h - 1);
+  const QImage scrolled = numbered.Snapshot().copy(topGutterCell);
+
+  // The same cell drawn from a text list that says "31" for the first row.
+  Grid labelled(2, 100, QSize(300, 200));
+  labelled.grid->SetGutterKind(gkString);
+  labelled.grid->SetGutterStrings({"31"});
+  EXPECT_EQ(labelled.Snapshot().copy(topGutterCell), scrolled);
+  labelled.grid->SetGutterStrings({"1"});
+  EXPECT_NE(labelled.Snapshot().copy(topGutterCell), scrolled);
+}
+
+TEST(ExcelGridPaint, FooterRowSitsBelowTheLastRowInTheHeaderColour) {
+  Grid g(2, 3);
+  g.grid->Columns()[0].SetFooter(QStringLiteral("合计"));
+  g.grid->SetShowFooter(true);
+  const int h = g.grid->DefRowHeight();
+  EXPECT_EQ(g.grid->FooterTop(), (1 + 3) * h - 1);
+  const QImage image = g.Snapshot();
+  const QRect last = g.grid->CellRect(1, 2);
+  const int x = last.x() + last.width() - 6;
+  EXPECT_EQ(image.pixelColor(x, g.grid->FooterTop() + 4), kHeader);
+  EXPECT_EQ(image.pixelColor(x, g.grid->FooterTop() + h + 10), kHeader);  // the space below it
+  const QRect first = g.grid->CellRect(0, 2);
+  EXPECT_GT(DarkPixels(image, QRect(first.x() + 2, g.grid->FooterTop() + 2, first.width() - 4, h - 4)), 10);
+}
+
 }  // namespace
