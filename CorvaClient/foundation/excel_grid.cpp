@@ -24,7 +24,6 @@ TExcelGrid::TExcelGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
-  viewport()->setObjectName(QStringLiteral("viewport"));
   horizontalScrollBar()->setSingleStep(defRowHeight_);
   horizontalScrollBar()->setPageStep(5 * defRowHeight_);
   verticalScrollBar()->setSingleStep(defRowHeight_);
@@ -266,6 +265,8 @@ void TExcelGrid::changeEvent(QEvent* event) {
 // ---------------------------------------------------------------- column notifications
 
 void TExcelGrid::ColumnsChanged() {
+  // A selection reaching past a removed column would send user writes outside the grid.
+  if (col_ >= ColCount() || selectArea_.Right >= ColCount()) ClampCurrentCell();
   RebuildHeaders();
   RepaintAll();
 }

@@ -315,3 +315,21 @@ TEST(ExcelGridEditing, EscapeIsLeftToTheWindowWhileMovesAndTypingAreTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExcelGridEditing, RemovingSelectedColumnsShrinksTheSelectionIntoTheGrid) {
+  ShownGrid<> g(4, 3);
+  g.Fill({"a\tb\tc\td"});
+  g.grid->SetCol(1);
+  g.Key(Qt::Key_Right, Qt::ShiftModifier);
+  g.Key(Qt::Key_Right, Qt::ShiftModifier);
+  g.grid->Columns().Delete(3);
+  g.grid->Columns().Delete(2);
+  EXPECT_EQ(g.grid->SelectArea(), (TGridRect{1, 0, 1, 0}));
+  EXPECT_NO_THROW(g.Key(Qt::Key_Delete));
+  EXPECT_EQ(g.Text(0, 0), "a");
+  EXPECT_EQ(g.Text(1, 0), "");
+}
+
+}  // namespace
