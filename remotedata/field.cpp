@@ -138,6 +138,18 @@ bool IsNumericType(FieldType type)
     return IsIntegerType(type) || k == Variant::Kind::Double || k == Variant::Kind::Decimal;
 }
 
+FieldDef MakeFieldDef(std::string name, FieldType type, std::int32_t size, std::int32_t precision,
+                      std::int32_t scale)
+{
+    FieldDef d;
+    d.name = std::move(name);
+    d.type = type;
+    d.size = size;
+    d.precision = precision;
+    d.scale = type == FieldType::Currency && scale == 0 ? 4 : scale;
+    return d;
+}
+
 int ValueScale(const FieldDef& def)
 {
     if (def.type == FieldType::Currency)

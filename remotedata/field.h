@@ -53,6 +53,10 @@ struct FieldDef {
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
+// A column description; a Currency column gets its 4 decimals.
+FieldDef MakeFieldDef(std::string name, FieldType type, std::int32_t size = 0, std::int32_t precision = 0,
+                      std::int32_t scale = 0);
+
 // Decimals a value of the field is held with.
 int ValueScale(const FieldDef& def);
 

@@ -56,26 +56,18 @@ std::vector<Part> LoadParts(std::string& source)
     return parts;
 }
 
-rd::FieldDef Def(const char* name, rd::FieldType type, int size = 0)
-{
-    rd::FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    d.scale = type == rd::FieldType::Currency ? 4 : 0;
-    return d;
-}
+using rd::MakeFieldDef;
 
 rd::DataPacket StockPacket(const std::vector<Part>& parts)
 {
     static const char* kRemarks[] = {"", "原装正品", "现货库存，当天发货", "拆机件", "需要预订"};
     std::mt19937 rng(20240305);
     rd::DataPacket p;
-    p.fields = {Def("StockID", rd::FieldType::AutoInc), Def("StockGuid", rd::FieldType::Guid, 38),
-                Def("PModel", rd::FieldType::String, 50), Def("PProductor", rd::FieldType::String, 50),
-                Def("PPackage", rd::FieldType::String, 60), Def("PProductDate", rd::FieldType::String, 50),
-                Def("PQuantity", rd::FieldType::Integer), Def("PPrice", rd::FieldType::Currency),
-                Def("PMemo", rd::FieldType::String, 200), Def("CreateTime", rd::FieldType::DateTime)};
+    p.fields = {MakeFieldDef("StockID", rd::FieldType::AutoInc), MakeFieldDef("StockGuid", rd::FieldType::Guid, 38),
+                MakeFieldDef("PModel", rd::FieldType::String, 50), MakeFieldDef("PProductor", rd::FieldType::String, 50),
+                MakeFieldDef("PPackage", rd::FieldType::String, 60), MakeFieldDef("PProductDate", rd::FieldType::String, 50),
+                MakeFieldDef("PQuantity", rd::FieldType::Integer), MakeFieldDef("PPrice", rd::FieldType::Currency),
+                MakeFieldDef("PMemo", rd::FieldType::String, 200), MakeFieldDef("CreateTime", rd::FieldType::DateTime)};
     p.rows.reserve(kRows);
     const rd::DateTime start = rd::DateTime::FromParts(2020, 1, 1);
     for (int i = 0; i < kRows; ++i) {

@@ -8,16 +8,7 @@ using rd::FieldDef;
 using rd::FieldType;
 using rd::Variant;
 
-FieldDef Def(const char* name, FieldType type, int size = 0, int precision = 0, int scale = 0)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    d.precision = precision;
-    d.scale = scale;
-    return d;
-}
+using rd::MakeFieldDef;
 
 Variant I(std::int32_t v)
 {
@@ -30,9 +21,9 @@ protected:
     void SetUp() override
     {
         rd::DataPacket p;
-        p.fields = {Def("StockID", FieldType::AutoInc), Def("PModel", FieldType::String, 50),
-                    Def("PQuantity", FieldType::Integer), Def("PPrice", FieldType::Currency, 0, 0, 4),
-                    Def("UpdateTime", FieldType::DateTime)};
+        p.fields = {MakeFieldDef("StockID", FieldType::AutoInc), MakeFieldDef("PModel", FieldType::String, 50),
+                    MakeFieldDef("PQuantity", FieldType::Integer), MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4),
+                    MakeFieldDef("UpdateTime", FieldType::DateTime)};
         p.fields[0].readOnly = true;
         p.fields[1].required = true;
         p.rows = {
@@ -77,7 +68,7 @@ TEST(ClientDataSet, EmptyResultIsOpenWithFieldsAndNoRecord)
 {
     TClientDataSet ds;
     rd::DataPacket p;
-    p.fields = {Def("ID", FieldType::Integer)};
+    p.fields = {MakeFieldDef("ID", FieldType::Integer)};
     ds.LoadFromPacket(p);
     EXPECT_TRUE(ds.Active());
     EXPECT_TRUE(ds.IsEmpty());
@@ -244,7 +235,7 @@ TEST_F(StockDataSet, WritesNeedEditStateAndAWritableField)
 TEST(ClientDataSet, EditOnAnEmptyTableStartsAnInsert)
 {
     TClientDataSet ds;
-    ds.AddFieldDef(Def("Name", FieldType::String, 20));
+    ds.AddFieldDef(MakeFieldDef("Name", FieldType::String, 20));
     ds.CreateDataSet();
     ds.Edit();
     EXPECT_EQ(ds.State(), TDataSetState::Insert);
@@ -256,8 +247,8 @@ TEST(ClientDataSet, EditOnAnEmptyTableStartsAnInsert)
 TEST(ClientDataSet, LocalTableNumbersItsAutoIncrementKey)
 {
     TClientDataSet ds;
-    ds.AddFieldDef(Def("ID", FieldType::AutoInc));
-    ds.AddFieldDef(Def("pmodel", FieldType::String, 50));
+    ds.AddFieldDef(MakeFieldDef("ID", FieldType::AutoInc));
+    ds.AddFieldDef(MakeFieldDef("pmodel", FieldType::String, 50));
     ds.CreateDataSet();
     for (const char* model : {"A", "B", "C"})
         ds.AppendRecord({Variant(), Variant(model)});
@@ -265,7 +256,7 @@ TEST(ClientDataSet, LocalTableNumbersItsAutoIncrementKey)
     ds.AppendRecord({I(10), Variant("D")});
     ds.AppendRecord({Variant(), Variant("E")});
     EXPECT_EQ(ds.CellValue(4, 0), I(11));
-    EXPECT_THROW(ds.AddFieldDef(Def("late", FieldType::Integer)), rd::DataSetError);
+    EXPECT_THROW(ds.AddFieldDef(MakeFieldDef("late", FieldType::Integer)), rd::DataSetError);
 }
 
 TEST_F(StockDataSet, LocateByOneOrMoreFields)
@@ -374,7 +365,7 @@ TEST(ClientDataSet, HandBuiltPacketIsConvertedOrRefusedWhole)
 {
     TClientDataSet ds;
     rd::DataPacket p;
-    p.fields = {Def("Price", FieldType::Currency, 0, 0, 4)};
+    p.fields = {MakeFieldDef("Price", FieldType::Currency, 0, 0, 4)};
     p.rows = {{Variant(0.1 + 0.2)}, {Variant("1.005")}};
     ds.LoadFromPacket(p);
     EXPECT_EQ(ds.CellText(0, 0), "0.3");
@@ -414,30 +405,30 @@ TEST_P(FieldTexts, AsStringAndDisplayText)
 INSTANTIATE_TEST_SUITE_P(
     Types, FieldTexts,
     ::testing::Values(
-        TextCase{Def("PQuantity", FieldType::Integer), I(1234567), "###,##0", "1234567", "1,234,567"},
-        TextCase{Def("PQuantity", FieldType::Integer), I(0), "###,###", "0", ""},
-        TextCase{Def("PPrice", FieldType::Float), Variant(12.5), "###,##0.0000", "12.5", "12.5000"},
-        TextCase{Def("PayAmount", FieldType::Currency, 0, 0, 4), Variant("1234.5"), "###,##0.00", "1234.5",
+        TextCase{MakeFieldDef("PQuantity", FieldType::Integer), I(1234567), "###,##0", "1234567", "1,234,567"},
+        TextCase{MakeFieldDef("PQuantity", FieldType::Integer), I(0), "###,###", "0", ""},
+        TextCase{MakeFieldDef("PPrice", FieldType::Float), Variant(12.5), "###,##0.0000", "12.5", "12.5000"},
+        TextCase{MakeFieldDef("PayAmount", FieldType::Currency, 0, 0, 4), Variant("1234.5"), "###,##0.00", "1234.5",
                  "1,234.50"},
-        TextCase{Def("Rate", FieldType::BCD, 0, 18, 6), Variant("0.000001"), "", "0.000001", "0.000001"},
-        TextCase{Def("UpdateTime", FieldType::DateTime), Variant("2024-03-05 13:04:05"), "yyyy-mm-dd",
+        TextCase{MakeFieldDef("Rate", FieldType::BCD, 0, 18, 6), Variant("0.000001"), "", "0.000001", "0.000001"},
+        TextCase{MakeFieldDef("UpdateTime", FieldType::DateTime), Variant("2024-03-05 13:04:05"), "yyyy-mm-dd",
                  "2024-03-05 13:04:05", "2024-03-05"},
-        TextCase{Def("UpdateTime", FieldType::DateTime), Variant("2024-03-05"), "", "2024-03-05", "2024-03-05"},
-        TextCase{Def("Birthday", FieldType::Date), Variant("2024-03-05 13:04:05"), "", "2024-03-05", "2024-03-05"},
-        TextCase{Def("At", FieldType::Time), Variant("1970-01-01 08:30:00"), "", "08:30:00", "08:30:00"},
-        TextCase{Def("Audited", FieldType::Boolean), Variant(true), "", "True", "True"},
-        TextCase{Def("Picture", FieldType::Blob), Variant::Blob("\x89PNG"), "", "\x89PNG", "(BLOB)"},
-        TextCase{Def("Remark", FieldType::Memo), Variant("多行\r\n备注"), "", "多行\r\n备注", "多行\r\n备注"},
-        TextCase{Def("Guid", FieldType::Guid, 38), Variant("0f8fad5b-d9cb-469f-a165-70867728950e"), "",
+        TextCase{MakeFieldDef("UpdateTime", FieldType::DateTime), Variant("2024-03-05"), "", "2024-03-05", "2024-03-05"},
+        TextCase{MakeFieldDef("Birthday", FieldType::Date), Variant("2024-03-05 13:04:05"), "", "2024-03-05", "2024-03-05"},
+        TextCase{MakeFieldDef("At", FieldType::Time), Variant("1970-01-01 08:30:00"), "", "08:30:00", "08:30:00"},
+        TextCase{MakeFieldDef("Audited", FieldType::Boolean), Variant(true), "", "True", "True"},
+        TextCase{MakeFieldDef("Picture", FieldType::Blob), Variant::Blob("\x89PNG"), "", "\x89PNG", "(BLOB)"},
+        TextCase{MakeFieldDef("Remark", FieldType::Memo), Variant("多行\r\n备注"), "", "多行\r\n备注", "多行\r\n备注"},
+        TextCase{MakeFieldDef("Guid", FieldType::Guid, 38), Variant("0f8fad5b-d9cb-469f-a165-70867728950e"), "",
                  "{0F8FAD5B-D9CB-469F-A165-70867728950E}", "{0F8FAD5B-D9CB-469F-A165-70867728950E}"},
-        TextCase{Def("Total", FieldType::Largeint), Variant(std::int64_t{9007199254740993}), "###,##0",
+        TextCase{MakeFieldDef("Total", FieldType::Largeint), Variant(std::int64_t{9007199254740993}), "###,##0",
                  "9007199254740993", "9,007,199,254,740,993"},
-        TextCase{Def("Empty", FieldType::Float), Variant(), "0.00", "", ""}));
+        TextCase{MakeFieldDef("Empty", FieldType::Float), Variant(), "0.00", "", ""}));
 
 TEST(ClientDataSet, EditTextUsesTheEditFormat)
 {
     TClientDataSet ds;
-    ds.AddFieldDef(Def("PPrice", FieldType::Currency, 0, 0, 4));
+    ds.AddFieldDef(MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4));
     ds.CreateDataSet();
     ds.AppendRecord({Variant("1234.5")});
     TField& f = ds.Fields(0);
@@ -454,7 +445,7 @@ TEST(ClientDataSet, EditTextUsesTheEditFormat)
 TEST(ClientDataSet, MoneyKeepsItsCents)
 {
     TClientDataSet ds;
-    ds.AddFieldDef(Def("Amount", FieldType::Currency, 0, 0, 4));
+    ds.AddFieldDef(MakeFieldDef("Amount", FieldType::Currency, 0, 0, 4));
     ds.CreateDataSet();
     for (int i = 0; i < 1000; ++i)
         ds.AppendRecord({Variant("0.01")});

@@ -20,16 +20,7 @@ std::string ReadGolden(const std::string& name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-FieldDef Def(const char* name, FieldType type, int size = 0, int precision = 0, int scale = 0)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    d.precision = precision;
-    d.scale = scale;
-    return d;
-}
+using rd::MakeFieldDef;
 
 // One column of every type, a row of values and a row of nulls: the packet of
 // golden/every_type.rdpk.
@@ -37,15 +28,15 @@ DataPacket EveryTypePacket()
 {
     DataPacket p;
     p.fields = {
-        Def("String", FieldType::String, 50), Def("Smallint", FieldType::Smallint),
-        Def("Integer", FieldType::Integer),   Def("Word", FieldType::Word),
-        Def("Boolean", FieldType::Boolean),   Def("Float", FieldType::Float),
-        Def("Currency", FieldType::Currency, 0, 0, 4), Def("BCD", FieldType::BCD, 0, 18, 2),
-        Def("Date", FieldType::Date),         Def("Time", FieldType::Time),
-        Def("DateTime", FieldType::DateTime), Def("Blob", FieldType::Blob),
-        Def("Memo", FieldType::Memo),         Def("AutoInc", FieldType::AutoInc),
-        Def("Largeint", FieldType::Largeint), Def("Guid", FieldType::Guid, 38),
-        Def("Byte", FieldType::Byte),
+        MakeFieldDef("String", FieldType::String, 50), MakeFieldDef("Smallint", FieldType::Smallint),
+        MakeFieldDef("Integer", FieldType::Integer),   MakeFieldDef("Word", FieldType::Word),
+        MakeFieldDef("Boolean", FieldType::Boolean),   MakeFieldDef("Float", FieldType::Float),
+        MakeFieldDef("Currency", FieldType::Currency, 0, 0, 4), MakeFieldDef("BCD", FieldType::BCD, 0, 18, 2),
+        MakeFieldDef("Date", FieldType::Date),         MakeFieldDef("Time", FieldType::Time),
+        MakeFieldDef("DateTime", FieldType::DateTime), MakeFieldDef("Blob", FieldType::Blob),
+        MakeFieldDef("Memo", FieldType::Memo),         MakeFieldDef("AutoInc", FieldType::AutoInc),
+        MakeFieldDef("Largeint", FieldType::Largeint), MakeFieldDef("Guid", FieldType::Guid, 38),
+        MakeFieldDef("Byte", FieldType::Byte),
     };
     p.fields[2].required = true;
     p.fields[13].readOnly = true;
@@ -92,7 +83,7 @@ TEST(DataPacket, EveryTypeMatchesTheGoldenBytes)
 TEST(DataPacket, DocumentedExampleMatchesTheGoldenBytes)
 {
     DataPacket p;
-    p.fields = {Def("ID", FieldType::Integer), Def("Name", FieldType::String, 10)};
+    p.fields = {MakeFieldDef("ID", FieldType::Integer), MakeFieldDef("Name", FieldType::String, 10)};
     p.fields[0].readOnly = p.fields[0].autoIncrement = true;
     p.rows = {{Variant(std::int32_t{1}), Variant("a")}, {Variant(std::int32_t{2}), Variant()}};
     EXPECT_EQ(rd::EncodeDataPacket(p), ReadGolden("two_rows.rdpk"));
@@ -101,7 +92,7 @@ TEST(DataPacket, DocumentedExampleMatchesTheGoldenBytes)
 TEST(DataPacket, EmptyResultKeepsItsFields)
 {
     DataPacket p;
-    p.fields = {Def("StockID", FieldType::AutoInc), Def("PModel", FieldType::String, 50)};
+    p.fields = {MakeFieldDef("StockID", FieldType::AutoInc), MakeFieldDef("PModel", FieldType::String, 50)};
     const DataPacket back = rd::DecodeDataPacket(rd::EncodeDataPacket(p));
     EXPECT_EQ(back.fields, p.fields);
     EXPECT_TRUE(back.rows.empty());
@@ -110,7 +101,7 @@ TEST(DataPacket, EmptyResultKeepsItsFields)
 TEST(DataPacket, EmptyTextIsNotNull)
 {
     DataPacket p;
-    p.fields = {Def("Remark", FieldType::String, 10)};
+    p.fields = {MakeFieldDef("Remark", FieldType::String, 10)};
     p.rows = {{Variant("")}, {Variant()}};
     const DataPacket back = rd::DecodeDataPacket(rd::EncodeDataPacket(p));
     EXPECT_EQ(back.rows[0][0], Variant(""));
@@ -120,9 +111,9 @@ TEST(DataPacket, EmptyTextIsNotNull)
 TEST(DataPacket, ValuesOfAnotherKindAreConvertedToTheirColumn)
 {
     DataPacket p;
-    p.fields = {Def("Qty", FieldType::Integer), Def("Price", FieldType::Currency, 0, 0, 4),
-                Def("Rate", FieldType::BCD, 0, 10, 2), Def("Done", FieldType::Boolean),
-                Def("When", FieldType::DateTime), Def("Key", FieldType::Guid, 38)};
+    p.fields = {MakeFieldDef("Qty", FieldType::Integer), MakeFieldDef("Price", FieldType::Currency, 0, 0, 4),
+                MakeFieldDef("Rate", FieldType::BCD, 0, 10, 2), MakeFieldDef("Done", FieldType::Boolean),
+                MakeFieldDef("When", FieldType::DateTime), MakeFieldDef("Key", FieldType::Guid, 38)};
     p.rows = {{Variant(std::int64_t{42}), Variant(0.1 + 0.2), Variant("12.345"), Variant(std::int32_t{1}),
                Variant("2024-03-05 08:00:00"), Variant::Guid("0f8fad5b-d9cb-469f-a165-70867728950e")}};
     const DataPacket back = rd::DecodeDataPacket(rd::EncodeDataPacket(p));
@@ -136,8 +127,8 @@ TEST(DataPacket, ValuesOfAnotherKindAreConvertedToTheirColumn)
 
 TEST(DataPacket, EncoderRefusesWhatItCannotCarry)
 {
-    const std::vector<FieldDef> qty = {Def("Qty", FieldType::Integer)};
-    const std::vector<FieldDef> small = {Def("Level", FieldType::Smallint)};
+    const std::vector<FieldDef> qty = {MakeFieldDef("Qty", FieldType::Integer)};
+    const std::vector<FieldDef> small = {MakeFieldDef("Level", FieldType::Smallint)};
     struct Case {
         const char* what;
         std::vector<FieldDef> fields;
@@ -148,8 +139,8 @@ TEST(DataPacket, EncoderRefusesWhatItCannotCarry)
         {"row too wide", qty, {{Variant(std::int32_t{1}), Variant(std::int32_t{2})}}},
         {"row too narrow", qty, {{}}},
         {"smallint out of range", small, {{Variant(std::int32_t{40000})}}},
-        {"repeated name", {Def("A", FieldType::Integer), Def("a", FieldType::String)}, {}},
-        {"empty name", {Def("", FieldType::Integer)}, {}},
+        {"repeated name", {MakeFieldDef("A", FieldType::Integer), MakeFieldDef("a", FieldType::String)}, {}},
+        {"empty name", {MakeFieldDef("", FieldType::Integer)}, {}},
         {"rows without fields", {}, {{}}},
     };
     for (const Case& c : cases)
@@ -160,10 +151,10 @@ TEST(DataPacket, EncoderRefusesWhatItCannotCarry)
 DataPacket StockRows(int count)
 {
     DataPacket p;
-    p.fields = {Def("StockID", FieldType::AutoInc),    Def("StockGuid", FieldType::Guid, 38),
-                Def("PModel", FieldType::String, 50),  Def("PProductor", FieldType::String, 50),
-                Def("PQuantity", FieldType::Integer),  Def("PPrice", FieldType::Currency, 0, 0, 4),
-                Def("PMemo", FieldType::String, 200),  Def("UpdateTime", FieldType::DateTime)};
+    p.fields = {MakeFieldDef("StockID", FieldType::AutoInc),    MakeFieldDef("StockGuid", FieldType::Guid, 38),
+                MakeFieldDef("PModel", FieldType::String, 50),  MakeFieldDef("PProductor", FieldType::String, 50),
+                MakeFieldDef("PQuantity", FieldType::Integer),  MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4),
+                MakeFieldDef("PMemo", FieldType::String, 200),  MakeFieldDef("UpdateTime", FieldType::DateTime)};
     p.rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         char guid[40];
@@ -249,7 +240,7 @@ TEST(DataPacket, ValuesOutOfTheirTypeAreRefused)
     // after the head, the field, the row count and the bitmap.
     auto single = [](FieldType type, const Variant& v) {
         DataPacket one;
-        one.fields = {Def("F", type, 0, 0, type == FieldType::Currency ? 4 : 0)};
+        one.fields = {MakeFieldDef("F", type)};
         one.rows = {{v}};
         return rd::EncodeDataPacket(one);
     };
