@@ -2,6 +2,7 @@
 // Fields of a client dataset: what a column is (name, declared type, size,
 // flags) and how its value of the current record reads and writes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,10 @@ std::string ValueEditText(const FieldDef& def, std::string_view editFormat, cons
 class TField {
 public:
     TField(TClientDataSet& owner, int index, rd::FieldDef def);
+
+    // Runs after a value was written to the field (line rules of entry tables:
+    // a new quantity recomputes the amount).
+    std::function<void(TField&)> OnChange;
 
     TClientDataSet& DataSet() const { return *owner_; }
     int Index() const { return index_; }

@@ -232,6 +232,29 @@ TEST_F(StockDataSet, WritesNeedEditStateAndAWritableField)
     EXPECT_TRUE(ds.FieldByName("PQuantity").IsNull());
 }
 
+TEST(ClientDataSet, FieldChangeRuleFillsAnotherField)
+{
+    TClientDataSet lines;
+    lines.AddFieldDef(MakeFieldDef("pquantity", FieldType::Float));
+    lines.AddFieldDef(MakeFieldDef("PsellPrice", FieldType::Float));
+    lines.AddFieldDef(MakeFieldDef("PayMentAmount", FieldType::Float));
+    lines.CreateDataSet();
+    auto recompute = [&](TField& changed) {
+        TClientDataSet& d = changed.DataSet();
+        if (!changed.IsNull())
+            d.FieldByName("PayMentAmount").SetAsFloat(d.FieldByName("pquantity").AsFloat() *
+                                                      d.FieldByName("PsellPrice").AsFloat());
+    };
+    lines.FieldByName("pquantity").OnChange = recompute;
+    lines.FieldByName("PsellPrice").OnChange = recompute;
+    lines.Append();
+    lines.FieldByName("PsellPrice").SetAsString("2.5");
+    lines.FieldByName("pquantity").SetAsInteger(4);
+    EXPECT_EQ(lines.FieldByName("PayMentAmount").AsFloat(), 10.0);
+    lines.FieldByName("pquantity").Clear();  // a null value leaves the amount alone
+    EXPECT_EQ(lines.FieldByName("PayMentAmount").AsFloat(), 10.0);
+}
+
 TEST(ClientDataSet, EditOnAnEmptyTableStartsAnInsert)
 {
     TClientDataSet ds;
