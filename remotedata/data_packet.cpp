@@ -346,12 +346,15 @@ DataPacket DecodeDataPacket(std::string_view bytes)
         const std::string_view bitmap = r.Take(bitmapBytes, "a null bitmap");
         if (fieldCount % 8 != 0 && (static_cast<unsigned char>(bitmap.back()) >> (fieldCount % 8)) != 0)
             throw DataPacketError("data packet: row " + std::to_string(i + 1) + " marks fields that do not exist");
-        DataRow row(fieldCount);
+        DataRow row;
+        row.reserve(fieldCount);
         for (std::uint32_t c = 0; c < fieldCount; ++c) {
-            if ((static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1)
+            if ((static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1) {
+                row.emplace_back();
                 continue;
+            }
             try {
-                row[c] = ReadValue(r, packet.fields[c]);
+                row.push_back(ReadValue(r, packet.fields[c]));
             } catch (const DataPacketError& e) {
                 throw DataPacketError(std::string(e.what()) + " (row " + std::to_string(i + 1) + ", field '" +
                                       packet.fields[c].name + "')");

@@ -60,8 +60,11 @@ Variant CoerceOrThrow(const FieldDef& def, const Variant& value)
         return Variant(value.ToBool());
     case K::DateTime: {
         const DateTime t = value.ToDateTime();
+        const DateTime::Parts p = t.ToParts();
         if (def.type == FieldType::Date)
-            return Variant(DateTime::FromParts(t.ToParts().year, t.ToParts().month, t.ToParts().day));
+            return Variant(DateTime::FromParts(p.year, p.month, p.day));
+        if (def.type == FieldType::Time)
+            return Variant(DateTime::FromParts(1970, 1, 1, p.hour, p.minute, p.second, p.millisecond));
         return Variant(t);
     }
     case K::Null:
