@@ -135,18 +135,6 @@ void CheckFields(const std::vector<FieldDef>& fields)
     }
 }
 
-bool HoldsFieldKind(const FieldDef& def, const Variant& v)
-{
-    const Variant::Kind kind = StorageKind(def.type);
-    if (v.kind() != kind)
-        return false;
-    if (kind == Variant::Kind::Decimal)
-        return v.decimal().scale == ValueScale(def);
-    if (kind == Variant::Kind::Int32)
-        return def.type == FieldType::Integer || def.type == FieldType::AutoInc;  // others get a range check
-    return true;
-}
-
 void WriteValue(Writer& w, const FieldDef& def, const Variant& v)
 {
     switch (StorageKind(def.type)) {
@@ -259,8 +247,16 @@ std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vec
             const Variant& v = row[c];
             if (v.IsNull())
                 continue;
-            if (HoldsFieldKind(fields[c], v)) {
+            if (HoldsFieldForm(fields[c], v)) {
                 WriteValue(w, fields[c], v);
+                continue;
+            }
+            if (fields[c].type == FieldType::Guid && (v.kind() == Variant::Kind::Guid || v.kind() == Variant::Kind::Text)) {
+                // A database file may hold any text in a GUID column; it is
+                // shown as stored rather than failing the whole result.
+                const std::string& text = v.kind() == Variant::Kind::Guid ? v.guid() : v.text();
+                const std::string guid = NormalizeGuidText(text);
+                w.Bytes(guid.empty() ? text : guid);
                 continue;
             }
             Variant converted;

@@ -160,18 +160,28 @@ int ValueScale(const FieldDef& def)
     return def.type == FieldType::BCD ? def.scale : 0;
 }
 
+bool HoldsFieldForm(const FieldDef& def, const Variant& value)
+{
+    const Variant::Kind kind = StorageKind(def.type);
+    if (value.kind() != kind)
+        return false;
+    switch (def.type) {
+    case FieldType::Currency:
+    case FieldType::BCD: return value.decimal().scale == ValueScale(def);
+    case FieldType::Smallint:
+    case FieldType::Word:
+    case FieldType::Byte:
+    case FieldType::Guid:
+    case FieldType::Date:
+    case FieldType::Time: return false;  // range, form or day part to check
+    default: return true;
+    }
+}
+
 Variant CoerceToField(const FieldDef& def, const Variant& value)
 {
-    if (value.IsNull())
+    if (value.IsNull() || HoldsFieldForm(def, value))
         return value;
-    const Variant::Kind kind = StorageKind(def.type);
-    if (value.kind() == kind) {
-        if (kind == Variant::Kind::Decimal && value.decimal().scale != ValueScale(def))
-            return CoerceOrThrow(def, value);
-        if (kind == Variant::Kind::Int32 ? def.type == FieldType::Integer || def.type == FieldType::AutoInc
-                                         : kind != Variant::Kind::Guid)
-            return value;
-    }
     try {
         return CoerceOrThrow(def, value);
     } catch (const DataSetError& e) {

@@ -61,6 +61,10 @@ FieldDef MakeFieldDef(std::string name, FieldType type, std::int32_t size = 0, s
 // Decimals a value of the field is held with.
 int ValueScale(const FieldDef& def);
 
+// True when the value is already in the form the field holds (kind, scale,
+// range, GUID form, whole day for a Date), so nothing needs converting.
+bool HoldsFieldForm(const FieldDef& def, const Variant& value);
+
 // Brings a value into the kind and scale the field holds: "12.5" into a
 // Currency field becomes 12.5000, 3 into a Float field 3.0, an empty text into
 // a non-text field null. Throws DataSetError naming the field when the value

@@ -125,6 +125,17 @@ TEST(DataPacket, ValuesOfAnotherKindAreConvertedToTheirColumn)
     EXPECT_EQ(back.rows[0][5].guid(), "{0F8FAD5B-D9CB-469F-A165-70867728950E}");
 }
 
+TEST(DataPacket, GuidColumnKeepsATextThatIsNoGuid)
+{
+    DataPacket p;
+    p.fields = {MakeFieldDef("Key", FieldType::Guid, 38)};
+    p.rows = {{Variant::Guid("")}, {Variant("legacy-key")}, {Variant("0f8fad5b-d9cb-469f-a165-70867728950e")}};
+    const DataPacket back = rd::DecodeDataPacket(rd::EncodeDataPacket(p));
+    EXPECT_EQ(back.rows[0][0].guid(), "");
+    EXPECT_EQ(back.rows[1][0].guid(), "legacy-key");
+    EXPECT_EQ(back.rows[2][0].guid(), "{0F8FAD5B-D9CB-469F-A165-70867728950E}");
+}
+
 TEST(DataPacket, EncoderRefusesWhatItCannotCarry)
 {
     const std::vector<FieldDef> qty = {MakeFieldDef("Qty", FieldType::Integer)};
