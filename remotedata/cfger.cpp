@@ -184,7 +184,7 @@ void TCFGer::WriteBoolean(std::string_view IName, bool IValue)
 
 void TCFGer::WriteDateTime(std::string_view IName, rd::DateTime IValue)
 {
-    WriteString(IName, rd::FormatDateTimeText(IValue));
+    WriteString(IName, IValue.ToString());
 }
 
 std::string TCFGer::Serialise() const

@@ -54,7 +54,7 @@ TEST_F(Cfger, MissingFileIsCreatedEmptyAndEveryReadGivesItsDefault)
     EXPECT_EQ(cfg.Readint("RemotePort", 8889), 8889);
     EXPECT_FALSE(cfg.ReadBoolean("Close2Hide", false));
     EXPECT_TRUE(cfg.ReadBoolean("Close2Hide", true));
-    const rd::DateTime fallback = rd::MakeDateTime(2020, 1, 2);
+    const rd::DateTime fallback = rd::DateTime::FromParts(2020, 1, 2);
     EXPECT_EQ(cfg.ReadDateTime("LastCheck", fallback), fallback);
 }
 
@@ -78,8 +78,8 @@ TEST_F(Cfger, TypedReadsOfAnsiFile)
     EXPECT_EQ(cfg.ReadString("remoteip", ""), "192.168.1.20");
     EXPECT_EQ(cfg.ReadString("AppTitle", "VarunoCorvalink"), "VarunoCorvalink");
     EXPECT_EQ(cfg.ReadString("cmpname", ""), "华强电子");
-    EXPECT_EQ(cfg.ReadDateTime("LastCheck", {}), rd::MakeDateTime(2024, 3, 5, 14, 3, 7));
-    const rd::DateTime fallback = rd::MakeDateTime(2001, 1, 1);
+    EXPECT_EQ(cfg.ReadDateTime("LastCheck", {}), rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7));
+    const rd::DateTime fallback = rd::DateTime::FromParts(2001, 1, 1);
     EXPECT_EQ(cfg.ReadDateTime("BadDate", fallback), fallback);
     cfg.SetSecton("User");
     EXPECT_EQ(cfg.ReadString("Username", ""), "张三");
@@ -108,8 +108,8 @@ TEST_F(Cfger, WrittenValuesSurviveAReopen)
         cfg.Writeint("RemotePort", -8890);
         cfg.WriteBoolean("Close2Hide", true);
         cfg.WriteBoolean("CachStock", false);
-        cfg.WriteDateTime("Stamp", rd::MakeDateTime(2024, 3, 5, 9, 8, 7));
-        cfg.WriteDateTime("Day", rd::MakeDateTime(2024, 3, 6));
+        cfg.WriteDateTime("Stamp", rd::DateTime::FromParts(2024, 3, 5, 9, 8, 7));
+        cfg.WriteDateTime("Day", rd::DateTime::FromParts(2024, 3, 6));
         cfg.SetSecton("User");
         cfg.WriteString("Pwd", "93F3A4F6CF408146");
         cfg.UpdateFile();
@@ -122,8 +122,8 @@ TEST_F(Cfger, WrittenValuesSurviveAReopen)
     EXPECT_EQ(cfg.Readint("RemotePort", 0), -8890);
     EXPECT_TRUE(cfg.ReadBoolean("Close2Hide", false));
     EXPECT_FALSE(cfg.ReadBoolean("CachStock", true));
-    EXPECT_EQ(cfg.ReadDateTime("Stamp", {}), rd::MakeDateTime(2024, 3, 5, 9, 8, 7));
-    EXPECT_EQ(cfg.ReadDateTime("Day", {}), rd::MakeDateTime(2024, 3, 6));
+    EXPECT_EQ(cfg.ReadDateTime("Stamp", {}), rd::DateTime::FromParts(2024, 3, 5, 9, 8, 7));
+    EXPECT_EQ(cfg.ReadDateTime("Day", {}), rd::DateTime::FromParts(2024, 3, 6));
 }
 
 TEST_F(Cfger, CommentsOrderAndOtherSectionsAreKept)

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(DailyLog, FileNameIsTheLogNameOrTheDate)
 {
-    const rd::DateTime day = rd::MakeDateTime(2024, 3, 5, 9, 30, 0);
+    const rd::DateTime day = rd::DateTime::FromParts(2024, 3, 5, 9, 30, 0);
     EXPECT_EQ(rd::DailyLogFileName("", day), "20240305.log");
     EXPECT_EQ(rd::DailyLogFileName("mylog", day), "mylog.log");
     EXPECT_EQ(rd::DailyLogFileName("Error.log", day), "Error.log.log");
@@ -47,8 +47,8 @@ TEST_F(DailyLog, FileNameIsTheLogNameOrTheDate)
 
 TEST_F(DailyLog, AppendsAnsiLinesWithFullWidthColon)
 {
-    rd::AppendDailyLog(folder_, "登录成功!", "", rd::MakeDateTime(2024, 3, 5, 14, 3, 7));
-    rd::AppendDailyLog(folder_, "second", "", rd::MakeDateTime(2024, 3, 5));
+    rd::AppendDailyLog(folder_, "登录成功!", "", rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7));
+    rd::AppendDailyLog(folder_, "second", "", rd::DateTime::FromParts(2024, 3, 5));
     EXPECT_EQ(ReadAll(dir_ / "20240305.log"),
               rd::AnsiFromUtf8("2024-03-05 14:03:07：登录成功!\r\n2024-03-05：second\r\n"));
 }
@@ -67,7 +67,7 @@ TEST_F(DailyLog, ConcurrentWritersKeepWholeLines)
         writers.emplace_back([this, t] {
             for (int i = 0; i < 200; ++i)
                 rd::AppendDailyLog(folder_, "thread " + std::to_string(t) + " line " + std::to_string(i), "busy",
-                                   rd::MakeDateTime(2024, 1, 1, 1, 1, 1));
+                                   rd::DateTime::FromParts(2024, 1, 1, 1, 1, 1));
         });
     for (auto& w : writers)
         w.join();
