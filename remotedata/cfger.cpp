@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "file_utils.h"
 #include "text_codec.h"
 #include "value_text.h"
 
@@ -209,29 +209,7 @@ std::string TCFGer::Serialise() const
 
 void TCFGer::UpdateFile()
 {
-    // Written beside the file and renamed over it, so that a failure half way
-    // never leaves a truncated configuration behind.
-    const std::string temporary = path_ + ".tmp";
-    const std::string bytes = Serialise();
-    errno = 0;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            ThrowFileError("cannot write", temporary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            ThrowFileError("cannot write", temporary);
-        }
-    }
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporary.c_str());
-        errno = error;
-        ThrowFileError("cannot replace", path_);
-    }
+    rd::ReplaceFileContents(path_, Serialise());
     changed_ = false;
 }
 
