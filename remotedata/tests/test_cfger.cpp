@@ -1,13 +1,11 @@
 #include "cfger.h"
 #include "text_codec.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
+#include <gtest/gtest.h>
+
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -18,29 +16,17 @@ protected:
     void SetUp() override
     {
         rd::SetAnsiCodePage("936");
-        dir_ = fs::temp_directory_path() / ("corva_cfger_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         path_ = (dir_ / "sys.ini").string();
     }
-    void TearDown() override
-    {
-        CloseConfigFile();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { CloseConfigFile(); }
 
     void WriteFile(const std::string& utf8)
     {
         std::ofstream(path_, std::ios::binary) << rd::AnsiFromUtf8(utf8);
     }
-    std::string FileText() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return rd::Utf8FromAnsi(s.str());
-    }
+    std::string FileText() const { return rd::Utf8FromAnsi(rdtest::ReadFileBytes(path_)); }
 
-    fs::path dir_;
+    rdtest::TempFolder dir_{"cfger"};
     std::string path_;
 };
 

@@ -1,15 +1,12 @@
 #include "csv_text.h"
 #include "text_codec.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Records = std::vector<std::vector<std::string>>;
 
 TEST(ParseCsvRecords, Cases)
@@ -67,21 +64,10 @@ TEST(TableFromRecords, NamesColumnsAndEvensRows)
 
 class CsvFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        rd::SetAnsiCodePage("936");
-        dir_ = fs::temp_directory_path() / ("corva_csv_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { rd::SetAnsiCodePage("936"); }
+    std::string Write(const std::string& name, const std::string& bytes) { return dir_.Write(name, bytes); }
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return (dir_ / name).string();
-    }
-
-    fs::path dir_;
+    rdtest::TempFolder dir_{"csv"};
 };
 
 TEST_F(CsvFile, ReadsGbkTextWithQuotes)

@@ -3,25 +3,15 @@
 #include "dataset_files.h"
 #include "text_codec.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
+#include <gtest/gtest.h>
+
 #include <fstream>
-#include <sstream>
 
 namespace {
 
-namespace fs = std::filesystem;
 using rd::FieldType;
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 rd::FieldDef Def(const char* name, FieldType type, int size = 0)
 {
@@ -36,13 +26,7 @@ rd::FieldDef Def(const char* name, FieldType type, int size = 0)
 
 class DataSetFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        rd::SetAnsiCodePage("936");
-        dir_ = fs::temp_directory_path() / ("corva_dsfiles_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { rd::SetAnsiCodePage("936"); }
 
     void FillStock(TClientDataSet& ds)
     {
@@ -59,7 +43,7 @@ protected:
         ds.LoadFromPacket(std::move(packet));
     }
 
-    fs::path dir_;
+    rdtest::TempFolder dir_{"dsfiles"};
 };
 
 TEST_F(DataSetFiles, ExportMatchesTheGoldenFile)
@@ -71,10 +55,10 @@ TEST_F(DataSetFiles, ExportMatchesTheGoldenFile)
         if (change.kind == rd::DataSetChange::Kind::CursorMoved)
             ++cursorMoves;
     });
-    const fs::path out = dir_ / "库存.csv";
+    const std::filesystem::path out = dir_ / "库存.csv";
     std::ofstream(out) << "old content that must go";
     ASSERT_TRUE(DataSetToCsvFile("", ds, out.string()));
-    EXPECT_EQ(ReadAll(out), ReadAll(std::string(CORVA_TEST_DATA_DIR) + "/fixtures/export_golden.csv"));
+    EXPECT_EQ(rdtest::ReadFileBytes(out), rdtest::ReadFileBytes(std::string(CORVA_TEST_DATA_DIR) + "/fixtures/export_golden.csv"));
     EXPECT_EQ(ds.RecNo(), 4);  // left on the last record
     EXPECT_FALSE(ds.ControlsDisabled());
     EXPECT_EQ(cursorMoves, 0);  // views did not follow the cursor through the export
@@ -84,9 +68,9 @@ TEST_F(DataSetFiles, ExportWithHeaderTextAndItsErrors)
 {
     TClientDataSet ds;
     FillStock(ds);
-    const fs::path out = dir_ / "h.csv";
+    const std::filesystem::path out = dir_ / "h.csv";
     ASSERT_TRUE(DataSetToCsvFile("Part,Qty,Price,Date,Note", ds, out.string()));
-    EXPECT_EQ(ReadAll(out).substr(0, 25), "Part,Qty,Price,Date,Note\r");
+    EXPECT_EQ(rdtest::ReadFileBytes(out).substr(0, 25), "Part,Qty,Price,Date,Note\r");
 
     auto expectError = [](auto call, const char* message) {
         try {
@@ -114,7 +98,7 @@ TEST_F(DataSetFiles, ExportedFileReadsBackTheSameValues)
 {
     TClientDataSet ds;
     FillStock(ds);
-    const fs::path out = dir_ / "round.csv";
+    const std::filesystem::path out = dir_ / "round.csv";
     ASSERT_TRUE(DataSetToCsvFile("", ds, out.string()));
     TClientDataSet back;
     ASSERT_TRUE(OpenCsvFile(out.string(), back));
@@ -147,7 +131,7 @@ TEST_F(DataSetFiles, OpenExcelSheetReadsTheFirstSheet)
 
 TEST_F(DataSetFiles, OpenCsvFileReadsGbkWithQuotes)
 {
-    const fs::path path = dir_ / "询价.csv";
+    const std::filesystem::path path = dir_ / "询价.csv";
     std::ofstream(path, std::ios::binary)
         << rd::AnsiFromUtf8("型号,数量,备注\r\nLM358,100,\"芯片,双运放\"\r\nNE555,,\"他说\"\"现货\"\"\"\r\n");
     TClientDataSet ds;

@@ -1,14 +1,11 @@
 #include "xls_sheet.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Row = std::vector<std::string>;
 
 const std::string kFixture = std::string(CORVA_TEST_DATA_DIR) + "/fixtures/small_stock.xls";
@@ -25,18 +22,14 @@ TEST(ReadFirstSheet, ReadsTheFirstWorksheetAsText)
 
 TEST(ReadFirstSheet, FilesThatAreNoWorkbookRaise)
 {
-    const fs::path dir = fs::temp_directory_path() / ("corva_xls_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "text.xls") << "型号,数量\nLM358,1\n";
-    std::ofstream(dir / "empty.xls");
+    rdtest::TempFolder dir("xls");
+    dir.Write("text.xls", "型号,数量\nLM358,1\n");
+    dir.Write("empty.xls", "");
     // The fixture cut inside its directory: the workbook stream is gone.
-    std::ifstream in(kFixture, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(dir / "cut.xls", std::ios::binary) << bytes.substr(0, 1200);
+    dir.Write("cut.xls", rdtest::ReadFileBytes(kFixture).substr(0, 1200));
 
     for (const char* name : {"text.xls", "empty.xls", "cut.xls", "missing.xls"})
         EXPECT_THROW(rd::ReadFirstSheet((dir / name).string()), rd::SheetError) << name;
-    fs::remove_all(dir);
 }
 
 }  // namespace
