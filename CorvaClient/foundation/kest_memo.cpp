@@ -150,9 +150,12 @@ void TKestMemo::paintFrame()
     ui::DrawFlatFrame(painter, rect(), m_showBorders ? m_colorBorder : m_colorFlat, background);
     const QScrollBar* vertical = verticalScrollBar();
     const QScrollBar* horizontal = horizontalScrollBar();
-    if (vertical->isVisible() && horizontal->isVisible())
-        painter.fillRect(QRect(vertical->x(), horizontal->y(), vertical->width(), horizontal->height()),
-                         background);
+    if (vertical->isVisible() && horizontal->isVisible()) {
+        // The bars sit in containers of their own.
+        const int left = vertical->mapTo(this, QPoint(0, 0)).x();
+        const int top = horizontal->mapTo(this, QPoint(0, 0)).y();
+        painter.fillRect(QRect(left, top, vertical->width(), horizontal->height()), background);
+    }
 }
 
 void TKestMemo::refresh()

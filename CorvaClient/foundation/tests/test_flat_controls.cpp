@@ -432,7 +432,8 @@ TEST(KestMemo, CornerBetweenTheScrollBarsTakesTheBackground)
     w.edit->setFocus();
     ASSERT_TRUE(w.memo->verticalScrollBar()->isVisible());
     ASSERT_TRUE(w.memo->horizontalScrollBar()->isVisible());
-    const QPoint corner(w.memo->verticalScrollBar()->x() + 2, w.memo->horizontalScrollBar()->y() + 2);
+    const QPoint corner(w.memo->verticalScrollBar()->mapTo(w.memo, QPoint(2, 0)).x(),
+                        w.memo->horizontalScrollBar()->mapTo(w.memo, QPoint(0, 2)).y());
     EXPECT_EQ(ColorAt(Rendered(*w.memo), corner.x(), corner.y()), kMemoFlat);
 }
 
