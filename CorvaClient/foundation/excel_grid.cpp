@@ -2,6 +2,7 @@
 #include "excel_grid.h"
 
 #include "excel_title.h"
+#include "ui_style.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +11,8 @@
 
 TExcelGrid::TExcelGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName(QStringLiteral("TExcelGrid"));
+  // Windows give the grid's fonts by their Windows family names.
+  ui::InstallFontSubstitutions();
   color_ = palette().color(QPalette::Base);
   headerLightColor_ = palette().color(QPalette::Light);
   headerFont_ = QApplication::font();

@@ -2,11 +2,11 @@
 // 65,000 rows of 12 columns, the most the quick stock entry window keeps. Run it with
 // QT_QPA_PLATFORM=offscreen; pass another parts list as the first argument if wanted.
 #include "excel_grid.h"
+#include "ui_style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QTextStream>
 
 #include <algorithm>
@@ -85,8 +85,7 @@ Stats Measure(TExcelGrid& grid, Step step) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
-  QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+  QApplication::setFont(ui::SongTiFont(9));
   const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(CORVA_SHARED_DATA);
   const QStringList parts = LoadPartNumbers(path);
 

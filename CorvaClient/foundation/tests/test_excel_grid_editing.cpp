@@ -3,6 +3,7 @@
 
 #include "excel_title.h"
 
+#include <QFontInfo>
 #include <QInputMethodEvent>
 
 namespace {
@@ -53,6 +54,7 @@ TEST(ExcelGridEditing, ChineseTextGoesThroughTheEditorNotTheGrid) {
   QApplication::sendEvent(editor, &commit);
   EXPECT_EQ(g.Text(0, 0), QStringLiteral("中文"));
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(QFontInfo(g.grid->Columns()[0].Font()).family(), "WenQuanYi Zen Hei");
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(editor->isVisible());
   EXPECT_FALSE(g.grid->IsEditing());
