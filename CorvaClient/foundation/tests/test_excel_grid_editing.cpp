@@ -3,6 +3,7 @@
 
 #include "excel_title.h"
 
+#include <QAction>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 
@@ -332,6 +333,35 @@ TEST(ExcelGridEditing, RemovingSelectedColumnsShrinksTheSelectionIntoTheGrid) {
   EXPECT_NO_THROW(g.Key(Qt::Key_Delete));
   EXPECT_EQ(g.Text(0, 0), "a");
   EXPECT_EQ(g.Text(1, 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExcelGridEditing, GridKeysWinOverWindowShortcutsOnTheSameKeys) {
+  QWidget window;
+  auto* grid = new TExcelGrid(&window);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetCellText(0, 0, "a");
+  grid->SetCellText(0, 1, "b");
+  int triggered = 0;
+  auto* action = new QAction(&window);
+  action->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_F2)});
+  QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+  window.addAction(action);
+  window.resize(300, 200);
+  grid->resize(300, 200);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(grid->GetCellText(0, 0), "");
+  EXPECT_EQ(triggered, 0);
+  QTest::keyClick(grid, Qt::Key_F2);
+  EXPECT_EQ(triggered, 1);
 }
 
 }  // namespace
