@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
   row("scroll step (one row)", step);
   row("scroll step near the end", deep);
   row("jump of 30,000 rows", wheel);
-  std::printf("filling 65,000 x 12 cells: %.1f ms\n", fillMs);
+  std::printf("filling 65,000 x 12 cells by column lists: %.1f ms\n", fillMs);
+
+  // Windows that load a document write cell by cell while the grid is shown.
+  QElapsedTimer writeTimer;
+  writeTimer.start();
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) grid.SetCellText(c, r, parts[(r + c) % parts.size()]);
+  std::printf("65,000 x 12 SetCellText calls on the shown grid: %.1f ms\n",
+              static_cast<double>(writeTimer.nsecsElapsed()) / 1e6);
   return 0;
 }
