@@ -40,6 +40,7 @@ struct EditWindow {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        gui_test::MoveMouseAway(window);
     }
 };
 
@@ -231,14 +232,14 @@ TEST(MyEdit, BackgroundAndInnerBandShowFocusAndHover)
     EXPECT_EQ(focused.band2, kGreen);
     EXPECT_EQ(focused.inside, kGreen);
 
-    QTest::mouseMove(&w.window, QPoint(250, 100));  // away while focused
+    gui_test::MoveMouseAway(w.window);  // away while focused
     EXPECT_EQ(look().inside, kGreen);
 
     w.other->setFocus();
-    QTest::mouseMove(w.edit, QPoint(5, 5));  // hovered, not focused
+    gui_test::MoveMouseTo(w.edit, QPoint(5, 5));  // hovered, not focused
     EXPECT_TRUE(w.edit->underMouse());
     EXPECT_EQ(look().inside, kGreen);
-    QTest::mouseMove(&w.window, QPoint(250, 100));
+    gui_test::MoveMouseAway(w.window);
     EXPECT_EQ(look().inside, kWhite);
 }
 
@@ -385,11 +386,12 @@ struct MemoWindow {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        gui_test::MoveMouseAway(window);
     }
     QString band() { return ColorAt(Rendered(*memo), 1, 40); }
     QString inside() { return ColorAt(Rendered(*memo), 100, 40); }
-    void hoverMemo() { QTest::mouseMove(memo, QPoint(100, 40)); }
-    void leaveMemo() { QTest::mouseMove(&window, QPoint(400, 250)); }
+    void hoverMemo() { gui_test::MoveMouseTo(memo, QPoint(100, 40)); }
+    void leaveMemo() { gui_test::MoveMouseAway(window); }
 };
 
 }  // namespace
@@ -469,6 +471,7 @@ struct ComboWindow {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        gui_test::MoveMouseAway(window);
         edit->setFocus();
     }
 };
