@@ -65,17 +65,12 @@ void Tkestgroup::changeEvent(QEvent* event)
 
 void Tkestgroup::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_leftPressed = true;
+    m_clicks.press(event);
 }
 
 void Tkestgroup::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_leftPressed && rect().contains(event->position().toPoint());
-    m_leftPressed = false;
-    if (click)
+    if (m_clicks.release(event, rect()))
         emit clicked();
 }
 

@@ -3,6 +3,8 @@
 // caption.
 #include <QWidget>
 
+#include "click_tracker.h"
+
 class Tkestgroup : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor bordercolor READ bordercolor WRITE setBordercolor)
@@ -45,7 +47,5 @@ private:
     QString m_caption;
     bool m_ctl3D = false;
     int m_shortcutId = 0;
-    // A left press began on this control; the second press of a double
-    // click does not count, so it gives no click of its own.
-    bool m_leftPressed = false;
+    ui::ClickTracker m_clicks;
 };

@@ -69,11 +69,9 @@ void Txiaokestactivebutton::leaveEvent(QEvent* event)
 
 void Txiaokestactivebutton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_leftPressed = true;
-        if (holdsImage(Picture::MouseDown) && isEnabled())
-            showPicture(Picture::MouseDown);
-    }
+    m_clicks.press(event);
+    if (event->button() == Qt::LeftButton && holdsImage(Picture::MouseDown) && isEnabled())
+        showPicture(Picture::MouseDown);
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
@@ -88,11 +86,7 @@ void Txiaokestactivebutton::mouseReleaseEvent(QMouseEvent* event)
             showPicture(isEnabled() ? Picture::Normal : Picture::Disabled);
     }
     emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_leftPressed && rect().contains(event->position().toPoint());
-    m_leftPressed = false;
-    if (click)
+    if (m_clicks.release(event, rect()))
         emit clicked();
 }
 

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "click_tracker.h"
+
 class Txiaokestactivebutton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap piconmouseenter READ piconmouseenter WRITE setPiconmouseenter)
@@ -66,7 +68,5 @@ private:
     bool m_autosize = false;
     bool m_transparent = false;
     QString m_caption = QStringLiteral("按钮");
-    // A left press began on this control; the second press of a double
-    // click does not count, so it gives no click of its own.
-    bool m_leftPressed = false;
+    ui::ClickTracker m_clicks;
 };

@@ -67,19 +67,14 @@ void Txiaokestbutton::leaveEvent(QEvent* event)
 
 void Txiaokestbutton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_leftPressed = true;
+    m_clicks.press(event);
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void Txiaokestbutton::mouseReleaseEvent(QMouseEvent* event)
 {
     emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_leftPressed && rect().contains(event->position().toPoint());
-    m_leftPressed = false;
-    if (click)
+    if (m_clicks.release(event, rect()))
         emit clicked();
 }
 

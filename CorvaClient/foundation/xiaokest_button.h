@@ -3,6 +3,8 @@
 // mouse is over it ("打印快递单" of the customer list and the sales order).
 #include <QWidget>
 
+#include "click_tracker.h"
+
 class QLabel;
 
 class Txiaokestbutton : public QWidget {
@@ -55,7 +57,5 @@ private:
     QColor m_borderColor{109, 141, 162};
     QColor m_lineColor{242, 170, 83};
     bool m_hover = false;
-    // A left press began on this control; the second press of a double
-    // click does not count, so it gives no click of its own.
-    bool m_leftPressed = false;
+    ui::ClickTracker m_clicks;
 };
