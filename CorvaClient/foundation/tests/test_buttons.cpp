@@ -2,6 +2,7 @@
 // mouse and key events and checked by the pixels they draw.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -315,4 +316,14 @@ TEST(KestGroup, AcceleratorMovesTheFocusIntoTheBox)
     w.outside->setFocus();
     QTest::keyClick(&w.window, Qt::Key_Q, Qt::AltModifier);
     EXPECT_TRUE(w.child->hasFocus());
+}
+
+TEST(UiFonts, WindowsChineseFontNamesResolveToAnInstalledCjkFont)
+{
+    ui::InstallFontSubstitutions();
+    for (const char* family : {"宋体", "SimSun", "新宋体"}) {
+        QFont font(QString::fromUtf8(family), 9);
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("WenQuanYi Zen Hei")) << family;
+        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(u'登'))) << family;
+    }
 }

@@ -269,6 +269,23 @@ TEST(MyEdit, BorderColoursAndTransparency)
     EXPECT_EQ(ColorAt(img, 5, y), Name(40, 50, 60));
 }
 
+TEST(MyEdit, DisabledFieldKeepsItsFlatColourWhileTheBorderIsDrawn)
+{
+    EditWindow w;
+    w.other->setFocus();
+    w.edit->setColorFlat(QColor(1, 2, 3));
+    const int y = w.edit->height() / 2;
+    w.edit->setEnabled(false);
+    QImage img = Rendered(*w.edit);
+    EXPECT_EQ(ColorAt(img, 0, y), kBorder);
+    EXPECT_EQ(ColorAt(img, 5, y), Name(1, 2, 3));
+
+    w.edit->setShowBorder(false);  // without a border the disabled colour shows
+    EXPECT_EQ(ColorAt(Rendered(*w.edit), 5, y), QApplication::palette().color(QPalette::Button).name());
+    w.edit->setEnabled(true);
+    EXPECT_EQ(ColorAt(Rendered(*w.edit), 5, y), QApplication::palette().color(QPalette::Base).name());
+}
+
 TEST(MyEdit, HeightFollowsTheFont)
 {
     TMyedit edit;
