@@ -167,6 +167,4 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string CurrentProgramPath() { return ReadLink("/proc/self/exe"); }
-
 }  // namespace platform

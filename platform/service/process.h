@@ -28,7 +28,4 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
 // (-1 when it could not be run or ended by a signal).
 int RunAndWait(const std::string& program, const std::vector<std::string>& args);
 
-// Full path of the running program.
-std::string CurrentProgramPath();
-
 }  // namespace platform
