@@ -2,6 +2,7 @@
 
 #include "reply.h"
 #include "text_codec.h"
+#include "wire.h"
 
 #include <thread>
 
@@ -95,9 +96,10 @@ void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn,
     std::string reply;
     bool later = false;
     try {
-        svc::RequestBody request(std::move(body));
-        int command = request.Int32();
-        if (command != -1) later = OnDataCase(conn, command, request, reply);
+        // The connection cut the frame whole: whatever a handler does with
+        // its body, the next frame head is where the connection reads next.
+        int command = rd::GetInt32BE(body.data());
+        if (command != -1) later = OnDataCase(conn, command, std::string_view(body).substr(4), reply);
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
@@ -108,7 +110,7 @@ bool TCenterServer::OnCheckLogin(const std::shared_ptr<svc::Connection>&, const 
 
 void TCenterServer::OnDisConn(const std::shared_ptr<svc::Connection>& conn) { conn->Close(); }
 
-bool TCenterServer::OnDataCase(const std::shared_ptr<svc::Connection>&, int, svc::RequestBody&, std::string&) {
+bool TCenterServer::OnDataCase(const std::shared_ptr<svc::Connection>&, int, std::string_view, std::string&) {
     return false;
 }
 

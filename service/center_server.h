@@ -2,7 +2,6 @@
 // TCenterServer: the per-connection state machine and login gate over the
 // socket server, with the hooks that the service's own server fills in.
 #include "base_socket_server.h"
-#include "request_body.h"
 #include "task_pool.h"
 
 #include <memory>
@@ -33,7 +32,7 @@ protected:
     virtual void OnDisConn(const std::shared_ptr<svc::Connection>& conn);
     // Reads the command's fields and leaves its reply in `reply`. Returns
     // true when the reply is written later (FinishRequest) by another thread.
-    virtual bool OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, svc::RequestBody& body,
+    virtual bool OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
                             std::string& reply);
     virtual void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e);
     // Work that a request started elsewhere must end before the server goes.

@@ -1,6 +1,8 @@
 #pragma once
 // One accepted client connection: cuts its bytes into the login message and
 // request frames, and writes replies and pushes whole and in order.
+#include "protocol.h"
+
 #include <asio.hpp>
 
 #include <atomic>
@@ -31,8 +33,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Frames beyond this size cannot be a request of this protocol (the
     // largest is an upload of the file store's limit); they end the connection.
-    static constexpr std::int32_t kMaxBody = 32 * 1024 * 1024;
-    static constexpr std::int32_t kMaxLogin = 4096;
+    static constexpr std::int64_t kMaxBody = rd::kDefaultMaxFrameBody;
+    static constexpr std::int32_t kMaxLogin = rd::kMaxLoginTextLength;
 
     Connection(asio::ip::tcp::socket socket, const ConnectionEvents& events, Clock clock);
 

@@ -1,6 +1,7 @@
 #include "file_store.h"
 
 #include "ini_file.h"
+#include "protocol.h"
 #include "text_codec.h"
 
 #include <algorithm>
@@ -17,18 +18,6 @@ std::string Trim(std::string s) {
     auto b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::uint64_t LittleEndian64(const std::string& b) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[i]);
-    return v;
-}
-
-// A counted field of the upload record: length byte, then up to `max` bytes.
-std::string RecordField(const std::string& record, std::size_t at, std::size_t max) {
-    std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(record[at]), max);
-    return rd::Utf8FromAnsi(record.substr(at + 1, n));
 }
 
 bool PlainFileName(const std::string& name) {
@@ -71,20 +60,23 @@ fs::path FileStore::Inside(const fs::path& folder, const fs::path& candidate) {
     return full;
 }
 
-Reply FileStore::Upload(RequestBody& body) {
-    const std::string record = body.Bytes(48);
-    const std::uint64_t size = LittleEndian64(record);
-    const std::string name = Trim(RecordField(record, 8, 32) + RecordField(record, 41, 5));
-    Reply refused;
-    refused.Int32(0);
-    // A refused upload's bytes are part of its frame, which the reader skips
-    // whole, so the next request is read from its own head.
+Reply FileStore::Upload(std::string_view fields) {
+    const Reply refused = Reply::Status(0);
+    // The upload's bytes are part of its frame, which the connection skips
+    // whole, so a refused upload leaves the next request readable.
+    rd::UploadRequest request;
+    try {
+        request = rd::ParseUploadBody(fields);
+    } catch (const rd::WireError&) {
+        return refused;
+    }
+    const std::string name = Trim(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext));
+    if (!PlainFileName(name)) return refused;
+    if (request.record.Filesize > static_cast<std::uint64_t>(kUploadLimit)) return refused;
     std::error_code ec;
     fs::create_directories(SharedFolder(), ec);
     if (!fs::is_directory(SharedFolder())) return refused;
-    if (!PlainFileName(name)) return refused;
-    if (size > static_cast<std::uint64_t>(kUploadLimit) || size > body.Remaining()) return refused;
-    const std::string content = body.Bytes(static_cast<std::size_t>(size));
+    const std::string_view content = request.content;
     // Written beside and renamed over, so a failed write leaves the old file.
     const fs::path target = SharedFolder() / name;
     const fs::path part = SharedFolder() / (name + ".part");
@@ -97,14 +89,12 @@ Reply FileStore::Upload(RequestBody& body) {
         }
     }
     fs::rename(part, target);
-    Reply stored;
-    stored.Int32(1);
-    return stored;
+    return Reply::Status(1);
 }
 
 Reply FileStore::SendFile(const fs::path& path) {
+    if (path.empty() || !fs::is_regular_file(path)) return Reply::Status(0);
     Reply r;
-    if (path.empty() || !fs::is_regular_file(path)) return r.Int32(0), r;
     std::string content = ReadWhole(path);
     r.Int32(1).ZipBlock(content);
     return r;
@@ -125,9 +115,9 @@ Reply FileStore::DownloadUpdateFile(const std::string& path) {
 }
 
 Reply FileStore::UpdateDescription() {
-    Reply r;
     const fs::path ini = folder_ / "update.ini";
-    if (!fs::exists(ini)) return r.Int32(0), r;
+    if (!fs::exists(ini)) return Reply::Status(0);
+    Reply r;
     IniFile info(ini);
     std::string list;
     const fs::path updates = UpdateFolder();

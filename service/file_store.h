@@ -3,7 +3,6 @@
 // update that update.ini announces (9998 and 9997). Every name that a client
 // sends is kept inside its folder.
 #include "reply.h"
-#include "request_body.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +17,7 @@ public:
 
     explicit FileStore(std::filesystem::path programFolder) : folder_(std::move(programFolder)) {}
 
-    Reply Upload(RequestBody& body);                       // 1106
+    Reply Upload(std::string_view fields);                 // 1106
     Reply Download(const std::string& name);               // 1107
     Reply DownloadUpdateFile(const std::string& path);     // 9997
     Reply UpdateDescription();                             // 9998

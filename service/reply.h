@@ -1,6 +1,8 @@
 #pragma once
 // A reply or a push, built whole before it is written so that nothing else
 // can land between its parts.
+#include "wire.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,13 +18,13 @@ public:
     Reply& ZipBlock(std::string_view content);
     // An error reply: -1 and the message.
     static Reply Failure(std::string_view message);
+    static Reply Status(std::int32_t v) { return Reply().Int32(v); }
 
-    const std::string& Bytes() const { return bytes_; }
-    std::string Take() { return std::move(bytes_); }
-    bool Empty() const { return bytes_.empty(); }
+    const std::string& Bytes() const { return writer_.Data(); }
+    std::string Take() { return writer_.Take(); }
 
 private:
-    std::string bytes_;
+    rd::ByteWriter writer_;
 };
 
 }  // namespace svc

@@ -3,7 +3,9 @@
 #include "data_model.h"
 #include "result_packet.h"
 #include "service_log.h"
+#include "protocol.h"
 #include "sql_text.h"
+#include "text_codec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,23 +29,6 @@ std::string Trim(const std::string& s) {
 std::string ReceiverOf(const std::string& text) {
     auto cut = text.find(kFullWidthComma);
     return cut == std::string::npos ? std::string() : text.substr(0, cut);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (ch == '\r' || ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += ch;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 // Command 6 carries its blob for the parameter ":Pbob"; the engine takes it
@@ -128,8 +113,9 @@ void TRmodbSvr::OnDisConn(const std::shared_ptr<svc::Connection>& conn) {
     conn->Username.clear();
 }
 
-bool TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, svc::RequestBody& body,
+bool TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
                            std::string& reply) {
+    auto text = [fields] { return rd::Utf8FromAnsi(rd::ParseTextBody(fields)); };
     try {
         switch (command) {
         case 0:
@@ -139,40 +125,39 @@ bool TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, int com
         case 2:
         case 1010:
         case 1011:
-            return StartPooled(conn, command, body.Text(), reply);
+            return StartPooled(conn, command, text(), reply);
         case 6:
-            reply = BlobUpdate(body).Take();
+            reply = BlobUpdate(fields).Take();
             return false;
         case 7:
-            reply = NextId(body.Text()).Take();
+            reply = NextId(text()).Take();
             return false;
         case 110:
-            reply = BatchExec(body).Take();
+            reply = BatchExec(fields).Take();
             return false;
         case 1102:
-            body.Text();
             reply = svc::Reply::Failure(kNotHandled).Take();
             return false;
         case 1103:
-            TransMsg(body.Text());
+            TransMsg(text());
             return false;
         case 1108:
         case 1109: {
-            std::string text = body.Text();
-            SendMsg(ReceiverOf(text), std::to_string(command) + kFullWidthComma + text);
+            const std::string offer = text();
+            SendMsg(ReceiverOf(offer), std::to_string(command) + kFullWidthComma + offer);
             return false;
         }
         case 1199:
-            BroadCast(body.Text());
+            BroadCast(text());
             return false;
         case 1106:
-            reply = files_.Upload(body).Take();
+            reply = files_.Upload(fields).Take();
             return false;
         case 1107:
-            reply = files_.Download(body.Text()).Take();
+            reply = files_.Download(text()).Take();
             return false;
         case 9997:
-            reply = files_.DownloadUpdateFile(body.Text()).Take();
+            reply = files_.DownloadUpdateFile(text()).Take();
             return false;
         case 9998:
             reply = files_.UpdateDescription().Take();
@@ -255,15 +240,11 @@ void TRmodbSvr::RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, T
     if (--inflight_ == 0) inflightDone_.notify_all();
 }
 
-svc::Reply TRmodbSvr::BlobUpdate(svc::RequestBody& body) {
-    std::string sql = body.Text();
-    std::int32_t m = body.Int32();
-    if (m < 0) throw svc::MalformedRequest("the binary value has a negative length");
-    std::string blob = body.Bytes(static_cast<std::size_t>(m));
-    data_.Use([&](tsql::Session& s) { s.Execute(WithBlobLiteral(sql, blob)); });
-    svc::Reply r;
-    r.Int32(1);
-    return r;
+svc::Reply TRmodbSvr::BlobUpdate(std::string_view fields) {
+    auto request = rd::ParseBlobUpdateBody(fields);
+    const std::string sql = rd::Utf8FromAnsi(request.sql);
+    data_.Use([&](tsql::Session& s) { s.Execute(WithBlobLiteral(sql, request.blob)); });
+    return svc::Reply::Status(1);
 }
 
 svc::Reply TRmodbSvr::NextId(const std::string& text) {
@@ -296,18 +277,17 @@ svc::Reply TRmodbSvr::NextId(const std::string& text) {
     return ok;
 }
 
-svc::Reply TRmodbSvr::BatchExec(svc::RequestBody& body) {
+svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
     std::vector<std::string> lines;
-    for (auto& line : Lines(body.ZipBlock()))
-        if (!Trim(line).empty()) lines.push_back(line);
-    svc::Reply r;
-    if (lines.empty()) return r.Int32(1), r;
+    for (auto& line : rd::ParseBatchExecBody(fields))
+        if (!Trim(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
+    if (lines.empty()) return svc::Reply::Status(1);
     data_.Use([&](tsql::Session& s) {
         s.RunInTransaction([&](tsql::Session& t) {
             for (const auto& line : lines) t.Execute(line);
         });
     });
-    return r.Int32(1), r;
+    return svc::Reply::Status(1);
 }
 
 std::shared_ptr<svc::Connection> TRmodbSvr::FindAsioClient(const std::string& username) const {

@@ -42,7 +42,7 @@ public:
 protected:
     bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& text) override;
     void OnDisConn(const std::shared_ptr<svc::Connection>& conn) override;
-    bool OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, svc::RequestBody& body,
+    bool OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
                     std::string& reply) override;
     void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e) override;
     void WaitForRequestsInFlight() override;
@@ -51,9 +51,9 @@ private:
     bool StartPooled(const std::shared_ptr<svc::Connection>& conn, int command, const std::string& sql,
                      std::string& reply);
     void RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, Tdbpool& entry);
-    svc::Reply BlobUpdate(svc::RequestBody& body);
+    svc::Reply BlobUpdate(std::string_view fields);
     svc::Reply NextId(const std::string& text);
-    svc::Reply BatchExec(svc::RequestBody& body);
+    svc::Reply BatchExec(std::string_view fields);
     svc::Reply Failure(const std::string& message);
 
     TDataModel& data_;
