@@ -26,7 +26,8 @@
 //                         blank line. NULL is null, '' the empty text, * any
 //                         value, 'text' keeps blanks; "()" names an unnamed
 //                         column. Numbers compare by value at the column's
-//                         scale, dates may leave out a zero time.
+//                         scale ("~28.5417" to the places given), dates may
+//                         leave out a zero time.
 //   => snapshot NAME      keeps the rows of the query under NAME
 //   => same NAME          the rows equal those kept under NAME
 #include "platform/tsql/engine.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -278,10 +280,26 @@ std::string Unquote(const std::string& cell) {
     return cell;
 }
 
+// "~28.5417": a number given to as many places as the case cares for, as
+// for quotients whose scale follows SQL Server's precision rules.
+bool RoughlyEqual(const std::string& cell, const tsql::Value& v) {
+    if (v.kind != tsql::Value::Kind::Int && v.kind != tsql::Value::Kind::Decimal && v.kind != tsql::Value::Kind::Float)
+        return false;
+    std::string digits = cell.substr(1);
+    auto dot = digits.find('.');
+    int places = dot == std::string::npos ? 0 : static_cast<int>(digits.size() - dot - 1);
+    try {
+        return std::abs(std::stod(digits) - v.ToDouble()) <= 0.5 * std::pow(10.0, -places) + 1e-12;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool CellMatches(const std::string& cell, const tsql::Value& v) {
     if (cell == "*") return true;
     if (cell == "NULL") return v.IsNull();
     if (v.IsNull()) return false;
+    if (cell.size() > 1 && cell[0] == '~') return RoughlyEqual(cell, v);
     std::string expected = Unquote(cell);
     switch (v.kind) {
         case tsql::Value::Kind::Int: {
@@ -584,8 +602,16 @@ TEST(CorpusCaseFile, ComparesValuesAsSqlServerShowsThem) {
         {"'a | b '", Value::Str("a | b "), true},
         {"*", Value::Null(), true},
         {"深圳", Value::Str("深圳"), true},
+        {"~28.5417", Value::Dec(285416666666LL, 10), true},
+        {"~28.54", Value::Dec(285516666666LL, 10), false},
     };
     for (const auto& r : rows) EXPECT_EQ(CellMatches(r.cell, r.value), r.match) << r.cell;
+}
+
+TEST(CorpusCaseFile, SplitsCellsOnlyOutsideQuotedCells) {
+    EXPECT_EQ(SplitCells("O'Neil | 'a | b' | 'it''s' | x"),
+              (std::vector<std::string>{"O'Neil", "'a | b'", "'it''s'", "x"}));
+    EXPECT_EQ(Unquote("'it''s'"), "it's");
 }
 
 }  // namespace
