@@ -27,7 +27,7 @@ std::string DailyLogFileName(std::string_view logName, DateTime now)
 
 std::string DailyLogLine(std::string_view text, DateTime now)
 {
-    return FormatDateTimeText(now) + "：" + std::string(text) + "\r\n";
+    return now.ToString() + "：" + std::string(text) + "\r\n";
 }
 
 void AppendDailyLog(const std::string& folder, std::string_view text, std::string_view logName, DateTime now)

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "md5.h"
 #include "platform/system/document_opener.h"
@@ -25,6 +28,37 @@ bool IsRegularFile(const std::string& path)
 }
 
 }  // namespace
+
+namespace rd {
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    const std::string temporary = path + ".tmp";
+    auto fail = [](const std::string& what) {
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), what);
+    };
+    errno = 0;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            fail("cannot write " + temporary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            fail("cannot write " + temporary);
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        errno = error;
+        fail("cannot replace " + path);
+    }
+}
+
+}  // namespace rd
 
 std::string GetAppDirectory(bool ofThisModule)
 {

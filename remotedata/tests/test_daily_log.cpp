@@ -2,11 +2,10 @@
 #include "file_utils.h"
 #include "text_codec.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <thread>
 
@@ -14,32 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class DailyLog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        rd::SetAnsiCodePage("936");
-        dir_ = fs::temp_directory_path() / ("corva_log_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        folder_ = dir_.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { rd::SetAnsiCodePage("936"); }
 
-    fs::path dir_;
-    std::string folder_;
+    rdtest::TempFolder dir_{"log"};
+    std::string folder_ = dir_.Folder();
 };
 
 TEST_F(DailyLog, FileNameIsTheLogNameOrTheDate)
 {
-    const rd::DateTime day = rd::MakeDateTime(2024, 3, 5, 9, 30, 0);
+    const rd::DateTime day = rd::DateTime::FromParts(2024, 3, 5, 9, 30, 0);
     EXPECT_EQ(rd::DailyLogFileName("", day), "20240305.log");
     EXPECT_EQ(rd::DailyLogFileName("mylog", day), "mylog.log");
     EXPECT_EQ(rd::DailyLogFileName("Error.log", day), "Error.log.log");
@@ -47,9 +31,9 @@ TEST_F(DailyLog, FileNameIsTheLogNameOrTheDate)
 
 TEST_F(DailyLog, AppendsAnsiLinesWithFullWidthColon)
 {
-    rd::AppendDailyLog(folder_, "登录成功!", "", rd::MakeDateTime(2024, 3, 5, 14, 3, 7));
-    rd::AppendDailyLog(folder_, "second", "", rd::MakeDateTime(2024, 3, 5));
-    EXPECT_EQ(ReadAll(dir_ / "20240305.log"),
+    rd::AppendDailyLog(folder_, "登录成功!", "", rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7));
+    rd::AppendDailyLog(folder_, "second", "", rd::DateTime::FromParts(2024, 3, 5));
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "20240305.log"),
               rd::AnsiFromUtf8("2024-03-05 14:03:07：登录成功!\r\n2024-03-05：second\r\n"));
 }
 
@@ -67,11 +51,11 @@ TEST_F(DailyLog, ConcurrentWritersKeepWholeLines)
         writers.emplace_back([this, t] {
             for (int i = 0; i < 200; ++i)
                 rd::AppendDailyLog(folder_, "thread " + std::to_string(t) + " line " + std::to_string(i), "busy",
-                                   rd::MakeDateTime(2024, 1, 1, 1, 1, 1));
+                                   rd::DateTime::FromParts(2024, 1, 1, 1, 1, 1));
         });
     for (auto& w : writers)
         w.join();
-    std::istringstream lines(ReadAll(dir_ / "busy.log"));
+    std::istringstream lines(rdtest::ReadFileBytes(dir_ / "busy.log"));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_EQ(line.rfind(rd::AnsiFromUtf8("2024-01-01 01:01:01：thread "), 0), 0u) << line;
@@ -84,7 +68,7 @@ TEST(WriteDailyLog, WritesBesideTheProgram)
     const fs::path file = fs::path(GetAppDirectory()) / (name + ".log");
     fs::remove(file);
     WriteDailyLog("来自测试", name);
-    const std::string content = rd::Utf8FromAnsi(ReadAll(file));
+    const std::string content = rd::Utf8FromAnsi(rdtest::ReadFileBytes(file));
     fs::remove(file);
     EXPECT_NE(content.find("：来自测试\r\n"), std::string::npos) << content;
 }

@@ -1,11 +1,9 @@
 #include "file_utils.h"
 #include "machine_text.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,20 +11,9 @@ namespace fs = std::filesystem;
 
 class FileUtils : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("corva_files_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& bytes) { return dir_.Write(name, bytes); }
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return (dir_ / name).string();
-    }
-
-    fs::path dir_;
+    rdtest::TempFolder dir_{"files"};
 };
 
 TEST_F(FileUtils, SizesOfFilesAndMissingOnes)
@@ -37,7 +24,7 @@ TEST_F(FileUtils, SizesOfFilesAndMissingOnes)
         EXPECT_EQ(size(data), 5000);
         EXPECT_EQ(size(empty), 0);
         EXPECT_EQ(size((dir_ / "missing").string()), -1);
-        EXPECT_EQ(size(dir_.string()), -1);
+        EXPECT_EQ(size(dir_.path().string()), -1);
     }
 }
 

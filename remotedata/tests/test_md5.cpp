@@ -1,14 +1,10 @@
 #include "md5.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "temp_folder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct DigestCase {
     std::string input;
@@ -63,18 +59,16 @@ TEST(MD5, LengthsAroundThePaddingBoundary)
 
 TEST(MD5, FileDigestEqualsBytesDigest)
 {
-    fs::path dir = fs::temp_directory_path() / ("corva_md5_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    rdtest::TempFolder dir("md5");
     std::string content;
     for (int i = 0; i < 10000; ++i)  // crosses several 4096-byte chunks
         content += static_cast<char>(i * 7 % 256);
-    std::ofstream(dir / "data.bin", std::ios::binary) << content;
-    std::ofstream(dir / "empty.bin", std::ios::binary);
+    dir.Write("data.bin", content);
+    dir.Write("empty.bin", "");
 
     EXPECT_EQ(MD5OfFile((dir / "data.bin").string()), MD5OfBytes(content));
     EXPECT_EQ(MD5DigestToHex(MD5OfFile((dir / "empty.bin").string())), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_THROW(MD5OfFile((dir / "missing.bin").string()), std::system_error);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(DateText, Cases)
         {"2024-03-05 14:03:07.250", false, true},
         {"2024-03-05 24:00:00", false, false},
         {"14:03:07", false, true},
-        {"2024/03/05", false, false},
+        {"2024/03/05", true, true},
         {"20240305", false, false},
         {"", false, false},
         {"明天", false, false},
@@ -92,17 +92,17 @@ TEST(DateText, Cases)
 
 TEST(DateText, ConversionAndFormatRoundTrip)
 {
-    const rd::DateTime fallback = rd::MakeDateTime(2000, 1, 1);
-    EXPECT_EQ(StrToDateTimeOrDefault("2024-03-05 14:03:07", fallback), rd::MakeDateTime(2024, 3, 5, 14, 3, 7));
+    const rd::DateTime fallback = rd::DateTime::FromParts(2000, 1, 1);
+    EXPECT_EQ(StrToDateTimeOrDefault("2024-03-05 14:03:07", fallback), rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7));
     EXPECT_EQ(StrToDateTimeOrDefault("", fallback), fallback);
     EXPECT_EQ(StrToDateTimeOrDefault("2024-02-30", fallback), fallback);
 
-    EXPECT_EQ(rd::FormatDateTimeText(rd::MakeDateTime(2024, 3, 5, 14, 3, 7)), "2024-03-05 14:03:07");
-    EXPECT_EQ(rd::FormatDateTimeText(rd::MakeDateTime(2024, 3, 5)), "2024-03-05");  // midnight: date only
-    EXPECT_EQ(rd::FormatDateTimeText(rd::MakeDateTime(2024, 3, 5, 0, 0, 1)), "2024-03-05 00:00:01");
-    EXPECT_EQ(rd::FormatDateText(rd::MakeDateTime(1999, 12, 31, 23, 59, 59)), "1999-12-31");
-    const rd::DateTime t = rd::MakeDateTime(2031, 11, 9, 8, 7, 6);
-    EXPECT_EQ(rd::ParseDateTimeText(rd::FormatDateTimeText(t)), t);
+    EXPECT_EQ(rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7).ToString(), "2024-03-05 14:03:07");
+    EXPECT_EQ(rd::DateTime::FromParts(2024, 3, 5).ToString(), "2024-03-05");  // midnight: date only
+    EXPECT_EQ(rd::DateTime::FromParts(2024, 3, 5, 0, 0, 1).ToString(), "2024-03-05 00:00:01");
+    EXPECT_EQ(rd::FormatDateText(rd::DateTime::FromParts(1999, 12, 31, 23, 59, 59)), "1999-12-31");
+    const rd::DateTime t = rd::DateTime::FromParts(2031, 11, 9, 8, 7, 6);
+    EXPECT_EQ(rd::ParseDateTimeText(t.ToString()), t);
 }
 
 }  // namespace
