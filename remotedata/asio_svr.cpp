@@ -181,7 +181,8 @@ void TAsioSvr::ClientClosed(TAsioClient* client) {
     // Last touch: once the library has let go, the sweep or the owner may
     // free the object.
     std::lock_guard lock(client->Socket->FDataLock);
-    --client->libraryHolds_;
+    if (client->libraryHolds_ > 0)
+        --client->libraryHolds_;
     client->Socket->NotifyReadersLocked();
 }
 

@@ -408,12 +408,14 @@ void TClientDataSet::SetCurrentValue(int field, const rd::Variant& value)
 {
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
         throw rd::DataSetError("Dataset not in edit or insert mode");
-    const TField& f = Fields(field);
+    TField& f = Fields(field);
     if (f.ReadOnly())
         throw rd::DataSetError("Field '" + f.FieldName() + "' cannot be modified");
     buffer_[static_cast<std::size_t>(field)] = rd::CoerceToField(f.Def(), value);
     modified_ = true;
     Notify(rd::DataSetChange::Kind::RowChanged, cur_);
+    if (f.OnChange)
+        f.OnChange(f);
 }
 
 // ---- editing -----------------------------------------------------------------------

@@ -135,18 +135,6 @@ void CheckFields(const std::vector<FieldDef>& fields)
     }
 }
 
-bool HoldsFieldKind(const FieldDef& def, const Variant& v)
-{
-    const Variant::Kind kind = StorageKind(def.type);
-    if (v.kind() != kind)
-        return false;
-    if (kind == Variant::Kind::Decimal)
-        return v.decimal().scale == ValueScale(def);
-    if (kind == Variant::Kind::Int32)
-        return def.type == FieldType::Integer || def.type == FieldType::AutoInc;  // others get a range check
-    return true;
-}
-
 void WriteValue(Writer& w, const FieldDef& def, const Variant& v)
 {
     switch (StorageKind(def.type)) {
@@ -259,8 +247,16 @@ std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vec
             const Variant& v = row[c];
             if (v.IsNull())
                 continue;
-            if (HoldsFieldKind(fields[c], v)) {
+            if (HoldsFieldForm(fields[c], v)) {
                 WriteValue(w, fields[c], v);
+                continue;
+            }
+            if (fields[c].type == FieldType::Guid && (v.kind() == Variant::Kind::Guid || v.kind() == Variant::Kind::Text)) {
+                // A database file may hold any text in a GUID column; it is
+                // shown as stored rather than failing the whole result.
+                const std::string& text = v.kind() == Variant::Kind::Guid ? v.guid() : v.text();
+                const std::string guid = NormalizeGuidText(text);
+                w.Bytes(guid.empty() ? text : guid);
                 continue;
             }
             Variant converted;
@@ -346,12 +342,15 @@ DataPacket DecodeDataPacket(std::string_view bytes)
         const std::string_view bitmap = r.Take(bitmapBytes, "a null bitmap");
         if (fieldCount % 8 != 0 && (static_cast<unsigned char>(bitmap.back()) >> (fieldCount % 8)) != 0)
             throw DataPacketError("data packet: row " + std::to_string(i + 1) + " marks fields that do not exist");
-        DataRow row(fieldCount);
+        DataRow row;
+        row.reserve(fieldCount);
         for (std::uint32_t c = 0; c < fieldCount; ++c) {
-            if ((static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1)
+            if ((static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1) {
+                row.emplace_back();
                 continue;
+            }
             try {
-                row[c] = ReadValue(r, packet.fields[c]);
+                row.push_back(ReadValue(r, packet.fields[c]));
             } catch (const DataPacketError& e) {
                 throw DataPacketError(std::string(e.what()) + " (row " + std::to_string(i + 1) + ", field '" +
                                       packet.fields[c].name + "')");

@@ -11,11 +11,12 @@ std::string LeaseTextFor(int seconds)
 
 }  // namespace
 
-TDBMrg::TDBMrg(int ICreateBuffCount)
+TDBMrg::TDBMrg(int ICreateBuffCount, Countdown countdown)
 {
     for (int i = 0; i < ICreateBuffCount; ++i)
         LeaseAnonymous(1);
-    FThread_Check = std::jthread([this](std::stop_token stop) { RunCountdown(stop); });
+    if (countdown == Countdown::Thread)
+        FThread_Check = std::jthread([this](std::stop_token stop) { RunCountdown(stop); });
 }
 
 TDBMrg::~TDBMrg()

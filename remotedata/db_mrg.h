@@ -18,9 +18,13 @@ public:
     static constexpr const char* kLimitMessage =
         "AdoQuery已经达到最大限制数量！缓冲池不允许再添加新对象\r请检查是否由于忘记回归ADOQUERY所导致";
 
+    // Who counts the leases down: the pool's own thread once a second, or
+    // the owner calling CountDown (a pool that must not change by itself).
+    enum class Countdown { Thread, Manual };
+
     // Makes ICreateBuffCount anonymous entries lent for one second each and
     // starts the countdown.
-    explicit TDBMrg(int ICreateBuffCount);
+    explicit TDBMrg(int ICreateBuffCount, Countdown countdown = Countdown::Thread);
     // Stops the countdown and frees every pooled dataset.
     ~TDBMrg();
     TDBMrg(const TDBMrg&) = delete;

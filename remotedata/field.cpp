@@ -60,8 +60,11 @@ Variant CoerceOrThrow(const FieldDef& def, const Variant& value)
         return Variant(value.ToBool());
     case K::DateTime: {
         const DateTime t = value.ToDateTime();
+        const DateTime::Parts p = t.ToParts();
         if (def.type == FieldType::Date)
-            return Variant(DateTime::FromParts(t.ToParts().year, t.ToParts().month, t.ToParts().day));
+            return Variant(DateTime::FromParts(p.year, p.month, p.day));
+        if (def.type == FieldType::Time)
+            return Variant(DateTime::FromParts(1970, 1, 1, p.hour, p.minute, p.second, p.millisecond));
         return Variant(t);
     }
     case K::Null:
@@ -138,6 +141,18 @@ bool IsNumericType(FieldType type)
     return IsIntegerType(type) || k == Variant::Kind::Double || k == Variant::Kind::Decimal;
 }
 
+FieldDef MakeFieldDef(std::string name, FieldType type, std::int32_t size, std::int32_t precision,
+                      std::int32_t scale)
+{
+    FieldDef d;
+    d.name = std::move(name);
+    d.type = type;
+    d.size = size;
+    d.precision = precision;
+    d.scale = type == FieldType::Currency && scale == 0 ? 4 : scale;
+    return d;
+}
+
 int ValueScale(const FieldDef& def)
 {
     if (def.type == FieldType::Currency)
@@ -145,18 +160,28 @@ int ValueScale(const FieldDef& def)
     return def.type == FieldType::BCD ? def.scale : 0;
 }
 
+bool HoldsFieldForm(const FieldDef& def, const Variant& value)
+{
+    const Variant::Kind kind = StorageKind(def.type);
+    if (value.kind() != kind)
+        return false;
+    switch (def.type) {
+    case FieldType::Currency:
+    case FieldType::BCD: return value.decimal().scale == ValueScale(def);
+    case FieldType::Smallint:
+    case FieldType::Word:
+    case FieldType::Byte:
+    case FieldType::Guid:
+    case FieldType::Date:
+    case FieldType::Time: return false;  // range, form or day part to check
+    default: return true;
+    }
+}
+
 Variant CoerceToField(const FieldDef& def, const Variant& value)
 {
-    if (value.IsNull())
+    if (value.IsNull() || HoldsFieldForm(def, value))
         return value;
-    const Variant::Kind kind = StorageKind(def.type);
-    if (value.kind() == kind) {
-        if (kind == Variant::Kind::Decimal && value.decimal().scale != ValueScale(def))
-            return CoerceOrThrow(def, value);
-        if (kind == Variant::Kind::Int32 ? def.type == FieldType::Integer || def.type == FieldType::AutoInc
-                                         : kind != Variant::Kind::Guid)
-            return value;
-    }
     try {
         return CoerceOrThrow(def, value);
     } catch (const DataSetError& e) {

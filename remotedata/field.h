@@ -2,6 +2,7 @@
 // Fields of a client dataset: what a column is (name, declared type, size,
 // flags) and how its value of the current record reads and writes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,8 +54,16 @@ struct FieldDef {
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
+// A column description; a Currency column gets its 4 decimals.
+FieldDef MakeFieldDef(std::string name, FieldType type, std::int32_t size = 0, std::int32_t precision = 0,
+                      std::int32_t scale = 0);
+
 // Decimals a value of the field is held with.
 int ValueScale(const FieldDef& def);
+
+// True when the value is already in the form the field holds (kind, scale,
+// range, GUID form, whole day for a Date), so nothing needs converting.
+bool HoldsFieldForm(const FieldDef& def, const Variant& value);
 
 // Brings a value into the kind and scale the field holds: "12.5" into a
 // Currency field becomes 12.5000, 3 into a Float field 3.0, an empty text into
@@ -75,6 +84,10 @@ std::string ValueEditText(const FieldDef& def, std::string_view editFormat, cons
 class TField {
 public:
     TField(TClientDataSet& owner, int index, rd::FieldDef def);
+
+    // Runs after a value was written to the field (line rules of entry tables:
+    // a new quantity recomputes the amount).
+    std::function<void(TField&)> OnChange;
 
     TClientDataSet& DataSet() const { return *owner_; }
     int Index() const { return index_; }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -337,26 +338,17 @@ std::string NormalizeGuidText(std::string_view text)
         s = s.substr(1, 36);
     if (s.size() != 36)
         return {};
-    std::string out = "{";
+    std::string out(38, '{');
+    out[37] = '}';
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
+        char c = s[i];
         const bool dashPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dashPlace) {
-            if (c != '-')
-                return {};
-            out += c;
-            continue;
-        }
-        if (c >= '0' && c <= '9')
-            out += c;
-        else if (c >= 'a' && c <= 'f')
-            out += static_cast<char>(c - 32);
-        else if (c >= 'A' && c <= 'F')
-            out += c;
-        else
+        if (dashPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
             return {};
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 32);
+        out[i + 1] = c;
     }
-    out += '}';
     return out;
 }
 
@@ -450,6 +442,9 @@ DateTime Variant::ToDateTime() const
     case Kind::DateTime: return dateTime();
     case Kind::Text: {
         if (auto v = DateTime::Parse(text()))
+            return *v;
+        // A time alone ("08:30") is that time on the first day of the count.
+        if (auto v = DateTime::Parse("1970-01-01 " + text()))
             return *v;
         throw DataSetError("'" + text() + "' is not a valid date and time");
     }

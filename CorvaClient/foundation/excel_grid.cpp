@@ -231,8 +231,8 @@ void TExcelGrid::SetShowFooter(bool value) {
 void TExcelGrid::SetCol(int value) {
   if (value == col_) return;
   HideEditor();
-  // Kept inside the grid: a current cell outside it would make every later key raise.
-  col_ = (ColCount() == 0 || rowCount_ == 0) ? -1 : std::clamp(value, 0, ColCount() - 1);
+  // No range check: a companion grid sets the row of a main grid that is about to grow.
+  col_ = value;
   col2_ = col_;
   row2_ = row_;
   selectArea_ = {col_, row_, col_, row_};
@@ -244,7 +244,7 @@ void TExcelGrid::SetCol(int value) {
 void TExcelGrid::SetRow(int value) {
   if (value == row_) return;
   HideEditor();
-  row_ = (ColCount() == 0 || rowCount_ == 0) ? -1 : std::clamp(value, 0, rowCount_ - 1);
+  row_ = value;
   col2_ = col_;
   row2_ = row_;
   selectArea_ = {col_, row_, col_, row_};

@@ -61,28 +61,37 @@ void TExcelGrid::Extend() {
 // ---------------------------------------------------------------- keys
 
 void TExcelGrid::keyPressEvent(QKeyEvent* event) {
-  event->accept();
-  if (!enabled_ || ColCount() == 0 || rowCount_ == 0) return;
-  int key = event->key();
+  // Keys the grid has no use for (Escape, function keys) stay with the window, so that a
+  // dialog still closes on Escape while a grid has the focus.
+  bool used = false;
   const Qt::KeyboardModifiers mods = event->modifiers();
-  if (OnKeyDown) OnKeyDown(this, key, mods);
-  if (key != 0) {
-    if (mods & Qt::ControlModifier)
-      HandleCtrlKey(key);
+  if (enabled_ && ColCount() > 0 && rowCount_ > 0) {
+    // Code may have left the current cell outside the grid; keys act on a cell inside it.
+    if (col_ < 0 || col_ >= ColCount() || row_ < 0 || row_ >= rowCount_) ClampCurrentCell();
+    int key = event->key();
+    if (OnKeyDown) OnKeyDown(this, key, mods);
+    if (key == 0)
+      used = true;
+    else if (mods & Qt::ControlModifier)
+      used = HandleCtrlKey(key);
     else if (mods & Qt::ShiftModifier)
-      HandleShiftKey(key);
+      used = HandleShiftKey(key);
     else
-      HandlePlainKey(key);
+      used = HandlePlainKey(key);
   }
-  if (mods & Qt::ControlModifier) return;
-  // The character part of the key, as the system delivers it after the key itself.
-  QString text = event->text();
-  if (event->key() == Qt::Key_Backspace) text = QString(QChar(8));
-  for (QChar ch : text) {
-    if (OnKeyPress) OnKeyPress(this, ch);
-    if (ch.isNull()) continue;
-    TypeCharacter(ch);
+  if (!(mods & Qt::ControlModifier)) {
+    // The character part of the key, as the system delivers it after the key itself.
+    QString text = event->text();
+    if (event->key() == Qt::Key_Backspace) text = QString(QChar(8));
+    for (QChar ch : text) {
+      if (ch.unicode() != 8 && ch.unicode() < 32) continue;
+      used = true;
+      if (OnKeyPress) OnKeyPress(this, ch);
+      if (ch.isNull()) continue;
+      TypeCharacter(ch);
+    }
   }
+  event->setAccepted(used);
 }
 
 bool TExcelGrid::HandleCtrlKey(int key) {

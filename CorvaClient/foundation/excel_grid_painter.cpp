@@ -58,7 +58,11 @@ class TExcelGridPainter {
   // Draws text at its aligned place, clipped to rect; returns the caret point after it.
   QPoint DrawTextAligned(const QString& text, const QRect& rect, THorzAlign horz, TVertAlign vert,
                          bool overflowRight) {
-    const QFontMetrics fm(p.font());
+    return DrawTextAligned(QFontMetrics(p.font()), text, rect, horz, vert, overflowRight);
+  }
+
+  QPoint DrawTextAligned(const QFontMetrics& fm, const QString& text, const QRect& rect, THorzAlign horz,
+                         TVertAlign vert, bool overflowRight) {
     const TextPlacement at = PlaceText(fm, text, rect, horz, vert, overflowRight);
     if (!text.isEmpty()) {
       const bool fits = at.x >= rect.x() && at.x + at.width <= rect.x() + rect.width() && fm.height() <= rect.height();
@@ -91,9 +95,9 @@ class TExcelGridPainter {
     p.restore();
   }
 
-  void DrawCell(int c, int r, const QRect& rect) {
+  void DrawCell(int c, int r, const QRect& rect, const QFontMetrics& fm) {
     const TColumn& column = g.Columns()[c];
-    p.setFont(column.Font());
+    if (g.OnDrawCell) p.setFont(column.Font());  // a handler may have changed it
     p.setPen(g.enabled_ ? column.FontColor() : g.gridColor_);
     const QColor back = g.CellColor(c, r);
     p.setBrush(back);
@@ -105,7 +109,8 @@ class TExcelGridPainter {
     DrawRectangle(p, rect, g.gridColor_, back, g.showGrid_);
     p.setPen(g.enabled_ ? column.FontColor() : g.gridColor_);
     const bool overflow = c == g.overflowCol_ && r == g.overflowRow_;
-    DrawTextAligned(column.TextAt(r), rect.adjusted(4, 2, -4, -2), column.HorzAlign(), column.VertAlign(), overflow);
+    DrawTextAligned(fm, column.TextAt(r), rect.adjusted(4, 2, -4, -2), column.HorzAlign(), column.VertAlign(),
+                    overflow);
   }
 
   void DrawMergedBlock(const TMergeCell& block) {
@@ -176,10 +181,12 @@ void TExcelGridPainter::DrawBody(const QRegion& cellRegion) {
       left += column.Width();
       if (cellRight <= area.left() || cellLeft > area.right()) continue;
       const auto& strings = column.Strings();
+      p.setFont(column.Font());
+      const QFontMetrics fm(column.Font());
       for (int r = firstRow; r <= lastRow; ++r) {
         if (r < static_cast<int>(strings.size()) && strings[static_cast<size_t>(r)].Marker == kMergedCellMarker)
           continue;
-        DrawCell(c, r, RectLTRB(cellLeft, r * h - 1 + dy, cellRight, (r + 1) * h + dy));
+        DrawCell(c, r, RectLTRB(cellLeft, r * h - 1 + dy, cellRight, (r + 1) * h + dy), fm);
       }
     }
   }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,8 +61,20 @@ struct ShownGrid {
   void Click(int c, int r, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, Centre(c, r));
   }
+  // A mouse move delivered straight to the grid, with the given buttons held.
+  void Move(const QPoint& at, Qt::MouseButtons held = Qt::NoButton) {
+    QWidget* view = grid->viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+  }
   void Key(int key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid.get(), static_cast<Qt::Key>(key), mods); }
   void Type(const QString& text) { QTest::keyClicks(grid.get(), text); }
+  // Characters that no key of a Latin keyboard gives, as a key event carrying the text.
+  void TypeText(const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(grid.get(), &press);
+  }
 
   void Fill(const QStringList& rowsOfTabbedText) {
     for (int r = 0; r < rowsOfTabbedText.size(); ++r) {

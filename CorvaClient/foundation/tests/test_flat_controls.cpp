@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "gui_test_env.h"
+#include "kest_combo_box.h"
 #include "kest_label_edit.h"
+#include "kest_memo.h"
 #include "my_edit.h"
 
 using gui_test::ColorAt;
@@ -359,4 +363,201 @@ TEST(KestLabelEdit, FieldDestroysItsLabel)
     QPointer<TBlabel> label = edit->EditLabel();
     delete edit;
     EXPECT_TRUE(label.isNull());
+}
+
+namespace {
+
+const QString kMemoBorder = Name(160, 150, 131);
+const QString kMemoFlat = Name(235, 234, 225);
+
+struct MemoWindow {
+    QWidget window;
+    TKestMemo* memo = new TKestMemo(&window);
+    TKestMemo* otherMemo = new TKestMemo(&window);
+    TMyedit* edit = new TMyedit(&window);
+
+    MemoWindow()
+    {
+        window.resize(420, 260);
+        memo->move(10, 10);
+        otherMemo->move(210, 10);
+        edit->move(10, 200);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QString band() { return ColorAt(Rendered(*memo), 1, 40); }
+    QString inside() { return ColorAt(Rendered(*memo), 100, 40); }
+    void hoverMemo() { QTest::mouseMove(memo, QPoint(100, 40)); }
+    void leaveMemo() { QTest::mouseMove(&window, QPoint(400, 250)); }
+};
+
+}  // namespace
+
+TEST(KestMemo, FrameAndBackgroundShowFocusAndHover)
+{
+    MemoWindow w;
+    w.edit->setFocus();
+    w.leaveMemo();
+    QImage idle = Rendered(*w.memo);
+    EXPECT_EQ(w.memo->size(), QSize(185, 89));
+    EXPECT_EQ(ColorAt(idle, 0, 40), kMemoBorder);
+    EXPECT_EQ(ColorAt(idle, 1, 40), kMemoFlat);
+    EXPECT_EQ(ColorAt(idle, 2, 40), kMemoFlat);
+    EXPECT_EQ(ColorAt(idle, 100, 40), kMemoFlat);
+
+    w.hoverMemo();  // the focus is in a plain field: hovering counts
+    EXPECT_EQ(w.band(), kWhite);
+    EXPECT_EQ(w.inside(), kWhite);
+
+    w.otherMemo->setFocus();  // another memo has the focus: hovering does not
+    EXPECT_EQ(w.band(), kMemoFlat);
+    EXPECT_EQ(w.inside(), kMemoFlat);
+
+    w.memo->setFocus();
+    w.leaveMemo();
+    EXPECT_EQ(w.band(), kWhite);
+    EXPECT_EQ(w.inside(), kWhite);
+
+    w.edit->setFocus();
+    w.memo->setShowborders(false);
+    EXPECT_EQ(ColorAt(Rendered(*w.memo), 0, 40), kMemoFlat);
+}
+
+TEST(KestMemo, CornerBetweenTheScrollBarsTakesTheBackground)
+{
+    MemoWindow w;
+    w.memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    w.memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    w.edit->setFocus();
+    ASSERT_TRUE(w.memo->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(w.memo->horizontalScrollBar()->isVisible());
+    const QPoint corner(w.memo->verticalScrollBar()->mapTo(w.memo, QPoint(2, 0)).x(),
+                        w.memo->horizontalScrollBar()->mapTo(w.memo, QPoint(0, 2)).y());
+    EXPECT_EQ(ColorAt(Rendered(*w.memo), corner.x(), corner.y()), kMemoFlat);
+}
+
+TEST(KestMemo, ParentColourIsCopiedWhenAskedFor)
+{
+    QWidget parent;
+    parent.setPalette(QPalette(QColor(12, 34, 56)));
+    TKestMemo memo(&parent);
+    EXPECT_EQ(memo.ColorFlat(), QColor(235, 234, 225));
+    memo.setUseAdvColors(true);
+    EXPECT_TRUE(memo.ParentColor());
+    EXPECT_EQ(memo.ColorFlat(), QColor(12, 34, 56));
+    memo.setColorFlat(Qt::red);
+    EXPECT_FALSE(memo.ParentColor());
+}
+
+namespace {
+
+const QString kArrowBackground = Name(205, 236, 156);
+
+struct ComboWindow {
+    QWidget window;
+    TKestComboBox* box = new TKestComboBox(&window);
+    TMyedit* edit = new TMyedit(&window);
+
+    ComboWindow()
+    {
+        window.resize(300, 200);
+        box->addItems({QStringLiteral("人民币"), QStringLiteral("美元")});
+        box->setColor(Qt::white);
+        box->setGeometry(10, 10, 100, 21);
+        edit->move(10, 100);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+    }
+};
+
+// Which pixels of the 5 x 3 area around the arrow's base line are arrow,
+// '#' for arrow and '.' for button, rows top to bottom.
+QStringList ArrowShape(const QImage& img, QPoint base, const QString& arrowColor)
+{
+    QStringList rows;
+    for (int y = base.y() - 1; y <= base.y() + 3; ++y) {
+        QString row;
+        for (int x = base.x() - 3; x <= base.x() + 3; ++x)
+            row += ColorAt(img, x, y) == arrowColor ? u'#' : u'.';
+        rows << row;
+    }
+    return rows;
+}
+
+QPoint ArrowBase(const TKestComboBox& box)
+{
+    const QRect b = box.buttonRect();
+    return {b.left() + b.width() / 2, b.top() + b.height() / 2 - 1};
+}
+
+}  // namespace
+
+TEST(KestComboBox, FrameButtonAndArrow)
+{
+    ComboWindow w;
+    QImage img = Rendered(*w.box);
+    const QRect button = w.box->buttonRect();
+    EXPECT_EQ(button, QRect(88, 0, 12, 21));
+    EXPECT_EQ(ColorAt(img, 0, 10), kBorder);
+    EXPECT_EQ(ColorAt(img, 1, 10), kWhite);
+    EXPECT_EQ(ColorAt(img, 87, 10), kBorder);        // right edge of the field's frame
+    EXPECT_EQ(ColorAt(img, button.left(), 10), kBorder);
+    EXPECT_EQ(ColorAt(img, 99, 10), kBorder);
+    EXPECT_EQ(ColorAt(img, button.left() + 2, 2), kArrowBackground);
+    const QStringList down = {".......", ".#####.", "..###..", "...#...", "......."};
+    EXPECT_EQ(ArrowShape(img, ArrowBase(*w.box), Name(0, 0, 0)), down);
+}
+
+TEST(KestComboBox, ArrowPointsUpWhileTheListIsOpen)
+{
+    ComboWindow w;
+    QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(93, 10));
+    ASSERT_TRUE(w.box->isDroppedDown());
+    const QStringList up = {".......", "...#...", "..###..", ".#####.", "......."};
+    EXPECT_EQ(ArrowShape(Rendered(*w.box), ArrowBase(*w.box), Name(0, 0, 0)), up);
+    w.box->hidePopup();
+    EXPECT_FALSE(w.box->isDroppedDown());
+}
+
+TEST(KestComboBox, DisabledArrowIsGreyWithAWhiteShadow)
+{
+    ComboWindow w;
+    w.box->setEnabled(false);
+    QImage img = Rendered(*w.box);
+    const QPoint base = ArrowBase(*w.box);
+    const QStringList grey = {".......", ".#####.", "..###..", "...#...", "......."};
+    EXPECT_EQ(ArrowShape(img, base, Name(128, 128, 128)), grey);
+    // The shadow shows right of and below the grey arrow.
+    EXPECT_EQ(ColorAt(img, base.x() + 3, base.y() + 1), kWhite);
+    EXPECT_EQ(ColorAt(img, base.x() + 1, base.y() + 3), kWhite);
+}
+
+TEST(KestComboBox, FocusedListBoxHighlightsItsText)
+{
+    ComboWindow w;
+    const int x = 5, y = 10;
+    EXPECT_EQ(ColorAt(Rendered(*w.box), x, y), kWhite);
+    QTest::keyClick(w.edit, Qt::Key_Backtab);
+    ASSERT_TRUE(w.box->hasFocus());
+    EXPECT_EQ(ColorAt(Rendered(*w.box), x, y), w.box->palette().color(QPalette::Highlight).name());
+    // The strip before the button stays in the box's colour.
+    EXPECT_EQ(ColorAt(Rendered(*w.box), 100 - 11 - 4, y), kWhite);
+    QTest::keyClick(w.box, Qt::Key_Down);
+    EXPECT_EQ(w.box->currentText(), QStringLiteral("美元"));
+}
+
+TEST(KestComboBox, EditableBoxKeepsItsEntryLineInsideTheFrame)
+{
+    ComboWindow w;
+    w.box->setEditable(true);
+    ASSERT_NE(w.box->lineEdit(), nullptr);
+    EXPECT_EQ(w.box->lineEdit()->geometry(), QRect(3, 3, 100 - 11 - 8, 21 - 6));
+    w.box->resize(150, 25);
+    EXPECT_EQ(w.box->lineEdit()->geometry(), QRect(3, 3, 150 - 11 - 8, 25 - 6));
+    QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(w.box->buttonRect().center()));
+    EXPECT_TRUE(w.box->isDroppedDown());
+    w.box->hidePopup();
 }
