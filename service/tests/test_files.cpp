@@ -116,7 +116,8 @@ TEST_F(FileTest, TheUpdateDescriptionListsTheUpdateFolder) {
                   return client_->ReadInt32();
               })(),
               0);
-    Put(folder_ / "update.ini", "[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n");
+    // The file is written in the ANSI code page, as whoever prepares an update writes it.
+    Put(folder_ / "update.ini", rd::AnsiFromUtf8("[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n"));
     Put(folder_ / "update" / "a.exe", "A");
     Put(folder_ / "update" / "sub" / "b.dll", "B");
     Put(folder_ / "update" / "c.lnk", "C");
