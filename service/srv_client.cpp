@@ -118,7 +118,8 @@ TSrvClient::Outcome TSrvClient::Run() {
     if (own >= feedVersion) return Outcome::UpToDate;
 
     const std::string remote = root.child("RemoteLocation").text().as_string();
-    const fs::path updaterFolder = folder_ / "Tamblic";
+    // Beside the program "Tamblic" a folder cannot carry the same name.
+    const fs::path updaterFolder = folder_ / kDownloadFolder;
     std::vector<FeedFile> files;
     for (pugi::xml_node n : root.child("Files").children()) {
         if (n.type() != pugi::node_element) continue;

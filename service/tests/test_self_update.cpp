@@ -91,10 +91,10 @@ TEST_F(SelfUpdateTest, TwoChangedFilesAreListedLaterEntryFirstAndTheUpdaterStart
     Put(folder_ / "c.dat", "old c");
     EXPECT_EQ(Check(4, {{"a.dat", "new a"}, {"b.dat", "same b"}, {"c.dat", "new c"}}),
               TSrvClient::Outcome::UpdaterStarted);
-    EXPECT_EQ(Slurp(folder_ / "up.cf"), (folder_ / "Tamblic" / "c.dat").string() + "\r\n" +
-                                            (folder_ / "Tamblic" / "a.dat").string() + "\r\n");
-    EXPECT_EQ(Slurp(folder_ / "Tamblic" / "a.dat"), "new a");
-    EXPECT_FALSE(fs::exists(folder_ / "Tamblic" / "b.dat"));
+    EXPECT_EQ(Slurp(folder_ / "up.cf"), (folder_ / TSrvClient::kDownloadFolder / "c.dat").string() + "\r\n" +
+                                            (folder_ / TSrvClient::kDownloadFolder / "a.dat").string() + "\r\n");
+    EXPECT_EQ(Slurp(folder_ / TSrvClient::kDownloadFolder / "a.dat"), "new a");
+    EXPECT_FALSE(fs::exists(folder_ / TSrvClient::kDownloadFolder / "b.dat"));
     // The service's own files are left to the updater.
     EXPECT_EQ(Slurp(folder_ / "a.dat"), "old a");
     EXPECT_TRUE(fs::exists(folder_ / "Tamblic1"));
@@ -108,7 +108,7 @@ TEST_F(SelfUpdateTest, AFileWithTheWrongMd5ReplacesNothing) {
               TSrvClient::Outcome::Refused);
     EXPECT_FALSE(fs::exists(folder_ / "up.cf"));
     EXPECT_FALSE(fs::exists(folder_ / "Tamblic1"));
-    EXPECT_FALSE(fs::exists(folder_ / "Tamblic" / "a.dat"));
+    EXPECT_FALSE(fs::exists(folder_ / TSrvClient::kDownloadFolder / "a.dat"));
     EXPECT_EQ(Slurp(folder_ / "a.dat"), "old a");
     EXPECT_EQ(stops_, 0);
     EXPECT_NE(Slurp(folder_ / "mylog.log").find("wrong MD5"), std::string::npos);

@@ -25,7 +25,7 @@ void Put(const fs::path& p, const std::string& content) {
 }
 
 // The service folder holds the stand-in service program and the files to
-// replace; "Tamblic/" holds the downloaded copies, as the self-update leaves them.
+// replace; "TamblicFiles/" holds the downloaded copies, as the self-update leaves them.
 class ServiceUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,7 +33,7 @@ protected:
                ("tamblic-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Tamblic");
+        fs::create_directories(dir_ / "TamblicFiles");
         options_.folder = dir_;
         options_.service.name = "FAKESVC";
         options_.service.program = (dir_ / "FakeService").string();
@@ -69,12 +69,12 @@ TEST_F(ServiceUpdaterTest, WithoutAListNothingIsTouched) {
 TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts) {
     Put(dir_ / "a.dat", "old a, longer than the new one");
     Put(dir_ / "keep.dat", "untouched");
-    Put(dir_ / "Tamblic" / "a.dat", "new a");
-    Put(dir_ / "Tamblic" / "sub" / "b.dat", "new b");
+    Put(dir_ / "TamblicFiles" / "a.dat", "new a");
+    Put(dir_ / "TamblicFiles" / "sub" / "b.dat", "new b");
     // A blank line in the middle is skipped; a subfolder's file lands in the
     // service folder itself.
-    WriteList((dir_ / "Tamblic" / "a.dat").string() + "\r\n  \r\n" +
-              (dir_ / "Tamblic" / "sub" / "b.dat").string() + "\r\n");
+    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n  \r\n" +
+              (dir_ / "TamblicFiles" / "sub" / "b.dat").string() + "\r\n");
     int before = Service().Pid();
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Replaced) << log_;
@@ -83,7 +83,7 @@ TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts
     EXPECT_EQ(Slurp(dir_ / "keep.dat"), "untouched");
     EXPECT_FALSE(fs::exists(dir_ / "sub"));
     EXPECT_TRUE(fs::exists(dir_ / "up.cf"));
-    EXPECT_TRUE(fs::exists(dir_ / "Tamblic" / "a.dat"));
+    EXPECT_TRUE(fs::exists(dir_ / "TamblicFiles" / "a.dat"));
     EXPECT_EQ(Marks(), "start\nstop\nstart\n");
     EXPECT_NE(Service().Pid(), before);
     EXPECT_EQ(log_, "");
@@ -91,8 +91,8 @@ TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts
 
 TEST_F(ServiceUpdaterTest, AMissingDownloadReplacesNothingAndRestartsTheOldService) {
     Put(dir_ / "a.dat", "old a");
-    Put(dir_ / "Tamblic" / "a.dat", "new a");
-    WriteList((dir_ / "Tamblic" / "a.dat").string() + "\r\n" + (dir_ / "Tamblic" / "gone.dat").string() + "\r\n");
+    Put(dir_ / "TamblicFiles" / "a.dat", "new a");
+    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n" + (dir_ / "TamblicFiles" / "gone.dat").string() + "\r\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
     EXPECT_EQ(Slurp(dir_ / "a.dat"), "old a");
@@ -108,9 +108,9 @@ TEST_F(ServiceUpdaterTest, AFileThatCannotBePlacedPutsTheEarlierOnesBack) {
     // that is found only after "a.dat" (earlier in name order) was placed.
     Put(dir_ / "a.dat", "old a");
     Put(dir_ / "z.dat" / "inside", "x");
-    Put(dir_ / "Tamblic" / "a.dat", "new a");
-    Put(dir_ / "Tamblic" / "z.dat", "new z");
-    WriteList((dir_ / "Tamblic" / "z.dat").string() + "\n" + (dir_ / "Tamblic" / "a.dat").string() + "\n");
+    Put(dir_ / "TamblicFiles" / "a.dat", "new a");
+    Put(dir_ / "TamblicFiles" / "z.dat", "new z");
+    WriteList((dir_ / "TamblicFiles" / "z.dat").string() + "\n" + (dir_ / "TamblicFiles" / "a.dat").string() + "\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
     EXPECT_EQ(Slurp(dir_ / "a.dat"), "old a");
