@@ -20,6 +20,9 @@ namespace svctest {
 // what the service does after it has answered, such as the log-off.
 bool Eventually(const std::function<bool()>& done);
 
+// Writes a file, making its folders first.
+void PutFile(const std::filesystem::path& path, const std::string& content);
+
 // A fresh folder per test, removed afterwards.
 std::filesystem::path FreshFolder(const std::string& tag);
 

@@ -1,5 +1,7 @@
 #include "service_updater.h"
 
+#include "remotedata/tests/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,13 +13,6 @@ namespace fs = std::filesystem;
 using tamblic::UpdateOutcome;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void Put(const fs::path& p, const std::string& content) {
     fs::create_directories(p.parent_path());
@@ -52,7 +47,7 @@ protected:
     }
     platform::ServiceControl Service() const { return platform::ServiceControl(options_.service); }
     void WriteList(const std::string& text) { Put(dir_ / "up.cf", text); }
-    std::string Marks() const { return Slurp(dir_ / "marks"); }
+    std::string Marks() const { return rdtest::ReadFileBytes(dir_ / "marks"); }
 
     fs::path dir_;
     tamblic::UpdaterOptions options_;
@@ -78,9 +73,9 @@ TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts
     int before = Service().Pid();
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Replaced) << log_;
-    EXPECT_EQ(Slurp(dir_ / "a.dat"), "new a");
-    EXPECT_EQ(Slurp(dir_ / "b.dat"), "new b");
-    EXPECT_EQ(Slurp(dir_ / "keep.dat"), "untouched");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "new a");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "b.dat"), "new b");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "keep.dat"), "untouched");
     EXPECT_FALSE(fs::exists(dir_ / "sub"));
     EXPECT_TRUE(fs::exists(dir_ / "up.cf"));
     EXPECT_TRUE(fs::exists(dir_ / "TamblicFiles" / "a.dat"));
@@ -95,7 +90,7 @@ TEST_F(ServiceUpdaterTest, AMissingDownloadReplacesNothingAndRestartsTheOldServi
     WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n" + (dir_ / "TamblicFiles" / "gone.dat").string() + "\r\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
-    EXPECT_EQ(Slurp(dir_ / "a.dat"), "old a");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "old a");
     EXPECT_FALSE(fs::exists(dir_ / "gone.dat"));
     EXPECT_FALSE(fs::exists(dir_ / "a.dat.tamblic-new"));
     EXPECT_NE(log_.find("gone.dat"), std::string::npos) << log_;
@@ -113,8 +108,8 @@ TEST_F(ServiceUpdaterTest, AFileThatCannotBePlacedPutsTheEarlierOnesBack) {
     WriteList((dir_ / "TamblicFiles" / "z.dat").string() + "\n" + (dir_ / "TamblicFiles" / "a.dat").string() + "\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
-    EXPECT_EQ(Slurp(dir_ / "a.dat"), "old a");
-    EXPECT_EQ(Slurp(dir_ / "z.dat" / "inside"), "x");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "old a");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "z.dat" / "inside"), "x");
     EXPECT_FALSE(fs::exists(dir_ / ".tamblic-old"));
     EXPECT_NE(log_.find("cannot replace"), std::string::npos) << log_;
     EXPECT_EQ(Service().State(), platform::ServiceState::Running);
