@@ -223,8 +223,10 @@ void TRmodbSvr::RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, T
         }
         reply = Failure("The transaction left open by the statement was rolled back.");
     }
-    conn->FinishRequest(reply.Take());
+    // Free before the reply leaves: the client's next request may then take
+    // this entry again instead of a new one.
     pools_->Release(entry);
+    conn->FinishRequest(reply.Take());
     std::lock_guard<std::mutex> lock(inflightMutex_);
     if (--inflight_ == 0) inflightDone_.notify_all();
 }

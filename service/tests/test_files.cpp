@@ -16,18 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileTest : public svctest::ServiceTest {
+class FileTest : public svctest::LoggedInServiceTest {
 protected:
-    void SetUp() override {
-        ServiceTest::SetUp();
-        StartService();
-        client_ = std::make_unique<TestClient>(Port());
-        ASSERT_EQ(client_->Login("admin", "admin"), 1001);
-    }
-    void TearDown() override {
-        client_.reset();
-        ServiceTest::TearDown();
-    }
     std::int32_t Upload(const std::string& content, const std::string& ext = ".pdf") {
         FileTrans record;
         record.Filesize = content.size();
@@ -45,7 +35,6 @@ protected:
         }
         return s;
     }
-    std::unique_ptr<TestClient> client_;
 };
 
 TEST_F(FileTest, AnUploadIsStoredUnderItsRecordNameAndComesBackWhole) {

@@ -1,5 +1,7 @@
 #include "service_fixture.h"
 
+#include "test_client.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -66,6 +68,18 @@ tsql::Value ServiceTest::Scalar(const std::string& sql) {
 
 void ServiceTest::Exec(const std::string& sql) {
     service_->DataModel()->Use([&](tsql::Session& s) { s.Execute(sql); });
+}
+
+void LoggedInServiceTest::SetUp() {
+    ServiceTest::SetUp();
+    StartService();
+    client_ = std::make_unique<TestClient>(Port());
+    ASSERT_EQ(client_->Login("admin", "admin"), 1001);
+}
+
+void LoggedInServiceTest::TearDown() {
+    client_.reset();
+    ServiceTest::TearDown();
 }
 
 }  // namespace svctest

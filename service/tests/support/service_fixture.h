@@ -50,4 +50,15 @@ protected:
     std::atomic<std::int64_t> clockOffset_{0};
 };
 
+class TestClient;
+
+// A started service with one client logged in as the administrator.
+class LoggedInServiceTest : public ServiceTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TestClient& C() { return *client_; }
+    std::unique_ptr<TestClient> client_;
+};
+
 }  // namespace svctest
