@@ -33,6 +33,7 @@ TBaseSocketServer::~TBaseSocketServer() {
     // Let the closes go out before the loop ends.
     asio::post(io_, [this] { io_.stop(); });
     thread_.join();
+    for (auto& c : Connections()) c->Abandon();
 }
 
 void TBaseSocketServer::Accept() {
@@ -42,7 +43,7 @@ void TBaseSocketServer::Accept() {
             Accept();
             return;
         }
-        auto c = std::make_shared<svc::Connection>(std::move(socket), events_, timing_.clock);
+        auto c = std::make_shared<svc::Connection>(ioOwner_, std::move(socket), events_, timing_.clock);
         {
             std::lock_guard<std::mutex> lock(listMutex_);
             live_.push_back(c);

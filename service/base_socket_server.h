@@ -43,7 +43,8 @@ private:
     void ScheduleSweep();
     void Forget(const std::shared_ptr<svc::Connection>& c);
 
-    asio::io_context io_;
+    std::shared_ptr<asio::io_context> ioOwner_ = std::make_shared<asio::io_context>();
+    asio::io_context& io_ = *ioOwner_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     asio::ip::tcp::acceptor acceptor_;
     asio::steady_timer sweepTimer_;

@@ -11,8 +11,9 @@ std::int32_t BigEndian32(const char* p) {
 
 }  // namespace
 
-Connection::Connection(asio::ip::tcp::socket socket, const ConnectionEvents& events, Clock clock)
-    : socket_(std::move(socket)), events_(events), clock_(std::move(clock)) {
+Connection::Connection(std::shared_ptr<asio::io_context> io, asio::ip::tcp::socket socket,
+                       const ConnectionEvents& events, Clock clock)
+    : io_(std::move(io)), socket_(std::move(socket)), events_(events), clock_(std::move(clock)) {
     asio::error_code ec;
     auto remote = socket_.remote_endpoint(ec);
     if (!ec) peerIp_ = remote.address().to_string();
@@ -127,6 +128,7 @@ void Connection::WriteNext() {
 }
 
 void Connection::Close() {
+    if (dead_) return;
     auto self = shared_from_this();
     asio::post(socket_.get_executor(), [self] {
         self->closing_ = true;
@@ -142,6 +144,13 @@ void Connection::Shutdown() {
     socket_.close(ec);
     writes_.clear();
     if (events_.closed) events_.closed(shared_from_this());
+}
+
+void Connection::Abandon() {
+    dead_ = true;
+    asio::error_code ec;
+    socket_.close(ec);
+    writes_.clear();
 }
 
 void Connection::BeginRequest() {

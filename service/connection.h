@@ -36,7 +36,10 @@ public:
     static constexpr std::int64_t kMaxBody = rd::kDefaultMaxFrameBody;
     static constexpr std::int32_t kMaxLogin = rd::kMaxLoginTextLength;
 
-    Connection(asio::ip::tcp::socket socket, const ConnectionEvents& events, Clock clock);
+    // `io` runs the socket; the connection keeps it alive, since requests
+    // still queued on the worker may outlive the server.
+    Connection(std::shared_ptr<asio::io_context> io, asio::ip::tcp::socket socket, const ConnectionEvents& events,
+               Clock clock);
 
     void Start();
     // Writes bytes as one piece after everything written before.
@@ -44,6 +47,9 @@ public:
     // Closes once what was written has gone out.
     void Close();
     bool Dead() const { return dead_; }
+    // The server's I/O has ended: closes the socket from the caller's thread
+    // and turns every later call into nothing.
+    void Abandon();
     std::chrono::steady_clock::time_point LastActivity() const;
 
     // A request is being answered: pushes wait until its reply was written.
@@ -65,6 +71,7 @@ private:
     void Shutdown();
     void Touch();
 
+    std::shared_ptr<asio::io_context> io_;
     asio::ip::tcp::socket socket_;
     ConnectionEvents events_;
     Clock clock_;

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 std::string TimeOfDay() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -68,7 +62,7 @@ void TDataModel::Use(const std::function<void(tsql::Session&)>& work) {
 
 bool TDataModel::CheckLogin(const std::string& username, const std::string& password, const std::string& peerIp) {
     log_.Dated("username:'" + username + "'");
-    if (Trim(username).empty() || Trim(password).empty()) return false;
+    if (svc::Trim(username).empty() || svc::Trim(password).empty()) return false;
     bool found = false;
     try {
         Use([&](tsql::Session& s) {

@@ -4,6 +4,8 @@
 #include "protocol.h"
 #include "text_codec.h"
 
+#include "sql_text.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -13,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace svc {
 namespace {
-
-std::string Trim(std::string s) {
-    auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 bool PlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos &&
@@ -70,7 +66,7 @@ Reply FileStore::Upload(std::string_view fields) {
     } catch (const rd::WireError&) {
         return refused;
     }
-    const std::string name = Trim(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext));
+    const std::string name = svc::Trim(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext));
     if (!PlainFileName(name)) return refused;
     if (request.record.Filesize > static_cast<std::uint64_t>(kUploadLimit)) return refused;
     std::error_code ec;

@@ -2,6 +2,8 @@
 
 #include "data_packet.h"
 
+#include "sql_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -11,11 +13,6 @@ namespace {
 
 using rd::FieldType;
 using tsql::TypeId;
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 rd::FieldDef FieldOf(const tsql::Column& c) {
     rd::FieldDef f;
@@ -103,8 +100,8 @@ std::string EncodeResultPacket(const tsql::ResultSet& result) {
         rd::FieldDef f = FieldOf(result.columns[i]);
         std::string name = result.columns[i].name.empty() ? "Column" + std::to_string(i + 1) : result.columns[i].name;
         std::string unique = name;
-        for (int n = 1; taken.count(Lower(unique)); ++n) unique = name + "_" + std::to_string(n);
-        taken.insert(Lower(unique));
+        for (int n = 1; taken.count(svc::Lower(unique)); ++n) unique = name + "_" + std::to_string(n);
+        taken.insert(svc::Lower(unique));
         f.name = unique;
         fields.push_back(f);
     }

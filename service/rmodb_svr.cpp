@@ -15,17 +15,6 @@ namespace {
 const char* const kNotHandled = "命令没有正常处理";
 const char* const kFullWidthComma = "，";
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 std::string ReceiverOf(const std::string& text) {
     auto cut = text.find(kFullWidthComma);
     return cut == std::string::npos ? std::string() : text.substr(0, cut);
@@ -56,7 +45,7 @@ std::string WithBlobLiteral(const std::string& sql, const std::string& blob) {
             out += ch;
             continue;
         }
-        if (ch == ':' && Lower(sql.substr(i + 1, 4)) == "pbob" &&
+        if (ch == ':' && svc::Lower(sql.substr(i + 1, 4)) == "pbob" &&
             (i + 5 >= sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i + 5])) || sql[i + 5] == '_'))) {
             out += literal;
             i += 4;
@@ -234,8 +223,10 @@ void TRmodbSvr::RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, T
         }
         reply = Failure("The transaction left open by the statement was rolled back.");
     }
-    conn->FinishRequest(reply.Take());
+    // Free before the reply leaves: the client's next request may then take
+    // this entry again instead of a new one.
     pools_->Release(entry);
+    conn->FinishRequest(reply.Take());
     std::lock_guard<std::mutex> lock(inflightMutex_);
     if (--inflight_ == 0) inflightDone_.notify_all();
 }
@@ -249,11 +240,11 @@ svc::Reply TRmodbSvr::BlobUpdate(std::string_view fields) {
 
 svc::Reply TRmodbSvr::NextId(const std::string& text) {
     auto bar = text.find('|');
-    std::string field = Trim(bar == std::string::npos ? text : text.substr(0, bar));
-    std::string table = Trim(bar == std::string::npos ? std::string() : text.substr(bar + 1));
+    std::string field = svc::Trim(bar == std::string::npos ? text : text.substr(0, bar));
+    std::string table = svc::Trim(bar == std::string::npos ? std::string() : text.substr(bar + 1));
     if (!svc::IsPlainIdentifier(field) || !svc::IsPlainIdentifier(table))
         return Failure("The next id needs a plain field and table name: " + text);
-    const std::string key = Lower(table);
+    const std::string key = svc::Lower(table);
     std::lock_guard<std::mutex> lock(Flock);
     auto cached = Fidlst.find(key);
     const std::string useField = cached == Fidlst.end() ? field : cached->second.Field;
@@ -280,7 +271,7 @@ svc::Reply TRmodbSvr::NextId(const std::string& text) {
 svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
     std::vector<std::string> lines;
     for (auto& line : rd::ParseBatchExecBody(fields))
-        if (!Trim(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
+        if (!svc::Trim(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
     if (lines.empty()) return svc::Reply::Status(1);
     data_.Use([&](tsql::Session& s) {
         s.RunInTransaction([&](tsql::Session& t) {
@@ -298,7 +289,7 @@ std::shared_ptr<svc::Connection> TRmodbSvr::FindAsioClient(const std::string& us
 }
 
 bool TRmodbSvr::SendMsg(const std::string& username, const std::string& value) {
-    if (Trim(username).empty() || value.empty()) return false;
+    if (svc::Trim(username).empty() || value.empty()) return false;
     auto c = FindAsioClient(username);
     if (!c) return false;
     svc::Reply push;

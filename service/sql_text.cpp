@@ -22,4 +22,23 @@ bool IsPlainIdentifier(std::string_view name) {
     return true;
 }
 
+std::string Trim(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    auto b = text.find_first_not_of(blanks);
+    if (b == std::string_view::npos) return {};
+    return std::string(text.substr(b, text.find_last_not_of(blanks) - b + 1));
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return out;
+}
+
 }  // namespace svc

@@ -10,6 +10,8 @@
 #include "service_log.h"
 #include "text_codec.h"
 
+#include "sql_text.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -36,11 +38,6 @@ int NumberOrZero(const std::string& text) {
     } catch (...) {
         return 0;
     }
-}
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
 }
 
 // A feed path names a file of the program folder: relative, no "..".
@@ -118,13 +115,14 @@ TSrvClient::Outcome TSrvClient::Run() {
     if (own >= feedVersion) return Outcome::UpToDate;
 
     const std::string remote = root.child("RemoteLocation").text().as_string();
-    const fs::path updaterFolder = folder_ / "Tamblic";
+    // Beside the program "Tamblic" a folder cannot carry the same name.
+    const fs::path updaterFolder = folder_ / kDownloadFolder;
     std::vector<FeedFile> files;
     for (pugi::xml_node n : root.child("Files").children()) {
         if (n.type() != pugi::node_element) continue;
         FeedFile f;
         f.path = n.child("Path").text().as_string();
-        f.md5 = Upper(n.child("MD5").text().as_string());
+        f.md5 = svc::Upper(n.child("MD5").text().as_string());
         if (n.child("Size")) f.size = n.child("Size").text().as_llong(-1);
         const fs::path rel = ConfinedPath(folder_, f.path);
         f.local = folder_ / rel;

@@ -24,6 +24,9 @@ public:
         Refused,            // a download or a path failed its check: nothing replaced
     };
 
+    // The folder, beside the program, that receives the downloaded files.
+    static constexpr const char* kDownloadFolder = "TamblicFiles";
+
     TSrvClient(std::filesystem::path folder, std::string feedServer, svc::ServiceLog& log,
                std::function<void()> stopMe);
     ~TSrvClient();

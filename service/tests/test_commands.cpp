@@ -19,21 +19,12 @@ std::string Int32Bytes(std::int32_t v) {
     return s;
 }
 
-class CommandTest : public svctest::ServiceTest {
+class CommandTest : public svctest::LoggedInServiceTest {
 protected:
     void SetUp() override {
-        ServiceTest::SetUp();
-        StartService();
-        client_ = std::make_unique<TestClient>(Port());
-        ASSERT_EQ(client_->Login("admin", "admin"), 1001);
-        ASSERT_EQ(client_->Exec("create table Part (ID int not null, Model varchar(50) null, Qty decimal(18,4) null)"), 1);
+        LoggedInServiceTest::SetUp();
+        ASSERT_EQ(C().Exec("create table Part (ID int not null, Model varchar(50) null, Qty decimal(18,4) null)"), 1);
     }
-    void TearDown() override {
-        client_.reset();
-        ServiceTest::TearDown();
-    }
-    TestClient& C() { return *client_; }
-    std::unique_ptr<TestClient> client_;
 };
 
 TEST_F(CommandTest, AStatementAnswersExactlyTheStatusOne) {
@@ -157,6 +148,20 @@ TEST_F(CommandTest, AStoredProcedureCallRunsInItsOwnTransaction) {
     C().Send(rd::TextFrame(1010, "insert into Part(ID) values(11)"));
     EXPECT_EQ(C().ReadRaw(4), Int32Bytes(1));
     EXPECT_EQ(Count("select count(*) from Part where ID=11"), 1);
+}
+
+TEST_F(CommandTest, AProcedureThatReturnsRowsAnswersLikeAQuery) {
+    ASSERT_EQ(C().Exec("insert into Part(ID,Model) values(3,'TL431')"), 1);
+    C().Send(rd::TextFrame(1011, "select Model from Part"));
+    ASSERT_EQ(C().Status(), 1);
+    auto packet = rd::DecodeDataPacket(C().ReadZipBlock());
+    ASSERT_EQ(packet.rows.size(), 1u);
+    EXPECT_EQ(packet.rows[0][0].text(), "TL431");
+}
+
+TEST_F(CommandTest, PoolEntriesAreReusedOnceFree) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(C().Exec("select 1"), 1);
+    EXPECT_EQ(service_->Server()->DBPoolsMM().Size(), 1u);
 }
 
 TEST_F(CommandTest, ABinaryValueIsStoredThroughItsParameter) {

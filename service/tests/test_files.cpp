@@ -2,6 +2,7 @@
 #include "compressed_stream.h"
 #include "md5.h"
 #include "protocol.h"
+#include "remotedata/tests/temp_folder.h"
 #include "service_fixture.h"
 #include "test_client.h"
 #include "text_codec.h"
@@ -15,30 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-class FileTest : public svctest::ServiceTest {
+class FileTest : public svctest::LoggedInServiceTest {
 protected:
-    void SetUp() override {
-        ServiceTest::SetUp();
-        StartService();
-        client_ = std::make_unique<TestClient>(Port());
-        ASSERT_EQ(client_->Login("admin", "admin"), 1001);
-    }
-    void TearDown() override {
-        client_.reset();
-        ServiceTest::TearDown();
-    }
     std::int32_t Upload(const std::string& content, const std::string& ext = ".pdf") {
         FileTrans record;
         record.Filesize = content.size();
@@ -56,14 +35,13 @@ protected:
         }
         return s;
     }
-    std::unique_ptr<TestClient> client_;
 };
 
 TEST_F(FileTest, AnUploadIsStoredUnderItsRecordNameAndComesBackWhole) {
     const std::string content = "%PDF-1.4 some document bytes";
     ASSERT_EQ(Upload(content), 1);
     const std::string name = MD5DigestToHex(MD5OfBytes(content)) + ".pdf";
-    EXPECT_EQ(Slurp(folder_ / "Files" / name), content);
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "Files" / name), content);
     std::string back;
     EXPECT_EQ(Download(name, &back), 1);
     EXPECT_EQ(back, content);
@@ -102,8 +80,8 @@ TEST_F(FileTest, UploadNamesThatAreNotPlainFileNamesAreRefused) {
 }
 
 TEST_F(FileTest, DownloadNamesThatLeaveTheFolderAreRefused) {
-    Put(folder_ / "secret.txt", "do not serve");
-    Put(folder_ / "Files" / "ok.txt", "fine");
+    svctest::PutFile(folder_ / "secret.txt", "do not serve");
+    svctest::PutFile(folder_ / "Files" / "ok.txt", "fine");
     for (const char* name : {"../secret.txt", "../sys.ini", "/etc/passwd", "sub/../../secret.txt", "", ".", ".."})
         EXPECT_EQ(Download(name), 0) << name;
     EXPECT_EQ(Download("missing.pdf"), 0);
@@ -116,10 +94,11 @@ TEST_F(FileTest, TheUpdateDescriptionListsTheUpdateFolder) {
                   return client_->ReadInt32();
               })(),
               0);
-    Put(folder_ / "update.ini", "[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n");
-    Put(folder_ / "update" / "a.exe", "A");
-    Put(folder_ / "update" / "sub" / "b.dll", "B");
-    Put(folder_ / "update" / "c.lnk", "C");
+    // The file is written in the ANSI code page, as whoever prepares an update writes it.
+    svctest::PutFile(folder_ / "update.ini", rd::AnsiFromUtf8("[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n"));
+    svctest::PutFile(folder_ / "update" / "a.exe", "A");
+    svctest::PutFile(folder_ / "update" / "sub" / "b.dll", "B");
+    svctest::PutFile(folder_ / "update" / "c.lnk", "C");
     client_->Send(rd::BareFrame(9998));
     EXPECT_EQ(client_->ReadInt32(), 1);
     EXPECT_EQ(client_->ReadInt32(), 7);

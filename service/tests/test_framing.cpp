@@ -61,10 +61,14 @@ TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffl
     AdvanceClock(std::chrono::milliseconds(29000));
     // Still open: a request is answered.
     EXPECT_EQ(c->Exec("select 1"), 1);
+    // The reply's completion may still count as traffic after the clock
+    // moved, so the clock keeps moving until the sweep has closed it.
     AdvanceClock(std::chrono::milliseconds(30500));
+    EXPECT_TRUE(svctest::Eventually([&] {
+        AdvanceClock(std::chrono::milliseconds(100));
+        return Count("select Onlinestatus from UserAccount where Username='admin'") == 0;
+    }));
     EXPECT_TRUE(c->ClosedByPeer());
-    EXPECT_TRUE(svctest::Eventually(
-        [&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 0; }));
 }
 
 TEST_F(FramingTest, KeepAlivesKeepAConnectionOpen) {

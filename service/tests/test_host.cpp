@@ -1,5 +1,6 @@
 // Start and stop of the service on its data folder.
 #include "protocol.h"
+#include "remotedata/tests/temp_folder.h"
 #include "service_fixture.h"
 #include "test_client.h"
 
@@ -11,13 +12,6 @@ using svctest::TestClient;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 using HostTest = svctest::ServiceTest;
 
@@ -43,7 +37,7 @@ TEST_F(HostTest, TheStopWritesItsBackupAndARestartKeepsTheData) {
     std::ofstream(folder_ / "backup.bak") << "an old backup";
     StopService();
     EXPECT_TRUE(fs::exists(folder_ / "backup.bak"));
-    EXPECT_NE(Slurp(folder_ / "backup.bak"), "an old backup");
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "backup.bak"), "an old backup");
     StartService();
     EXPECT_EQ(Count("select count(*) from Kept"), 1);
     EXPECT_EQ(Count("select count(*) from UserAccount"), 1);
@@ -56,7 +50,7 @@ TEST_F(HostTest, TheInitialPasswordIsASettingAndUnusedKeysAreLoggedOnce) {
     EXPECT_EQ(wrong.Login("admin", "admin"), 1002);
     TestClient right(Port());
     EXPECT_EQ(right.Login("admin", "s3cret"), 1001);
-    const std::string log = Slurp(folder_ / "mylog.log");
+    const std::string log = rdtest::ReadFileBytes(folder_ / "mylog.log");
     EXPECT_NE(log.find("are ignored"), std::string::npos) << log;
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
 }
@@ -73,7 +67,7 @@ TEST_F(HostTest, AStartThatCannotOpenItsPortIsReportedAsFailed) {
     options_.port = taken.local_endpoint().port();
     service_ = std::make_unique<TICCORVA>(options_);
     EXPECT_FALSE(service_->ServiceStart());
-    EXPECT_NE(Slurp(folder_ / "mylog.log").find("did not start"), std::string::npos);
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "mylog.log").find("did not start"), std::string::npos);
 }
 
 TEST_F(HostTest, AStopLetsTheRequestInFlightFinish) {

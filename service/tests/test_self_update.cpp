@@ -5,6 +5,7 @@
 #include "pid_file.h"
 #include "process.h"
 #include "service_control.h"
+#include "remotedata/tests/temp_folder.h"
 #include "service_fixture.h"
 #include "service_log.h"
 #include "srv_client.h"
@@ -17,18 +18,6 @@ namespace fs = std::filesystem;
 using svctest::FeedServer;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
 
 std::string Md5(const std::string& s) { return MD5DigestToHex(MD5OfBytes(s)); }
 
@@ -51,7 +40,7 @@ protected:
         folder_ = svctest::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         log_ = std::make_unique<svc::ServiceLog>(folder_);
         // A stand-in updater that only notes that it ran.
-        Put(folder_ / "Tamblic", "#!/bin/sh\necho ran > \"$(dirname \"$0\")/updater-ran\"\n");
+        svctest::PutFile(folder_ / "Tamblic", "#!/bin/sh\necho ran > \"$(dirname \"$0\")/updater-ran\"\n");
         fs::permissions(folder_ / "Tamblic", fs::perms::owner_all);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -79,39 +68,39 @@ TEST_F(SelfUpdateTest, AnEqualVersionChangesNothing) {
 }
 
 TEST_F(SelfUpdateTest, ANewerVersionWithEveryFileCurrentDoesNotStopTheService) {
-    Put(folder_ / "a.dat", "same");
+    svctest::PutFile(folder_ / "a.dat", "same");
     EXPECT_EQ(Check(4, {{"a.dat", "same"}}), TSrvClient::Outcome::NothingDownloaded);
     EXPECT_FALSE(fs::exists(folder_ / "up.cf"));
     EXPECT_EQ(stops_, 0);
 }
 
 TEST_F(SelfUpdateTest, TwoChangedFilesAreListedLaterEntryFirstAndTheUpdaterStarts) {
-    Put(folder_ / "a.dat", "old a");
-    Put(folder_ / "b.dat", "same b");
-    Put(folder_ / "c.dat", "old c");
+    svctest::PutFile(folder_ / "a.dat", "old a");
+    svctest::PutFile(folder_ / "b.dat", "same b");
+    svctest::PutFile(folder_ / "c.dat", "old c");
     EXPECT_EQ(Check(4, {{"a.dat", "new a"}, {"b.dat", "same b"}, {"c.dat", "new c"}}),
               TSrvClient::Outcome::UpdaterStarted);
-    EXPECT_EQ(Slurp(folder_ / "up.cf"), (folder_ / "Tamblic" / "c.dat").string() + "\r\n" +
-                                            (folder_ / "Tamblic" / "a.dat").string() + "\r\n");
-    EXPECT_EQ(Slurp(folder_ / "Tamblic" / "a.dat"), "new a");
-    EXPECT_FALSE(fs::exists(folder_ / "Tamblic" / "b.dat"));
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "up.cf"), (folder_ / TSrvClient::kDownloadFolder / "c.dat").string() + "\r\n" +
+                                            (folder_ / TSrvClient::kDownloadFolder / "a.dat").string() + "\r\n");
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / TSrvClient::kDownloadFolder / "a.dat"), "new a");
+    EXPECT_FALSE(fs::exists(folder_ / TSrvClient::kDownloadFolder / "b.dat"));
     // The service's own files are left to the updater.
-    EXPECT_EQ(Slurp(folder_ / "a.dat"), "old a");
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "a.dat"), "old a");
     EXPECT_TRUE(fs::exists(folder_ / "Tamblic1"));
     EXPECT_TRUE(svctest::Eventually([&] { return fs::exists(folder_ / "updater-ran"); }));
     EXPECT_EQ(stops_, 1);
 }
 
 TEST_F(SelfUpdateTest, AFileWithTheWrongMd5ReplacesNothing) {
-    Put(folder_ / "a.dat", "old a");
+    svctest::PutFile(folder_ / "a.dat", "old a");
     EXPECT_EQ(Check(4, {{"a.dat", "new a"}, {"b.dat", "tampered", Md5("what the feed promised")}}),
               TSrvClient::Outcome::Refused);
     EXPECT_FALSE(fs::exists(folder_ / "up.cf"));
     EXPECT_FALSE(fs::exists(folder_ / "Tamblic1"));
-    EXPECT_FALSE(fs::exists(folder_ / "Tamblic" / "a.dat"));
-    EXPECT_EQ(Slurp(folder_ / "a.dat"), "old a");
+    EXPECT_FALSE(fs::exists(folder_ / TSrvClient::kDownloadFolder / "a.dat"));
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "a.dat"), "old a");
     EXPECT_EQ(stops_, 0);
-    EXPECT_NE(Slurp(folder_ / "mylog.log").find("wrong MD5"), std::string::npos);
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "mylog.log").find("wrong MD5"), std::string::npos);
 }
 
 TEST_F(SelfUpdateTest, PathsOutsideTheProgramFolderAreRefused) {
@@ -142,9 +131,9 @@ TEST(SelfUpdateRoad, ANewerVersionReplacesTheChangedFilesAndRestartsTheService) 
     const fs::path folder = svctest::FreshFolder("road");
     fs::copy_file(CORVA_SERVICE_PROGRAM, folder / "CorvaService");
     fs::copy_file(TAMBLIC_PROGRAM, folder / "Tamblic");
-    Put(folder / "a.dat", "old a");
-    Put(folder / "b.dat", "old b");
-    Put(folder / "c.dat", "same c");
+    svctest::PutFile(folder / "a.dat", "old a");
+    svctest::PutFile(folder / "b.dat", "old b");
+    svctest::PutFile(folder / "c.dat", "same c");
     FeedServer feed;
     feed.Serve("/files/a.dat", "new a");
     feed.Serve("/files/b.dat", "new b");
@@ -152,20 +141,20 @@ TEST(SelfUpdateRoad, ANewerVersionReplacesTheChangedFilesAndRestartsTheService) 
     // The programs carry version 1.0.0, read as 100.
     feed.Serve("/tools/corvaservice.xml",
                Feed(101, feed.Base() + "files/", {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "same c"}}));
-    Put(folder / "sys.ini", "[System]\r\nServerPort=0\r\nUpdateServer=" + feed.Base() + "\r\n");
+    svctest::PutFile(folder / "sys.ini", "[System]\r\nServerPort=0\r\nUpdateServer=" + feed.Base() + "\r\n");
 
     platform::ServiceControl service(platform::ServiceRegistration::InFolder("ICCORVA", folder.string(), "CorvaService"));
     ASSERT_TRUE(service.Start());
     const int first = service.Pid();
     ASSERT_GT(first, 0);
-    EXPECT_TRUE(svctest::Eventually([&] { return Slurp(folder / "a.dat") == "new a"; }));
+    EXPECT_TRUE(svctest::Eventually([&] { return rdtest::ReadFileBytes(folder / "a.dat") == "new a"; }));
     EXPECT_TRUE(svctest::Eventually([&] { return service.Pid() > 0 && service.Pid() != first; }));
-    EXPECT_EQ(Slurp(folder / "b.dat"), "new b");
-    EXPECT_EQ(Slurp(folder / "c.dat"), "same c");
+    EXPECT_EQ(rdtest::ReadFileBytes(folder / "b.dat"), "new b");
+    EXPECT_EQ(rdtest::ReadFileBytes(folder / "c.dat"), "same c");
     EXPECT_FALSE(platform::ProcessAlive(first));
     // The restarted service finds every file current and keeps running.
     EXPECT_TRUE(svctest::Eventually([&] {
-        return Slurp(folder / "mylog.log").find("every file is current") != std::string::npos;
+        return rdtest::ReadFileBytes(folder / "mylog.log").find("every file is current") != std::string::npos;
     }));
     EXPECT_GT(service.Pid(), 0);
     service.ControlWait(false, 50, 100);

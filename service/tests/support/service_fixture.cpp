@@ -1,7 +1,10 @@
 #include "service_fixture.h"
 
+#include "test_client.h"
+
 #include <unistd.h>
 
+#include <fstream>
 #include <thread>
 
 namespace svctest {
@@ -12,6 +15,11 @@ bool Eventually(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
+}
+
+void PutFile(const std::filesystem::path& path, const std::string& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
 }
 
 std::filesystem::path FreshFolder(const std::string& tag) {
@@ -60,6 +68,18 @@ tsql::Value ServiceTest::Scalar(const std::string& sql) {
 
 void ServiceTest::Exec(const std::string& sql) {
     service_->DataModel()->Use([&](tsql::Session& s) { s.Execute(sql); });
+}
+
+void LoggedInServiceTest::SetUp() {
+    ServiceTest::SetUp();
+    StartService();
+    client_ = std::make_unique<TestClient>(Port());
+    ASSERT_EQ(client_->Login("admin", "admin"), 1001);
+}
+
+void LoggedInServiceTest::TearDown() {
+    client_.reset();
+    ServiceTest::TearDown();
 }
 
 }  // namespace svctest

@@ -20,6 +20,9 @@ namespace svctest {
 // what the service does after it has answered, such as the log-off.
 bool Eventually(const std::function<bool()>& done);
 
+// Writes a file, making its folders first.
+void PutFile(const std::filesystem::path& path, const std::string& content);
+
 // A fresh folder per test, removed afterwards.
 std::filesystem::path FreshFolder(const std::string& tag);
 
@@ -45,6 +48,17 @@ protected:
     svc::HostOptions options_;
     std::unique_ptr<TICCORVA> service_;
     std::atomic<std::int64_t> clockOffset_{0};
+};
+
+class TestClient;
+
+// A started service with one client logged in as the administrator.
+class LoggedInServiceTest : public ServiceTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TestClient& C() { return *client_; }
+    std::unique_ptr<TestClient> client_;
 };
 
 }  // namespace svctest

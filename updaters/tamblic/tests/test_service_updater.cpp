@@ -1,5 +1,7 @@
 #include "service_updater.h"
 
+#include "remotedata/tests/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,20 +14,13 @@ using tamblic::UpdateOutcome;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void Put(const fs::path& p, const std::string& content) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
 }
 
 // The service folder holds the stand-in service program and the files to
-// replace; "Tamblic/" holds the downloaded copies, as the self-update leaves them.
+// replace; "TamblicFiles/" holds the downloaded copies, as the self-update leaves them.
 class ServiceUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,7 +28,7 @@ protected:
                ("tamblic-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Tamblic");
+        fs::create_directories(dir_ / "TamblicFiles");
         options_.folder = dir_;
         options_.service.name = "FAKESVC";
         options_.service.program = (dir_ / "FakeService").string();
@@ -52,7 +47,7 @@ protected:
     }
     platform::ServiceControl Service() const { return platform::ServiceControl(options_.service); }
     void WriteList(const std::string& text) { Put(dir_ / "up.cf", text); }
-    std::string Marks() const { return Slurp(dir_ / "marks"); }
+    std::string Marks() const { return rdtest::ReadFileBytes(dir_ / "marks"); }
 
     fs::path dir_;
     tamblic::UpdaterOptions options_;
@@ -69,21 +64,21 @@ TEST_F(ServiceUpdaterTest, WithoutAListNothingIsTouched) {
 TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts) {
     Put(dir_ / "a.dat", "old a, longer than the new one");
     Put(dir_ / "keep.dat", "untouched");
-    Put(dir_ / "Tamblic" / "a.dat", "new a");
-    Put(dir_ / "Tamblic" / "sub" / "b.dat", "new b");
+    Put(dir_ / "TamblicFiles" / "a.dat", "new a");
+    Put(dir_ / "TamblicFiles" / "sub" / "b.dat", "new b");
     // A blank line in the middle is skipped; a subfolder's file lands in the
     // service folder itself.
-    WriteList((dir_ / "Tamblic" / "a.dat").string() + "\r\n  \r\n" +
-              (dir_ / "Tamblic" / "sub" / "b.dat").string() + "\r\n");
+    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n  \r\n" +
+              (dir_ / "TamblicFiles" / "sub" / "b.dat").string() + "\r\n");
     int before = Service().Pid();
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Replaced) << log_;
-    EXPECT_EQ(Slurp(dir_ / "a.dat"), "new a");
-    EXPECT_EQ(Slurp(dir_ / "b.dat"), "new b");
-    EXPECT_EQ(Slurp(dir_ / "keep.dat"), "untouched");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "new a");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "b.dat"), "new b");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "keep.dat"), "untouched");
     EXPECT_FALSE(fs::exists(dir_ / "sub"));
     EXPECT_TRUE(fs::exists(dir_ / "up.cf"));
-    EXPECT_TRUE(fs::exists(dir_ / "Tamblic" / "a.dat"));
+    EXPECT_TRUE(fs::exists(dir_ / "TamblicFiles" / "a.dat"));
     EXPECT_EQ(Marks(), "start\nstop\nstart\n");
     EXPECT_NE(Service().Pid(), before);
     EXPECT_EQ(log_, "");
@@ -91,11 +86,11 @@ TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts
 
 TEST_F(ServiceUpdaterTest, AMissingDownloadReplacesNothingAndRestartsTheOldService) {
     Put(dir_ / "a.dat", "old a");
-    Put(dir_ / "Tamblic" / "a.dat", "new a");
-    WriteList((dir_ / "Tamblic" / "a.dat").string() + "\r\n" + (dir_ / "Tamblic" / "gone.dat").string() + "\r\n");
+    Put(dir_ / "TamblicFiles" / "a.dat", "new a");
+    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n" + (dir_ / "TamblicFiles" / "gone.dat").string() + "\r\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
-    EXPECT_EQ(Slurp(dir_ / "a.dat"), "old a");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "old a");
     EXPECT_FALSE(fs::exists(dir_ / "gone.dat"));
     EXPECT_FALSE(fs::exists(dir_ / "a.dat.tamblic-new"));
     EXPECT_NE(log_.find("gone.dat"), std::string::npos) << log_;
@@ -108,13 +103,13 @@ TEST_F(ServiceUpdaterTest, AFileThatCannotBePlacedPutsTheEarlierOnesBack) {
     // that is found only after "a.dat" (earlier in name order) was placed.
     Put(dir_ / "a.dat", "old a");
     Put(dir_ / "z.dat" / "inside", "x");
-    Put(dir_ / "Tamblic" / "a.dat", "new a");
-    Put(dir_ / "Tamblic" / "z.dat", "new z");
-    WriteList((dir_ / "Tamblic" / "z.dat").string() + "\n" + (dir_ / "Tamblic" / "a.dat").string() + "\n");
+    Put(dir_ / "TamblicFiles" / "a.dat", "new a");
+    Put(dir_ / "TamblicFiles" / "z.dat", "new z");
+    WriteList((dir_ / "TamblicFiles" / "z.dat").string() + "\n" + (dir_ / "TamblicFiles" / "a.dat").string() + "\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
-    EXPECT_EQ(Slurp(dir_ / "a.dat"), "old a");
-    EXPECT_EQ(Slurp(dir_ / "z.dat" / "inside"), "x");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "old a");
+    EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "z.dat" / "inside"), "x");
     EXPECT_FALSE(fs::exists(dir_ / ".tamblic-old"));
     EXPECT_NE(log_.find("cannot replace"), std::string::npos) << log_;
     EXPECT_EQ(Service().State(), platform::ServiceState::Running);
