@@ -35,6 +35,12 @@ QString LoadClientConfig(TCFGer& config);
 // Writes the six option keys of [System] from the login state.
 void WriteOptionKeys(TCFGer& config);
 
+// The folder the client keeps its files in (sys.ini, templates, update
+// list), ending in "/": the program's folder unless set otherwise, as tests
+// do to keep their files apart.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);
+
 // Full path of sys.ini beside the program.
 std::string ConfigFilePath();
 

@@ -190,7 +190,7 @@ void TLoginForm::LogbtnClick() {
     lblcheck->show();
     shell::UpdateCheckOptions options;
     options.feedBase = shell::Settings().updateFeedBase;
-    options.appDir = QString::fromStdString(GetAppDirectory());
+    options.appDir = shell::ProgramFolder();
     options.callerPath = QCoreApplication::applicationFilePath();
     options.ownVersion = shell::OwnVersionNumber(options.callerPath);
     const int result = shell::RunUpdateCheck(this, options);

@@ -3,6 +3,7 @@
 // file upload and download, marketplace tabs.
 #include "main_form.h"
 
+#include "client_config.h"
 #include "client_data_set.h"
 #include "file_trans.h"
 #include "file_utils.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-QString AppFile(const QString& name) { return QString::fromStdString(GetAppDirectory()) + name; }
+QString AppFile(const QString& name) { return shell::ProgramFolder() + name; }
 
 QString Md5Of(const QString& path) { return QString::fromStdString(FileMD5Hex(path.toStdString())); }
 
