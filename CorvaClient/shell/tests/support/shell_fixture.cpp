@@ -55,7 +55,10 @@ void ShellTest::TearDown() {
     CloseConfigFile();
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;
-    helper.reset();
+    // The transport may still report the close of a refused login's
+    // connection after the test; the client object must outlive that report,
+    // as it does in the program, which never frees it.
+    (void)helper.release();
     pool.reset();
     shell::SetProgramFolder(QString());
     ServiceTest::TearDown();
@@ -71,11 +74,12 @@ void ShellTest::LogIn(const QString& user, const QString& password) {
 
 int ShellTest::AddUser(const QString& name, const QString& password, int type, int validationType,
                        const QString& computer) {
+    const std::string quoted = QString(name).replace(QLatin1Char('\''), QLatin1String("''")).toStdString();
     Exec("insert into UserAccount(Username,UserPwd,UserType,RealName,ValidationType,ComputerGUID) values('" +
-         name.toStdString() + "','" + DesEncryptAnsiToHex(password.toStdString(), rd::kDefaultLoginKey) + "'," +
-         std::to_string(type) + ",'" + name.toStdString() + "'," + std::to_string(validationType) + ",'" +
+         quoted + "','" + DesEncryptAnsiToHex(password.toStdString(), rd::kDefaultLoginKey) + "'," +
+         std::to_string(type) + ",'" + quoted + "'," + std::to_string(validationType) + ",'" +
          computer.toStdString() + "')");
-    return static_cast<int>(Count("select UserId from UserAccount where Username='" + name.toStdString() + "'"));
+    return static_cast<int>(Count("select UserId from UserAccount where Username='" + quoted + "'"));
 }
 
 QString ShellTest::Text(const std::string& sql) {
