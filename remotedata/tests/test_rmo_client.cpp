@@ -35,7 +35,7 @@ protected:
     }
     void RestartService() {
         StopService();
-        ASSERT_TRUE(svctest::Eventually([&] { return Client().Socketptr == 0; }));
+        ASSERT_TRUE(svctest::Eventually([&] { return !Client().IsConnected(); }));
         StartService();
     }
     std::unique_ptr<TRmoClient> client_;
@@ -95,7 +95,7 @@ TEST_F(RmoClientTest, TheRealTimerLogsInAgainAfterARestart) {
     client_ = std::make_unique<TRmoClient>(rd::kDefaultLoginKey, 50);
     ASSERT_TRUE(Login());
     RestartService();
-    ASSERT_TRUE(svctest::Eventually([&] { return Client().Socketptr > 0 && Client().FisConning.load(); }));
+    ASSERT_TRUE(svctest::Eventually([&] { return Client().IsConnected() && Client().FisConning.load(); }));
     EXPECT_EQ(Client().ExeSQl("select 1"), 1);
 }
 
