@@ -6,6 +6,7 @@
 #include "rmo_helper.h"
 #include "sql_forms.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <memory>
@@ -26,6 +27,12 @@ TRmoHelper& Helper() {
 }
 
 }  // namespace
+
+void ShowPostingMessages(TRmoHelper& helper) {
+    helper.Client().OnPostMessage = [](const std::string& text) {
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("提示"), FromUtf8(text), QMessageBox::Ok);
+    };
+}
 
 Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent) {}
 

@@ -34,6 +34,10 @@ class TRmoHelper;
 extern TRmoHelper* ClientRmoHelper;
 extern TDBMrg* ClientDBMrg;
 
+// Lets the posting of dataset edits tell the user why it refused a post or
+// delete ("无法自动提交，请先执行select", "SQL语句错误！") in a message box.
+void ShowPostingMessages(TRmoHelper& helper);
+
 // A process-wide list of objects under text keys that compare without regard
 // to case; the first object added under a key stays.
 template <class T>

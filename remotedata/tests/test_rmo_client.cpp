@@ -80,6 +80,22 @@ TEST_F(RmoClientTest, AStatementAfterARestartLogsInItself) {
     EXPECT_EQ(Count("select count(*) from StockHistory where QryKeyWord='after'"), 1);
 }
 
+TEST_F(RmoClientTest, AFailedConnectDoesNotStopALaterLogin) {
+    ASSERT_TRUE(Login());
+    StopService();
+    ASSERT_TRUE(svctest::Eventually([&] { return !Client().IsConnected(); }));
+    try {
+        Client().ExeSQl("select 1");
+        FAIL() << "no exception";
+    } catch (const rd::RemoteError& e) {
+        EXPECT_STREQ(e.what(), rd::kConnectFailed);
+    }
+    Client().OnReconnectTimer();
+    ASSERT_TRUE(svctest::Eventually([&] { return Client().TimerTag == 0; }));
+    StartService();
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+}
+
 TEST_F(RmoClientTest, AStatementMeetingARunningReloginWaitsForIt) {
     ASSERT_TRUE(Login());
     RestartService();

@@ -6,6 +6,7 @@
 #include "client_data_set.h"
 #include "db_mrg.h"
 #include "gui_test_env.h"
+#include "kest_label_edit.h"
 #include "login_state.h"
 #include "machine_text.h"
 #include "protocol.h"
@@ -632,6 +633,34 @@ TEST_F(BaseformTest, TheLoginLogRowHoldsAnEmptyOldTextAndTheComputerName) {
     EXPECT_EQ(One("select NewData from OperationLog"), "admin");
     EXPECT_EQ(One("select OperateType from OperationLog"), "0");
     EXPECT_EQ(One("select RequestIp from OperationLog"), GetComputerNameText());
+}
+
+TEST_F(BaseformTest, TheLogOfTwoRowsHoldsTheirTextsAndNumbers) {
+    TModelsimpleIC before;
+    before.PModel = QStringLiteral("LM358");
+    before.PQuantity = 10;
+    before.ICID = 12;
+    TModelsimpleIC after = before;
+    after.PQuantity = 2.123456;
+    after.PMemo = QStringLiteral("改");
+    F().AddLog(QStringLiteral("修改库存"), &before, &after, 2);
+    EXPECT_EQ(One("select OldData from OperationLog"), "LM358,10,0,0,0,0");
+    EXPECT_EQ(One("select NewData from OperationLog"), "LM358,2.1235,0,0,0,改,0");
+    EXPECT_EQ(One("select OperateType from OperationLog"), "2");
+}
+
+TEST_F(BaseformTest, LabelledEditsDirectlyOnTheWindowMakeTheLogText) {
+    auto* model = new TKestLabelEdit(&F());
+    model->EditLabel()->setText(QStringLiteral("型号:"));
+    model->setText(QStringLiteral("LM358"));
+    auto* panel = new QWidget(&F());
+    auto* inside = new TKestLabelEdit(panel);
+    inside->EditLabel()->setText(QStringLiteral("隐藏:"));
+    inside->setText(QStringLiteral("x"));
+    auto* brand = new TKestLabelEdit(&F());
+    brand->EditLabel()->setText(QStringLiteral("品牌:"));
+    brand->setText(QStringLiteral("TI"));
+    EXPECT_EQ(F().GetAllKestlabelEditString(), QStringLiteral("型号:LM358品牌:TI"));
 }
 
 TEST_F(BaseformTest, TheBankListIsReadAnewUnderItsGuids) {
