@@ -231,6 +231,17 @@ QString SellHead() {
            QString::fromUtf8(kSellHeadValues) + QStringLiteral(",7.1234)");
 }
 
+QString SellHeadUpdate() {
+    return QStringLiteral("Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',CompanyName='客户''一',"
+                          "Linkman='',Phone='',Fax='',Address='',OrderDate='2024-03-05 14:05:06',SalesStatus=2,"
+                          "SalesDate='2024-03-06',ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
+                          "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
+                          "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',CarriageAmount=1.5000,"
+                          "OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',CreateTime='2024-03-05 14:05:06',"
+                          "AddUserID=1,AddUserName='admin',moneydate='2024-04-05',Rate=7.1234 where "
+                          "SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
+}
+
 QString SellLine(int i) {
     return QStringLiteral(
                "Insert into SalesOrderDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
@@ -496,16 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"AddDetailSellOrder", [](TestForm& f) { f.AddDetailSellOrder(SellOrder().Stocks[2]); },
                       {QStringLiteral("1: ") + SellLine(3)}},
         StatementCase{"UpdateMainSellOrder", [](TestForm& f) { f.UpdateMainSellOrder(SellOrder()); },
-                      {QStringLiteral("1: Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',"
-                                      "CompanyName='客户''一',Linkman='',Phone='',Fax='',Address='',"
-                                      "OrderDate='2024-03-05 14:05:06',SalesStatus=2,SalesDate='2024-03-06',"
-                                      "ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
-                                      "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
-                                      "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',"
-                                      "CarriageAmount=1.5000,OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',"
-                                      "CreateTime='2024-03-05 14:05:06',AddUserID=1,AddUserName='admin',"
-                                      "moneydate='2024-04-05',Rate=7.1234 where SalesOrderGUID=") +
-                       kSellGuid}},
+                      {QStringLiteral("1: ") + SellHeadUpdate()}},
         StatementCase{"UpdateSellOrderDeletesAndWritesTheLinesFirst",
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
@@ -514,16 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {QStringLiteral("110: Delete SalesOrderDetail Where SalesOrderGuid=") + kSellGuid,
                        QStringLiteral("110: ") + SellLine(1),
-                       QStringLiteral("110: Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',"
-                                      "CompanyName='客户''一',Linkman='',Phone='',Fax='',Address='',"
-                                      "OrderDate='2024-03-05 14:05:06',SalesStatus=2,SalesDate='2024-03-06',"
-                                      "ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
-                                      "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
-                                      "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',"
-                                      "CarriageAmount=1.5000,OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',"
-                                      "CreateTime='2024-03-05 14:05:06',AddUserID=1,AddUserName='admin',"
-                                      "moneydate='2024-04-05',Rate=7.1234 where SalesOrderGUID=") +
-                           kSellGuid}},
+                       QStringLiteral("110: ") + SellHeadUpdate()}},
         StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); },
                       {QStringLiteral("1: Delete SalesOrder Where SalesOrderGUID='{S}'")}},
         StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); },
