@@ -284,6 +284,17 @@ TModelQuotePrice Inquiry(const QString& offered) {
     return q;
 }
 
+// The model is cut to 50 characters; `finished` follows the offered price.
+QString InquiryInsert(int finished) {
+    return QStringLiteral("insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+                          "[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],[AddUserID],[AddUserName],"
+                          "[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,UpdateTime,UpdateUserID)values("
+                          "'{D0000000-0000-0000-0000-000000000001}','%1','ADI','', '',1.01,'CUS01','王五','','1.2','急', "
+                          "1,'admin','NOW',%2,'A','现货',1,'NOW',1)")
+        .arg(QString(50, QLatin1Char('M')))
+        .arg(finished);
+}
+
 // ---- exact statements ----------------------------------------------------------
 
 struct StatementCase {
@@ -420,25 +431,13 @@ INSTANTIATE_TEST_SUITE_P(
                           TModelQuotePrice q = Inquiry(QStringLiteral(" "));
                           f.AddQuotePrice(q);
                       },
-                      {QStringLiteral("110: insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],"
-                                      "[PPackage],[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],"
-                                      "[AddUserID],[AddUserName],[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,"
-                                      "UpdateTime,UpdateUserID)values('{D0000000-0000-0000-0000-000000000001}','") +
-                       QString(50, QLatin1Char('M')) +
-                       QStringLiteral("','ADI','', '',1.01,'CUS01','王五','','1.2','急', 1,'admin','NOW',0,'A','现货',1,"
-                                      "'NOW',1)")}},
+                      {QStringLiteral("110: ") + InquiryInsert(0)}},
         StatementCase{"QuotePriceWithOffer",
                       [](TestForm& f) {
                           TModelQuotePrice q = Inquiry(QStringLiteral("12"));
                           f.AddQuotePrice(q);
                       },
-                      {QStringLiteral("110: insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],"
-                                      "[PPackage],[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],"
-                                      "[AddUserID],[AddUserName],[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,"
-                                      "UpdateTime,UpdateUserID)values('{D0000000-0000-0000-0000-000000000001}','") +
-                           QString(50, QLatin1Char('M')) +
-                           QStringLiteral("','ADI','', '',1.01,'CUS01','王五','','1.2','急', 1,'admin','NOW',1,'A','现货',1,"
-                                          "'NOW',1)"),
+                      {QStringLiteral("110: ") + InquiryInsert(1),
                        QStringLiteral("110: Insert into QuoteBao(QuotePriceGUID,BaoCmpCode,BaoLinkMan,BaoPhone,QuotePrice,"
                                       "AddTime,Remark,AddUserID,AddUserName)Values('{D0000000-0000-0000-0000-000000000001}',"
                                       "'SUP01','赵六','','12','NOW','急',1,'admin')")}},
