@@ -93,6 +93,13 @@ public:
         asio::read(socket_, asio::buffer(bytes));
         return bytes;
     }
+    // Blocks until the other end closes; false when bytes came instead.
+    bool SeesEnd() {
+        char byte;
+        asio::error_code ec;
+        asio::read(socket_, asio::buffer(&byte, 1), ec);
+        return ec == asio::error::eof || ec == asio::error::connection_reset;
+    }
     void Close() {
         asio::error_code ec;
         socket_.close(ec);

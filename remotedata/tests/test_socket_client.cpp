@@ -182,6 +182,24 @@ TEST_F(OutgoingLink, FileThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_EQ(client->Readinteger(), 7);
 }
 
+TEST_F(OutgoingLink, ConnectsAgainAfterThePeerClosed) {
+    peer.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !client->IsConnected(); }));
+    rdtest::PlainPeer second;
+    ASSERT_TRUE(client->Connto("127.0.0.1", second.Port()));
+    second.Accept();
+    second.Write(std::string("\0\0\0\x2A", 4));
+    EXPECT_EQ(client->Readinteger(), 42);
+}
+
+TEST_F(OutgoingLink, ConnectWhileConnectedReplacesTheLink) {
+    rdtest::PlainPeer second;
+    ASSERT_TRUE(client->Connto("127.0.0.1", second.Port()));
+    second.Accept();
+    EXPECT_TRUE(peer.SeesEnd());
+    EXPECT_TRUE(client->IsConnected());
+}
+
 TEST(OutgoingConnect, RefusedConnectLeavesTheLinkDownAndRetryable) {
     TAsioSvr core(1);
     core.StartSvr(0, "tcp");
