@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the transport tests: a free loopback port, a bounded
+// Helpers shared by the transport tests: a free loopback port, a bounded
 // wait for something another thread does, a frame reader like the data
 // service's, and a plain TCP peer that is not the transport.
 #include "asio_svr.h"

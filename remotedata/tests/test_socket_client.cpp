@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TSocketClient> client;
 };
 
-TEST_F(OutgoingLink, IntegerInSeveralPiecesIsReadAsOne) {
+TEST_F(OutgoingLink, IntegerInSeveralSegmentsIsReadAsOne) {
     peer.Write(std::string("\x00\x00", 2));
     ASSERT_TRUE(WaitUntil([&] { return client->ReceiveLength() == 2; }));
     peer.Write(std::string("\x03\xE9", 2));
