@@ -92,8 +92,16 @@ struct Session::Impl {
         if ((rc & 0xFF) == SQLITE_AUTH)
             return Error("The statement was refused: it reaches beyond what clients may do in this database.", 229);
         if (msg == "integer overflow") return Error("Arithmetic overflow error converting expression to data type int.", 8115);
-        if (msg.rfind("index ", 0) == 0 && msg.find("already exists") != std::string::npos)
-            return Error("The operation failed because an index or statistics with that name already exists on the table. (" + msg + ")", 1913);
+        if (msg.rfind("index ", 0) == 0 && msg.find(" already exists") != std::string::npos) {
+            // SQLite names the index "<table>.<index>" as the engine creates it.
+            std::string full = msg.substr(6, msg.find(" already exists") - 6);
+            auto dot = full.find('.');
+            std::string table = dot == std::string::npos ? "" : full.substr(0, dot);
+            std::string index = dot == std::string::npos ? full : full.substr(dot + 1);
+            return Error("The operation failed because an index or statistics with name '" + index +
+                             "' already exists on table '" + table + "'.",
+                         1913);
+        }
         if (msg.find("Cannot add a NOT NULL column") != std::string::npos)
             return Error("ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified.", 4901);
         if (msg.rfind("error in ", 0) == 0 || msg.find("cannot drop") != std::string::npos ||

@@ -1226,7 +1226,9 @@ public:
         if (n == "object_id") {
             ArgCount(f, 1, 2);
             BExpr a = AsText(Arg(f, 0, scope));
-            return Make("(SELECT id FROM sysobjects WHERE name=tsql_objname(" + a.sql + ") AND parent_obj=0)", T(TypeId::Int));
+            return Make("(SELECT \"__o\".id FROM sysobjects AS \"__o\" WHERE \"__o\".name=tsql_objname(" + a.sql +
+                            ") AND \"__o\".parent_obj=0)",
+                        T(TypeId::Int));
         }
         if (n == "objectproperty") {
             ArgCount(f, 2, 2);
@@ -1235,12 +1237,13 @@ public:
             if (!prop.isConst || prop.value.kind != Value::Kind::Text) return Make("NULL", T(TypeId::Int));
             std::string p = LowerAscii(prop.value.text);
             std::string test;
-            if (p == "isusertable" || p == "istable") test = "type='U'";
-            else if (p == "isprimarykey") test = "type='K'";
-            else if (p == "isdefaultcnst") test = "type='D'";
-            else if (p == "isconstraint") test = "type IN ('K','D','UQ')";
+            if (p == "isusertable" || p == "istable") test = "\"__o\".type='U'";
+            else if (p == "isprimarykey") test = "\"__o\".type='K'";
+            else if (p == "isdefaultcnst") test = "\"__o\".type='D'";
+            else if (p == "isconstraint") test = "\"__o\".type IN ('K','D','UQ')";
             else return Make("NULL", T(TypeId::Int));
-            return Make("(SELECT CASE WHEN " + test + " THEN 1 ELSE 0 END FROM sysobjects WHERE id=" + id.sql + ")", T(TypeId::Int));
+            return Make("(SELECT CASE WHEN " + test + " THEN 1 ELSE 0 END FROM sysobjects AS \"__o\" WHERE \"__o\".id=" + id.sql + ")",
+                        T(TypeId::Int));
         }
         if (n == "db_name") return Const(Value::Str(ctx_.databaseName), T(TypeId::VarChar, 128));
         Fail("'" + n + "' is not a recognized built-in function name.", 195);
