@@ -201,7 +201,7 @@ struct DatabaseOptions {
     std::size_t translationCacheSize = 4096;
 };
 
-class Database {
+class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens the database file `path`; with `create` true a missing file is
     // created (empty catalog). Throws Error when the file is missing (create
