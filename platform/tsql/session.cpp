@@ -117,7 +117,28 @@ struct Session::Impl {
         if (rc != SQLITE_OK) throw MapError(rc, sql);
     }
 
+    static void BindValue(sqlite3_stmt* s, int idx, const Value& v) {
+        switch (v.kind) {
+            case Value::Kind::Null: sqlite3_bind_null(s, idx); break;
+            case Value::Kind::Int: case Value::Kind::Decimal: sqlite3_bind_int64(s, idx, v.integer); break;
+            case Value::Kind::Float: sqlite3_bind_double(s, idx, v.real); break;
+            case Value::Kind::Text:
+                sqlite3_bind_text(s, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+                break;
+            case Value::Kind::Blob:
+                sqlite3_bind_blob(s, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+                break;
+        }
+    }
+
+    // Literal values of another text of the translation's shape, or null
+    // for the text it was made from.
+    const std::vector<Value>* literalValues = nullptr;
+
     void BindParams(sqlite3_stmt* s, const Translation& t) {
+        int count = sqlite3_bind_parameter_count(s);
+        for (size_t i = 0; i < t.literals.size() && static_cast<int>(i) < count; ++i)
+            BindValue(s, static_cast<int>(i) + 1, literalValues ? (*literalValues)[i] : t.literals[i].value);
         if (t.params.empty() || !params) return;
         for (const auto& name : t.params) {
             int idx = sqlite3_bind_parameter_index(s, (":" + name).c_str());
@@ -125,18 +146,7 @@ struct Session::Impl {
             const Value* v = nullptr;
             for (const auto& [n, val] : *params)
                 if (LowerAscii(n) == name) v = &val;
-            if (!v) continue;
-            switch (v->kind) {
-                case Value::Kind::Null: sqlite3_bind_null(s, idx); break;
-                case Value::Kind::Int: case Value::Kind::Decimal: sqlite3_bind_int64(s, idx, v->integer); break;
-                case Value::Kind::Float: sqlite3_bind_double(s, idx, v->real); break;
-                case Value::Kind::Text:
-                    sqlite3_bind_text(s, idx, v->text.data(), static_cast<int>(v->text.size()), SQLITE_TRANSIENT);
-                    break;
-                case Value::Kind::Blob:
-                    sqlite3_bind_blob(s, idx, v->text.data(), static_cast<int>(v->text.size()), SQLITE_TRANSIENT);
-                    break;
-            }
+            if (v) BindValue(s, idx, *v);
         }
     }
 
@@ -235,6 +245,7 @@ struct Session::Impl {
             ctx.databaseList = D().databaseList;
         }
         const Params* p = params;
+        ctx.parameterizeLiterals = !p || p->empty();
         ctx.paramValue = [p](const std::string& name) -> const Value* {
             if (!p) return nullptr;
             for (const auto& [n, v] : *p)
@@ -322,17 +333,64 @@ struct Session::Impl {
         schemaChangedInTransaction = false;
     }
 
+    static bool IsData(const ast::Statement& st) {
+        using K = ast::Statement::Kind;
+        return st.kind == K::Select || st.kind == K::Insert || st.kind == K::Update || st.kind == K::Delete;
+    }
+
+    // A text of a known shape runs the shape's translation with its own
+    // literals: no parsing, no translation, the prepared statement reused.
+    bool RunByShape(const std::optional<Shape>& shape, BatchResult& out) {
+        if (!shape) return false;
+        auto entry = D().FindShape(shape->key, D().CurrentCatalog()->version);
+        if (!entry) return false;
+        const Translation& t = *entry->translation;
+        std::vector<Value> values;
+        values.reserve(t.literals.size());
+        for (const auto& slot : t.literals) {
+            if (slot.literal < 0 || static_cast<size_t>(slot.literal) >= shape->literals.size()) return false;
+            values.push_back(SlotValue(slot, shape->literals[static_cast<size_t>(slot.literal)]));
+        }
+        literalValues = &values;
+        try {
+            RunTranslation(t, out, entry->dataChange);
+        } catch (...) {
+            literalValues = nullptr;
+            throw;
+        }
+        literalValues = nullptr;
+        return true;
+    }
+
     BatchResult Batch(std::string_view text, const Params* p) {
         params = p;
+        struct Reset {
+            const Params*& ref;
+            ~Reset() { ref = nullptr; }
+        } reset{params};
+        bool named = p && !p->empty();
         std::string key(text);
-        if (p && !p->empty()) {
+        if (named) {
             key += '\0';
             for (const auto& [n, v] : *p) key += LowerAscii(n) + ":" + std::to_string(static_cast<int>(v.kind)) + ";";
         }
-        auto prog = D().ProgramFor(key, text);
         BatchResult out;
+        auto prog = D().FindProgram(key);
+        std::optional<Shape> shape;
+        if (!prog && !named) {
+            shape = ShapeOf(text);
+            if (RunByShape(shape, out)) return out;
+        }
+        if (!prog) prog = D().ProgramFor(key, text);
         for (const auto& st : prog->statements) Run(*prog, *st, out);
-        params = nullptr;
+        if (shape && prog->statements.size() == 1 && IsData(*prog->statements[0])) {
+            auto version = D().CurrentCatalog()->version;
+            auto t = D().CachedTranslation(*prog, prog->statements[0].get(), version);
+            if (t && t->reusable) {
+                using K = ast::Statement::Kind;
+                D().StoreShape(shape->key, {version, t, prog->statements[0]->kind != K::Select});
+            }
+        }
         return out;
     }
 };
