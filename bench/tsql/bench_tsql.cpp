@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     sqlite3* hand = nullptr;
     sqlite3_open(file.string().c_str(), &hand);
     tsql::ConfigureConnection(hand, nullptr);
-    Exec(hand, "PRAGMA cache_size=-32768");
+    Exec(hand, "PRAGMA cache_size=-32768; PRAGMA synchronous=NORMAL");
 
     std::vector<Line> lines;
     auto add = [&](const std::string& name, int runs, const std::function<size_t()>& engine, const std::function<size_t()>& byHand) {

@@ -92,6 +92,19 @@ struct Session::Impl {
         if ((rc & 0xFF) == SQLITE_AUTH)
             return Error("The statement was refused: it reaches beyond what clients may do in this database.", 229);
         if (msg == "integer overflow") return Error("Arithmetic overflow error converting expression to data type int.", 8115);
+        // Messages of the engine's own functions carry SQL Server's numbers.
+        static const std::pair<const char*, int> numbered[] = {
+            {"String or binary data would be truncated", 8152},
+            {"Conversion failed when converting date", 241},
+            {"Conversion failed when converting from a character string to uniqueidentifier", 8169},
+            {"Conversion failed when converting the varchar value", 245},
+            {"Error converting data type", 8114},
+            {"Divide by zero", 8134},
+            {"Arithmetic overflow", 8115},
+            {"The conversion of a varchar data type to a smalldatetime", 242},
+        };
+        for (const auto& [prefix, number] : numbered)
+            if (msg.rfind(prefix, 0) == 0) return Error(msg, number);
         if (msg.rfind("index ", 0) == 0 && msg.find(" already exists") != std::string::npos) {
             // SQLite names the index "<table>.<index>" as the engine creates it.
             std::string full = msg.substr(6, msg.find(" already exists") - 6);

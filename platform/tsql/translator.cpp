@@ -641,6 +641,7 @@ public:
     }
 
     std::string fromOverride_;
+    std::string rowidSource_;
 
     // Finds a column by its (possibly qualified) name in the scopes.
     BExpr ResolveColumn(const std::vector<std::string>& parts, const Scope& scope) {
@@ -1354,6 +1355,10 @@ public:
                 }
                 Source s = TableSource(info, t.alias);
                 std::string sql = QuoteIdent(info.name) + " AS " + s.sqlAlias;
+                // UPDATE ... FROM sees its sources through a subquery where
+                // only named columns exist: the target's row id is named.
+                if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_))
+                    sql = "(SELECT rowid AS \"__rid\",* FROM " + QuoteIdent(info.name) + ") AS " + s.sqlAlias;
                 AddSource(scope, std::move(s));
                 return sql;
             }
@@ -1796,15 +1801,21 @@ public:
         std::string targetRef;
         std::string rowidJoin;
         if (!st.from.empty()) {
+            if (st.table.size() == 1) rowidSource_ = st.table[0];
             BindFrom(st.from, scope, fromSql);
-            if (st.table.size() == 1) {
-                const Source* src = TargetSource(scope, st.table[0]);
-                if (src) {
-                    if (!src->table) Fail("The target '" + st.table[0] + "' of the UPDATE is not a table.", 4421);
-                    target = src->table;
-                    rowidJoin = "\"__target\".rowid=" + src->sqlAlias + ".rowid";
-                    targetRef = QuoteIdent(target->name) + " AS \"__target\"";
-                }
+            rowidSource_.clear();
+            const Source* src = st.table.size() == 1 ? TargetSource(scope, st.table[0]) : nullptr;
+            if (src) {
+                if (!src->table) Fail("The target '" + st.table[0] + "' of the UPDATE is not a table.", 4421);
+                target = src->table;
+                rowidJoin = "\"__target\".rowid=" + src->sqlAlias + ".\"__rid\"";
+                targetRef = QuoteIdent(target->name) + " AS \"__target\"";
+            } else if (st.table.size() == 1) {
+                // The target is not among the sources: bind the FROM again
+                // without the row id subquery.
+                scope = Scope();
+                fromSql.clear();
+                BindFrom(st.from, scope, fromSql);
             }
         }
         if (!target) {
