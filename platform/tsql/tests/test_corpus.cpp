@@ -122,8 +122,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void ParseExpectation(Case& c, const std::string& spec, const std::string& where) {
-    std::istringstream in(spec);
+void ParseExpectation(Case& c, const std::string& expectation, const std::string& where) {
+    std::istringstream in(expectation);
     std::string word;
     in >> word;
     std::string rest;
@@ -548,7 +548,7 @@ TEST_P(CorpusTest, EveryCaseGivesSqlServersAnswer) {
         }
         EXPECT_TRUE(failure.empty()) << where << ":\n  " << failure << "\n  SQL: " << c.sql;
     }
-    if (gaps) std::printf("%s: %d known gap(s)\n", GetParam().c_str(), gaps);
+    std::printf("%s: %zu cases, %d known gap(s)\n", GetParam().c_str(), cases.size(), gaps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CaseFileNames()),
