@@ -1779,7 +1779,7 @@ public:
     Translation Truncate(const Statement& st) {
         const TableInfo& t = WritableTable(st.table);
         result.sql.push_back("DELETE FROM " + QuoteIdent(t.name));
-        result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t.name));
+        if (t.IdentityIndex() >= 0) result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t.name));
         result.schemaChange = false;
         result.trusted = true;
         return std::move(result);
@@ -2044,7 +2044,7 @@ public:
             result.sql.push_back("DELETE FROM syscolumns WHERE id=" + tid);
             result.sql.push_back("DELETE FROM sysobjects WHERE parent_obj=" + tid);
             result.sql.push_back("DELETE FROM sysobjects WHERE id=" + tid);
-            result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t->name));
+            if (t->IdentityIndex() >= 0) result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t->name));
         }
         return std::move(result);
     }
