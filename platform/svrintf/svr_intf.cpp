@@ -1,0 +1,440 @@
+// One asio io_context is the library's loop. Every socket is touched only on
+// the loop thread: calls from other threads post their work there, and the
+// synchronous client calls wait for the posted work to finish. That keeps
+// the callbacks strictly one at a time and free of locks on the socket side.
+#include "svr_intf.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+using asio::ip::tcp;
+using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+
+constexpr auto kConnectTimeout = std::chrono::seconds(10);
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+std::atomic<Asio_AcceptProc> g_onAccept{nullptr};
+std::atomic<Asio_DisconnectProc> g_onDisconnect{nullptr};
+std::atomic<Asio_ReceiveProc> g_onReceive{nullptr};
+std::atomic<Asio_SendDoneProc> g_onSendDone{nullptr};
+
+struct PendingSend {
+    const char* buffer;
+    std::size_t len;
+    // Exactly one of the two completions is used.
+    void* userData;
+    std::function<void(bool)> done;
+};
+
+struct Session {
+    explicit Session(int32_t h, asio::io_context& ctx) : handle(h), socket(ctx) {}
+    int32_t handle;
+    tcp::socket socket;
+    void* conn = nullptr;
+    bool connected = false;
+    bool closeReported = false;
+    bool writing = false;
+    std::deque<PendingSend> sends;
+    std::array<char, kReadChunk> readBuffer{};
+};
+using SessionPtr = std::shared_ptr<Session>;
+
+class Library {
+public:
+    int32_t Init(int32_t port);
+    int32_t Run();
+    int32_t Uninit();
+    SessionPtr NewOutgoing();
+    SessionPtr Find(int32_t handle);
+    // Posts work to the loop; false when there is no loop to run it.
+    bool Post(std::function<void()> work);
+    bool OnLoopThread();
+
+    void StartRead(const SessionPtr& s);
+    void ReportClosed(const SessionPtr& s);
+    void Close(const SessionPtr& s);
+    void QueueSend(const SessionPtr& s, PendingSend send);
+
+private:
+    asio::io_context& EnsureContextLocked();
+    void StartAccept();
+    void OnAccepted(tcp::socket socket);
+    void WriteNext(const SessionPtr& s);
+    void Forget(int32_t handle);
+
+    std::mutex mu_;
+    std::unique_ptr<asio::io_context> ctx_;
+    std::optional<WorkGuard> work_;
+    std::unique_ptr<tcp::acceptor> acceptor_;
+    std::unordered_map<int32_t, SessionPtr> sessions_;
+    int32_t nextHandle_ = 1;
+    bool running_ = false;
+    bool stopRequested_ = false;
+    std::thread::id loopThread_;
+};
+
+// Never destroyed: owners may still close their sockets while the program's
+// statics are torn down.
+Library& Lib() {
+    static Library* lib = new Library;
+    return *lib;
+}
+
+void SetNoDelay(tcp::socket& socket) {
+    asio::error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+}
+
+asio::io_context& Library::EnsureContextLocked() {
+    if (!ctx_) {
+        ctx_ = std::make_unique<asio::io_context>(1);
+        work_.emplace(asio::make_work_guard(*ctx_));
+    }
+    return *ctx_;
+}
+
+int32_t Library::Init(int32_t port) {
+    std::lock_guard lock(mu_);
+    stopRequested_ = false;
+    asio::io_context& ctx = EnsureContextLocked();
+    if (port <= 0 || acceptor_)
+        return 1;
+    try {
+        auto acceptor = std::make_unique<tcp::acceptor>(ctx);
+        tcp::endpoint ep(tcp::v4(), static_cast<unsigned short>(port));
+        acceptor->open(ep.protocol());
+        acceptor->set_option(tcp::acceptor::reuse_address(true));
+        acceptor->bind(ep);
+        acceptor->listen();
+        acceptor_ = std::move(acceptor);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    asio::post(ctx, [this] { StartAccept(); });
+    return 1;
+}
+
+void Library::StartAccept() {
+    if (!acceptor_ || !acceptor_->is_open())
+        return;
+    acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted)
+            return;
+        if (!ec)
+            OnAccepted(std::move(socket));
+        StartAccept();
+    });
+}
+
+void Library::OnAccepted(tcp::socket socket) {
+    SetNoDelay(socket);
+    asio::error_code ec;
+    tcp::endpoint peer = socket.remote_endpoint(ec);
+    if (ec)
+        return;
+    SessionPtr s;
+    {
+        std::lock_guard lock(mu_);
+        s = std::make_shared<Session>(nextHandle_++, *ctx_);
+        sessions_[s->handle] = s;
+    }
+    s->socket = std::move(socket);
+    void* conn = nullptr;
+    int32_t want = 0;
+    if (auto onAccept = g_onAccept.load()) {
+        std::string ip = peer.address().to_string();
+        onAccept(s->handle, ip.c_str(), peer.port(), &conn, &want);
+    }
+    if (!conn) {
+        s->socket.close(ec);
+        Forget(s->handle);
+        return;
+    }
+    s->conn = conn;
+    s->connected = true;
+    StartRead(s);
+}
+
+void Library::StartRead(const SessionPtr& s) {
+    s->socket.async_read_some(asio::buffer(s->readBuffer), [this, s](const asio::error_code& ec, std::size_t n) {
+        if (ec) {
+            ReportClosed(s);
+            return;
+        }
+        if (auto onReceive = g_onReceive.load())
+            onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
+        if (!s->closeReported && s->socket.is_open())
+            StartRead(s);
+    });
+}
+
+// The owner hears of each connection's end once, whoever ended it.
+void Library::ReportClosed(const SessionPtr& s) {
+    if (s->closeReported)
+        return;
+    s->closeReported = true;
+    asio::error_code ec;
+    s->socket.close(ec);
+    Forget(s->handle);
+    if (s->connected)
+        if (auto onDisconnect = g_onDisconnect.load())
+            onDisconnect(s->conn);
+}
+
+void Library::Close(const SessionPtr& s) {
+    if (s->connected) {
+        ReportClosed(s);
+        return;
+    }
+    asio::error_code ec;
+    s->socket.close(ec);
+    Forget(s->handle);
+}
+
+void Library::Forget(int32_t handle) {
+    std::lock_guard lock(mu_);
+    sessions_.erase(handle);
+}
+
+// Sends of one socket go out one after the other, so two writers never
+// interleave their bytes.
+void Library::QueueSend(const SessionPtr& s, PendingSend send) {
+    s->sends.push_back(std::move(send));
+    if (!s->writing)
+        WriteNext(s);
+}
+
+void Library::WriteNext(const SessionPtr& s) {
+    if (s->sends.empty()) {
+        s->writing = false;
+        return;
+    }
+    s->writing = true;
+    PendingSend& front = s->sends.front();
+    asio::async_write(s->socket, asio::buffer(front.buffer, front.len),
+                      [this, s](const asio::error_code& ec, std::size_t) {
+                          PendingSend finished = std::move(s->sends.front());
+                          s->sends.pop_front();
+                          if (finished.done)
+                              finished.done(!ec);
+                          else if (auto onSendDone = g_onSendDone.load())
+                              onSendDone(s->conn, finished.userData);
+                          WriteNext(s);
+                      });
+}
+
+SessionPtr Library::NewOutgoing() {
+    std::lock_guard lock(mu_);
+    auto s = std::make_shared<Session>(nextHandle_++, EnsureContextLocked());
+    sessions_[s->handle] = s;
+    return s;
+}
+
+SessionPtr Library::Find(int32_t handle) {
+    std::lock_guard lock(mu_);
+    auto it = sessions_.find(handle);
+    return it == sessions_.end() ? nullptr : it->second;
+}
+
+bool Library::Post(std::function<void()> work) {
+    std::lock_guard lock(mu_);
+    if (!ctx_ || stopRequested_)
+        return false;
+    asio::post(*ctx_, std::move(work));
+    return true;
+}
+
+bool Library::OnLoopThread() {
+    std::lock_guard lock(mu_);
+    return running_ && loopThread_ == std::this_thread::get_id();
+}
+
+int32_t Library::Run() {
+    asio::io_context* ctx;
+    {
+        std::lock_guard lock(mu_);
+        if (running_ || stopRequested_)
+            return 0;
+        ctx = &EnsureContextLocked();
+        running_ = true;
+        loopThread_ = std::this_thread::get_id();
+    }
+    for (;;) {
+        try {
+            ctx->run();
+            break;
+        } catch (...) {
+            // An owner's callback threw; the loop serves everybody else.
+        }
+    }
+    std::lock_guard lock(mu_);
+    running_ = false;
+    return 1;
+}
+
+int32_t Library::Uninit() {
+    std::unique_ptr<asio::io_context> ctx;
+    std::unique_ptr<tcp::acceptor> acceptor;
+    std::unordered_map<int32_t, SessionPtr> sessions;
+    {
+        std::lock_guard lock(mu_);
+        stopRequested_ = true;
+        if (running_) {
+            if (ctx_)
+                ctx_->stop();
+            return 1;
+        }
+        work_.reset();
+        ctx = std::move(ctx_);
+        acceptor = std::move(acceptor_);
+        sessions.swap(sessions_);
+    }
+    asio::error_code ec;
+    if (acceptor)
+        acceptor->close(ec);
+    for (auto& [handle, s] : sessions)
+        s->socket.close(ec);
+    sessions.clear();
+    // Destroying the loop drops the handlers that never ran; waiting callers
+    // see their promise broken and report failure.
+    ctx.reset();
+    return 1;
+}
+
+// Runs work on the loop and waits for it to report; false when the loop is
+// gone or drops the work unrun.
+bool RunOnLoopAndWait(const std::function<void(std::shared_ptr<std::promise<bool>>)>& work) {
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = promise->get_future();
+    if (!Lib().Post([work, promise]() mutable { work(std::move(promise)); }))
+        return false;
+    try {
+        return result.get();
+    } catch (const std::future_error&) {
+        return false;
+    }
+}
+
+std::optional<tcp::endpoint> ResolveEndpoint(const char* ip, int32_t port) {
+    if (!ip || port <= 0 || port > 65535)
+        return std::nullopt;
+    asio::error_code ec;
+    auto address = asio::ip::make_address(ip, ec);
+    if (!ec)
+        return tcp::endpoint(address, static_cast<unsigned short>(port));
+    asio::io_context resolverContext;
+    tcp::resolver resolver(resolverContext);
+    auto results = resolver.resolve(tcp::v4(), ip, std::to_string(port), ec);
+    if (ec || results.empty())
+        return std::nullopt;
+    return results.begin()->endpoint();
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t Asio_SetCallback(int32_t id, void* routine) {
+    switch (id) {
+    case ASIO_CB_ACCEPT: g_onAccept = reinterpret_cast<Asio_AcceptProc>(routine); return 1;
+    case ASIO_CB_DISCONNECT: g_onDisconnect = reinterpret_cast<Asio_DisconnectProc>(routine); return 1;
+    case ASIO_CB_RECEIVE: g_onReceive = reinterpret_cast<Asio_ReceiveProc>(routine); return 1;
+    case ASIO_CB_SEND_DONE: g_onSendDone = reinterpret_cast<Asio_SendDoneProc>(routine); return 1;
+    default: return 0;
+    }
+}
+
+int32_t Asio_init(int32_t port) { return Lib().Init(port); }
+int32_t Asio_SvrRun(void) { return Lib().Run(); }
+int32_t Asio_Uninit(void) { return Lib().Uninit(); }
+
+int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_t len) {
+    SessionPtr s = Lib().Find(socket);
+    if (!s || !buffer || len < 0)
+        return 0;
+    bool posted = Lib().Post([s, userData, buffer, len] {
+        Lib().QueueSend(s, PendingSend{buffer, static_cast<std::size_t>(len), userData, {}});
+    });
+    return posted ? 1 : 0;
+}
+
+int32_t Asio_Client_init(int32_t* handle) {
+    if (!handle)
+        return 0;
+    *handle = Lib().NewOutgoing()->handle;
+    return 1;
+}
+
+int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void* userPtr) {
+    SessionPtr s = Lib().Find(socket);
+    auto endpoint = ResolveEndpoint(ip, port);
+    // The connect completes on the loop, which the caller must not be.
+    if (!s || !endpoint || Lib().OnLoopThread())
+        return 0;
+    bool connected = RunOnLoopAndWait([s, ep = *endpoint, userPtr](std::shared_ptr<std::promise<bool>> promise) {
+        if (s->connected || s->closeReported) {
+            promise->set_value(false);
+            return;
+        }
+        asio::error_code ignored;
+        s->socket.close(ignored);
+        auto timer = std::make_shared<asio::steady_timer>(s->socket.get_executor(), kConnectTimeout);
+        timer->async_wait([s](const asio::error_code& ec) {
+            asio::error_code ignored2;
+            if (!ec)
+                s->socket.close(ignored2);
+        });
+        s->socket.async_connect(ep, [s, timer, userPtr, promise](const asio::error_code& ec) {
+            timer->cancel();
+            if (!ec) {
+                SetNoDelay(s->socket);
+                s->conn = userPtr;
+                s->connected = true;
+                Lib().StartRead(s);
+            }
+            promise->set_value(!ec);
+        });
+    });
+    return connected ? 1 : 0;
+}
+
+int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len) {
+    SessionPtr s = Lib().Find(socket);
+    if (!s || !buffer || len <= 0)
+        return 0;
+    if (Lib().OnLoopThread()) {
+        asio::error_code ec;
+        asio::write(s->socket, asio::buffer(buffer, static_cast<std::size_t>(len)), ec);
+        return ec ? 0 : len;
+    }
+    bool sent = RunOnLoopAndWait([s, buffer, len](std::shared_ptr<std::promise<bool>> promise) {
+        if (!s->connected || s->closeReported) {
+            promise->set_value(false);
+            return;
+        }
+        Lib().QueueSend(s, PendingSend{buffer, static_cast<std::size_t>(len), nullptr,
+                                       [promise](bool ok) { promise->set_value(ok); }});
+    });
+    return sent ? len : 0;
+}
+
+int32_t Asio_Client_DisConn(int32_t socket) {
+    SessionPtr s = Lib().Find(socket);
+    if (!s)
+        return 0;
+    return Lib().Post([s] { Lib().Close(s); }) ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+#pragma once
+// The socket library: one event loop that accepts, connects, reads and sends.
+// Every callback is delivered on the thread that runs Asio_SvrRun, one at a
+// time. A buffer handed to Asio_senddata stays untouched until the send-done
+// callback reports its user data (also when the send failed or the socket
+// was closed first, so the owner can always release the buffer).
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define SVR_INTF_API __declspec(dllexport)
+#else
+#define SVR_INTF_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    ASIO_CB_ACCEPT = 1,
+    ASIO_CB_DISCONNECT = 2,
+    ASIO_CB_RECEIVE = 3,
+    ASIO_CB_SEND_DONE = 4
+};
+
+// Accept: the owner answers its connection object (null refuses the socket)
+// and the bytes it wants first.
+typedef void (*Asio_AcceptProc)(int32_t socket, const char* peerIp, int32_t peerPort, void** conn,
+                                int32_t* wantLen);
+typedef void (*Asio_DisconnectProc)(void* conn);
+typedef void (*Asio_ReceiveProc)(const char* buffer, int32_t len, void* conn, int32_t reserved);
+typedef void (*Asio_SendDoneProc)(void* conn, void* userData);
+
+// Registers the routine of one callback id (1 accept, 2 disconnect,
+// 3 receive, 4 send done); 1 = registered, 0 = unknown id.
+SVR_INTF_API int32_t Asio_SetCallback(int32_t id, void* routine);
+// Prepares the loop; a port above 0 also opens the listener on every
+// interface. 1 = ready, 0 = the port could not be opened.
+SVR_INTF_API int32_t Asio_init(int32_t port);
+// Runs the loop on the calling thread until Asio_Uninit; 0 when another
+// thread runs it already.
+SVR_INTF_API int32_t Asio_SvrRun(void);
+// Called from another thread while the loop runs: ends the loop. Called when
+// the loop does not run: closes every socket and frees the loop.
+SVR_INTF_API int32_t Asio_Uninit(void);
+// Starts an asynchronous send of an accepted socket; 1 = started, 0 = the
+// socket is unknown or closed (no send-done follows then).
+SVR_INTF_API int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_t len);
+
+// Makes a new outgoing socket handle (> 0) in *handle; 1 = made.
+SVR_INTF_API int32_t Asio_Client_init(int32_t* handle);
+// Connects an outgoing socket (blocks the caller, at most 10 s); > 0 =
+// connected; later receive and disconnect callbacks carry userPtr.
+SVR_INTF_API int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void* userPtr);
+// Sends synchronously; 0 = failure, otherwise the bytes sent.
+SVR_INTF_API int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len);
+// Closes an accepted or outgoing socket; 1 = closed, and a disconnect
+// callback follows for a connected socket.
+SVR_INTF_API int32_t Asio_Client_DisConn(int32_t socket);
+
+#ifdef __cplusplus
+}
+#endif

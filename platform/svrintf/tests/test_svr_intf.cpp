@@ -1,0 +1,162 @@
+#include "svr_intf.h"
+
+#include <asio.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+// What the library reported, and on which threads.
+struct Recorder {
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<int> accepts{0};
+    std::atomic<int> disconnects{0};
+    std::atomic<int> sendDones{0};
+    std::atomic<int32_t> acceptedSocket{0};
+    std::string received;
+    void* lastSendUserData = nullptr;
+
+    void Seen() {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    }
+};
+
+Recorder* g_rec = nullptr;
+int g_acceptedConn = 0;
+
+void OnAccept(int32_t socket, const char*, int32_t, void** conn, int32_t* want) {
+    g_rec->Seen();
+    g_rec->acceptedSocket = socket;
+    ++g_rec->accepts;
+    *conn = &g_acceptedConn;
+    *want = 8;
+}
+void OnDisconnect(void*) {
+    g_rec->Seen();
+    ++g_rec->disconnects;
+}
+void OnReceive(const char* buffer, int32_t len, void* conn, int32_t) {
+    g_rec->Seen();
+    if (conn == &g_acceptedConn) {
+        std::lock_guard lock(g_rec->mutex);
+        g_rec->received.append(buffer, static_cast<std::size_t>(len));
+    }
+}
+void OnSendDone(void*, void* userData) {
+    g_rec->Seen();
+    {
+        std::lock_guard lock(g_rec->mutex);
+        g_rec->lastSendUserData = userData;
+    }
+    ++g_rec->sendDones;
+}
+
+template <class Pred>
+bool WaitUntil(Pred pred) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+uint16_t FreePort() {
+    asio::io_context ctx;
+    asio::ip::tcp::acceptor acceptor(ctx, {asio::ip::tcp::v4(), 0});
+    return acceptor.local_endpoint().port();
+}
+
+class Library : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_rec = &rec;
+        Asio_SetCallback(ASIO_CB_ACCEPT, reinterpret_cast<void*>(&OnAccept));
+        Asio_SetCallback(ASIO_CB_DISCONNECT, reinterpret_cast<void*>(&OnDisconnect));
+        Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceive));
+        Asio_SetCallback(ASIO_CB_SEND_DONE, reinterpret_cast<void*>(&OnSendDone));
+        port = FreePort();
+        ASSERT_EQ(Asio_init(port), 1);
+        loop = std::thread([this] {
+            loopId = std::this_thread::get_id();
+            Asio_SvrRun();
+            Asio_Uninit();
+        });
+    }
+    void TearDown() override {
+        Asio_Uninit();
+        loop.join();
+        g_rec = nullptr;
+    }
+
+    Recorder rec;
+    uint16_t port = 0;
+    std::thread loop;
+    std::thread::id loopId;
+};
+
+TEST_F(Library, EveryCallbackArrivesOnTheLoopThread) {
+    int32_t handle = 0;
+    ASSERT_EQ(Asio_Client_init(&handle), 1);
+    int clientTag = 0;
+    ASSERT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &clientTag), 1);
+    ASSERT_TRUE(WaitUntil([&] { return rec.accepts == 1; }));
+    EXPECT_EQ(Asio_Client_senddata(handle, "hello", 5), 5);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(rec.mutex);
+        return rec.received == "hello";
+    }));
+    std::string reply = "reply";
+    EXPECT_EQ(Asio_senddata(&reply, rec.acceptedSocket, reply.data(), 5), 1);
+    ASSERT_TRUE(WaitUntil([&] { return rec.sendDones == 1; }));
+    EXPECT_EQ(Asio_Client_DisConn(handle), 1);
+    ASSERT_TRUE(WaitUntil([&] { return rec.disconnects == 2; }));  // both ends
+
+    std::lock_guard lock(rec.mutex);
+    EXPECT_EQ(rec.lastSendUserData, &reply);
+    EXPECT_EQ(rec.threads, std::set<std::thread::id>{loopId});
+}
+
+TEST_F(Library, SendToAClosedPeerStillReportsItsEnd) {
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    int clientTag = 0;
+    ASSERT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &clientTag), 1);
+    ASSERT_TRUE(WaitUntil([&] { return rec.accepts == 1; }));
+    int32_t accepted = rec.acceptedSocket;
+    std::string big(4 << 20, 'x');
+    ASSERT_EQ(Asio_senddata(&big, accepted, big.data(), static_cast<int32_t>(big.size())), 1);
+    Asio_Client_DisConn(handle);
+    // Whether the bytes got out or not, the owner gets its buffer back.
+    EXPECT_TRUE(WaitUntil([&] { return rec.sendDones == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return rec.disconnects == 2; }));
+}
+
+TEST_F(Library, UnknownHandlesAreRefused) {
+    EXPECT_EQ(Asio_senddata(nullptr, 999999, "x", 1), 0);
+    EXPECT_EQ(Asio_Client_senddata(999999, "x", 1), 0);
+    EXPECT_EQ(Asio_Client_DisConn(999999), 0);
+    EXPECT_EQ(Asio_Client_conntosvr(999999, "127.0.0.1", port, nullptr), 0);
+    EXPECT_EQ(Asio_SetCallback(7, nullptr), 0);
+}
+
+TEST_F(Library, ConnectToAClosedPortFails) {
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    EXPECT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", FreePort(), nullptr), 0);
+    EXPECT_EQ(Asio_Client_conntosvr(handle, "not an address", port, nullptr), 0);
+    // The handle stays usable for the next attempt.
+    int clientTag = 0;
+    EXPECT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &clientTag), 1);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "asio_client.h"
+
+#include "asio_svr.h"
+#include "wire.h"
+
+#include <svr_intf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+
+namespace rd {
+namespace {
+std::atomic<ReplyWait> g_replyWait{ReplyWait::Signal};
+// How long a closing outgoing connection waits for the library to let go.
+constexpr auto kReleaseWait = std::chrono::seconds(5);
+constexpr std::size_t kReadChunk = 64 * 1024;
+}  // namespace
+
+void SetReplyWait(ReplyWait mode) { g_replyWait = mode; }
+ReplyWait CurrentReplyWait() { return g_replyWait; }
+
+}  // namespace rd
+
+TAsioClient::TAsioClient()
+    : buffer_(std::make_unique<TAsioDataBuffer>(this)),
+      Socket(buffer_.get()),
+      RcvDataBuffer(buffer_.get()),
+      clock_(rd::SteadyTickClock()) {}
+
+TAsioClient::~TAsioClient() {
+    if (clientkind == rd::kAcceptedKind)
+        return;
+    CloseConn();
+    // The library may still be about to report this socket's close to us.
+    buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
+}
+
+bool TAsioClient::InitAsioClient() {
+    TAsioSvr* core = TAsioSvr::EnsureCore();
+    if (!Parent) {
+        Parent = core;
+        clock_ = core->SharedClock();
+    }
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    Socketptr = handle;
+    return handle != 0;
+}
+
+bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
+    if (Socketptr > 0 && FisConning) {
+        // A new link replaces the old one only after the library has let go
+        // of it, so no late callback of the old socket lands on the new one.
+        CloseConn();
+        buffer_->WaitUntil([this] { return libraryHolds_ == 0; }, rd::kReleaseWait);
+    }
+    if (Socketptr == 0 && !InitAsioClient())
+        return false;
+    clientkind = rd::kOutgoingKind;
+    Socket->ResetReceive();
+    ++libraryHolds_;
+    bool connected = Asio_Client_conntosvr(Socketptr, Iip.c_str(), Iport, this) > 0;
+    if (!connected) {
+        --libraryHolds_;
+        FisConning = false;
+        return false;
+    }
+    ConnTime = LiveTime = NowMs();
+    FisConning = true;
+    return true;
+}
+
+bool TAsioClient::CloseConn() {
+    FisConning = false;
+    int32_t handle = Socketptr.exchange(0);
+    bool closed = handle > 0 && Asio_Client_DisConn(handle) == 1;
+    Socket->NotifyReaders();
+    return closed;
+}
+
+void TAsioClient::SendData(TPoolItem* Idata) {
+    {
+        std::lock_guard lock(Socket->FSendLock);
+        Socket->Writedata->append(Idata->FMem);
+    }
+    MemPool.BackBuff(Idata);
+    SendData();
+}
+
+void TAsioClient::SendData() {
+    std::lock_guard lock(Socket->FSendLock);
+    StartSendLocked();
+}
+
+void TAsioClient::StartSendLocked() {
+    if (SendRef >= 1 || !Socket->IshaveSenddata())
+        return;
+    Socket->ChangeSendDataBuffer();
+    std::string* stream = Socket->SendData;
+    int32_t handle = Socketptr;
+    auto size = static_cast<int32_t>(stream->size());
+    if (handle <= 0 || Asio_senddata(stream, handle, stream->data(), size) == 0) {
+        char message[128];
+        std::snprintf(message, sizeof message, "UntAsioSvr,Asio_senddata错误：socket:%d,Size:%d", handle, size);
+        throw rd::TransportError(message);
+    }
+    SendRef = 1;
+}
+
+int TAsioClient::Writeinteger(int32_t Iint, bool ITrans) {
+    std::string bytes;
+    if (ITrans) {
+        rd::PutInt32BE(bytes, Iint);
+    } else {
+        bytes.assign(reinterpret_cast<const char*>(&Iint), 4);
+    }
+    return Write(bytes) == 4 ? 4 : -1;
+}
+
+int TAsioClient::Write(const void* Ibuffer, int32_t Ilen) {
+    int32_t handle = Socketptr;
+    int32_t sent = handle > 0 ? Asio_Client_senddata(handle, static_cast<const char*>(Ibuffer), Ilen) : 0;
+    if (sent == 0) {
+        FisConning = false;
+        return -1;
+    }
+    return sent;
+}
+
+int TAsioClient::Write(std::string_view Istr) {
+    return Write(Istr.data(), static_cast<int32_t>(Istr.size()));
+}
+
+int TAsioClient::ReceiveLength() {
+    if (!FisConning)
+        return -1;
+    return static_cast<int>(Socket->GetCanUseSize());
+}
+
+int32_t TAsioClient::Readinteger(bool Itrans) {
+    switch (Socket->WaitForUnread(4, rd::kReplyTimeoutMs)) {
+    case TAsioDataBuffer::WaitResult::Ready: break;
+    case TAsioDataBuffer::WaitResult::TimedOut: CloseConn(); return -1;
+    case TAsioDataBuffer::WaitResult::LinkDown: return -1;
+    }
+    char bytes[4];
+    Socket->TakeAvailable(bytes, 4);
+    if (Itrans)
+        return rd::GetInt32BE(bytes);
+    int32_t value;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+std::size_t TAsioClient::ReadSome(char* out, std::size_t maxLen) {
+    if (maxLen == 0 || Socket->WaitForUnread(1, -1) != TAsioDataBuffer::WaitResult::Ready)
+        return 0;
+    return Socket->TakeAvailable(out, maxLen);
+}
+
+int32_t TAsioClient::ReadBuffer(void* Ibuffer, int32_t Ilen) {
+    if (Ilen <= 0)
+        return 0;
+    auto out = static_cast<char*>(Ibuffer);
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(Ilen)) {
+        std::size_t n = ReadSome(out + done, static_cast<std::size_t>(Ilen) - done);
+        if (n == 0)
+            return -1;
+        done += n;
+    }
+    return Ilen;
+}
+
+std::string TAsioClient::ReadStr(int32_t Ilen) {
+    if (Ilen <= 0)
+        return {};
+    // Grows with what arrives, so a length that a peer made up costs
+    // nothing until the bytes are really there.
+    std::string text;
+    char chunk[rd::kReadChunk];
+    while (text.size() < static_cast<std::size_t>(Ilen)) {
+        std::size_t n = ReadSome(chunk, std::min(sizeof chunk, static_cast<std::size_t>(Ilen) - text.size()));
+        if (n == 0)
+            return {};
+        text.append(chunk, n);
+    }
+    return text;
+}
