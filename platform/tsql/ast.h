@@ -54,6 +54,7 @@ struct Expr {
     bool hasOperand = false;
     bool hasElse = false;
     size_t offset = 0;
+    int literal = -1;  // ordinal of a number or text literal among the batch's literals
 };
 
 struct TableRef;

@@ -172,7 +172,48 @@ struct Matcher {
 
 }  // namespace
 
+namespace {
+const unsigned char* FoldTable() {
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return t;
+    }();
+    return table.data();
+}
+
+// The common "%text%" with plain ASCII text: a case-blind substring search.
+// Bytes of other characters never equal ASCII bytes in UTF-8, so comparing
+// them folded is exact.
+bool ContainsAscii(std::string_view value, std::string_view needle) {
+    const unsigned char* f = FoldTable();
+    if (needle.empty()) return true;
+    if (value.size() < needle.size()) return false;
+    const unsigned char first = f[static_cast<unsigned char>(needle[0])];
+    const size_t last = value.size() - needle.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (f[static_cast<unsigned char>(value[i])] != first) continue;
+        size_t k = 1;
+        while (k < needle.size() && f[static_cast<unsigned char>(value[i + k])] == f[static_cast<unsigned char>(needle[k])]) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+bool PlainAscii(std::string_view s) {
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == '%' || c == '_' || c == '[') return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape) {
+    if (escape == 0 && pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
+        std::string_view inner = pattern.substr(1, pattern.size() - 2);
+        if (PlainAscii(inner)) return ContainsAscii(value, inner);
+    }
     Matcher m{value, pattern, escape};
     return m.Match(0, 0);
 }

@@ -36,7 +36,13 @@ const std::set<std::string>& Reserved() {
 
 class Parser {
 public:
-    Parser(std::string_view src) : src_(src), toks_(Tokenize(src)) {}
+    Parser(std::string_view src, bool numberLiterals) : src_(src), toks_(Tokenize(src)) {
+        literalOrdinal_.assign(toks_.size(), -1);
+        if (!numberLiterals) return;
+        int n = 0;
+        for (size_t i = 0; i < toks_.size(); ++i)
+            if (toks_[i].kind == Tok::Number || toks_[i].kind == Tok::String) literalOrdinal_[i] = n++;
+    }
 
     std::vector<StatementPtr> Batch() {
         std::vector<StatementPtr> out;
@@ -57,6 +63,7 @@ public:
 private:
     std::string_view src_;
     std::vector<Token> toks_;
+    std::vector<int> literalOrdinal_;
     size_t pos_ = 0;
 
     const Token& Cur() const { return toks_[pos_]; }
@@ -949,6 +956,7 @@ private:
             case Tok::Number: {
                 auto e = MakeExpr(Expr::Kind::Number);
                 e->text = t.text;
+                e->literal = literalOrdinal_[pos_];
                 ++pos_;
                 return e;
             }
@@ -956,6 +964,7 @@ private:
                 auto e = MakeExpr(Expr::Kind::String);
                 e->text = t.text;
                 e->national = t.national;
+                e->literal = literalOrdinal_[pos_];
                 ++pos_;
                 return e;
             }
@@ -1077,13 +1086,51 @@ private:
 }  // namespace
 
 std::vector<StatementPtr> ParseBatch(std::string_view text) {
-    Parser p(text);
+    Parser p(text, true);
     return p.Batch();
 }
 
 ExprPtr ParseExpression(std::string_view text) {
-    Parser p(text);
+    Parser p(text, false);
     return p.OnlyExpression();
+}
+
+std::optional<Shape> ShapeOf(std::string_view text) {
+    Shape shape;
+    std::vector<Token> toks;
+    try {
+        toks = Tokenize(text);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    for (auto& t : toks) {
+        switch (t.kind) {
+            case Tok::Number: {
+                // The kind of a number decides its type: int, decimal of a
+                // scale, or float.
+                const std::string& n = t.text;
+                std::string kind;
+                if (n.find_first_of("eE") != std::string::npos) kind = "e";
+                else if (n.find('.') == std::string::npos && n.size() <= 9) kind = "i";
+                else if (n.find('.') == std::string::npos) kind = "x" + n;  // int or decimal by its value
+                else kind = "d" + std::to_string(n.size() - n.find('.') - 1);
+                shape.key += "\x01" + kind;
+                shape.literals.push_back(std::move(t));
+                break;
+            }
+            case Tok::String:
+                shape.key += t.national ? "\x01N" : "\x01s";
+                shape.literals.push_back(std::move(t));
+                break;
+            case Tok::Ident:
+                shape.key += (t.quoted ? "[" : "") + t.text;
+                break;
+            default:
+                shape.key += t.text;
+        }
+        shape.key += '\x02';
+    }
+    return shape;
 }
 
 }  // namespace tsql

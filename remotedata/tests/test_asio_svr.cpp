@@ -268,6 +268,21 @@ TEST_P(FrameLengthLimit, EndsOnlyTheOffendingConnection) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FrameLengthLimit, ::testing::Values(0, -5, 1025, INT32_MAX, INT32_MIN));
 
+// A handler that takes nothing leaves the bytes piling up; a peer that keeps
+// sending meanwhile is cut off once it is far past anything servable, and
+// the worker is not stuck on it.
+TEST_F(TransportLoopback, PeerSendingFarBeyondTheLimitIsCutOff) {
+    core->SetMaxUnitLength(1024);
+    core->FOnCaseData = [](TAsioClient*, int32_t) {};
+    TSocketClient flooder;
+    auto conn = Connect(flooder);
+    std::string chunk(256 * 1024, 'f');
+    for (int i = 0; i < 5 && flooder.IsConnected(); ++i)
+        flooder.Write(chunk);
+    EXPECT_TRUE(WaitUntil([&] { return IsDead(conn); }));
+    EXPECT_LE(conn->Socket->GetCanUseSize(), static_cast<std::size_t>(1024 + rd::kUnreadSlack + chunk.size()));
+}
+
 TEST_F(TransportLoopback, FrameAtTheLimitIsServed) {
     core->SetMaxUnitLength(1024);
     TSocketClient client;
