@@ -270,7 +270,10 @@ svc::Reply TRmodbSvr::NextId(const std::string& text) {
 
 svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
     std::vector<std::string> lines;
-    for (auto& line : rd::ParseBatchExecBody(fields))
+    // A batch that unpacks to more than this is no batch of the clients but
+    // a way to make the service take all its memory.
+    constexpr std::uint64_t kMaxBatchText = std::uint64_t{64} << 20;
+    for (auto& line : rd::ParseBatchExecBody(fields, kMaxBatchText))
         if (!svc::Trim(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
     if (lines.empty()) return svc::Reply::Status(1);
     data_.Use([&](tsql::Session& s) {
