@@ -323,7 +323,13 @@ void TRmodbSvr::BroadCast(const std::string& value) {
             if (!c->Dead() && c->ConnState == 1) c->Push(push.Bytes());
     }
     data_.Use([&](tsql::Session& s) {
-        s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(null," + svc::Quoted(value) +
-                  ",getdate(),1)");
+        const std::string rest = "," + svc::Quoted(value) + ",getdate(),1)";
+        try {
+            s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(null" + rest);
+        } catch (const tsql::Error&) {
+            // A table made before receivers could be null keeps the row
+            // with an empty receiver instead of losing it.
+            s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(''" + rest);
+        }
     });
 }
