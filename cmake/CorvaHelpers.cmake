@@ -20,8 +20,62 @@ function(corva_add_test)
     PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
 endfunction()
 
-# corva_version_record(target): bakes the program version into the binary so
-# that update checks can compare versions without a resource section.
+# corva_version_record(target [VERSION a.b.c.d]): bakes the program version
+# into the binary as a record that the update checks can read from the FILE of
+# another program (there is no resource section here). The record is a marker
+# followed by the thirteen words of Windows' fixed file information, so the
+# readers build version numbers exactly as they would from a resource.
 function(corva_version_record target)
-  target_compile_definitions(${target} PRIVATE CORVA_PROGRAM_VERSION="${CORVA_VERSION}")
+  cmake_parse_arguments(V "" "VERSION" "" ${ARGN})
+  if(NOT V_VERSION)
+    set(V_VERSION "${CORVA_VERSION}")
+  endif()
+  if(NOT V_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "version of ${target} must be four numbers a.b.c.d, not '${V_VERSION}'")
+  endif()
+  set(parts ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+  foreach(part ${parts})
+    if(part GREATER 65535)
+      message(FATAL_ERROR "version part ${part} of ${target} exceeds 65535")
+    endif()
+  endforeach()
+  list(GET parts 0 VERSION_MAJOR)
+  list(GET parts 1 VERSION_MINOR)
+  list(GET parts 2 VERSION_RELEASE)
+  list(GET parts 3 VERSION_BUILD)
+  string(MAKE_C_IDENTIFIER "${target}" VERSION_TARGET_ID)
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
+  file(CONFIGURE OUTPUT ${src} @ONLY CONTENT [=[
+// Generated at configure time: the version record of @target@ (@V_VERSION@).
+#include <cstdint>
+
+namespace {
+
+constexpr std::uint32_t kMostSignificant = (@VERSION_MAJOR@u << 16) | @VERSION_MINOR@u;
+constexpr std::uint32_t kLeastSignificant = (@VERSION_RELEASE@u << 16) | @VERSION_BUILD@u;
+
+constexpr unsigned char Byte(std::uint32_t word, int index)
+{
+    return static_cast<unsigned char>((word >> (8 * index)) & 0xFFu);
+}
+
+}  // namespace
+
+#define CORVA_WORD(w) Byte(w, 0), Byte(w, 1), Byte(w, 2), Byte(w, 3)
+
+// Marker, then signature, structure version, file version (MS, LS), product
+// version (MS, LS), flags mask, flags, OS, file type (application), subtype
+// and the two date words, all little-endian.
+extern "C" __attribute__((used, section(".corva_version")))
+const unsigned char corva_version_record_@VERSION_TARGET_ID@[] = {
+    'C', 'o', 'r', 'v', 'a', 'V', 'e', 'r', 's', 'i', 'o', 'n', 0x1A, 0x1B, 0x1C, 0x1D,
+    CORVA_WORD(0xFEEF04BDu), CORVA_WORD(0x00010000u),
+    CORVA_WORD(kMostSignificant), CORVA_WORD(kLeastSignificant),
+    CORVA_WORD(kMostSignificant), CORVA_WORD(kLeastSignificant),
+    CORVA_WORD(0x3Fu), CORVA_WORD(0u), CORVA_WORD(0u), CORVA_WORD(1u), CORVA_WORD(0u),
+    CORVA_WORD(0u), CORVA_WORD(0u),
+};
+]=])
+  target_sources(${target} PRIVATE ${src})
+  target_compile_definitions(${target} PRIVATE CORVA_PROGRAM_VERSION="${V_VERSION}")
 endfunction()

@@ -1,0 +1,5 @@
+// A program that does nothing but carry a version record.
+int main()
+{
+    return 0;
+}
