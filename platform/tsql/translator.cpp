@@ -980,11 +980,11 @@ public:
             if (money) {
                 r.type = T(TypeId::Money, 0, 19, 4);
             } else {
-                // SQL Server keeps s1+s2 decimals; beyond six the product keeps
-                // the larger of the operands' scales and six, so that 64-bit
-                // scaled values keep room for large amounts.
+                // SQL Server keeps s1+s2 decimals; beyond eight the product
+                // keeps the larger of the operands' scales and eight, so that
+                // 64-bit scaled values keep room for large amounts.
                 int s = sa + sb;
-                if (s > 6) s = std::max({sa, sb, 6});
+                if (s > 8) s = std::max({sa, sb, 8});
                 r.type = T(TypeId::Decimal, 0, 38, s);
             }
             if (sa == 0 || sb == 0) {
