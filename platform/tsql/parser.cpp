@@ -470,63 +470,48 @@ private:
         return s;
     }
 
+    // UPDATE TOP (n) / DELETE TOP (n).
+    void TopClause(ast::Statement& s) {
+        if (!AcceptWord("top")) return;
+        ExpectOp("(");
+        s.top = Expression();
+        ExpectOp(")");
+    }
+
+    // The FROM sources and the WHERE of an UPDATE or DELETE.
+    void SourcesAndCondition(ast::Statement& s) {
+        if (AcceptWord("from")) {
+            do {
+                s.from.push_back(JoinedSource());
+            } while (AcceptOp(","));
+        }
+        if (AcceptWord("where")) s.where = Expression();
+    }
+
     StatementPtr Update() {
         ++pos_;
         auto s = Make(Statement::Kind::Update);
-        if (AcceptWord("top")) {
-            ExpectOp("(");
-            s->top = Expression();
-            ExpectOp(")");
-        }
+        TopClause(*s);
         s->table = MultiName();
         TableHints();
         ExpectWord("set");
         do {
             std::vector<std::string> target = MultiName();
-            if (AtOp("+=") || AtOp("-=") || AtOp("*=") || AtOp("/=")) {
-                std::string op = Cur().text.substr(0, 1);
-                ++pos_;
-                auto col = std::make_unique<Expr>();
-                col->kind = Expr::Kind::Column;
-                col->parts = target;
-                auto bin = std::make_unique<Expr>();
-                bin->kind = Expr::Kind::Binary;
-                bin->op = op;
-                bin->args.push_back(std::move(col));
-                bin->args.push_back(Expression());
-                s->sets.emplace_back(target, std::move(bin));
-                continue;
-            }
             ExpectOp("=");
             s->sets.emplace_back(target, Expression());
         } while (AcceptOp(","));
-        if (AcceptWord("from")) {
-            do {
-                s->from.push_back(JoinedSource());
-            } while (AcceptOp(","));
-        }
-        if (AcceptWord("where")) s->where = Expression();
+        SourcesAndCondition(*s);
         return s;
     }
 
     StatementPtr Delete() {
         ++pos_;
         auto s = Make(Statement::Kind::Delete);
-        if (AcceptWord("top")) {
-            ExpectOp("(");
-            s->top = Expression();
-            ExpectOp(")");
-        }
+        TopClause(*s);
         AcceptWord("from");
         s->table = MultiName();
-        if (AtName() && !AtWord("from") && !AtWord("where")) s->targetAlias = Name();  // DELETE t alias? rare
         TableHints();
-        if (AcceptWord("from")) {
-            do {
-                s->from.push_back(JoinedSource());
-            } while (AcceptOp(","));
-        }
-        if (AcceptWord("where")) s->where = Expression();
+        SourcesAndCondition(*s);
         return s;
     }
 
