@@ -155,8 +155,10 @@ static std::optional<DateTimeParts> ParseStored(std::string_view s) {
         return v;
     };
     DateTimeParts p{num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2), num(20, 3)};
-    if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > 31 || p.hour > 23 || p.minute > 59 || p.second > 59)
-        return std::nullopt;
+    if (p.month < 1 || p.month > 12 || p.day < 1 || p.hour > 23 || p.minute > 59 || p.second > 59) return std::nullopt;
+    int y, m, d;
+    dt::CivilFromDays(dt::DaysFromCivil(p.year, p.month, p.day), y, m, d);
+    if (d != p.day) return std::nullopt;  // 2026-02-30 and the like
     return p;
 }
 
