@@ -65,6 +65,17 @@ private:
     std::vector<Token> toks_;
     std::vector<int> literalOrdinal_;
     size_t pos_ = 0;
+    int depth_ = 0;
+
+    // Nesting is bounded so that no text can exhaust the stack.
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(d) {
+            if (++depth > 200)
+                throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+        }
+        ~Nest() { --depth; }
+    };
 
     const Token& Cur() const { return toks_[pos_]; }
     const Token& Peek(size_t n = 1) const { return toks_[std::min(pos_ + n, toks_.size() - 1)]; }
@@ -133,6 +144,7 @@ private:
     }
 
     StatementPtr StatementWithText() {
+        Nest nest(depth_);
         size_t start = pos_;
         auto st = ParseStatementBody();
         st->offset = toks_[start].offset;
@@ -250,6 +262,7 @@ private:
 
     // ---- SELECT ----
     std::unique_ptr<Select> SelectStatement() {
+        Nest nest(depth_);
         auto sel = std::make_unique<Select>();
         sel->cores.push_back(UnionMember());
         while (AtWord("union")) {
@@ -383,6 +396,7 @@ private:
     }
 
     TableRefPtr Source() {
+        Nest nest(depth_);
         auto t = std::make_unique<TableRef>();
         if (AtOp("(")) {
             ++pos_;
@@ -795,7 +809,10 @@ private:
         return e;
     }
 
-    ExprPtr Expression() { return Or(); }
+    ExprPtr Expression() {
+        Nest nest(depth_);
+        return Or();
+    }
 
     ExprPtr Or() {
         auto e = And();
@@ -917,6 +934,7 @@ private:
         return e;
     }
     ExprPtr Unary() {
+        Nest nest(depth_);
         if (AtOp("-") || AtOp("+") || AtOp("~")) {
             auto e = MakeExpr(Expr::Kind::Unary);
             e->op = toks_[pos_++].text;
