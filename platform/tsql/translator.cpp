@@ -2200,11 +2200,20 @@ void TakeLiterals(Translation& t, LiteralScope& scope) {
 }  // namespace
 
 Translation Translate(const Statement& st, const TranslateContext& ctx) {
-    LiteralScope scope(ctx.parameterizeLiterals);
-    Binder b(ctx);
-    Translation t = TranslateStatement(b, st);
-    TakeLiterals(t, scope);
-    return t;
+    {
+        LiteralScope scope(ctx.parameterizeLiterals);
+        Binder b(ctx);
+        Translation t = TranslateStatement(b, st);
+        // SQLite takes at most 32766 parameters; a statement with more
+        // literals keeps them in its text.
+        if (t.literals.size() <= 30000) {
+            TakeLiterals(t, scope);
+            return t;
+        }
+    }
+    TranslateContext plain = ctx;
+    plain.parameterizeLiterals = false;
+    return Translate(st, plain);
 }
 
 Value SlotValue(const LiteralSlot& slot, const Token& literal) {
