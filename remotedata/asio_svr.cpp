@@ -4,6 +4,7 @@
 
 #include <svr_intf.h>
 
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -266,6 +267,8 @@ void TAsioSvr::WorkPass() {
 }
 
 void TAsioSvr::ServeClient(TAsioClient& client) {
+    TWorkThread& worker = *workPool->FThreadLst.front().second;
+    worker.Userdata = &client;
     client.iscasing = true;
     while (client.DeadTime == 0 && client.Socketptr > 0) {
         int32_t want = client.Socket->WantData;
@@ -282,6 +285,7 @@ void TAsioSvr::ServeClient(TAsioClient& client) {
     }
     client.lastcasetime = clock_->NowMs();
     client.iscasing = false;
+    worker.Userdata = nullptr;
 }
 
 void TAsioSvr::CheckDeadClients() {

@@ -193,9 +193,15 @@ void Library::StartAccept() {
     acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted)
             return;
-        if (!ec)
+        if (!ec) {
             OnAccepted(std::move(socket));
-        StartAccept();
+            StartAccept();
+            return;
+        }
+        // Out of descriptors and the like: try again a little later instead
+        // of spinning the loop that serves the open connections.
+        auto pause = std::make_shared<asio::steady_timer>(*ctx_, std::chrono::milliseconds(100));
+        pause->async_wait([this, pause](const asio::error_code&) { StartAccept(); });
     });
 }
 

@@ -141,7 +141,6 @@ struct Statement {
 
     std::unique_ptr<Select> select;            // Select; Insert ... select
     std::vector<std::string> table;            // target name parts
-    std::string targetAlias;                   // UPDATE/DELETE target written as an alias
     std::vector<std::string> columns;          // Insert column list; index columns
     std::vector<std::vector<ExprPtr>> values;  // Insert rows
     bool defaultValues = false;

@@ -75,6 +75,8 @@ std::shared_ptr<Program> Database::Impl::ProgramFor(const std::string& key, std:
     }
     auto p = std::make_shared<Program>();
     p->statements = ParseBatch(text);
+    // Scripts of this size run once (schema scripts); they are not kept.
+    if (key.size() > 65536) return p;
     std::lock_guard<std::mutex> lock(mutex);
     if (programs.size() >= options.translationCacheSize) programs.clear();
     auto [it, inserted] = programs.emplace(key, p);

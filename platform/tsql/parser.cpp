@@ -65,6 +65,17 @@ private:
     std::vector<Token> toks_;
     std::vector<int> literalOrdinal_;
     size_t pos_ = 0;
+    int depth_ = 0;
+
+    // Nesting is bounded so that no text can exhaust the stack.
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(d) {
+            if (++depth > 200)
+                throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+        }
+        ~Nest() { --depth; }
+    };
 
     const Token& Cur() const { return toks_[pos_]; }
     const Token& Peek(size_t n = 1) const { return toks_[std::min(pos_ + n, toks_.size() - 1)]; }
@@ -133,6 +144,7 @@ private:
     }
 
     StatementPtr StatementWithText() {
+        Nest nest(depth_);
         size_t start = pos_;
         auto st = ParseStatementBody();
         st->offset = toks_[start].offset;
@@ -250,6 +262,7 @@ private:
 
     // ---- SELECT ----
     std::unique_ptr<Select> SelectStatement() {
+        Nest nest(depth_);
         auto sel = std::make_unique<Select>();
         sel->cores.push_back(UnionMember());
         while (AtWord("union")) {
@@ -383,6 +396,7 @@ private:
     }
 
     TableRefPtr Source() {
+        Nest nest(depth_);
         auto t = std::make_unique<TableRef>();
         if (AtOp("(")) {
             ++pos_;
@@ -470,63 +484,48 @@ private:
         return s;
     }
 
+    // UPDATE TOP (n) / DELETE TOP (n).
+    void TopClause(ast::Statement& s) {
+        if (!AcceptWord("top")) return;
+        ExpectOp("(");
+        s.top = Expression();
+        ExpectOp(")");
+    }
+
+    // The FROM sources and the WHERE of an UPDATE or DELETE.
+    void SourcesAndCondition(ast::Statement& s) {
+        if (AcceptWord("from")) {
+            do {
+                s.from.push_back(JoinedSource());
+            } while (AcceptOp(","));
+        }
+        if (AcceptWord("where")) s.where = Expression();
+    }
+
     StatementPtr Update() {
         ++pos_;
         auto s = Make(Statement::Kind::Update);
-        if (AcceptWord("top")) {
-            ExpectOp("(");
-            s->top = Expression();
-            ExpectOp(")");
-        }
+        TopClause(*s);
         s->table = MultiName();
         TableHints();
         ExpectWord("set");
         do {
             std::vector<std::string> target = MultiName();
-            if (AtOp("+=") || AtOp("-=") || AtOp("*=") || AtOp("/=")) {
-                std::string op = Cur().text.substr(0, 1);
-                ++pos_;
-                auto col = std::make_unique<Expr>();
-                col->kind = Expr::Kind::Column;
-                col->parts = target;
-                auto bin = std::make_unique<Expr>();
-                bin->kind = Expr::Kind::Binary;
-                bin->op = op;
-                bin->args.push_back(std::move(col));
-                bin->args.push_back(Expression());
-                s->sets.emplace_back(target, std::move(bin));
-                continue;
-            }
             ExpectOp("=");
             s->sets.emplace_back(target, Expression());
         } while (AcceptOp(","));
-        if (AcceptWord("from")) {
-            do {
-                s->from.push_back(JoinedSource());
-            } while (AcceptOp(","));
-        }
-        if (AcceptWord("where")) s->where = Expression();
+        SourcesAndCondition(*s);
         return s;
     }
 
     StatementPtr Delete() {
         ++pos_;
         auto s = Make(Statement::Kind::Delete);
-        if (AcceptWord("top")) {
-            ExpectOp("(");
-            s->top = Expression();
-            ExpectOp(")");
-        }
+        TopClause(*s);
         AcceptWord("from");
         s->table = MultiName();
-        if (AtName() && !AtWord("from") && !AtWord("where")) s->targetAlias = Name();  // DELETE t alias? rare
         TableHints();
-        if (AcceptWord("from")) {
-            do {
-                s->from.push_back(JoinedSource());
-            } while (AcceptOp(","));
-        }
-        if (AcceptWord("where")) s->where = Expression();
+        SourcesAndCondition(*s);
         return s;
     }
 
@@ -810,7 +809,10 @@ private:
         return e;
     }
 
-    ExprPtr Expression() { return Or(); }
+    ExprPtr Expression() {
+        Nest nest(depth_);
+        return Or();
+    }
 
     ExprPtr Or() {
         auto e = And();
@@ -932,6 +934,7 @@ private:
         return e;
     }
     ExprPtr Unary() {
+        Nest nest(depth_);
         if (AtOp("-") || AtOp("+") || AtOp("~")) {
             auto e = MakeExpr(Expr::Kind::Unary);
             e->op = toks_[pos_++].text;

@@ -213,14 +213,15 @@ std::pair<Value, SqlType> LiteralOf(const std::string& s, bool isString, bool na
 
 // A text written to varchar(n): blanks beyond the length are dropped
 // silently, as SQL Server does; anything else that does not fit is refused.
-Value FitLength(Value v, int n, const std::string& table, const std::string& column) {
+// nvarchar(n) counts characters, varchar(n) bytes of the code page.
+Value FitLength(Value v, int n, bool inChars, const std::string& table, const std::string& column) {
     if (n <= 0 || v.IsNull()) return v;
-    size_t len = v.kind == Value::Kind::Blob ? v.text.size() : collation::GbkLength(v.text);
+    auto length = [&](const std::string& t) { return inChars ? collation::CharLength(t) : collation::GbkLength(t); };
+    size_t len = v.kind == Value::Kind::Blob ? v.text.size() : length(v.text);
     if (len <= static_cast<size_t>(n)) return v;
     if (v.kind != Value::Kind::Blob) {
-        while (!v.text.empty() && v.text.back() == ' ' && collation::GbkLength(v.text) > static_cast<size_t>(n))
-            v.text.pop_back();
-        if (collation::GbkLength(v.text) <= static_cast<size_t>(n)) return v;
+        while (!v.text.empty() && v.text.back() == ' ' && length(v.text) > static_cast<size_t>(n)) v.text.pop_back();
+        if (length(v.text) <= static_cast<size_t>(n)) return v;
     }
     Fail("String or binary data would be truncated in table '" + table + "', column '" + column + "'.", 8152);
 }
@@ -980,11 +981,11 @@ public:
             if (money) {
                 r.type = T(TypeId::Money, 0, 19, 4);
             } else {
-                // SQL Server keeps s1+s2 decimals; beyond six the product keeps
-                // the larger of the operands' scales and six, so that 64-bit
-                // scaled values keep room for large amounts.
+                // SQL Server keeps s1+s2 decimals; beyond eight the product
+                // keeps the larger of the operands' scales and eight, so that
+                // 64-bit scaled values keep room for large amounts.
                 int s = sa + sb;
-                if (s > 6) s = std::max({sa, sb, 6});
+                if (s > 8) s = std::max({sa, sb, 8});
                 r.type = T(TypeId::Decimal, 0, 38, s);
             }
             if (sa == 0 || sb == 0) {
@@ -1651,10 +1652,12 @@ public:
         int n = col.type.size;
         if (n <= 0) return r;
         if (r.isConst && r.value.kind != Value::Kind::Null) {
-            Value fitted = FitLength(r.value, n, table, col.name);
+            bool inChars = col.type.id == TypeId::NVarChar || col.type.id == TypeId::NChar;
+            Value fitted = FitLength(r.value, n, inChars, table, col.name);
             if (r.slot >= 0) {
                 LiteralSlot& slot = tl_literals->slots[static_cast<size_t>(r.slot)];
                 slot.lengthLimit = n;
+                slot.lengthInChars = inChars;
                 slot.table = table;
                 slot.column = col.name;
                 slot.value = fitted;
@@ -1670,7 +1673,9 @@ public:
         }
         SqlType src = r.type;
         BExpr out = r;
-        out.sql = "tsql_vlen(" + r.sql + "," + Num(n) + "," + Quote(table) + "," + Quote(col.name) + ")";
+        bool inChars = col.type.id == TypeId::NVarChar || col.type.id == TypeId::NChar;
+        out.sql = std::string(inChars ? "tsql_nvlen(" : "tsql_vlen(") + r.sql + "," + Num(n) + "," + Quote(table) + "," +
+                  Quote(col.name) + ")";
         return out;
     }
 
@@ -1849,9 +1854,8 @@ public:
         if (st.from.empty()) {
             const TableInfo& t = WritableTable(st.table);
             Scope scope;
-            scope.sources.push_back(TableSource(t, st.targetAlias));
+            scope.sources.push_back(TableSource(t, ""));
             std::string sql = "DELETE FROM " + QuoteIdent(t.name);
-            if (!st.targetAlias.empty()) sql += " AS " + QuoteIdent(st.targetAlias);
             if (st.where) sql += " WHERE " + Truth(Bind(*st.where, scope));
             result.sql.push_back(sql);
             return std::move(result);
@@ -2196,11 +2200,20 @@ void TakeLiterals(Translation& t, LiteralScope& scope) {
 }  // namespace
 
 Translation Translate(const Statement& st, const TranslateContext& ctx) {
-    LiteralScope scope(ctx.parameterizeLiterals);
-    Binder b(ctx);
-    Translation t = TranslateStatement(b, st);
-    TakeLiterals(t, scope);
-    return t;
+    {
+        LiteralScope scope(ctx.parameterizeLiterals);
+        Binder b(ctx);
+        Translation t = TranslateStatement(b, st);
+        // SQLite takes at most 32766 parameters; a statement with more
+        // literals keeps them in its text.
+        if (t.literals.size() <= 30000) {
+            TakeLiterals(t, scope);
+            return t;
+        }
+    }
+    TranslateContext plain = ctx;
+    plain.parameterizeLiterals = false;
+    return Translate(st, plain);
 }
 
 Value SlotValue(const LiteralSlot& slot, const Token& literal) {
@@ -2211,7 +2224,7 @@ Value SlotValue(const LiteralSlot& slot, const Token& literal) {
         type = to;
     }
     if (slot.rangeCheck != TypeId::Null && !v.IsNull()) CheckIntRange(v.integer, slot.rangeCheck);
-    if (slot.lengthLimit > 0) v = FitLength(v, slot.lengthLimit, slot.table, slot.column);
+    if (slot.lengthLimit > 0) v = FitLength(v, slot.lengthLimit, slot.lengthInChars, slot.table, slot.column);
     return v;
 }
 

@@ -25,6 +25,7 @@ struct LiteralSlot {
     std::vector<SqlType> chain;  // conversions after the literal's own type
     TypeId rangeCheck = TypeId::Null;
     int lengthLimit = 0;         // varchar(n) of the column it is written to
+    bool lengthInChars = false;  // nvarchar(n) counts characters
     std::string table, column;
     Value value;                 // for the text it was translated from
 };

@@ -65,6 +65,20 @@ TEST_F(ErrorsTest, ABatchStopsAtItsFirstError) {
     EXPECT_EQ(One("select count(*) from Stock where Pmodel='three'"), "0");
 }
 
+TEST_F(ErrorsTest, DeepNestingAndHostilePatternsAreRefusedOrBounded) {
+    EXPECT_EQ(ErrorNumber("select " + std::string(100000, '(') + "1" + std::string(100000, ')')), 191);
+    EXPECT_EQ(ErrorNumber("select " + std::string(100000, '~') + "1"), 191);
+    std::string nestedIf;
+    for (int i = 0; i < 5000; ++i) nestedIf += "if 1=1 ";
+    EXPECT_EQ(ErrorNumber(nestedIf + "select 1"), 191);
+    // A pattern that takes exponential time with naive backtracking.
+    std::string pattern;
+    for (int i = 0; i < 40; ++i) pattern += "%a";
+    s->Execute("update Stock set Pmodel='" + std::string(20, 'a') + "'");
+    EXPECT_EQ(One("select count(*) from Stock where Pmodel like '" + pattern + "b'"), "0");
+    EXPECT_EQ(One("select count(*) from Stock where Pmodel like '%a%a%a%'"), "1");
+}
+
 TEST_F(ErrorsTest, TruncatedAndGarbledTextsNeverCrash) {
     const std::vector<std::string> texts = {
         "select top 10 OrderCode,NeedPay-Payed From Stock where PQuantity<=0 or Pmodel like '%a[b]%' order by StockID desc",

@@ -72,5 +72,12 @@ TEST_F(StatementCacheTest, LiteralsThatShapeTheTranslationAreNotShared) {
     EXPECT_EQ(One("select 'c'+'d'"), "cd");
 }
 
+TEST_F(StatementCacheTest, AStatementWithMoreLiteralsThanSqliteTakesParametersStillRuns) {
+    std::string sql = "insert into Stock(Pmodel,PQuantity) values('m0',0)";
+    for (int i = 1; i < 20000; ++i) sql += ",('m" + std::to_string(i % 1000) + "'," + std::to_string(i) + ")";
+    EXPECT_EQ(s->Execute(sql), 20000);
+    EXPECT_EQ(One("select sum(PQuantity) from Stock"), "199990000.00");
+}
+
 }  // namespace
 }  // namespace tsql::testing

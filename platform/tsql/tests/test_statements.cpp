@@ -81,5 +81,16 @@ TEST_F(StatementsTest, InsertSelectConvertsAndFillsDefaults) {
     EXPECT_EQ(ErrorNumber("insert into Copy(Model) select Pmodel+'XX' from Stock"), 8152);  // 'LM358XX' is 7 bytes
 }
 
+TEST_F(StatementsTest, NamedParameterCarriesABinaryValue) {
+    // The binary column update the service runs for a posted picture.
+    s->ExecuteBatch("create table Pics (ID int identity(1,1), Pic image) insert into Pics(Pic) values(NULL)");
+    std::string bytes("\x00\x01\xFF'\"; x", 7);
+    EXPECT_EQ(s->Execute("update Pics set Pic=:Pbob where ID=1", {{"Pbob", Value::Bytes(bytes)}}), 1);
+    ResultSet r = s->Query("select Pic from Pics");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0], Value::Bytes(bytes));
+    EXPECT_EQ(ErrorNumber("update Pics set Pic=:Pbob where ID=1"), 137);  // no value given
+}
+
 }  // namespace
 }  // namespace tsql::testing

@@ -128,6 +128,11 @@ TEST_F(TypesTest, VarcharLengthCountsGbkBytes) {
     // The check holds for values computed while the statement runs, too.
     EXPECT_NE(ErrorOf("update V set v=v+v+'x'").find("would be truncated"), std::string::npos);
     EXPECT_EQ(One("select count(*) from V where v='ab'"), "1");
+    // nvarchar(n) counts characters.
+    s->ExecuteBatch("create table NV (v nvarchar(2))");
+    EXPECT_EQ(ErrorOf("insert into NV values(N'运放')"), "");
+    EXPECT_NE(ErrorOf("insert into NV values(N'运放a')").find("would be truncated"), std::string::npos);
+    EXPECT_NE(ErrorOf("update NV set v=v+N'x'").find("would be truncated"), std::string::npos);
 }
 
 }  // namespace
