@@ -62,6 +62,13 @@ TEST_F(HostTest, DBnameNamesTheDatabaseFile) {
     EXPECT_TRUE(fs::exists(folder_ / "corvadata" / "Shop2.db"));
 }
 
+TEST_F(HostTest, ADatabaseNameThatLeavesTheDataFolderIsRefused) {
+    std::ofstream(folder_ / "sys.ini") << "[System]\r\nDBname=../outside\r\n";
+    service_ = std::make_unique<TICCORVA>(options_);
+    EXPECT_FALSE(service_->ServiceStart());
+    EXPECT_FALSE(fs::exists(folder_ / "outside.db"));
+}
+
 TEST_F(HostTest, AStartThatCannotOpenItsPortIsReportedAsFailed) {
     asio::io_context io;
     asio::ip::tcp::acceptor taken(io, {asio::ip::tcp::v4(), 0});
