@@ -8,12 +8,16 @@
 #include "value_text.h"
 #include "wire.h"
 
+#include <svr_intf.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 
 namespace {
+
+constexpr auto kCloseReportWait = std::chrono::seconds(5);
 
 std::string LowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -72,7 +76,7 @@ void TRmoClient::OnDestory() {
     std::lock_guard lock(reconnectLock_);
     if (reconnectThread_.joinable())
         reconnectThread_.join();
-    CloseConn();
+    DisConn();
 }
 
 // ---- login --------------------------------------------------------------
@@ -122,15 +126,26 @@ bool TRmoClient::ReConn(const std::string& ISvrIP, int IPort, const std::string&
 }
 
 void TRmoClient::DisConn() {
+    FIsDisConn = true;
     try {
+        // The library reports the close of a live socket back to us; until
+        // it has, a new connect on this object could be clobbered by that
+        // late report, so the link is closed through the library and the
+        // report awaited.
+        int32_t handle = Socketptr;
+        if (handle > 0 && IsConnected()) {
+            Asio_Client_DisConn(handle);
+            Socket->WaitUntil([this] { return Socketptr == 0; }, kCloseReportWait);
+        }
         CloseConn();
     } catch (...) {
     }
-    FIsDisConn = true;
 }
 
 bool TRmoClient::EnsureLoggedIn() {
-    if (Socketptr > 0)
+    // A connect that failed leaves a socket handle without a link, so the
+    // link itself is what counts.
+    if (LinkUp())
         return true;
     return LoginLocked(FHost, FPort, Facc, Fpsd);
 }

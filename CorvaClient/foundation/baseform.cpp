@@ -6,6 +6,7 @@
 #include "rmo_helper.h"
 #include "sql_forms.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <memory>
@@ -26,6 +27,12 @@ TRmoHelper& Helper() {
 }
 
 }  // namespace
+
+void ShowPostingMessages(TRmoHelper& helper) {
+    helper.Client().OnPostMessage = [](const std::string& text) {
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("提示"), FromUtf8(text), QMessageBox::Ok);
+    };
+}
 
 Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent) {}
 
@@ -61,9 +68,9 @@ QString Tbaseform::QueryOneField(const QString& sql) {
     return QString();
 }
 
-bool Tbaseform::ExecDocumentBatch(const QStringList& statements, bool logFailure) {
+bool Tbaseform::WriteOrFalse(const QStringList& statements, bool asBatch, bool logFailure) {
     try {
-        return ExecBatchSql(statements);
+        return asBatch ? ExecBatchSql(statements) : ExecAnSql(statements.value(0));
     } catch (const std::exception& e) {
         if (logFailure)
             WriteDailyLog(e.what());

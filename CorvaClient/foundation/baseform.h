@@ -34,6 +34,10 @@ class TRmoHelper;
 extern TRmoHelper* ClientRmoHelper;
 extern TDBMrg* ClientDBMrg;
 
+// Lets the posting of dataset edits tell the user why it refused a post or
+// delete ("无法自动提交，请先执行select", "SQL语句错误！") in a message box.
+void ShowPostingMessages(TRmoHelper& helper);
+
 // A process-wide list of objects under text keys that compare without regard
 // to case; the first object added under a key stays.
 template <class T>
@@ -201,8 +205,8 @@ protected:
     TClientDataSet* tmpusercds = nullptr;
 
 private:
-    // Runs a batch of a document; false (and the message to the dated log
-    // when `logFailure`) when it failed.
-    bool ExecDocumentBatch(const QStringList& statements, bool logFailure);
+    // Sends one statement, or the statements as one batch; a failure gives
+    // false (and its message to the dated log when `logFailure`).
+    bool WriteOrFalse(const QStringList& statements, bool asBatch, bool logFailure);
     TModelcustomer CustomerFromQuery(const QString& sql, bool withCredit);
 };

@@ -158,7 +158,7 @@ std::vector<Token> Tokenize(std::string_view s) {
             push(Tok::Ident, std::string(s.substr(st, i - st)), at);
             continue;
         }
-        static const char* two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "+=", "-=", "*=", "/="};
+        static const char* two[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
         bool matched = false;
         for (const char* op : two) {
             if (s.compare(i, 2, op) == 0) {

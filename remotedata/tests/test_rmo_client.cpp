@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 
 namespace {
 
@@ -35,7 +37,7 @@ protected:
     }
     void RestartService() {
         StopService();
-        ASSERT_TRUE(svctest::Eventually([&] { return Client().Socketptr == 0; }));
+        ASSERT_TRUE(svctest::Eventually([&] { return !Client().IsConnected(); }));
         StartService();
     }
     std::unique_ptr<TRmoClient> client_;
@@ -80,6 +82,22 @@ TEST_F(RmoClientTest, AStatementAfterARestartLogsInItself) {
     EXPECT_EQ(Count("select count(*) from StockHistory where QryKeyWord='after'"), 1);
 }
 
+TEST_F(RmoClientTest, AFailedConnectDoesNotStopALaterLogin) {
+    ASSERT_TRUE(Login());
+    StopService();
+    ASSERT_TRUE(svctest::Eventually([&] { return !Client().IsConnected(); }));
+    try {
+        Client().ExeSQl("select 1");
+        FAIL() << "no exception";
+    } catch (const rd::RemoteError& e) {
+        EXPECT_STREQ(e.what(), rd::kConnectFailed);
+    }
+    Client().OnReconnectTimer();
+    ASSERT_TRUE(svctest::Eventually([&] { return Client().TimerTag == 0; }));
+    StartService();
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+}
+
 TEST_F(RmoClientTest, AStatementMeetingARunningReloginWaitsForIt) {
     ASSERT_TRUE(Login());
     RestartService();
@@ -95,7 +113,7 @@ TEST_F(RmoClientTest, TheRealTimerLogsInAgainAfterARestart) {
     client_ = std::make_unique<TRmoClient>(rd::kDefaultLoginKey, 50);
     ASSERT_TRUE(Login());
     RestartService();
-    ASSERT_TRUE(svctest::Eventually([&] { return Client().Socketptr > 0 && Client().FisConning.load(); }));
+    ASSERT_TRUE(svctest::Eventually([&] { return Client().IsConnected() && Client().FisConning.load(); }));
     EXPECT_EQ(Client().ExeSQl("select 1"), 1);
 }
 
@@ -166,7 +184,37 @@ TEST_F(RmoClientTest, AnUploadedFileComesBackByItsName) {
     EXPECT_EQ(rdtest::ReadFileBytes(Client().DownloadFolder / name), "price list 12.5");
 }
 
-TEST_F(RmoClientTest, ADownloadThatCannotBeStoredOrIsUnknownReportsFailure) {
+TEST_F(RmoClientTest, ARefusedUploadReportsFailure) {
+    ASSERT_TRUE(Login());
+    rdtest::TempFolder temp("rmo");
+    std::filesystem::path source = temp.Write("offer.txt", "price list");
+    // The service keeps shared files in a folder that is a plain file here.
+    std::filesystem::remove_all(folder_ / "Files");
+    std::ofstream(folder_ / "Files") << "in the way";
+    FileTrans record;
+    record.Filename = FileMD5Hex(source.string());
+    record.Fileext = ".txt";
+    EXPECT_FALSE(Client().UploadFile(source, record));
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+    EXPECT_THROW(Client().UploadFile(temp.path() / "missing.txt", record), rd::RemoteError);
+}
+
+TEST_F(RmoClientTest, ADownloadThatCannotBeStoredReportsFailure) {
+    ASSERT_TRUE(Login());
+    rdtest::TempFolder temp("rmo");
+    std::filesystem::path source = temp.Write("offer.txt", "price list");
+    FileTrans record;
+    record.Filename = FileMD5Hex(source.string());
+    record.Fileext = ".txt";
+    ASSERT_TRUE(Client().UploadFile(source, record));
+    // The download folder cannot be made: a plain file stands in its place.
+    temp.Write("Files", "in the way");
+    Client().DownloadFolder = temp.path() / "Files";
+    EXPECT_FALSE(Client().DownloadFile(record.Filename + ".txt"));
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+}
+
+TEST_F(RmoClientTest, AnUnknownOrClimbingDownloadReportsFailure) {
     ASSERT_TRUE(Login());
     rdtest::TempFolder temp("rmo");
     Client().DownloadFolder = temp.path() / "Files";
