@@ -13,16 +13,12 @@
 #include <stdexcept>
 
 namespace shell {
-namespace {
-
-// One GET in the calling thread; false on any failure (no connection, HTTP
-// error status, time-out).
-bool Get(const QString& url, QByteArray& body) {
+bool HttpGet(const QString& url, int timeoutMs, QByteArray& body) {
     if (url.isEmpty())
         return false;
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(30000);
+    request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -30,11 +26,9 @@ bool Get(const QString& url, QByteArray& body) {
     const bool ok = reply->error() == QNetworkReply::NoError;
     if (ok)
         body = reply->readAll();
-    reply->deleteLater();
+    delete reply;
     return ok;
 }
-
-}  // namespace
 
 void RunWhilePumping(const std::function<void()>& work) {
     auto done = std::async(std::launch::async, work);
@@ -59,7 +53,10 @@ bool ProbeAddress(const QString& host, int port, int timeoutMs) {
 QString LookupAddress(const QString& base1, const QString& base2, const QString& sn) {
     const QString path = QStringLiteral("tools/corvaclient/webip/client.asp?sn=") + sn;
     QByteArray body;
-    if (!Get(base1.isEmpty() ? QString() : base1 + path, body) && !Get(base2.isEmpty() ? QString() : base2 + path, body))
+    // The page answers within the network's own limits; 30 s stands for them.
+    const int timeoutMs = 30000;
+    if (!HttpGet(base1.isEmpty() ? QString() : base1 + path, timeoutMs, body) &&
+        !HttpGet(base2.isEmpty() ? QString() : base2 + path, timeoutMs, body))
         throw std::runtime_error("the address lookup failed at both endpoints");
     return QString::fromStdString(rd::Utf8FromAnsi(body.toStdString()));
 }

@@ -43,6 +43,17 @@ QString LoadClientConfig(TCFGer& config) {
     return title;
 }
 
+void ClearLoginState() {
+    CurrentUserId = 0;
+    CurrentUserName.clear();
+    CurrentPassword.clear();
+    CurrentUserType = 0;
+    SellOrderCodeMode = BuyOrderCodeMode = 0;
+    BuyPrintRows = SellPrintRows = 6;
+    PrivilegeList.clear();
+    GridColumnList.clear();
+}
+
 void WriteOptionKeys(TCFGer& config) {
     config.SetSecton("System");
     config.WriteBoolean("LackStockPrompt", LackStockPrompt);

@@ -32,6 +32,10 @@ ShellSettings& Settings();
 // start uses, and returns AppTitle.
 QString LoadClientConfig(TCFGer& config);
 
+// Nobody logged in: user values emptied, numbering modes 0, print rows 6,
+// rights lists empty.
+void ClearLoginState();
+
 // Writes the six option keys of [System] from the login state.
 void WriteOptionKeys(TCFGer& config);
 

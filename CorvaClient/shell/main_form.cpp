@@ -194,16 +194,9 @@ void TMainForm::BuildTray() {
 // ---- start and login ----------------------------------------------------------
 
 void TMainForm::FormCreate() {
-    CurrentUserId = 0;
-    CurrentUserName.clear();
-    CurrentPassword.clear();
-    CurrentUserType = 0;
-    SellOrderCodeMode = BuyOrderCodeMode = 0;
-    BuyPrintRows = SellPrintRows = 6;
+    shell::ClearLoginState();
     TCFGer& config = OpenConfigFile(shell::ConfigFilePath());
     setWindowTitle(shell::LoadClientConfig(config));
-    PrivilegeList.clear();
-    GridColumnList.clear();
     if (!ClientDBMrg)
         ClientDBMrg = new TDBMrg(5);
     if (!ClientRmoHelper)

@@ -6,32 +6,14 @@
 #include "shell_dialogs.h"
 
 #include <QDomDocument>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 
 #include <stdexcept>
 
 namespace shell {
 namespace {
-
-bool FetchFeed(const QString& url, QByteArray& body) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(5000);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const bool ok = reply->error() == QNetworkReply::NoError;
-    if (ok)
-        body = reply->readAll();
-    delete reply;
-    return ok;
-}
 
 QDomElement ChildOrNew(QDomDocument& doc, QDomElement& root, const QString& name) {
     QDomElement element = root.firstChildElement(name);
@@ -67,7 +49,7 @@ int OwnVersionNumber(const QString& programPath) {
 UpdateList PrepareUpdateList(const UpdateCheckOptions& options) {
     UpdateList result;
     QByteArray body;
-    if (options.feedBase.isEmpty() || !FetchFeed(options.feedBase + QStringLiteral("tools/corvaclient.xml"), body))
+    if (options.feedBase.isEmpty() || !HttpGet(options.feedBase + QStringLiteral("tools/corvaclient.xml"), 5000, body))
         return result;
     QDomDocument doc;
     if (!doc.setContent(body))

@@ -26,15 +26,8 @@ void ShellTest::SetUp() {
     LastServerIp = QStringLiteral("127.0.0.1");
     RemoteServerPort = Port();
     Sn.clear();
-    CurrentUserId = 0;
-    CurrentUserName.clear();
-    CurrentPassword.clear();
-    CurrentUserType = 0;
-    SellOrderCodeMode = BuyOrderCodeMode = 0;
-    SellPrintRows = BuyPrintRows = 6;
+    shell::ClearLoginState();
     QuotePrompt = LackStockPrompt = RecvMoneyPrompt = PayMoneyPrompt = Close2Hide = CachStock = false;
-    PrivilegeList.clear();
-    GridColumnList.clear();
     CurrencyList.Clear();
     CompanyProfile = {};
     OpenConfigFile(shell::ConfigFilePath());
