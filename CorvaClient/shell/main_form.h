@@ -85,6 +85,7 @@ public:
     TClientDataSet* StockCache() const { return stockCache_.get(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -134,6 +135,9 @@ private:
     QPointer<TLoginForm> loginForm_;
     std::unique_ptr<TClientDataSet> stockCache_;
     TClientDataSet* gongaoqry_ = nullptr;
+    // A reminder box being moved by the mouse, and where it was pressed.
+    QPointer<QGroupBox> dragBox_;
+    QPoint dragPressed_;
     bool terminated_ = false;
 };
 

@@ -74,6 +74,9 @@ void TMainForm::BuildDashboard(QWidget* tabmain) {
     GroupNeedRecv_ = NewBox("GroupNeedRecv", "应收款提醒", area, 16, 216);
     GroupNeedPay_ = NewBox("GroupNeedPay", "应付款提醒", area, 332, 216);
 
+    for (QGroupBox* box : {groupQuote_, GroupLack_, GroupNeedRecv_, GroupNeedPay_})
+        box->installEventFilter(this);
+
     pnlprompt_ = new QWidget(tabmain);
     pnlprompt_->setObjectName(QStringLiteral("pnlprompt"));
     pnlprompt_->setFixedWidth(188);
@@ -101,6 +104,25 @@ void TMainForm::BuildDashboard(QWidget* tabmain) {
             popuptime_->stop();
         }
     });
+}
+
+// Users arrange the reminder boxes by dragging them: where the mouse lets go,
+// the point they pressed lies under it.
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QGroupBox*>(watched);
+    if (!box || !ReminderBox(box->objectName()))
+        return Tbaseform::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        dragPressed_ = mouse->position().toPoint();
+        dragBox_ = mouse->button() == Qt::LeftButton ? box : nullptr;
+    } else if (event->type() == QEvent::MouseButtonRelease && dragBox_ == box) {
+        const QPoint at = mouse->position().toPoint();
+        if ((at - dragPressed_).manhattanLength() >= QApplication::startDragDistance())
+            box->move(box->mapToParent(at) - dragPressed_);
+        dragBox_ = nullptr;
+    }
+    return Tbaseform::eventFilter(watched, event);
 }
 
 QGroupBox* TMainForm::ReminderBox(const QString& name) const {

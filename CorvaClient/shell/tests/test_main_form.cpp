@@ -198,3 +198,37 @@ TEST_F(MainFormTest, ReminderWithoutTheRightIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, AnnouncementsRotateAndRequeryAfterTheLast) {
+    for (const char* text : {"A", "B", "C"})
+        Exec(std::string("insert into Gonggao(Content,Createtime) values('") + text + "',getdate())");
+    form->show();
+    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("mmogongao"));
+    QStringList shown;
+    for (int tick = 0; tick < 5; ++tick) {
+        form->popuptimeTimer();
+        shown << memo->toPlainText();
+    }
+    EXPECT_EQ(shown, QStringList({"A", "B", "C", "C", "A"}));
+    EXPECT_TRUE(memo->isVisible());
+    form->Ribbon()->setCurrentWidget(form->Ribbon()->Tab(QStringLiteral("tabmoney")));
+    form->popuptimeTimer();
+    EXPECT_FALSE(memo->isVisible()) << "hidden while the money tab is shown";
+}
+
+TEST_F(MainFormTest, DraggedReminderBoxLandsWhereTheMouseLetsGo) {
+    form->show();
+    QGroupBox* box = form->ReminderBox(QStringLiteral("GroupLack"));
+    box->show();
+    const QPoint start = box->pos();
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(box->pos(), start + QPoint(50, 30));
+    QTest::mousePress(box, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(60, 40));
+    EXPECT_EQ(box->pos(), start + QPoint(50, 30)) << "only the left button moves a box";
+}
+
+}  // namespace
