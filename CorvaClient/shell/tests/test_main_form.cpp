@@ -232,3 +232,40 @@ TEST_F(MainFormTest, DraggedReminderBoxLandsWhereTheMouseLetsGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, ClosingAsksAndOnlyOkEndsTheProgram) {
+    form->show();
+    answers = {false};
+    form->close();
+    EXPECT_FALSE(form->Terminated());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("提示|确定要退了吗？")});
+    answers = {true};
+    form->RunAction(QStringLiteral("actSystemQuit"));
+    EXPECT_TRUE(form->Terminated());
+    EXPECT_EQ(messages.last(), QStringLiteral("提示|确定要退出吗？"));
+}
+
+TEST_F(MainFormTest, StockReminderOpensTheStockQueryOnItsModel) {
+    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [](QWidget*) {
+        auto* w = new Tbaseform();
+        w->setWindowTitle(QStringLiteral("库存查询"));
+        auto* memo = new QPlainTextEdit(w);
+        memo->setObjectName(QStringLiteral("KeyMemo"));
+        return w;
+    });
+    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
+    LackStockPrompt = true;
+    form->show();
+    form->popuptimeTimer();
+    auto labels = form->ReminderBox(QStringLiteral("GroupLack"))->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    QTest::mouseClick(labels.first(), Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
+    auto* memo = form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("LM358"));
+}
+
+}  // namespace
