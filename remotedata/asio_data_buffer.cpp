@@ -187,6 +187,15 @@ std::size_t TAsioDataBuffer::TakeAvailable(char* out, std::size_t maxLen) {
     return n;
 }
 
+std::size_t TAsioDataBuffer::TakeAppend(std::string& out, std::size_t maxLen) {
+    std::lock_guard lock(FDataLock);
+    std::size_t n = std::min(maxLen, UnreadLocked());
+    out.append(Memory.data() + CurrPost, n);
+    CurrPost += static_cast<int32_t>(n);
+    CompactLocked();
+    return n;
+}
+
 void TAsioDataBuffer::NotifyReaders() {
     { std::lock_guard lock(FDataLock); }
     dataArrived_.notify_all();

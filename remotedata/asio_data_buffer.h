@@ -58,6 +58,8 @@ public:
     WaitResult WaitForUnread(std::size_t count, int64_t timeoutMs);
     // Copies and consumes up to maxLen unread bytes; 0 when none are there.
     std::size_t TakeAvailable(char* out, std::size_t maxLen);
+    // The same, appending to `out`.
+    std::size_t TakeAppend(std::string& out, std::size_t maxLen);
     // Wakes readers waiting on this buffer (bytes came or the link fell).
     void NotifyReaders();
     // The same with FDataLock already held by the caller.
