@@ -154,7 +154,8 @@ int32_t TAsioClient::Readinteger(bool Itrans) {
 }
 
 std::size_t TAsioClient::ReadSome(char* out, std::size_t maxLen) {
-    if (maxLen == 0 || Socket->WaitForUnread(1, -1) != TAsioDataBuffer::WaitResult::Ready)
+    std::size_t enough = std::min(maxLen, rd::kReaderWakeBytes);
+    if (maxLen == 0 || Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
         return 0;
     return Socket->TakeAvailable(out, maxLen);
 }
@@ -182,7 +183,8 @@ std::string TAsioClient::ReadStr(int32_t Ilen) {
     std::string text;
     auto wanted = static_cast<std::size_t>(Ilen);
     while (text.size() < wanted) {
-        if (Socket->WaitForUnread(1, -1) != TAsioDataBuffer::WaitResult::Ready)
+        std::size_t enough = std::min(wanted - text.size(), rd::kReaderWakeBytes);
+        if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
             return {};
         Socket->TakeAppend(text, wanted - text.size());
     }

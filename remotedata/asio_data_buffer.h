@@ -15,6 +15,9 @@
 class TAsioClient;
 
 namespace rd {
+// A reader of a long block is woken once this much has come (or the
+// block's rest, when less), not for every segment that arrives.
+inline constexpr std::size_t kReaderWakeBytes = 256 * 1024;
 // Compaction moves the unread bytes to the front only past this write
 // position, so small exchanges never copy.
 inline constexpr std::size_t kCompactAbove = 512000;
@@ -97,4 +100,7 @@ private:
 
     int32_t Fstate_ = 1;
     std::condition_variable dataArrived_;
+    // Unread bytes the waiting reader needs (0: nobody waits); arrivals
+    // short of it do not wake the reader.
+    std::size_t waitingFor_ = 0;
 };
