@@ -99,6 +99,7 @@ private:
     std::unique_ptr<TAsioDataBuffer> buffer_;
 
 public:
+    // Both name the connection's one buffer.
     TAsioDataBuffer* const Socket;
     TAsioDataBuffer* const RcvDataBuffer;
 
