@@ -22,6 +22,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Defaults of the two key settings: the installation's login key, which every
+// client of one data service and the service itself must share, and the key
+// of the password a client remembers. Only the first 8 bytes of a key count.
+inline constexpr const char* kDefaultLoginKey = "zk70926153";
+inline constexpr const char* kDefaultRememberedPasswordKey = "qzv";
+
 inline constexpr const char* kDesNullEndError = "Error: the last char is NULL char.";
 inline constexpr const char* kDesNotHexError = "Error: not a Hex String";
 

@@ -65,7 +65,7 @@ struct TextCase {
 TEST_F(DesText, EncryptsTheAnsiBytesOfTextAndKey)
 {
     const TextCase cases[] = {
-        {"123456", "zk70926153", "93F3A4F6CF408146"},
+        {"123456", rd::kDefaultLoginKey, "93F3A4F6CF408146"},
         {"", "zk70926153", ""},
     };
     for (const auto& c : cases)

@@ -1,0 +1,280 @@
+#include "collation.h"
+
+#include <array>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tsql::collation {
+
+namespace {
+
+// Sort key of every BMP code point: ASCII letters fold to lower case, a
+// character of GBK gets its two-byte code (which orders Chinese as GBK
+// does), anything else sorts after all of them by code point.
+struct KeyTable {
+    std::vector<std::uint32_t> key;
+    std::vector<std::uint8_t> gbkBytes;
+    KeyTable() : key(0x10000), gbkBytes(0x10000, 1) {
+        for (std::uint32_t cp = 0; cp < 0x80; ++cp)
+            key[cp] = (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+        iconv_t cd = iconv_open("GBK", "UTF-32LE");
+        for (std::uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+            key[cp] = 0x10000 + cp;
+            if (cd == reinterpret_cast<iconv_t>(-1) || (cp >= 0xD800 && cp < 0xE000)) continue;
+            char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF), 0, 0};
+            char out[8];
+            char* ip = in;
+            char* op = out;
+            size_t il = 4, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && op - out == 2) {
+                key[cp] = (static_cast<std::uint8_t>(out[0]) << 8) | static_cast<std::uint8_t>(out[1]);
+                gbkBytes[cp] = 2;
+            }
+        }
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+        // Full-width Latin letters fold too, as the collation is case-blind for them.
+        for (std::uint32_t cp = 0xFF21; cp <= 0xFF3A; ++cp) key[cp] = key[cp + 32];
+    }
+};
+
+const KeyTable& Keys() {
+    static const KeyTable table;
+    return table;
+}
+
+// Decodes one UTF-8 character; invalid bytes decode as themselves.
+inline std::uint32_t Next(std::string_view s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (len == 1 || i + len > s.size()) {
+        ++i;
+        return c;
+    }
+    std::uint32_t cp = c & (0x3F >> (len - 1));
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += len;
+    return cp;
+}
+
+inline std::uint32_t KeyOf(std::uint32_t cp, const KeyTable& t) {
+    return cp < 0x10000 ? t.key[cp] : 0x10000 + cp;
+}
+
+inline size_t TrimmedSize(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return n;
+}
+
+}  // namespace
+
+int Compare(std::string_view a, std::string_view b) {
+    const KeyTable& t = Keys();
+    size_t na = TrimmedSize(a), nb = TrimmedSize(b);
+    size_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+        std::uint32_t ka, kb;
+        if ((ca | cb) < 0x80) {
+            ka = t.key[ca];
+            kb = t.key[cb];
+            ++i;
+            ++j;
+        } else {
+            ka = KeyOf(Next(a, i), t);
+            kb = KeyOf(Next(b, j), t);
+        }
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    if (i < na) return 1;
+    if (j < nb) return -1;
+    return 0;
+}
+
+namespace {
+
+struct Matcher {
+    std::string_view v, p;
+    std::uint32_t esc;
+    const KeyTable& t = Keys();
+
+    // Matches a [...] class at p[pi] (just after '['); sets pi past ']'.
+    bool ClassMatches(size_t& pi, std::uint32_t key) const {
+        bool negate = false;
+        if (pi < p.size() && p[pi] == '^') {
+            negate = true;
+            ++pi;
+        }
+        bool hit = false;
+        bool first = true;
+        while (pi < p.size() && (p[pi] != ']' || first)) {
+            first = false;
+            std::uint32_t lo = KeyOf(Next(p, pi), t);
+            if (pi + 1 < p.size() && p[pi] == '-' && p[pi + 1] != ']') {
+                ++pi;
+                std::uint32_t hi = KeyOf(Next(p, pi), t);
+                if (key >= lo && key <= hi) hit = true;
+            } else if (key == lo) {
+                hit = true;
+            }
+        }
+        if (pi < p.size()) ++pi;  // the ']'
+        return hit != negate;
+    }
+
+    bool Match(size_t vi, size_t pi) const {
+        while (pi < p.size()) {
+            char pc = p[pi];
+            if (pc == '%' ) {
+                while (pi < p.size() && p[pi] == '%') ++pi;
+                if (pi == p.size()) return true;
+                while (vi <= v.size()) {
+                    if (Match(vi, pi)) return true;
+                    if (vi == v.size()) break;
+                    Next(v, vi);
+                }
+                return false;
+            }
+            if (vi >= v.size()) return false;
+            if (pc == '_') {
+                ++pi;
+                Next(v, vi);
+                continue;
+            }
+            std::uint32_t vk = KeyOf(Next(v, vi), t);
+            if (pc == '[') {
+                size_t save = pi;
+                ++pi;
+                // An unclosed '[' is an ordinary character.
+                if (p.find(']', pi + 1) == std::string_view::npos && (pi >= p.size() || p[pi] != ']')) {
+                    pi = save + 1;
+                    if (vk != static_cast<std::uint32_t>('[')) return false;
+                    continue;
+                }
+                if (!ClassMatches(pi, vk)) return false;
+                continue;
+            }
+            std::uint32_t pcp = Next(p, pi);
+            if (esc != 0 && pcp == esc && pi < p.size()) pcp = Next(p, pi);
+            if (KeyOf(pcp, t) != vk) return false;
+        }
+        return vi == v.size();
+    }
+};
+
+}  // namespace
+
+bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape) {
+    Matcher m{value, pattern, escape};
+    return m.Match(0, 0);
+}
+
+namespace {
+// Character start offsets of a text, with the size at the end.
+std::vector<size_t> CharStarts(std::string_view s) {
+    std::vector<size_t> starts;
+    size_t i = 0;
+    while (i < s.size()) {
+        starts.push_back(i);
+        Next(s, i);
+    }
+    starts.push_back(s.size());
+    return starts;
+}
+
+bool EqualAt(std::string_view hay, size_t at, std::string_view needle, size_t& endOut) {
+    const KeyTable& t = Keys();
+    size_t i = at, j = 0;
+    while (j < needle.size()) {
+        if (i >= hay.size()) return false;
+        if (KeyOf(Next(hay, i), t) != KeyOf(Next(needle, j), t)) return false;
+    }
+    endOut = i;
+    return true;
+}
+}  // namespace
+
+std::int64_t CharIndex(std::string_view needle, std::string_view hay, std::int64_t start) {
+    if (needle.empty()) return 0;
+    std::vector<size_t> starts = CharStarts(hay);
+    std::int64_t from = start < 1 ? 0 : start - 1;
+    for (size_t c = static_cast<size_t>(from); c + 1 < starts.size(); ++c) {
+        size_t end;
+        if (EqualAt(hay, starts[c], needle, end)) return static_cast<std::int64_t>(c) + 1;
+    }
+    return 0;
+}
+
+std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end;
+        if (EqualAt(text, i, from, end)) {
+            out.append(to);
+            i = end;
+        } else {
+            size_t s = i;
+            Next(text, i);
+            out.append(text.substr(s, i - s));
+        }
+    }
+    return out;
+}
+
+std::size_t GbkLength(std::string_view s) {
+    const KeyTable& t = Keys();
+    size_t n = 0, i = 0;
+    while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++n;
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = Next(s, i);
+        n += cp < 0x10000 ? t.gbkBytes[cp] : 1;
+    }
+    return n;
+}
+
+std::size_t CharLength(std::string_view s) {
+    size_t n = 0, i = 0;
+    while (i < s.size()) {
+        Next(s, i);
+        ++n;
+    }
+    return n;
+}
+
+std::size_t ByteOffsetOfChar(std::string_view s, std::size_t chars) {
+    size_t i = 0;
+    while (i < s.size() && chars > 0) {
+        Next(s, i);
+        --chars;
+    }
+    return i;
+}
+
+std::string_view PrefixByGbkBytes(std::string_view s, std::size_t maxBytes) {
+    const KeyTable& t = Keys();
+    size_t n = 0, i = 0;
+    while (i < s.size()) {
+        size_t start = i;
+        std::uint32_t cp = Next(s, i);
+        size_t w = cp < 0x80 ? 1 : cp < 0x10000 ? t.gbkBytes[cp] : 1;
+        if (n + w > maxBytes) return s.substr(0, start);
+        n += w;
+    }
+    return s;
+}
+
+}  // namespace tsql::collation

@@ -1,0 +1,36 @@
+#pragma once
+// Text comparison as the database's Chinese_PRC_CI_AS collation does it:
+// case-insensitive, blind to trailing blanks, Chinese text in GBK order.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tsql::collation {
+
+// Name under which the comparison is registered on every connection.
+inline constexpr const char* kName = "TSQL";
+
+// <0, 0, >0 like memcmp.
+int Compare(std::string_view a, std::string_view b);
+
+// LIKE with %, _, [abc], [a-z] and [^abc]; case-insensitive as Compare.
+// `escape` (0 for none) makes the next pattern character literal.
+bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape = 0);
+
+// 1-based position of `needle` in `hay` from `start` (1-based), compared as
+// Compare does (case-insensitive); 0 when absent. Positions count characters.
+std::int64_t CharIndex(std::string_view needle, std::string_view hay, std::int64_t start = 1);
+
+// REPLACE with the collation's matching.
+std::string Replace(std::string_view text, std::string_view from, std::string_view to);
+
+// Length of a UTF-8 text in bytes of the GBK code page (what varchar(n) counts).
+std::size_t GbkLength(std::string_view utf8);
+// Number of characters of a UTF-8 text.
+std::size_t CharLength(std::string_view utf8);
+// Byte offset of the character at 0-based index `chars` (or the size).
+std::size_t ByteOffsetOfChar(std::string_view utf8, std::size_t chars);
+// The longest prefix of at most `maxBytes` GBK bytes, cut at a character.
+std::string_view PrefixByGbkBytes(std::string_view utf8, std::size_t maxBytes);
+
+}  // namespace tsql::collation

@@ -1,0 +1,54 @@
+#pragma once
+// Shared state of a database: its catalog and the statement cache that its
+// sessions use.
+#include "ast.h"
+#include "catalog.h"
+#include "engine.h"
+#include "translator.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+
+namespace tsql {
+
+// A parsed batch with the translations of its statements, each valid for
+// the catalog version it was made for.
+struct Program {
+    std::vector<ast::StatementPtr> statements;
+    struct Cached {
+        std::uint64_t version = 0;
+        std::shared_ptr<const Translation> translation;
+    };
+    std::unordered_map<const void*, Cached> translations;  // by statement or condition node
+};
+
+struct Database::Impl {
+    std::string path;
+    std::string name;
+    DatabaseOptions options;
+
+    std::mutex mutex;  // guards everything below
+    std::shared_ptr<const Catalog> catalog;
+    std::uint64_t catalogVersion = 1;
+    std::unordered_map<std::string, std::shared_ptr<Program>> programs;
+    std::function<std::vector<std::string>()> databaseList;
+
+    std::shared_ptr<const Catalog> CurrentCatalog();
+    void ReloadCatalog(sqlite3* db);
+    std::shared_ptr<Program> ProgramFor(const std::string& key, std::string_view text);
+    // The translation of a node of a program for the current catalog.
+    std::shared_ptr<const Translation> CachedTranslation(Program& p, const void* node, std::uint64_t version);
+    void StoreTranslation(Program& p, const void* node, std::uint64_t version, std::shared_ptr<const Translation> t);
+};
+
+// Opens a connection on the file with the engine's settings; `state` as
+// for ConfigureConnection.
+sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milliseconds busyTimeout,
+                        struct ConnectionState* state);
+
+}  // namespace tsql

@@ -1,0 +1,44 @@
+#pragma once
+// Datetime values as the engine stores them: fixed-width text
+// "yyyy-MM-dd HH:mm:ss.zzz", so that text order is time order.
+#include "engine.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tsql::dt {
+
+// Days since 1970-01-01 of a civil date, and back.
+std::int64_t DaysFromCivil(int y, int m, int d);
+void CivilFromDays(std::int64_t days, int& y, int& m, int& d);
+
+// Milliseconds since 1970-01-01 00:00:00.
+std::int64_t ToMillis(const DateTimeParts& p);
+DateTimeParts FromMillis(std::int64_t ms);
+
+// SQL Server keeps datetime in 1/300 s ticks: .000, .003, .007...
+std::int64_t RoundToDateTimeTick(std::int64_t ms);
+std::int64_t RoundToMinute(std::int64_t ms);
+
+// Text of a datetime or smalldatetime value (the stored form), or nullopt
+// when `text` is no datetime SQL Server would accept or lies out of range.
+std::optional<std::string> Normalize(std::string_view text, bool small);
+std::string FromMillisText(std::int64_t ms);
+
+// The local time now, rounded as getdate() is.
+std::string Now();
+
+// CONVERT(varchar, datetime, style); nullopt for an unknown style.
+std::optional<std::string> Format(std::string_view stored, int style);
+
+// Date parts as DATEADD/DATEDIFF/DATEPART name them; nullopt when unknown.
+enum class Part { Year, Quarter, Month, DayOfYear, Day, Week, WeekDay, Hour, Minute, Second, Millisecond };
+std::optional<Part> PartFromName(std::string_view name);
+
+std::optional<std::string> Add(Part part, std::int64_t n, std::string_view stored);
+std::int64_t Diff(Part part, std::string_view a, std::string_view b);
+int DatePart(Part part, std::string_view stored);
+
+}  // namespace tsql::dt

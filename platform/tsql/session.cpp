@@ -1,0 +1,385 @@
+#include "database_impl.h"
+#include "datetime.h"
+#include "convert.h"
+#include "parser.h"
+#include "sqlite_functions.h"
+
+#include <cmath>
+#include <list>
+#include <sqlite3.h>
+
+namespace tsql {
+
+struct Session::Impl {
+    std::shared_ptr<Database> owner;
+    sqlite3* db = nullptr;
+    ConnectionState state;
+    bool inTransaction = false;
+    bool schemaChangedInTransaction = false;
+    const Params* params = nullptr;
+
+    // Prepared statements by SQL text, most recently used first.
+    std::list<std::pair<std::string, sqlite3_stmt*>> statements;
+    static constexpr size_t kMaxStatements = 64;
+
+    ~Impl() {
+        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        if (db) {
+            if (inTransaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+    }
+
+    Database::Impl& D() { return owner->impl(); }
+
+    sqlite3_stmt* Prepare(const std::string& sql) {
+        for (auto it = statements.begin(); it != statements.end(); ++it) {
+            if (it->first == sql) {
+                statements.splice(statements.begin(), statements, it);
+                sqlite3_reset(it->second);
+                sqlite3_clear_bindings(it->second);
+                return it->second;
+            }
+        }
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
+        if (rc != SQLITE_OK) throw MapError(rc, sql);
+        statements.emplace_front(sql, s);
+        if (statements.size() > kMaxStatements) {
+            sqlite3_finalize(statements.back().second);
+            statements.pop_back();
+        }
+        return s;
+    }
+
+    void Forget(sqlite3_stmt* s) {
+        for (auto it = statements.begin(); it != statements.end(); ++it)
+            if (it->second == s) {
+                sqlite3_finalize(s);
+                statements.erase(it);
+                return;
+            }
+    }
+
+    Error MapError(int rc, const std::string& sql) {
+        std::string msg = sqlite3_errmsg(db);
+        int ext = sqlite3_extended_errcode(db);
+        auto tableOf = [&](const std::string& m) {
+            auto colon = m.find(": ");
+            std::string rest = colon == std::string::npos ? "" : m.substr(colon + 2);
+            auto dot = rest.find('.');
+            return std::make_pair(rest.substr(0, dot), dot == std::string::npos ? "" : rest.substr(dot + 1));
+        };
+        if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+            auto [t, c] = tableOf(msg);
+            bool insert = sql.rfind("INSERT", 0) == 0;
+            return Error("Cannot insert the value NULL into column '" + c + "', table '" + owner->Name() + ".dbo." + t +
+                             "'; column does not allow nulls. " + (insert ? "INSERT" : "UPDATE") + " fails.",
+                         515);
+        }
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID) {
+            auto [t, c] = tableOf(msg);
+            auto cat = D().CurrentCatalog();
+            const TableInfo* info = cat->Find(t);
+            if (info && !info->keyName.empty())
+                return Error("Violation of PRIMARY KEY constraint '" + info->keyName +
+                                 "'. Cannot insert duplicate key in object 'dbo." + info->name + "'.",
+                             2627);
+            return Error("Cannot insert duplicate key row in object 'dbo." + t + "' with unique index.", 2601);
+        }
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+            return Error("Lock request time out period exceeded.", 1222);
+        if ((rc & 0xFF) == SQLITE_AUTH)
+            return Error("The statement was refused: it reaches beyond what clients may do in this database.", 229);
+        if (msg == "integer overflow") return Error("Arithmetic overflow error converting expression to data type int.", 8115);
+        if (msg.rfind("index ", 0) == 0 && msg.find("already exists") != std::string::npos)
+            return Error("The operation failed because an index or statistics with that name already exists on the table. (" + msg + ")", 1913);
+        if (msg.find("Cannot add a NOT NULL column") != std::string::npos)
+            return Error("ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified.", 4901);
+        if (msg.rfind("error in ", 0) == 0 || msg.find("cannot drop") != std::string::npos ||
+            msg.find("cannot be dropped") != std::string::npos)
+            return Error("The column cannot be dropped: " + msg, 5074);
+        return Error(msg, (rc & 0xFF) == SQLITE_ERROR ? 50000 : 50000 + (rc & 0xFF));
+    }
+
+    void ExecRaw(const char* sql) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK) throw MapError(rc, sql);
+    }
+
+    void BindParams(sqlite3_stmt* s, const Translation& t) {
+        if (t.params.empty() || !params) return;
+        for (const auto& name : t.params) {
+            int idx = sqlite3_bind_parameter_index(s, (":" + name).c_str());
+            if (idx == 0) continue;
+            const Value* v = nullptr;
+            for (const auto& [n, val] : *params)
+                if (LowerAscii(n) == name) v = &val;
+            if (!v) continue;
+            switch (v->kind) {
+                case Value::Kind::Null: sqlite3_bind_null(s, idx); break;
+                case Value::Kind::Int: case Value::Kind::Decimal: sqlite3_bind_int64(s, idx, v->integer); break;
+                case Value::Kind::Float: sqlite3_bind_double(s, idx, v->real); break;
+                case Value::Kind::Text:
+                    sqlite3_bind_text(s, idx, v->text.data(), static_cast<int>(v->text.size()), SQLITE_TRANSIENT);
+                    break;
+                case Value::Kind::Blob:
+                    sqlite3_bind_blob(s, idx, v->text.data(), static_cast<int>(v->text.size()), SQLITE_TRANSIENT);
+                    break;
+            }
+        }
+    }
+
+    static Value ReadValue(sqlite3_stmt* s, int i, const SqlType& t) {
+        int type = sqlite3_column_type(s, i);
+        if (type == SQLITE_NULL) return Value::Null();
+        switch (t.id) {
+            case TypeId::Bit: case TypeId::TinyInt: case TypeId::SmallInt: case TypeId::Int: case TypeId::BigInt:
+            case TypeId::Null:
+                if (type == SQLITE_FLOAT) return Value::Int(static_cast<std::int64_t>(sqlite3_column_double(s, i)));
+                return Value::Int(sqlite3_column_int64(s, i));
+            case TypeId::Decimal: case TypeId::Money: case TypeId::SmallMoney:
+                if (type == SQLITE_FLOAT)
+                    return Value::Dec(static_cast<std::int64_t>(std::llround(sqlite3_column_double(s, i))), t.scale);
+                return Value::Dec(sqlite3_column_int64(s, i), t.scale);
+            case TypeId::Float: case TypeId::Real: return Value::Flt(sqlite3_column_double(s, i));
+            case TypeId::Binary: case TypeId::VarBinary: case TypeId::Image: {
+                auto p = static_cast<const char*>(sqlite3_column_blob(s, i));
+                return Value::Bytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
+            }
+            case TypeId::UniqueIdentifier: {
+                auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                return Value::Str(conv::GuidForDisplay(p ? p : ""));
+            }
+            default: {
+                auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                return Value::Str(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
+            }
+        }
+    }
+
+    // Runs one SQLite statement; returns rows when `into` is given.
+    std::int64_t Step(const std::string& sql, const Translation& t, ResultSet* into) {
+        sqlite3_stmt* s = Prepare(sql);
+        BindParams(s, t);
+        int rc;
+        const int n = into ? static_cast<int>(into->columns.size()) : 0;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (!into) continue;
+            std::vector<Value> row;
+            row.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) row.push_back(ReadValue(s, i, into->columns[static_cast<size_t>(i)].type));
+            into->rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            Error e = MapError(rc, sql);
+            sqlite3_reset(s);
+            throw e;
+        }
+        std::int64_t changes = sqlite3_changes64(db);
+        sqlite3_reset(s);
+        return changes;
+    }
+
+    void RunTranslation(const Translation& t, BatchResult& out, bool isDataChange) {
+        state.statementTime = dt::Now();
+        struct Trust {
+            ConnectionState& st;
+            bool saved;
+            Trust(ConnectionState& s, bool on) : st(s), saved(s.trusted) { st.trusted = saved || on; }
+            ~Trust() { st.trusted = saved; }
+        } trust(state, t.trusted || t.schemaChange);
+        if (t.sql.size() == 1) {
+            ResultSet rs;
+            if (t.returnsRows) rs.columns = t.columns;
+            std::int64_t changes = Step(t.sql[0], t, t.returnsRows ? &rs : nullptr);
+            if (t.returnsRows) out.resultSets.push_back(std::move(rs));
+            else if (isDataChange) out.rowsAffected.push_back(changes);
+            return;
+        }
+        // Several SQLite statements make one T-SQL statement: all or none.
+        bool own = !inTransaction && sqlite3_get_autocommit(db);
+        ExecRaw(own ? "BEGIN IMMEDIATE" : "SAVEPOINT tsql_statement");
+        std::int64_t firstChanges = 0;
+        try {
+            for (size_t i = 0; i < t.sql.size(); ++i) {
+                std::int64_t c = Step(t.sql[i], t, nullptr);
+                if (i == 0) firstChanges = c;
+            }
+            ExecRaw(own ? "COMMIT" : "RELEASE tsql_statement");
+        } catch (...) {
+            if (own) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            else sqlite3_exec(db, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
+            if (t.schemaChange) D().ReloadCatalog(db);
+            throw;
+        }
+        if (isDataChange) out.rowsAffected.push_back(firstChanges);
+    }
+
+    TranslateContext Context(const Catalog* cat) {
+        TranslateContext ctx;
+        ctx.catalog = cat;
+        ctx.databaseName = owner->Name();
+        {
+            std::lock_guard<std::mutex> lock(D().mutex);
+            ctx.databaseList = D().databaseList;
+        }
+        const Params* p = params;
+        ctx.paramValue = [p](const std::string& name) -> const Value* {
+            if (!p) return nullptr;
+            for (const auto& [n, v] : *p)
+                if (LowerAscii(n) == name) return &v;
+            return nullptr;
+        };
+        return ctx;
+    }
+
+    std::shared_ptr<const Translation> TranslationOf(Program& prog, const ast::Statement& st, const ast::Expr* cond) {
+        auto cat = D().CurrentCatalog();
+        const void* node = cond ? static_cast<const void*>(cond) : static_cast<const void*>(&st);
+        if (auto cached = D().CachedTranslation(prog, node, cat->version)) return cached;
+        TranslateContext ctx = Context(cat.get());
+        auto t = std::make_shared<const Translation>(cond ? TranslateCondition(*cond, ctx) : Translate(st, ctx));
+        if (t->cacheable) D().StoreTranslation(prog, node, cat->version, t);
+        return t;
+    }
+
+    void Run(Program& prog, const ast::Statement& st, BatchResult& out) {
+        using K = ast::Statement::Kind;
+        switch (st.kind) {
+            case K::If: {
+                auto t = TranslationOf(prog, st, st.condition.get());
+                BatchResult cond;
+                RunTranslation(*t, cond, false);
+                bool yes = !cond.resultSets.empty() && !cond.resultSets[0].rows.empty() &&
+                           cond.resultSets[0].rows[0][0].integer != 0;
+                if (yes) Run(prog, *st.thenStmt, out);
+                else if (st.elseStmt) Run(prog, *st.elseStmt, out);
+                return;
+            }
+            case K::Block:
+                for (const auto& s : st.body) Run(prog, *s, out);
+                return;
+            case K::BeginTran:
+                if (inTransaction) ++state.transactionDepth;
+                else BeginTx();
+                return;
+            case K::CommitTran:
+                if (!inTransaction)
+                    throw Error("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+                if (--state.transactionDepth == 0) CommitTx();
+                return;
+            case K::RollbackTran:
+                if (!inTransaction)
+                    throw Error("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
+                RollbackTx();
+                return;
+            case K::Use: {
+                const std::string& db = st.table[0];
+                if (!EqualNoCase(db, owner->Name()) && !EqualNoCase(db, "master"))
+                    throw Error("Database '" + db + "' does not exist. Make sure that the name is entered correctly.", 911);
+                return;
+            }
+            case K::Nothing: return;
+            case K::Unsupported: throw Error(st.message, 2812);
+            default: break;
+        }
+        auto t = TranslationOf(prog, st, nullptr);
+        bool change = st.kind == K::Insert || st.kind == K::Update || st.kind == K::Delete || st.kind == K::Truncate;
+        RunTranslation(*t, out, change);
+        if (t->schemaChange) {
+            D().ReloadCatalog(db);
+            if (inTransaction) schemaChangedInTransaction = true;
+        }
+    }
+
+    void BeginTx() {
+        ExecRaw("BEGIN IMMEDIATE");
+        inTransaction = true;
+        schemaChangedInTransaction = false;
+        state.transactionDepth = 1;
+    }
+    void CommitTx() {
+        ExecRaw("COMMIT");
+        inTransaction = false;
+        state.transactionDepth = 0;
+    }
+    void RollbackTx() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        inTransaction = false;
+        state.transactionDepth = 0;
+        if (schemaChangedInTransaction) D().ReloadCatalog(db);
+        schemaChangedInTransaction = false;
+    }
+
+    BatchResult Batch(std::string_view text, const Params* p) {
+        params = p;
+        std::string key(text);
+        if (p && !p->empty()) {
+            key += '\0';
+            for (const auto& [n, v] : *p) key += LowerAscii(n) + ":" + std::to_string(static_cast<int>(v.kind)) + ";";
+        }
+        auto prog = D().ProgramFor(key, text);
+        BatchResult out;
+        for (const auto& st : prog->statements) Run(*prog, *st, out);
+        params = nullptr;
+        return out;
+    }
+};
+
+Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Session::~Session() = default;
+
+BatchResult Session::ExecuteBatch(std::string_view text) { return impl_->Batch(text, nullptr); }
+
+ResultSet Session::Query(std::string_view text, const Params& params) {
+    BatchResult r = impl_->Batch(text, &params);
+    if (r.resultSets.empty()) return {};
+    return std::move(r.resultSets.back());
+}
+
+std::int64_t Session::Execute(std::string_view text, const Params& params) {
+    BatchResult r = impl_->Batch(text, &params);
+    return r.rowsAffected.empty() ? 0 : r.rowsAffected.back();
+}
+
+void Session::Begin() {
+    if (impl_->inTransaction) throw Error("A transaction is already open on this connection.", 3902);
+    impl_->BeginTx();
+}
+
+void Session::Commit() {
+    if (!impl_->inTransaction) throw Error("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    impl_->CommitTx();
+}
+
+void Session::Rollback() {
+    if (!impl_->inTransaction) throw Error("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
+    impl_->RollbackTx();
+}
+
+bool Session::InTransaction() const { return impl_->inTransaction; }
+
+void Session::RunInTransaction(const std::function<void(Session&)>& work) {
+    Begin();
+    try {
+        work(*this);
+    } catch (...) {
+        if (impl_->inTransaction) impl_->RollbackTx();
+        throw;
+    }
+    if (impl_->inTransaction) Commit();
+}
+
+Database& Session::Owner() const { return *impl_->owner; }
+
+std::unique_ptr<Session> Database::OpenSession() {
+    auto impl = std::make_unique<Session::Impl>();
+    impl->owner = shared_from_this();
+    impl->db = OpenConnection(impl_->path, false, impl_->options.busyTimeout, &impl->state);
+    return std::unique_ptr<Session>(new Session(std::move(impl)));
+}
+
+}  // namespace tsql

@@ -1,0 +1,521 @@
+#include "sqlite_functions.h"
+
+#include "collation.h"
+#include "convert.h"
+#include "datetime.h"
+#include "decimal.h"
+#include "engine.h"
+
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <string_view>
+
+namespace tsql {
+
+namespace {
+
+std::string_view TextArg(sqlite3_value* v) {
+    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+bool AnyNull(int argc, sqlite3_value** argv, int upto) {
+    for (int i = 0; i < argc && i < upto; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void Err(sqlite3_context* ctx, const std::string& msg) {
+    sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
+}
+
+int CollationCompare(void*, int la, const void* a, int lb, const void* b) {
+    return collation::Compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
+                              std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
+}
+
+ConnectionState* State(sqlite3_context* ctx) { return static_cast<ConnectionState*>(sqlite3_user_data(ctx)); }
+
+void FnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    ConnectionState* st = State(ctx);
+    if (st && !st->statementTime.empty()) ResultText(ctx, st->statementTime);
+    else ResultText(ctx, dt::Now());
+}
+
+void FnTranCount(sqlite3_context* ctx, int, sqlite3_value**) {
+    ConnectionState* st = State(ctx);
+    sqlite3_result_int(ctx, st ? st->transactionDepth : 0);
+}
+
+// The value of an argument as SQL Server text (for text conversions).
+std::string AsText(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) return conv::FloatToText(sqlite3_value_double(v));
+    return std::string(TextArg(v));
+}
+
+void FnCInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    std::string s = AsText(argv[0]);
+    auto v = conv::TextToInt(s);
+    std::string type = argc > 1 ? std::string(TextArg(argv[1])) : "int";
+    if (!v) return Err(ctx, conv::ConversionFailed(s, type));
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnCBit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string s = AsText(argv[0]);
+    auto v = conv::TextToBit(s);
+    if (!v) return Err(ctx, conv::ConversionFailed(s, "bit"));
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnCDec(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int scale = sqlite3_value_int(argv[1]);
+    std::string s = AsText(argv[0]);
+    auto v = dec::Parse(s, scale, false);
+    if (!v) return Err(ctx, conv::ConversionFailed(s, "numeric"));
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnCFlt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string s = AsText(argv[0]);
+    auto v = conv::TextToFloat(s);
+    if (!v) return Err(ctx, conv::ConversionFailed(s, "float"));
+    sqlite3_result_double(ctx, *v);
+}
+
+void FnCDt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    bool small = sqlite3_value_int(argv[1]) != 0;
+    std::string s = AsText(argv[0]);
+    auto v = conv::TextToDateTime(s, small);
+    if (!v) return Err(ctx, small ? "The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value."
+                                  : conv::ConversionFailed(s, "datetime"));
+    ResultText(ctx, *v);
+}
+
+void FnCGuid(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    auto v = conv::TextToGuid(TextArg(argv[0]));
+    if (!v) return Err(ctx, conv::ConversionFailed("", "uniqueidentifier"));
+    ResultText(ctx, *v);
+}
+
+// Reads a scaled decimal argument; a REAL that crept in is rounded.
+std::int64_t DecArg(sqlite3_value* v, int scale) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        auto r = dec::FromDouble(sqlite3_value_double(v) , 0);
+        (void)scale;
+        return r ? *r : 0;
+    }
+    return sqlite3_value_int64(v);
+}
+
+void FnD2S(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int from = sqlite3_value_int(argv[1]), to = sqlite3_value_int(argv[2]);
+    auto v = dec::Rescale(DecArg(argv[0], from), from, to);
+    ResultText(ctx, dec::Format(v ? *v : 0, to));
+}
+
+void FnF2S(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    ResultText(ctx, conv::FloatToText(sqlite3_value_double(argv[0])));
+}
+
+void FnDt2S(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    auto s = dt::Format(TextArg(argv[0]), sqlite3_value_int(argv[1]));
+    if (!s) return Err(ctx, "The style is not valid when converting from datetime to a character string.");
+    ResultText(ctx, *s);
+}
+
+double DaysSince1900(std::string_view stored) {
+    auto p = ParseDateTime(stored);
+    if (!p) return 0;
+    return static_cast<double>(dt::ToMillis(*p) - dt::DaysFromCivil(1900, 1, 1) * 86400000LL) / 86400000.0;
+}
+
+void FnDt2F(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, DaysSince1900(TextArg(argv[0])));
+}
+
+void FnDt2I(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(std::floor(DaysSince1900(TextArg(argv[0])) + 0.5)));
+}
+
+void FnF2Dt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    bool small = sqlite3_value_int(argv[1]) != 0;
+    std::int64_t ms = dt::DaysFromCivil(1900, 1, 1) * 86400000LL +
+                      static_cast<std::int64_t>(std::llround(sqlite3_value_double(argv[0]) * 86400000.0));
+    ms = small ? dt::RoundToMinute(ms) : dt::RoundToDateTimeTick(ms);
+    ResultText(ctx, dt::FromMillisText(ms));
+}
+
+void FnF2D(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    auto v = dec::FromDouble(sqlite3_value_double(argv[0]), sqlite3_value_int(argv[1]));
+    if (!v) return Err(ctx, "Arithmetic overflow error converting float to data type numeric.");
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnRescale(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int from = sqlite3_value_int(argv[1]);
+    auto v = dec::Rescale(DecArg(argv[0], from), from, sqlite3_value_int(argv[2]));
+    if (!v) return Err(ctx, "Arithmetic overflow error converting expression to data type numeric.");
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnDMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(5, argv, 3) || sqlite3_value_type(argv[2]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int sa = sqlite3_value_int(argv[1]), sb = sqlite3_value_int(argv[3]);
+    auto v = dec::Mul(DecArg(argv[0], sa), sa, DecArg(argv[2], sb), sb, sqlite3_value_int(argv[4]));
+    if (!v) return Err(ctx, "Arithmetic overflow error converting expression to data type numeric.");
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnDDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    int sa = sqlite3_value_int(argv[1]), sb = sqlite3_value_int(argv[3]);
+    std::int64_t b = DecArg(argv[2], sb);
+    if (b == 0) return Err(ctx, "Divide by zero error encountered.");
+    auto v = dec::Div(DecArg(argv[0], sa), sa, b, sb, sqlite3_value_int(argv[4]));
+    if (!v) return Err(ctx, "Arithmetic overflow error converting expression to data type numeric.");
+    sqlite3_result_int64(ctx, *v);
+}
+
+void FnIDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    std::int64_t b = sqlite3_value_int64(argv[1]);
+    if (b == 0) return Err(ctx, "Divide by zero error encountered.");
+    std::int64_t a = sqlite3_value_int64(argv[0]);
+    if (b == -1) return sqlite3_result_int64(ctx, -a);
+    sqlite3_result_int64(ctx, a / b);
+}
+
+void FnIMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    std::int64_t b = sqlite3_value_int64(argv[1]);
+    if (b == 0) return Err(ctx, "Divide by zero error encountered.");
+    if (b == -1) return sqlite3_result_int64(ctx, 0);
+    sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % b);
+}
+
+void FnFDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    double b = sqlite3_value_double(argv[1]);
+    if (b == 0) return Err(ctx, "Divide by zero error encountered.");
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / b);
+}
+
+void FnVLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    size_t n = static_cast<size_t>(sqlite3_value_int(argv[1]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+        if (static_cast<size_t>(sqlite3_value_bytes(argv[0])) > n)
+            return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) + "', column '" +
+                                std::string(TextArg(argv[3])) + "'.");
+        return sqlite3_result_value(ctx, argv[0]);
+    }
+    std::string_view s = TextArg(argv[0]);
+    if (static_cast<size_t>(s.size()) <= n || collation::GbkLength(s) <= n) return sqlite3_result_value(ctx, argv[0]);
+    std::string t(s);
+    while (!t.empty() && t.back() == ' ' && collation::GbkLength(t) > n) t.pop_back();
+    if (collation::GbkLength(t) > n)
+        return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) + "', column '" +
+                            std::string(TextArg(argv[3])) + "'.");
+    ResultText(ctx, t);
+}
+
+void FnTrunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string_view s = TextArg(argv[0]);
+    auto p = collation::PrefixByGbkBytes(s, static_cast<size_t>(sqlite3_value_int(argv[1])));
+    sqlite3_result_text(ctx, p.data(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+}
+
+void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::uint32_t esc = 0;
+    if (argc > 2) {
+        std::string_view e = TextArg(argv[2]);
+        if (!e.empty()) esc = static_cast<unsigned char>(e[0]);
+    }
+    sqlite3_result_int(ctx, collation::Like(TextArg(argv[0]), TextArg(argv[1]), esc) ? 1 : 0);
+}
+
+void FnDtAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    auto p = ParseDateTime(TextArg(argv[0]));
+    if (!p) return Err(ctx, conv::ConversionFailed(TextArg(argv[0]), "datetime"));
+    std::int64_t ms = dt::ToMillis(*p) + static_cast<std::int64_t>(std::llround(sqlite3_value_double(argv[1]) * 86400000.0));
+    ResultText(ctx, dt::FromMillisText(dt::RoundToDateTimeTick(ms)));
+}
+
+void FnDtSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    auto a = ParseDateTime(TextArg(argv[0])), b = ParseDateTime(TextArg(argv[1]));
+    if (!a || !b) return sqlite3_result_null(ctx);
+    std::int64_t ms = dt::ToMillis(*a) - dt::ToMillis(*b) + dt::DaysFromCivil(1900, 1, 1) * 86400000LL;
+    ResultText(ctx, dt::FromMillisText(ms));
+}
+
+std::optional<dt::Part> PartArg(sqlite3_context* ctx, sqlite3_value* v) {
+    auto p = dt::PartFromName(TextArg(v));
+    if (!p) Err(ctx, "Invalid date part.");
+    return p;
+}
+
+void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
+    auto part = PartArg(ctx, argv[0]);
+    if (!part) return;
+    sqlite3_result_int64(ctx, dt::Diff(*part, TextArg(argv[1]), TextArg(argv[2])));
+}
+
+void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
+    auto part = PartArg(ctx, argv[0]);
+    if (!part) return;
+    auto r = dt::Add(*part, sqlite3_value_int64(argv[1]), TextArg(argv[2]));
+    if (!r) return Err(ctx, "Adding a value to a 'datetime' column caused an overflow.");
+    ResultText(ctx, *r);
+}
+
+void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    auto part = PartArg(ctx, argv[0]);
+    if (!part) return;
+    sqlite3_result_int(ctx, dt::DatePart(*part, TextArg(argv[1])));
+}
+
+void FnNewId(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, conv::NewGuid()); }
+
+void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string_view s = TextArg(argv[0]);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(collation::CharLength(s)));
+}
+
+void FnDataLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(collation::GbkLength(TextArg(argv[0]))));
+}
+
+void FnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    std::int64_t start = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? sqlite3_value_int64(argv[2]) : 1;
+    sqlite3_result_int64(ctx, collation::CharIndex(TextArg(argv[0]), TextArg(argv[1]), start));
+}
+
+void FnSubstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
+    std::string_view s = TextArg(argv[0]);
+    std::int64_t start = sqlite3_value_int64(argv[1]), len = sqlite3_value_int64(argv[2]);
+    if (len < 0) return Err(ctx, "Invalid length parameter passed to the substring function.");
+    std::int64_t end = start + len;  // exclusive, 1-based
+    if (start < 1) start = 1;
+    if (end <= start) return ResultText(ctx, "");
+    size_t a = collation::ByteOffsetOfChar(s, static_cast<size_t>(start - 1));
+    size_t b = collation::ByteOffsetOfChar(s, static_cast<size_t>(end - 1));
+    sqlite3_result_text(ctx, s.data() + a, static_cast<int>(b - a), SQLITE_TRANSIENT);
+}
+
+void FnRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    std::string_view s = TextArg(argv[0]);
+    std::int64_t n = sqlite3_value_int64(argv[1]);
+    if (n < 0) return Err(ctx, "Invalid length parameter passed to the right function.");
+    std::int64_t chars = static_cast<std::int64_t>(collation::CharLength(s));
+    if (n >= chars) return ResultText(ctx, std::string(s));
+    size_t a = collation::ByteOffsetOfChar(s, static_cast<size_t>(chars - n));
+    sqlite3_result_text(ctx, s.data() + a, static_cast<int>(s.size() - a), SQLITE_TRANSIENT);
+}
+
+void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
+    ResultText(ctx, collation::Replace(TextArg(argv[0]), TextArg(argv[1]), TextArg(argv[2])));
+}
+
+void FnDRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
+    int scale = sqlite3_value_int(argv[1]);
+    std::int64_t v = DecArg(argv[0], scale);
+    int digits = sqlite3_value_int(argv[2]);
+    bool truncate = sqlite3_value_int(argv[3]) != 0;
+    int drop = scale - digits;  // decimals to clear
+    if (drop <= 0) return sqlite3_result_int64(ctx, v);
+    if (drop > 18) return sqlite3_result_int64(ctx, 0);
+    std::int64_t unit = dec::Pow10(drop);
+    std::int64_t q = v / unit;
+    std::int64_t rest = v % unit;
+    if (!truncate && (rest < 0 ? -rest : rest) * 2 >= unit) q += v < 0 ? -1 : 1;
+    sqlite3_result_int64(ctx, q * unit);
+}
+
+void FnFRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
+    double v = sqlite3_value_double(argv[0]);
+    double f = std::pow(10.0, sqlite3_value_int(argv[1]));
+    double r = v * f;
+    r = sqlite3_value_int(argv[2]) != 0 ? std::trunc(r) : std::round(r);
+    sqlite3_result_double(ctx, r / f);
+}
+
+void FnDCeilFloor(sqlite3_context* ctx, sqlite3_value** argv, bool ceil) {
+    if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
+    int scale = sqlite3_value_int(argv[1]);
+    std::int64_t v = DecArg(argv[0], scale), unit = dec::Pow10(scale);
+    std::int64_t q = v / unit, rest = v % unit;
+    if (rest != 0 && ceil && v > 0) ++q;
+    if (rest != 0 && !ceil && v < 0) --q;
+    sqlite3_result_int64(ctx, q);
+}
+void FnDCeil(sqlite3_context* ctx, int, sqlite3_value** argv) { FnDCeilFloor(ctx, argv, true); }
+void FnDFloor(sqlite3_context* ctx, int, sqlite3_value** argv) { FnDCeilFloor(ctx, argv, false); }
+void FnFCeil(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(1, argv, 1)) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, std::ceil(sqlite3_value_double(argv[0])));
+}
+void FnFFloor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(1, argv, 1)) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, std::floor(sqlite3_value_double(argv[0])));
+}
+
+void FnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);
+    std::string_view s = TextArg(argv[0]);
+    bool blank = true;
+    for (char c : s) if (c != ' ') blank = false;
+    sqlite3_result_int(ctx, !blank && dec::Parse(s, 0, true).has_value() ? 1 : 0);
+}
+
+// "[dbo].[Stock]" -> "Stock", as OBJECT_ID reads its argument.
+void FnObjName(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string_view s = TextArg(argv[0]);
+    std::string last;
+    size_t i = 0;
+    while (i < s.size()) {
+        std::string part;
+        if (s[i] == '[') {
+            ++i;
+            while (i < s.size() && s[i] != ']') part += s[i++];
+            if (i < s.size()) ++i;
+        } else if (s[i] == '"') {
+            ++i;
+            while (i < s.size() && s[i] != '"') part += s[i++];
+            if (i < s.size()) ++i;
+        } else {
+            while (i < s.size() && s[i] != '.') part += s[i++];
+        }
+        last = part;
+        if (i < s.size() && s[i] == '.') ++i;
+    }
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    ResultText(ctx, last);
+}
+
+// Raises the message when the condition is false (catalog checks of DDL).
+void FnRequire(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_int(argv[0]) == 0) return Err(ctx, std::string(TextArg(argv[1])));
+    sqlite3_result_int(ctx, 1);
+}
+
+int Authorize(void* user, int action, const char* a, const char* b, const char*, const char*) {
+    auto* st = static_cast<ConnectionState*>(user);
+    auto starts = [](const char* s, const char* prefix) { return s && strncasecmp(s, prefix, std::strlen(prefix)) == 0; };
+    auto isEngineTable = [&](const char* t) {
+        return starts(t, "sqlite_") || (t && (strcasecmp(t, "sysobjects") == 0 || strcasecmp(t, "syscolumns") == 0));
+    };
+    switch (action) {
+        case SQLITE_ATTACH: case SQLITE_DETACH:
+            return SQLITE_DENY;
+        case SQLITE_PRAGMA:
+            return st->trusted ? SQLITE_OK : SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            if (b && (strcasecmp(b, "load_extension") == 0 || strcasecmp(b, "fts3_tokenizer") == 0 ||
+                      strcasecmp(b, "readfile") == 0 || strcasecmp(b, "writefile") == 0 || strcasecmp(b, "edit") == 0))
+                return SQLITE_DENY;
+            return SQLITE_OK;
+        case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE:
+            if (isEngineTable(a) && !st->trusted) return SQLITE_DENY;
+            return SQLITE_OK;
+        case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
+        case SQLITE_ALTER_TABLE: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW: case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER: case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
+            return st->trusted ? SQLITE_OK : SQLITE_DENY;
+        default:
+            return SQLITE_OK;
+    }
+}
+
+struct FnDef {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+}  // namespace
+
+void ConfigureConnection(sqlite3* db, ConnectionState* state) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_create_collation_v2(db, collation::kName, SQLITE_UTF8, nullptr, CollationCompare, nullptr);
+    static const FnDef fns[] = {
+        {"tsql_getdate", 0, FnGetDate, false},   {"tsql_trancount", 0, FnTranCount, false},
+        {"tsql_cint", 1, FnCInt, true},          {"tsql_cint", 2, FnCInt, true},
+        {"tsql_cbit", 1, FnCBit, true},          {"tsql_cbit", 2, FnCBit, true},
+        {"tsql_cdec", 2, FnCDec, true},          {"tsql_cflt", 1, FnCFlt, true},
+        {"tsql_cdt", 2, FnCDt, true},            {"tsql_cguid", 1, FnCGuid, true},
+        {"tsql_d2s", 3, FnD2S, true},            {"tsql_f2s", 1, FnF2S, true},
+        {"tsql_dt2s", 2, FnDt2S, true},          {"tsql_dt2f", 1, FnDt2F, true},
+        {"tsql_dt2i", 1, FnDt2I, true},          {"tsql_f2dt", 2, FnF2Dt, true},
+        {"tsql_f2d", 2, FnF2D, true},            {"tsql_rescale", 3, FnRescale, true},
+        {"tsql_dmul", 5, FnDMul, true},          {"tsql_ddiv", 5, FnDDiv, true},
+        {"tsql_idiv", 2, FnIDiv, true},          {"tsql_imod", 2, FnIMod, true},
+        {"tsql_fdiv", 2, FnFDiv, true},          {"tsql_vlen", 4, FnVLen, true},
+        {"tsql_trunc", 2, FnTrunc, true},        {"tsql_like", 2, FnLike, true},
+        {"tsql_like", 3, FnLike, true},          {"tsql_dtadd", 2, FnDtAdd, true},
+        {"tsql_dtsub", 2, FnDtSub, true},        {"tsql_datediff", 3, FnDateDiff, true},
+        {"tsql_dateadd", 3, FnDateAdd, true},    {"tsql_datepart", 2, FnDatePart, true},
+        {"tsql_newid", 0, FnNewId, false},       {"tsql_len", 1, FnLen, true},
+        {"tsql_datalength", 1, FnDataLength, true}, {"tsql_charindex", 2, FnCharIndex, true},
+        {"tsql_charindex", 3, FnCharIndex, true}, {"tsql_substring", 3, FnSubstring, true},
+        {"tsql_right", 2, FnRight, true},        {"tsql_replace", 3, FnReplace, true},
+        {"tsql_dround", 4, FnDRound, true},      {"tsql_fround", 3, FnFRound, true},
+        {"tsql_dceil", 2, FnDCeil, true},        {"tsql_dfloor", 2, FnDFloor, true},
+        {"tsql_fceil", 1, FnFCeil, true},        {"tsql_ffloor", 1, FnFFloor, true},
+        {"tsql_isnumeric", 1, FnIsNumeric, true}, {"tsql_objname", 1, FnObjName, true},
+        {"tsql_require", 2, FnRequire, true},
+    };
+    for (const auto& f : fns) {
+        int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, f.name, f.args, flags, state, f.fn, nullptr, nullptr, nullptr);
+    }
+    if (state) sqlite3_set_authorizer(db, Authorize, state);
+}
+
+}  // namespace tsql

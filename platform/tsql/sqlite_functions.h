@@ -1,0 +1,28 @@
+#pragma once
+// What every connection of the engine gets: the database collation, the
+// T-SQL functions the translator calls, and the guard that keeps SQLite's
+// own escape hatches (ATTACH, PRAGMA, extensions, writes to its schema)
+// out of reach of client statements.
+#include <atomic>
+#include <string>
+
+struct sqlite3;
+
+namespace tsql {
+
+// Per-connection state the functions and the guard read.
+struct ConnectionState {
+    // Statements the engine itself issues (catalog writes, DDL) run trusted.
+    bool trusted = false;
+    // getdate() is fixed for the duration of a statement, as SQL Server has it.
+    std::string statementTime;
+    int transactionDepth = 0;
+};
+
+// Configures a freshly opened connection: defensive mode, no extension
+// loading, untrusted schema, collation, functions and the guard. `state`
+// must outlive the connection; null gives a connection without the guard
+// (tools that check a file: integrity checks, benchmarks).
+void ConfigureConnection(sqlite3* db, ConnectionState* state);
+
+}  // namespace tsql

@@ -1,0 +1,53 @@
+#pragma once
+// Binds a parsed statement against the catalog (every expression gets a SQL
+// Server type) and writes the SQLite SQL that runs it with SQL Server's
+// semantics: exact decimals as scaled integers, datetimes as fixed-width
+// text, the database collation on every text comparison, conversions made
+// explicit.
+#include "ast.h"
+#include "catalog.h"
+#include "engine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tsql {
+
+struct Translation {
+    // SQLite statements to run in order; several run inside one savepoint.
+    std::vector<std::string> sql;
+    // Result columns when the statement returns rows (the last SQL statement).
+    bool returnsRows = false;
+    std::vector<Column> columns;
+    // Statement writes the catalog (DDL): runs with the engine's own rights
+    // and reloads the catalog afterwards.
+    bool schemaChange = false;
+    // Writes engine-kept tables (catalog, identity counters): runs with the
+    // engine's own rights.
+    bool trusted = false;
+    // Depends on something besides the text and the catalog (the database
+    // list of the instance): translated anew every time.
+    bool cacheable = true;
+    // Names of the SQLite parameters, in the order they were met.
+    std::vector<std::string> params;
+};
+
+struct TranslateContext {
+    const Catalog* catalog = nullptr;
+    std::string databaseName;
+    std::function<std::vector<std::string>()> databaseList;
+    // Types of the named parameters the caller supplies (by name, lower case).
+    std::function<const Value*(const std::string&)> paramValue;
+};
+
+// Data statements and DDL. Throws Error with SQL Server's wording.
+Translation Translate(const ast::Statement& st, const TranslateContext& ctx);
+// The condition of an IF as a query returning one row with 1 or 0.
+Translation TranslateCondition(const ast::Expr& cond, const TranslateContext& ctx);
+
+// The SQLite literal of a text.
+std::string Quote(std::string_view text);
+std::string QuoteIdent(std::string_view name);
+
+}  // namespace tsql

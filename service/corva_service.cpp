@@ -1,0 +1,86 @@
+#include "corva_service.h"
+
+#include "data_model.h"
+#include "rmodb_svr.h"
+#include "srv_client.h"
+
+TICCORVA::TICCORVA(svc::HostOptions options) : options_(std::move(options)), log_(options_.folder) {}
+
+TICCORVA::~TICCORVA() { ServiceStop(); }
+
+bool TICCORVA::ServiceStart() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(options_.folder, ec);
+    settings_ = svc::LoadSettings(options_.folder, log_);
+    if (options_.port) settings_.ServerPort = *options_.port;
+
+    sqlMgr_ = std::make_unique<TMSSQLMgr>(options_.folder, log_);
+    try {
+        if (!sqlMgr_->Start()) throw std::runtime_error("the database instance did not start");
+        sqlMgr_->AttachAll();
+        sqlMgr_->CreateWhenMissing(settings_);
+        sqlMgr_->BackData(settings_.DBname, options_.folder / "mybak.bak");
+    } catch (const std::exception& e) {
+        log_.Mylog(std::string("备份数据库出错,") + e.what());
+    }
+
+    dataModel_ = std::make_unique<TDataModel>(sqlMgr_->Instance(), settings_, log_);
+    try {
+        // A database that is not there cannot come later: the instance
+        // attaches at start only. The service does not run without it.
+        if (!dataModel_->ConnecttoDBserver()) {
+            log_.Mylog("the service did not start: the database " + settings_.DBname + " is not available");
+            return false;
+        }
+    } catch (const std::exception& e) {
+        log_.Mylog(std::string("the service did not start: the schema upgrade failed: ") + e.what());
+        return false;
+    }
+
+    try {
+        server_ = std::make_unique<TRmodbSvr>(*dataModel_, log_, options_.folder);
+        svc::ServerTiming timing;
+        timing.idleLimit = options_.idleLimit;
+        timing.sweepEvery = options_.sweepEvery;
+        if (options_.clock) timing.clock = options_.clock;
+        server_->Listen(static_cast<unsigned short>(settings_.ServerPort), timing);
+    } catch (const std::exception& e) {
+        log_.Mylog("the service did not start: port " + std::to_string(settings_.ServerPort) + ": " + e.what());
+        server_.reset();
+        return false;
+    }
+
+    if (options_.updateCheckDelay && !settings_.UpdateServer.empty()) {
+        updater_ = std::make_unique<TSrvClient>(options_.folder, settings_.UpdateServer, log_,
+                                                [this] { StopMe(); });
+        updater_->Schedule(*options_.updateCheckDelay);
+    }
+    return true;
+}
+
+void TICCORVA::StopMe() {
+    if (options_.stopMe) options_.stopMe();
+}
+
+void TICCORVA::ServiceStop() {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    if (stopped_) return;
+    stopped_ = true;
+    try {
+        updater_.reset();
+        // Requests in flight finish before the backup sees the database.
+        if (server_) server_->Shutdown();
+        if (sqlMgr_) {
+            sqlMgr_->BackData(settings_.DBname, options_.folder / "backup.bak");
+        }
+        server_.reset();
+        dataModel_.reset();
+        if (sqlMgr_) sqlMgr_->Stop();
+        sqlMgr_.reset();
+    } catch (const std::exception& e) {
+        log_.Mylog(e.what());
+    }
+}
+
+unsigned short TICCORVA::Port() const { return server_ ? server_->Port() : 0; }

@@ -1,0 +1,92 @@
+#include "data_model.h"
+
+#include "service_log.h"
+#include "settings.h"
+#include "sql_text.h"
+#include "upgrade_script.h"
+
+#include <ctime>
+
+namespace {
+
+std::string TimeOfDay() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
+    return buf;
+}
+
+}  // namespace
+
+TDataModel::TDataModel(tsql::Instance& instance, const svc::ServiceSettings& settings, svc::ServiceLog& log)
+    : instance_(instance), settings_(settings), log_(log) {}
+
+bool TDataModel::ConnecttoDBserver() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (coner_) return true;
+    std::shared_ptr<tsql::Database> db;
+    std::unique_ptr<tsql::Session> session;
+    try {
+        db = instance_.Find(settings_.DBname);
+        if (!db) throw tsql::Error("Cannot open database \"" + settings_.DBname + "\": it is not attached.", 4060);
+        session = db->OpenSession();
+    } catch (const std::exception& e) {
+        log_.Dated(std::string(e.what()) + "_Datamodule Create");
+        log_.Dated("Time:'" + TimeOfDay() + "',Connect To db error _Datamodule Create,s:'" + instance_.DataFolder() +
+                   "',uid:'" + settings_.User + "',db:'" + settings_.DBname + "',Provider:'tsql'");
+        return false;
+    }
+    for (const auto& batch : svc::UpgradeBatches()) session->ExecuteBatch(batch);
+    db_ = std::move(db);
+    coner_ = std::move(session);
+    return true;
+}
+
+bool TDataModel::Connected() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return coner_ != nullptr;
+}
+
+std::shared_ptr<tsql::Database> TDataModel::Database() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return db_;
+}
+
+void TDataModel::Use(const std::function<void(tsql::Session&)>& work) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!coner_) throw tsql::Error("The service is not connected to its database.", 4060);
+    work(*coner_);
+}
+
+bool TDataModel::CheckLogin(const std::string& username, const std::string& password, const std::string& peerIp) {
+    log_.Dated("username:'" + username + "'");
+    if (svc::Trim(username).empty() || svc::Trim(password).empty()) return false;
+    bool found = false;
+    try {
+        Use([&](tsql::Session& s) {
+            // A disabled account (AccountStatus 2) may not log in.
+            auto rows = s.Query("select UserName from UserAccount where UserName=" + svc::Quoted(username) +
+                                " and UserPwd=" + svc::Quoted(password) + " and isnull(AccountStatus,0)<>2");
+            found = !rows.rows.empty();
+            if (!found) return;
+            s.Execute("update UserAccount set Onlinestatus=1,LastLoginTime=getdate(),LastLoginIP=" +
+                      svc::Quoted(peerIp) + ",LoginTimes=isnull(LoginTimes,0)+1 where Username=" +
+                      svc::Quoted(username));
+        });
+    } catch (const std::exception&) {
+        // Refused unless the account had been found before the failure.
+    }
+    log_.Dated((found ? "ClientValid:" : "ClientValidError:") + username);
+    return found;
+}
+
+void TDataModel::UserLogOff(const std::string& username) {
+    try {
+        Use([&](tsql::Session& s) {
+            s.Execute("update UserAccount set Onlinestatus=0 where Username=" + svc::Quoted(username));
+        });
+    } catch (const std::exception&) {
+    }
+}

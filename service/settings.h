@@ -1,0 +1,32 @@
+#pragma once
+// The service's sys.ini (section "System"), read once at start.
+#include <filesystem>
+#include <string>
+
+namespace svc {
+
+class ServiceLog;
+
+struct ServiceSettings {
+    // Kept for the configuration files of existing installations; the
+    // database is a file of the data folder, so these four have no use here.
+    std::string DBServer = "127.0.0.1";
+    int dbport = 2001;
+    std::string User = "sa";
+    std::string Ps;
+
+    std::string DBname = "ICcorva";
+    int ServerPort = 8889;
+    // Initial password of the account "admin" of a fresh database.
+    std::string AdminPassword = "admin";
+    // The key under which passwords travel and are stored (first 8 bytes).
+    std::string LoginKey = "zk70926153";
+    // Scheme and host of the service's update feed; empty: no check.
+    std::string UpdateServer;
+};
+
+// Reads <folder>/sys.ini, creating it when missing; a missing key gives its
+// default. Writes one line to "mylog" when a key that has no use here is set.
+ServiceSettings LoadSettings(const std::filesystem::path& folder, ServiceLog& log);
+
+}  // namespace svc

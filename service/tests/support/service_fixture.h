@@ -1,0 +1,64 @@
+#pragma once
+// A real data service on a loopback port with a fresh data folder, run in
+// the test's own process.
+#include "corva_service.h"
+#include "data_model.h"
+#include "engine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace svctest {
+
+// Waits until `done` holds (true) or a generous limit passes (false): for
+// what the service does after it has answered, such as the log-off.
+bool Eventually(const std::function<bool()>& done);
+
+// Writes a file, making its folders first.
+void PutFile(const std::filesystem::path& path, const std::string& content);
+
+// A fresh folder per test, removed afterwards.
+std::filesystem::path FreshFolder(const std::string& tag);
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the service; ASSERTs that the start succeeded.
+    void StartService();
+    void StopService();
+    unsigned short Port() const { return service_->Port(); }
+
+    // One value of the first row of a query on the service's own database.
+    tsql::Value Scalar(const std::string& sql);
+    std::int64_t Count(const std::string& sql) { return Scalar(sql).integer; }
+    void Exec(const std::string& sql);
+
+    // Moves the service's idle clock on.
+    void AdvanceClock(std::chrono::milliseconds by) { clockOffset_ += by.count(); }
+
+    std::filesystem::path folder_;
+    svc::HostOptions options_;
+    std::unique_ptr<TICCORVA> service_;
+    std::atomic<std::int64_t> clockOffset_{0};
+};
+
+class TestClient;
+
+// A started service with one client logged in as the administrator.
+class LoggedInServiceTest : public ServiceTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TestClient& C() { return *client_; }
+    std::unique_ptr<TestClient> client_;
+};
+
+}  // namespace svctest

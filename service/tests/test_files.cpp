@@ -1,0 +1,122 @@
+// Shared files and the client update, with the names clients may send.
+#include "compressed_stream.h"
+#include "md5.h"
+#include "protocol.h"
+#include "remotedata/tests/temp_folder.h"
+#include "service_fixture.h"
+#include "test_client.h"
+#include "text_codec.h"
+#include "wire.h"
+
+#include <fstream>
+#include <sstream>
+
+using svctest::TestClient;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileTest : public svctest::LoggedInServiceTest {
+protected:
+    std::int32_t Upload(const std::string& content, const std::string& ext = ".pdf") {
+        FileTrans record;
+        record.Filesize = content.size();
+        record.Filename = MD5DigestToHex(MD5OfBytes(content));
+        record.Fileext = ext;
+        client_->Send(rd::UploadFrame(record, content));
+        return client_->ReadInt32();
+    }
+    std::int32_t Download(const std::string& name, std::string* content = nullptr) {
+        client_->Send(rd::TextFrame(1107, rd::AnsiFromUtf8(name)));
+        std::int32_t s = client_->ReadInt32();
+        if (s == 1) {
+            std::string c = client_->ReadZipBlock();
+            if (content) *content = c;
+        }
+        return s;
+    }
+};
+
+TEST_F(FileTest, AnUploadIsStoredUnderItsRecordNameAndComesBackWhole) {
+    const std::string content = "%PDF-1.4 some document bytes";
+    ASSERT_EQ(Upload(content), 1);
+    const std::string name = MD5DigestToHex(MD5OfBytes(content)) + ".pdf";
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "Files" / name), content);
+    std::string back;
+    EXPECT_EQ(Download(name, &back), 1);
+    EXPECT_EQ(back, content);
+}
+
+TEST_F(FileTest, AnEmptyUploadCreatesAnEmptyFileAndDownloadsAsAnEmptyBlock) {
+    ASSERT_EQ(Upload(""), 1);
+    const std::string name = MD5DigestToHex(MD5OfBytes("")) + ".pdf";
+    EXPECT_TRUE(fs::exists(folder_ / "Files" / name));
+    EXPECT_EQ(fs::file_size(folder_ / "Files" / name), 0u);
+    client_->Send(rd::TextFrame(1107, rd::AnsiFromUtf8(name)));
+    EXPECT_EQ(client_->ReadInt32(), 1);
+    EXPECT_EQ(client_->ReadInt32(), 0);
+}
+
+TEST_F(FileTest, AnUploadOverTheLimitIsRefusedAndTheNextRequestIsServed) {
+    const std::string big(10230001, 'x');
+    EXPECT_EQ(Upload(big), 0);
+    EXPECT_FALSE(fs::exists(folder_ / "Files" / (MD5DigestToHex(MD5OfBytes(big)) + ".pdf")));
+    EXPECT_EQ(client_->Exec("select 1"), 1);
+    EXPECT_EQ(Upload(std::string(10230000, 'y')), 1);
+}
+
+TEST_F(FileTest, UploadNamesThatAreNotPlainFileNamesAreRefused) {
+    for (const std::string& name : {std::string("../../evil"), std::string("/tmp/evil"), std::string("..")}) {
+        std::string record(48, '\0');
+        record[0] = 4;  // four bytes follow
+        record[8] = static_cast<char>(name.size());
+        record.replace(9, name.size(), name);
+        client_->Send(rd::Frame(1106, record + "evil"));
+        EXPECT_EQ(client_->ReadInt32(), 0) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "evil"));
+    EXPECT_FALSE(fs::exists(fs::path("/tmp/evil")));
+    EXPECT_EQ(client_->Exec("select 1"), 1);
+}
+
+TEST_F(FileTest, DownloadNamesThatLeaveTheFolderAreRefused) {
+    svctest::PutFile(folder_ / "secret.txt", "do not serve");
+    svctest::PutFile(folder_ / "Files" / "ok.txt", "fine");
+    for (const char* name : {"../secret.txt", "../sys.ini", "/etc/passwd", "sub/../../secret.txt", "", ".", ".."})
+        EXPECT_EQ(Download(name), 0) << name;
+    EXPECT_EQ(Download("missing.pdf"), 0);
+    EXPECT_EQ(Download("ok.txt"), 1);
+}
+
+TEST_F(FileTest, TheUpdateDescriptionListsTheUpdateFolder) {
+    EXPECT_EQ(([&] {
+                  client_->Send(rd::BareFrame(9998));
+                  return client_->ReadInt32();
+              })(),
+              0);
+    // The file is written in the ANSI code page, as whoever prepares an update writes it.
+    svctest::PutFile(folder_ / "update.ini", rd::AnsiFromUtf8("[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n"));
+    svctest::PutFile(folder_ / "update" / "a.exe", "A");
+    svctest::PutFile(folder_ / "update" / "sub" / "b.dll", "B");
+    svctest::PutFile(folder_ / "update" / "c.lnk", "C");
+    client_->Send(rd::BareFrame(9998));
+    EXPECT_EQ(client_->ReadInt32(), 1);
+    EXPECT_EQ(client_->ReadInt32(), 7);
+    EXPECT_EQ(client_->ReadInt32(), 0);
+    EXPECT_EQ(client_->ReadText(), folder_.string() + "/");
+    EXPECT_EQ(client_->ReadText(), "新版本");
+    const std::string a = (folder_ / "update" / "a.exe").string();
+    const std::string b = (folder_ / "update" / "sub" / "b.dll").string();
+    EXPECT_EQ(client_->ReadText(), a + "|" + b + "|");
+
+    client_->Send(rd::TextFrame(9997, rd::AnsiFromUtf8(b)));
+    EXPECT_EQ(client_->ReadInt32(), 1);
+    EXPECT_EQ(client_->ReadZipBlock(), "B");
+    for (const std::string& outside : {(folder_ / "sys.ini").string(), (folder_ / "update" / ".." / "sys.ini").string(),
+                                       std::string("/etc/passwd")}) {
+        client_->Send(rd::TextFrame(9997, rd::AnsiFromUtf8(outside)));
+        EXPECT_EQ(client_->ReadInt32(), 0) << outside;
+    }
+}
+
+}  // namespace

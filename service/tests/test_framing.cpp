@@ -1,0 +1,84 @@
+// Malformed frames and silent connections: each ends or is answered, and
+// every other client goes on.
+#include "protocol.h"
+#include "service_fixture.h"
+#include "test_client.h"
+#include "wire.h"
+
+using svctest::TestClient;
+
+namespace {
+
+std::string Head(std::int32_t length) {
+    std::string s;
+    rd::PutInt32BE(s, length);
+    rd::PutInt32BE(s, length);
+    return s;
+}
+
+class FramingTest : public svctest::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        options_.idleLimit = std::chrono::milliseconds(30000);
+        options_.sweepEvery = std::chrono::milliseconds(20);
+        StartService();
+    }
+    std::unique_ptr<TestClient> LoggedIn() {
+        auto c = std::make_unique<TestClient>(Port());
+        EXPECT_EQ(c->Login("admin", "admin"), 1001);
+        return c;
+    }
+};
+
+class BadLengthTest : public FramingTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(BadLengthTest, EndsOnlyThatConnection) {
+    auto bystander = LoggedIn();
+    auto bad = LoggedIn();
+    bad->Send(Head(GetParam()) + rd::TextFrame(1, "select 1"));
+    EXPECT_TRUE(bad->ClosedByPeer());
+    EXPECT_EQ(bystander->Exec("select 1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BadLengthTest,
+                         ::testing::Values(-1, -2147483647 - 1, 0, 3, 0x7fffffff, 64 * 1024 * 1024));
+
+TEST_F(FramingTest, AFrameWhoseFieldsDoNotFitItsLengthIsAnsweredAndTheNextFrameIsRead) {
+    auto c = LoggedIn();
+    // Command 1 whose text claims 100 bytes inside a 12-byte body.
+    std::string fields;
+    rd::PutInt32BE(fields, 100);
+    fields += "abcd";
+    c->Send(rd::Frame(1, fields) + rd::TextFrame(1, "select 1"));
+    EXPECT_EQ(c->Status(), -1);
+    EXPECT_EQ(c->Status(), 1);
+}
+
+TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffline) {
+    auto c = LoggedIn();
+    ASSERT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
+    AdvanceClock(std::chrono::milliseconds(29000));
+    // Still open: a request is answered.
+    EXPECT_EQ(c->Exec("select 1"), 1);
+    // The reply's completion may still count as traffic after the clock
+    // moved, so the clock keeps moving until the sweep has closed it.
+    AdvanceClock(std::chrono::milliseconds(30500));
+    EXPECT_TRUE(svctest::Eventually([&] {
+        AdvanceClock(std::chrono::milliseconds(100));
+        return Count("select Onlinestatus from UserAccount where Username='admin'") == 0;
+    }));
+    EXPECT_TRUE(c->ClosedByPeer());
+}
+
+TEST_F(FramingTest, KeepAlivesKeepAConnectionOpen) {
+    auto c = LoggedIn();
+    for (int i = 0; i < 4; ++i) {
+        AdvanceClock(std::chrono::milliseconds(20000));
+        c->Send(rd::BareFrame(4));
+        // The keep-alive has been taken once a later request is answered.
+        ASSERT_EQ(c->Exec("select 1"), 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Start and stop of the service on its data folder.
+#include "protocol.h"
+#include "remotedata/tests/temp_folder.h"
+#include "service_fixture.h"
+#include "test_client.h"
+
+#include <asio.hpp>
+#include <fstream>
+#include <sstream>
+
+using svctest::TestClient;
+namespace fs = std::filesystem;
+
+namespace {
+
+using HostTest = svctest::ServiceTest;
+
+TEST_F(HostTest, AFreshFolderGetsItsDatabaseTheAdministratorAndTheStartBackup) {
+    StartService();
+    EXPECT_TRUE(fs::exists(folder_ / "sys.ini"));
+    EXPECT_TRUE(fs::exists(folder_ / "mybak.bak"));
+    EXPECT_EQ(Count("select count(*) from UserAccount where Username='admin' and UserType=1"), 1);
+    // The upgrade script finds every table in place.
+    EXPECT_EQ(Count("select count(*) from sysobjects where name='HistoryMessage'"), 1);
+    TestClient c(Port());
+    EXPECT_EQ(c.Login("admin", "admin"), 1001);
+}
+
+TEST_F(HostTest, TheStopWritesItsBackupAndARestartKeepsTheData) {
+    StartService();
+    {
+        TestClient c(Port());
+        ASSERT_EQ(c.Login("admin", "admin"), 1001);
+        ASSERT_EQ(c.Exec("create table Kept (ID int null)"), 1);
+        ASSERT_EQ(c.Exec("insert into Kept values(1)"), 1);
+    }
+    std::ofstream(folder_ / "backup.bak") << "an old backup";
+    StopService();
+    EXPECT_TRUE(fs::exists(folder_ / "backup.bak"));
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "backup.bak"), "an old backup");
+    StartService();
+    EXPECT_EQ(Count("select count(*) from Kept"), 1);
+    EXPECT_EQ(Count("select count(*) from UserAccount"), 1);
+}
+
+TEST_F(HostTest, TheInitialPasswordIsASettingAndUnusedKeysAreLoggedOnce) {
+    std::ofstream(folder_ / "sys.ini") << "[System]\r\nAdminPassword=s3cret\r\nDBServer=10.0.0.1\r\nPs=x\r\n";
+    StartService();
+    TestClient wrong(Port());
+    EXPECT_EQ(wrong.Login("admin", "admin"), 1002);
+    TestClient right(Port());
+    EXPECT_EQ(right.Login("admin", "s3cret"), 1001);
+    const std::string log = rdtest::ReadFileBytes(folder_ / "mylog.log");
+    EXPECT_NE(log.find("are ignored"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+TEST_F(HostTest, DBnameNamesTheDatabaseFile) {
+    std::ofstream(folder_ / "sys.ini") << "[System]\r\nDBname=Shop2\r\n";
+    StartService();
+    EXPECT_TRUE(fs::exists(folder_ / "corvadata" / "Shop2.db"));
+}
+
+TEST_F(HostTest, AStartThatCannotOpenItsPortIsReportedAsFailed) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor taken(io, {asio::ip::tcp::v4(), 0});
+    options_.port = taken.local_endpoint().port();
+    service_ = std::make_unique<TICCORVA>(options_);
+    EXPECT_FALSE(service_->ServiceStart());
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "mylog.log").find("did not start"), std::string::npos);
+}
+
+TEST_F(HostTest, AStopLetsTheRequestInFlightFinish) {
+    StartService();
+    TestClient c(Port());
+    ASSERT_EQ(c.Login("admin", "admin"), 1001);
+    ASSERT_EQ(c.Exec("create table Big (ID int null)"), 1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i) lines.push_back("insert into Big values(" + std::to_string(i) + ")");
+    std::vector<std::string> ansi(lines.begin(), lines.end());
+    c.Send(rd::BatchExecFrame(ansi));
+    // The stop comes while the batch travels or runs: it is whole or absent,
+    // and when its reply went out it is whole.
+    StopService();
+    const std::int32_t status = [&] {
+        try {
+            return c.ReadInt32();
+        } catch (...) {
+            return 0;
+        }
+    }();
+    StartService();
+    const auto rows = Count("select count(*) from Big");
+    EXPECT_TRUE(rows == 0 || rows == 2000) << rows;
+    if (status == 1) EXPECT_EQ(rows, 2000);
+}
+
+}  // namespace
