@@ -7,12 +7,12 @@
 #include "dataset_model.h"
 #include "excel_grid.h"
 #include "excel_grid_column.h"
+#include "grid_model_follower.h"
 #include "login_state.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QPointer>
 #include <QTableView>
 
 #include <exception>
@@ -132,39 +132,28 @@ bool IsHidden(const QString& key)
 // dataset grid are made anew at every reopening of its data, so they are
 // adapted again each time. The default number formats are given once, when
 // the data is first there.
-class GridShowAdapter : public QObject {
+class GridShowAdapter : public GridModelFollower {
 public:
-    explicit GridShowAdapter(QTableView* grid) : QObject(grid), grid_(grid)
-    {
-        setObjectName(QStringLiteral("GridShowAdapter"));
-    }
+    explicit GridShowAdapter(QTableView* grid) : GridModelFollower(grid, kName) {}
 
     static GridShowAdapter* Of(QTableView* grid)
     {
-        auto* adapter =
-            grid->findChild<GridShowAdapter*>(QStringLiteral("GridShowAdapter"), Qt::FindDirectChildrenOnly);
+        auto* adapter = FindOn<GridShowAdapter>(grid, kName);
         return adapter ? adapter : new GridShowAdapter(grid);
     }
 
     void Show(const QString& windowName)
     {
         windowName_ = windowName;
-        Watch();
+        if (Follow())
+            formatsGiven_ = false;
         Adapt();
     }
 
 private:
-    void Watch()
-    {
-        if (model_ == grid_->model())
-            return;
-        if (model_)
-            model_->disconnect(this);
-        model_ = grid_->model();
-        formatsGiven_ = false;
-        if (model_)
-            connect(model_, &QAbstractItemModel::modelReset, this, &GridShowAdapter::Adapt);
-    }
+    static constexpr const char* kName = "GridShowAdapter";
+
+    void ModelReset() override { Adapt(); }
 
     void Adapt()
     {
@@ -205,8 +194,6 @@ private:
                 model.setHeaderData(c, Qt::Horizontal, *caption);
     }
 
-    QTableView* grid_;
-    QPointer<QAbstractItemModel> model_;
     QString windowName_;
     bool formatsGiven_ = false;
 };

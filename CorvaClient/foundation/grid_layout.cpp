@@ -3,10 +3,10 @@
 #include "client_data_set.h"
 #include "dataset_model.h"
 #include "file_utils.h"
+#include "grid_model_follower.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QPointer>
 #include <QSettings>
 #include <QTableView>
 
@@ -24,19 +24,24 @@ int LogicalColumnOf(const QTableView& grid, const QString& field)
 // Holds a grid's layout between reopenings of its data. It follows the
 // user's changes as they happen: by the time a model announces a reset its
 // data is already the new one, too late to read the old columns.
-class GridLayoutKeeper : public QObject {
+class GridLayoutKeeper : public GridModelFollower {
 public:
-    GridLayoutKeeper(QTableView* grid, const TGridLayout& layout) : QObject(grid), grid_(grid), layout_(layout)
+    GridLayoutKeeper(QTableView* grid, const TGridLayout& layout) : GridModelFollower(grid, kName), layout_(layout)
     {
-        setObjectName(QStringLiteral("GridLayoutKeeper"));
         QHeaderView* header = grid_->horizontalHeader();
         connect(header, &QHeaderView::sectionMoved, this, &GridLayoutKeeper::Remember);
         connect(header, &QHeaderView::sectionResized, this, &GridLayoutKeeper::Remember);
         connect(header, &QHeaderView::sortIndicatorChanged, this, &GridLayoutKeeper::Remember);
-        Watch();
+        Follow();
     }
 
-    void Reset(const TGridLayout& layout) { layout_ = layout; }
+    static GridLayoutKeeper* Of(QTableView* grid) { return FindOn<GridLayoutKeeper>(grid, kName); }
+
+    void Reset(const TGridLayout& layout)
+    {
+        layout_ = layout;
+        Follow();
+    }
 
     const TGridLayout& Current()
     {
@@ -44,24 +49,17 @@ public:
         return layout_;
     }
 
-    void Watch()
+private:
+    static constexpr const char* kName = "GridLayoutKeeper";
+
+    void ModelAboutToReset() override { resetting_ = true; }
+    void ModelReset() override
     {
-        if (model_ == grid_->model())
-            return;
-        if (model_)
-            model_->disconnect(this);
-        model_ = grid_->model();
-        if (!model_)
-            return;
-        connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
-        connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-            const TGridLayout layout = layout_;
-            layout.ApplyTo(*grid_);
-            resetting_ = false;
-        });
+        const TGridLayout layout = layout_;
+        layout.ApplyTo(*grid_);
+        resetting_ = false;
     }
 
-private:
     void Remember()
     {
         if (resetting_)
@@ -70,16 +68,9 @@ private:
             layout_ = *shown;
     }
 
-    QTableView* grid_;
-    QPointer<QAbstractItemModel> model_;
     TGridLayout layout_;
     bool resetting_ = false;
 };
-
-GridLayoutKeeper* KeeperOf(QTableView* grid)
-{
-    return grid->findChild<GridLayoutKeeper*>(QStringLiteral("GridLayoutKeeper"), Qt::FindDirectChildrenOnly);
-}
 
 }  // namespace
 
@@ -195,9 +186,8 @@ void RestoreGridLayout(QTableView* grid, const QString& section, const QString& 
     layout.ApplyTo(*grid);
     // Kept after applying: the header's notices while applying carry only
     // part of the layout.
-    if (GridLayoutKeeper* keeper = KeeperOf(grid)) {
+    if (GridLayoutKeeper* keeper = GridLayoutKeeper::Of(grid)) {
         keeper->Reset(layout);
-        keeper->Watch();
     } else {
         new GridLayoutKeeper(grid, layout);
     }
@@ -208,7 +198,7 @@ bool SaveGridLayout(QTableView* grid, const QString& section, const QString& fil
     if (!grid)
         return false;
     std::optional<TGridLayout> layout;
-    if (GridLayoutKeeper* keeper = KeeperOf(grid))
+    if (GridLayoutKeeper* keeper = GridLayoutKeeper::Of(grid))
         layout = keeper->Current();
     else
         layout = TGridLayout::Capture(*grid);
