@@ -85,7 +85,6 @@ TfrmMain::TfrmMain(const TUpdateList& list, const TUpdateDesktop& desktop, QWidg
     m_download = new UpdateDownload(m_list, this);
     BindDownload();
 
-    ClearReadOnlyTree(QFileInfo(m_list.Caller).absolutePath());
     for (const TUpdateFile& file : m_list.Files) {
         auto* item = new QListWidgetItem(file.Path, m_fileList);
         item->setCheckState(Qt::Unchecked);

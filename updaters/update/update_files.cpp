@@ -1,7 +1,6 @@
 #include "update_files.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -124,18 +123,4 @@ bool IsInsideFolder(const QString& folder, const QString& path)
         return false;
     const QString whole = resolved + rest;
     return whole.startsWith(root + QLatin1Char('/'));
-}
-
-void ClearReadOnlyTree(const QString& folder)
-{
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isFile())
-            QFile::setPermissions(info.filePath(), info.permissions() | QFile::WriteOwner);
-    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The files of an update on disk: putting new files in place of old ones as
-// one step, and clearing write protection from a program's folder.
+// one step, and keeping them inside the folder they belong to.
 #include <QList>
 #include <QString>
 
@@ -13,14 +13,10 @@ struct TFileSwap {
 // all targets end up with their new bytes or, when any step fails, every
 // target is back as it was: a half-replaced program would not start. A
 // replaced file keeps the permissions of the old one, so programs stay
-// runnable. Sources are left untouched. On failure `error` says which file.
+// runnable, and is writable by its owner, so the next update can replace it
+// too. Sources are left untouched. On failure `error` says which file.
 bool ReplaceFiles(const QList<TFileSwap>& swaps, QString* error);
 
 // True when path, with the links of its existing part resolved, lies inside
 // folder: a link inside the folder must not lead the update elsewhere.
 bool IsInsideFolder(const QString& folder, const QString& path);
-
-// Gives the owner write permission on every file of folder and its
-// subfolders, as the old program may have been installed read-only. Hidden
-// files and folders and links are not visited.
-void ClearReadOnlyTree(const QString& folder);

@@ -42,8 +42,10 @@ TEST_F(UpdateFilesTest, ReplacesAndCreatesFilesKeepingPermissions)
     Write(QStringLiteral("new/client"), "new client");
     Write(QStringLiteral("new/readme"), "new readme");
     Write(QStringLiteral("app/client"), "old client");
+    // Installed read-only: the new file stays runnable and can itself be
+    // replaced next time.
     QFile::setPermissions(Path(QStringLiteral("app/client")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
 
     QString error;
     ASSERT_TRUE(ReplaceFiles({{Path(QStringLiteral("new/client")), Path(QStringLiteral("app/client"))},
@@ -53,7 +55,10 @@ TEST_F(UpdateFilesTest, ReplacesAndCreatesFilesKeepingPermissions)
 
     EXPECT_EQ(Read(QStringLiteral("app/client")), "new client");
     EXPECT_EQ(Read(QStringLiteral("app/doc/zh/readme")), "new readme");
-    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("app/client"))).permissions() & QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(Path(QStringLiteral("app/client"))).permissions() &
+                  (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                   QFile::WriteGroup | QFile::ExeOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     EXPECT_EQ(Entries(QStringLiteral("app")), (QStringList{QStringLiteral("client"), QStringLiteral("doc")}));
     EXPECT_EQ(Read(QStringLiteral("new/client")), "new client");
 }
@@ -116,27 +121,6 @@ TEST_F(UpdateFilesTest, LinksLeadingOutOfTheFolderAreSeen)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsInsideFolder(app, Path(QString::fromLatin1(c.path))), c.inside) << c.path;
-}
-
-TEST_F(UpdateFilesTest, ClearingWriteProtectionSkipsHiddenEntries)
-{
-    Write(QStringLiteral("app/client"), "x");
-    Write(QStringLiteral("app/lib/deep/x.so"), "x");
-    Write(QStringLiteral("app/.hidden"), "x");
-    Write(QStringLiteral("app/.cache/y"), "x");
-    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup;
-    for (const char* name : {"app/client", "app/lib/deep/x.so", "app/.hidden", "app/.cache/y"})
-        QFile::setPermissions(Path(QString::fromLatin1(name)), readOnly);
-
-    ClearReadOnlyTree(Path(QStringLiteral("app")));
-
-    auto writable = [&](const char* name) {
-        return bool(QFileInfo(Path(QString::fromLatin1(name))).permissions() & QFile::WriteOwner);
-    };
-    EXPECT_TRUE(writable("app/client"));
-    EXPECT_TRUE(writable("app/lib/deep/x.so"));
-    EXPECT_FALSE(writable("app/.hidden"));
-    EXPECT_FALSE(writable("app/.cache/y"));
 }
 
 }  // namespace
