@@ -37,11 +37,10 @@ TAsioClient::~TAsioClient() {
 }
 
 bool TAsioClient::InitAsioClient() {
+    // Always the current core: an earlier one may have been shut down.
     TAsioSvr* core = TAsioSvr::EnsureCore();
-    if (!Parent) {
-        Parent = core;
-        clock_ = core->SharedClock();
-    }
+    Parent = core;
+    clock_ = core->SharedClock();
     int32_t handle = 0;
     Asio_Client_init(&handle);
     Socketptr = handle;
@@ -49,11 +48,13 @@ bool TAsioClient::InitAsioClient() {
 }
 
 bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
-    if (Socketptr > 0 && FisConning) {
-        // A new link replaces the old one only after the library has let go
-        // of it, so no late callback of the old socket lands on the new one.
+    if (libraryHolds_ > 0) {
+        // Still connected as far as the library knows (even when a failed
+        // send already marked the link down): a new link replaces it only
+        // after the library has let go, so no late callback of the old
+        // socket lands on the new one.
         CloseConn();
-        buffer_->WaitUntil([this] { return libraryHolds_ == 0; }, rd::kReleaseWait);
+        buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
     }
     if (Socketptr == 0 && !InitAsioClient())
         return false;
