@@ -14,7 +14,6 @@ namespace {
 std::atomic<ReplyWait> g_replyWait{ReplyWait::Signal};
 // How long a closing outgoing connection waits for the library to let go.
 constexpr auto kReleaseWait = std::chrono::seconds(5);
-constexpr std::size_t kReadChunk = 64 * 1024;
 }  // namespace
 
 void SetReplyWait(ReplyWait mode) { g_replyWait = mode; }
@@ -155,7 +154,8 @@ int32_t TAsioClient::Readinteger(bool Itrans) {
 }
 
 std::size_t TAsioClient::ReadSome(char* out, std::size_t maxLen) {
-    if (maxLen == 0 || Socket->WaitForUnread(1, -1) != TAsioDataBuffer::WaitResult::Ready)
+    std::size_t enough = std::min(maxLen, rd::kReaderWakeBytes);
+    if (maxLen == 0 || Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
         return 0;
     return Socket->TakeAvailable(out, maxLen);
 }
@@ -178,14 +178,15 @@ std::string TAsioClient::ReadStr(int32_t Ilen) {
     if (Ilen <= 0)
         return {};
     // Grows with what arrives, so a length that a peer made up costs
-    // nothing until the bytes are really there.
+    // nothing until the bytes are really there; each step takes all that
+    // has come, so a large block is never shifted piece by piece.
     std::string text;
-    char chunk[rd::kReadChunk];
-    while (text.size() < static_cast<std::size_t>(Ilen)) {
-        std::size_t n = ReadSome(chunk, std::min(sizeof chunk, static_cast<std::size_t>(Ilen) - text.size()));
-        if (n == 0)
+    auto wanted = static_cast<std::size_t>(Ilen);
+    while (text.size() < wanted) {
+        std::size_t enough = std::min(wanted - text.size(), rd::kReaderWakeBytes);
+        if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
             return {};
-        text.append(chunk, n);
+        Socket->TakeAppend(text, wanted - text.size());
     }
     return text;
 }

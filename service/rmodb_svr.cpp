@@ -1,6 +1,7 @@
 #include "rmodb_svr.h"
 
 #include "data_model.h"
+#include "hex_text.h"
 #include "result_packet.h"
 #include "service_log.h"
 #include "protocol.h"
@@ -23,13 +24,7 @@ std::string ReceiverOf(const std::string& text) {
 // Command 6 carries its blob for the parameter ":Pbob"; the engine takes it
 // as a binary literal in its place.
 std::string WithBlobLiteral(const std::string& sql, const std::string& blob) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string literal = "0x";
-    for (unsigned char b : blob) {
-        literal += hex[b >> 4];
-        literal += hex[b & 15];
-    }
-    if (blob.empty()) literal = "0x";
+    const std::string literal = "0x" + rd::HexFromBytes(blob);
     std::string out;
     char quote = 0;
     bool replaced = false;

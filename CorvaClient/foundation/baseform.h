@@ -95,9 +95,11 @@ public:
     ~Tbaseform() override;
 
     // Hooks of the windows' own create, show and close handlers.
-    virtual void FormCreate() {}
-    virtual void FormShow() {}
-    virtual void FormClose() {}
+    virtual void FormCreate();
+    virtual void FormShow();
+    virtual void FormClose();
+    // Enables the right-governed actions of f by the user's rights.
+    void Checkrule(QWidget* f);
 
     // ---- data access --------------------------------------------------------
     TClientDataSet* GetAnQuery(const QString& qryname);

@@ -814,14 +814,29 @@ private:
         return Or();
     }
 
+    // A chain of operators builds a tree as deep as it is long; its length
+    // is bounded like nesting.
+    void ChainLink(int& links) const {
+        if (++links > 900)
+            throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+    }
+
     ExprPtr Or() {
         auto e = And();
-        while (AcceptWord("or")) e = Bin("or", std::move(e), And());
+        int links = 0;
+        while (AcceptWord("or")) {
+            ChainLink(links);
+            e = Bin("or", std::move(e), And());
+        }
         return e;
     }
     ExprPtr And() {
         auto e = Not();
-        while (AcceptWord("and")) e = Bin("and", std::move(e), Not());
+        int links = 0;
+        while (AcceptWord("and")) {
+            ChainLink(links);
+            e = Bin("and", std::move(e), Not());
+        }
         return e;
     }
     ExprPtr Not() {
@@ -845,7 +860,9 @@ private:
             return e;
         }
         auto left = Additive();
+        int links = 0;
         while (true) {
+            ChainLink(links);
             if (Cur().kind == Tok::Op) {
                 const std::string& op = Cur().text;
                 if (op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
@@ -919,7 +936,9 @@ private:
 
     ExprPtr Additive() {
         auto e = Multiplicative();
+        int links = 0;
         while (AtOp("+") || AtOp("-") || AtOp("&") || AtOp("|") || AtOp("^")) {
+            ChainLink(links);
             std::string op = toks_[pos_++].text;
             e = Bin(op, std::move(e), Multiplicative());
         }
@@ -927,7 +946,9 @@ private:
     }
     ExprPtr Multiplicative() {
         auto e = Unary();
+        int links = 0;
         while (AtOp("*") || AtOp("/") || AtOp("%")) {
+            ChainLink(links);
             std::string op = toks_[pos_++].text;
             e = Bin(op, std::move(e), Unary());
         }

@@ -62,6 +62,16 @@ TEST_F(OutgoingLink, WaitWithTwoBytesTimesOutAndClosesTheLink) {
     EXPECT_EQ(client->Socket->GetCanUseSize(), 2u);  // not taken as an integer
 }
 
+TEST_F(OutgoingLink, LargeBlockFollowedByAnIntegerArrivesWhole) {
+    std::string block(8 << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>((i * 131) % 251);
+    std::thread writer([&] { peer.Write(block + std::string("\0\0\0\x07", 4)); });
+    EXPECT_EQ(client->ReadStr(static_cast<int32_t>(block.size())), block);
+    EXPECT_EQ(client->Readinteger(), 7);
+    writer.join();
+}
+
 TEST_F(OutgoingLink, ReadsEndWhenThePeerCloses) {
     peer.Write("abc");
     ASSERT_TRUE(WaitUntil([&] { return client->ReceiveLength() == 3; }));

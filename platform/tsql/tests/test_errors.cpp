@@ -71,6 +71,12 @@ TEST_F(ErrorsTest, DeepNestingAndHostilePatternsAreRefusedOrBounded) {
     std::string nestedIf;
     for (int i = 0; i < 5000; ++i) nestedIf += "if 1=1 ";
     EXPECT_EQ(ErrorNumber(nestedIf + "select 1"), 191);
+    std::string chain = "select count(*) from Stock where StockID=0";
+    for (int i = 1; i < 100000; ++i) chain += " or StockID=" + std::to_string(i);
+    EXPECT_EQ(ErrorNumber(chain), 191);
+    std::string sum = "select 1";
+    for (int i = 0; i < 100000; ++i) sum += "+1";
+    EXPECT_EQ(ErrorNumber(sum), 191);
     // A pattern that takes exponential time with naive backtracking.
     std::string pattern;
     for (int i = 0; i < 40; ++i) pattern += "%a";
