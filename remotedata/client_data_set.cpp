@@ -1,5 +1,7 @@
 #include "client_data_set.h"
 
+#include "text_codec.h"
+
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -598,14 +600,39 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys)
         Fields(k.field);  // range check
     if (rows_.size() < 2 || keys.empty())
         return;
+    // Each key column is copied out once: comparing within one contiguous
+    // array is many times faster than reaching into scattered rows. Texts
+    // sort by their bytes in the ANSI code page, without regard to ASCII
+    // case, so Chinese names come in the order the database gives them
+    // (pinyin order in GBK), not in the order of their code points.
+    struct Column {
+        bool text = false;
+        std::vector<rd::Variant> values;
+        std::vector<std::string> texts;
+    };
+    std::vector<Column> columns(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const auto col = static_cast<std::size_t>(keys[k].field);
+        Column& column = columns[k];
+        column.text = rd::StorageKind(fields_[col]->DataType()) == rd::Variant::Kind::Text;
+        column.values.reserve(rows_.size());
+        for (const rd::DataRow& row : rows_) {
+            const rd::Variant& v = row[col];
+            column.values.push_back(column.text ? (v.IsNull() ? rd::Variant() : rd::Variant(false)) : v);
+            if (column.text)
+                column.texts.push_back(v.IsNull() ? std::string() : LowerAscii(rd::AnsiFromUtf8(v.text())));
+        }
+    }
     std::vector<std::size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        for (const rd::SortKey& k : keys) {
-            const auto col = static_cast<std::size_t>(k.field);
-            const int c = rd::CompareValues(rows_[a][col], rows_[b][col]);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Column& column = columns[k];
+            int c = rd::CompareValues(column.values[a], column.values[b]);  // nulls first
+            if (c == 0 && column.text)
+                c = column.texts[a].compare(column.texts[b]);
             if (c != 0)
-                return k.descending ? c > 0 : c < 0;
+                return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
     });

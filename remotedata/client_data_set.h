@@ -109,6 +109,8 @@ public:
     std::string SaveToPacketBytes() const;
 
     // ---- cursor -------------------------------------------------------------
+    // A record being inserted has its row already (a grid shows it), so it
+    // counts until it is cancelled.
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     bool IsEmpty() const { return rows_.empty(); }
     // 1-based; 0 when there is no record.

@@ -139,6 +139,12 @@ void RunDataPacketBench(std::ostream& out)
                 textBytes += ds.CellText(r, c).size();
     });
 
+    // A grid title click on the model column, then back to the key order.
+    const double sort = MedianSeconds([&] {
+        ds.Sort({{2, false}});
+        ds.Sort({{0, false}});
+    }) / 2;
+
     char head[200];
     std::snprintf(head, sizeof head, "Data packet: %d stock rows, 10 columns, %.1f MB (models from %s), median of %d\n",
                   kRows, static_cast<double>(bytes.size()) / 1e6, source.c_str(), kRuns);
@@ -147,6 +153,7 @@ void RunDataPacketBench(std::ostream& out)
     Line(out, "decode", decode, bytes.size());
     Line(out, "TClientDataSet load", load, bytes.size());
     Line(out, "display text of every cell", walk, textBytes);
+    Line(out, "sort by model", sort, bytes.size());
     if (decodedRows != kRows || ds.RecordCount() != kRows)
         out << "  (row counts differ: the figures above are not valid)\n";
 }

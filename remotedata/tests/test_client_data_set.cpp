@@ -1,4 +1,5 @@
 #include "client_data_set.h"
+#include "text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,22 @@ TEST_F(StockDataSet, SortKeepsTheCurrentRecord)
     ds.Sort({{2, false}});
     EXPECT_EQ(Models(), (std::vector<std::string>{"NE555", "ne555dr", "LM358"}));
     EXPECT_EQ(ds.FieldByName("PModel").AsString(), "LM358");
+}
+
+TEST(ClientDataSet, ChineseTextsSortInPinyinOrder)
+{
+    rd::SetAnsiCodePage("936");
+    TClientDataSet ds;
+    ds.AddFieldDef(MakeFieldDef("CompanyName", FieldType::String, 50));
+    ds.CreateDataSet();
+    // Code point order would be 张 (U+5F20), 李 (U+674E), 王 (U+738B), 阿 (U+963F).
+    for (const char* name : {"王", "阿", "张", "李", "b", "A"})
+        ds.AppendRecord({Variant(name)});
+    ds.Sort({{0, false}});
+    std::vector<std::string> names;
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        names.push_back(ds.CellText(r, 0));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "阿", "李", "王", "张"}));
 }
 
 TEST_F(StockDataSet, ViewsHearOfChangesOnceControlsAreEnabled)

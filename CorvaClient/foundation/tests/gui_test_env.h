@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <QPoint>
@@ -49,6 +50,24 @@ inline QImage Rendered(QWidget& widget)
     QImage whole = window->grab().toImage();
     QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
     return whole.copy(area);
+}
+
+// Moves the mouse as the window system would, through the widget's window,
+// so that the widgets it leaves and enters hear of it.
+inline void MoveMouseTo(QWidget* widget, QPoint pos)
+{
+    QWidget* window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, pos));
+}
+
+// Puts the mouse on the window's bottom-right corner, away from the widgets
+// the tests place. Two moves, because a move to where the mouse already is
+// delivers nothing.
+inline void MoveMouseAway(QWidget& window)
+{
+    const QPoint corner(window.width() - 2, window.height() - 2);
+    MoveMouseTo(&window, corner - QPoint(3, 3));
+    MoveMouseTo(&window, corner);
 }
 
 // "#rrggbb" of one pixel, readable in a failure message.

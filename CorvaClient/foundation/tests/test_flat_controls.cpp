@@ -40,6 +40,7 @@ struct EditWindow {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        gui_test::MoveMouseAway(window);
     }
 };
 
@@ -231,14 +232,14 @@ TEST(MyEdit, BackgroundAndInnerBandShowFocusAndHover)
     EXPECT_EQ(focused.band2, kGreen);
     EXPECT_EQ(focused.inside, kGreen);
 
-    QTest::mouseMove(&w.window, QPoint(250, 100));  // away while focused
+    gui_test::MoveMouseAway(w.window);  // away while focused
     EXPECT_EQ(look().inside, kGreen);
 
     w.other->setFocus();
-    QTest::mouseMove(w.edit, QPoint(5, 5));  // hovered, not focused
+    gui_test::MoveMouseTo(w.edit, QPoint(5, 5));  // hovered, not focused
     EXPECT_TRUE(w.edit->underMouse());
     EXPECT_EQ(look().inside, kGreen);
-    QTest::mouseMove(&w.window, QPoint(250, 100));
+    gui_test::MoveMouseAway(w.window);
     EXPECT_EQ(look().inside, kWhite);
 }
 
@@ -266,6 +267,23 @@ TEST(MyEdit, BorderColoursAndTransparency)
     img = Rendered(*w.edit);
     EXPECT_EQ(ColorAt(img, 0, y), Name(40, 50, 60));
     EXPECT_EQ(ColorAt(img, 5, y), Name(40, 50, 60));
+}
+
+TEST(MyEdit, DisabledFieldKeepsItsFlatColourWhileTheBorderIsDrawn)
+{
+    EditWindow w;
+    w.other->setFocus();
+    w.edit->setColorFlat(QColor(1, 2, 3));
+    const int y = w.edit->height() / 2;
+    w.edit->setEnabled(false);
+    QImage img = Rendered(*w.edit);
+    EXPECT_EQ(ColorAt(img, 0, y), kBorder);
+    EXPECT_EQ(ColorAt(img, 5, y), Name(1, 2, 3));
+
+    w.edit->setShowBorder(false);  // without a border the disabled colour shows
+    EXPECT_EQ(ColorAt(Rendered(*w.edit), 5, y), QApplication::palette().color(QPalette::Button).name());
+    w.edit->setEnabled(true);
+    EXPECT_EQ(ColorAt(Rendered(*w.edit), 5, y), QApplication::palette().color(QPalette::Base).name());
 }
 
 TEST(MyEdit, HeightFollowsTheFont)
@@ -385,11 +403,12 @@ struct MemoWindow {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        gui_test::MoveMouseAway(window);
     }
     QString band() { return ColorAt(Rendered(*memo), 1, 40); }
     QString inside() { return ColorAt(Rendered(*memo), 100, 40); }
-    void hoverMemo() { QTest::mouseMove(memo, QPoint(100, 40)); }
-    void leaveMemo() { QTest::mouseMove(&window, QPoint(400, 250)); }
+    void hoverMemo() { gui_test::MoveMouseTo(memo, QPoint(100, 40)); }
+    void leaveMemo() { gui_test::MoveMouseAway(window); }
 };
 
 }  // namespace
@@ -469,6 +488,7 @@ struct ComboWindow {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        gui_test::MoveMouseAway(window);
         edit->setFocus();
     }
 };
