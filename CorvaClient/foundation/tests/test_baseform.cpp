@@ -87,7 +87,7 @@ protected:
         return text;
     }
     std::string One(const std::string& sql) { return Scalar(sql).ToString(); }
-    // Line breaks in values travel as char(13)+char(10) pieces, which the
+    // Line breaks in values travel as char(13)+char(10) joins, which the
     // database engine must know.
     bool EngineKnowsChar() {
         try {
