@@ -14,7 +14,6 @@ namespace {
 std::atomic<ReplyWait> g_replyWait{ReplyWait::Signal};
 // How long a closing outgoing connection waits for the library to let go.
 constexpr auto kReleaseWait = std::chrono::seconds(5);
-constexpr std::size_t kReadChunk = 64 * 1024;
 }  // namespace
 
 void SetReplyWait(ReplyWait mode) { g_replyWait = mode; }
@@ -37,11 +36,10 @@ TAsioClient::~TAsioClient() {
 }
 
 bool TAsioClient::InitAsioClient() {
+    // Always the current core: an earlier one may have been shut down.
     TAsioSvr* core = TAsioSvr::EnsureCore();
-    if (!Parent) {
-        Parent = core;
-        clock_ = core->SharedClock();
-    }
+    Parent = core;
+    clock_ = core->SharedClock();
     int32_t handle = 0;
     Asio_Client_init(&handle);
     Socketptr = handle;
@@ -49,11 +47,13 @@ bool TAsioClient::InitAsioClient() {
 }
 
 bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
-    if (Socketptr > 0 && FisConning) {
-        // A new link replaces the old one only after the library has let go
-        // of it, so no late callback of the old socket lands on the new one.
+    if (libraryHolds_ > 0) {
+        // Still connected as far as the library knows (even when a failed
+        // send already marked the link down): a new link replaces it only
+        // after the library has let go, so no late callback of the old
+        // socket lands on the new one.
         CloseConn();
-        buffer_->WaitUntil([this] { return libraryHolds_ == 0; }, rd::kReleaseWait);
+        buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
     }
     if (Socketptr == 0 && !InitAsioClient())
         return false;
@@ -154,7 +154,8 @@ int32_t TAsioClient::Readinteger(bool Itrans) {
 }
 
 std::size_t TAsioClient::ReadSome(char* out, std::size_t maxLen) {
-    if (maxLen == 0 || Socket->WaitForUnread(1, -1) != TAsioDataBuffer::WaitResult::Ready)
+    std::size_t enough = std::min(maxLen, rd::kReaderWakeBytes);
+    if (maxLen == 0 || Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
         return 0;
     return Socket->TakeAvailable(out, maxLen);
 }
@@ -177,14 +178,15 @@ std::string TAsioClient::ReadStr(int32_t Ilen) {
     if (Ilen <= 0)
         return {};
     // Grows with what arrives, so a length that a peer made up costs
-    // nothing until the bytes are really there.
+    // nothing until the bytes are really there; each step takes all that
+    // has come, so a large block is never shifted piece by piece.
     std::string text;
-    char chunk[rd::kReadChunk];
-    while (text.size() < static_cast<std::size_t>(Ilen)) {
-        std::size_t n = ReadSome(chunk, std::min(sizeof chunk, static_cast<std::size_t>(Ilen) - text.size()));
-        if (n == 0)
+    auto wanted = static_cast<std::size_t>(Ilen);
+    while (text.size() < wanted) {
+        std::size_t enough = std::min(wanted - text.size(), rd::kReaderWakeBytes);
+        if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
             return {};
-        text.append(chunk, n);
+        Socket->TakeAppend(text, wanted - text.size());
     }
     return text;
 }

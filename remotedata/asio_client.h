@@ -63,8 +63,8 @@ public:
     // Waits for Ilen bytes however long, ending early when the link falls.
     int32_t ReadBuffer(void* Ibuffer, int32_t Ilen);
     std::string ReadStr(int32_t Ilen);
-    // Waits for at least one byte and takes up to maxLen; 0 when the link
-    // fell first.
+    // Waits until maxLen bytes (at most kReaderWakeBytes) are there and
+    // takes up to maxLen; 0 when the link fell first.
     std::size_t ReadSome(char* out, std::size_t maxLen);
 
     uint32_t NowMs() const { return clock_->NowMs(); }

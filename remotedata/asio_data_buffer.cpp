@@ -18,12 +18,15 @@ void TAsioDataBuffer::SetFstate(int32_t state) {
 
 std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
     std::size_t unread;
+    bool wake;
     {
         std::lock_guard lock(FDataLock);
         Memory.insert(Memory.end(), Idata, Idata + ilen);
         unread = UnreadLocked();
+        wake = waitingFor_ != 0 && unread >= waitingFor_;
     }
-    dataArrived_.notify_all();
+    if (wake)
+        dataArrived_.notify_all();
     return unread;
 }
 
@@ -169,20 +172,36 @@ TAsioDataBuffer::WaitResult TAsioDataBuffer::WaitForUnread(std::size_t count, in
     const rd::TickClock& clock = *Parent->Clock();
     uint32_t start = clock.NowMs();
     std::unique_lock lock(FDataLock);
+    WaitResult result = WaitResult::Ready;
+    waitingFor_ = count;
     while (UnreadLocked() < count) {
-        if (!Parent->FisConning)
-            return WaitResult::LinkDown;
-        if (timeoutMs >= 0 && rd::TicksBetween(start, clock.NowMs()) > timeoutMs)
-            return WaitResult::TimedOut;
+        if (!Parent->FisConning) {
+            result = WaitResult::LinkDown;
+            break;
+        }
+        if (timeoutMs >= 0 && rd::TicksBetween(start, clock.NowMs()) > timeoutMs) {
+            result = WaitResult::TimedOut;
+            break;
+        }
         WaitSlice(lock);
     }
-    return WaitResult::Ready;
+    waitingFor_ = 0;
+    return result;
 }
 
 std::size_t TAsioDataBuffer::TakeAvailable(char* out, std::size_t maxLen) {
     std::lock_guard lock(FDataLock);
     std::size_t n = std::min(maxLen, UnreadLocked());
     ConsumeLocked(out, n, false);
+    CompactLocked();
+    return n;
+}
+
+std::size_t TAsioDataBuffer::TakeAppend(std::string& out, std::size_t maxLen) {
+    std::lock_guard lock(FDataLock);
+    std::size_t n = std::min(maxLen, UnreadLocked());
+    out.append(Memory.data() + CurrPost, n);
+    CurrPost += static_cast<int32_t>(n);
     CompactLocked();
     return n;
 }

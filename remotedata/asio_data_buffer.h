@@ -15,6 +15,9 @@
 class TAsioClient;
 
 namespace rd {
+// A reader of a long block is woken once this much has come (or the
+// block's rest, when less), not for every segment that arrives.
+inline constexpr std::size_t kReaderWakeBytes = 256 * 1024;
 // Compaction moves the unread bytes to the front only past this write
 // position, so small exchanges never copy.
 inline constexpr std::size_t kCompactAbove = 512000;
@@ -58,6 +61,8 @@ public:
     WaitResult WaitForUnread(std::size_t count, int64_t timeoutMs);
     // Copies and consumes up to maxLen unread bytes; 0 when none are there.
     std::size_t TakeAvailable(char* out, std::size_t maxLen);
+    // The same, appending to `out`.
+    std::size_t TakeAppend(std::string& out, std::size_t maxLen);
     // Wakes readers waiting on this buffer (bytes came or the link fell).
     void NotifyReaders();
     // The same with FDataLock already held by the caller.
@@ -95,4 +100,7 @@ private:
 
     int32_t Fstate_ = 1;
     std::condition_variable dataArrived_;
+    // Unread bytes the waiting reader needs (0: nobody waits); arrivals
+    // short of it do not wake the reader.
+    std::size_t waitingFor_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <svr_intf.h>
 
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -266,6 +267,8 @@ void TAsioSvr::WorkPass() {
 }
 
 void TAsioSvr::ServeClient(TAsioClient& client) {
+    TWorkThread& worker = *workPool->FThreadLst.front().second;
+    worker.Userdata = &client;
     client.iscasing = true;
     while (client.DeadTime == 0 && client.Socketptr > 0) {
         int32_t want = client.Socket->WantData;
@@ -282,6 +285,7 @@ void TAsioSvr::ServeClient(TAsioClient& client) {
     }
     client.lastcasetime = clock_->NowMs();
     client.iscasing = false;
+    worker.Userdata = nullptr;
 }
 
 void TAsioSvr::CheckDeadClients() {
@@ -293,12 +297,19 @@ void TAsioSvr::CheckDeadClients() {
     FlastCheckDead = now;
     for (std::size_t i = FDeadClients.size(); i-- > 0;) {
         auto& client = FDeadClients[i].second;
+        // Both checks take the lock the last callback released, so nothing
+        // of that callback still runs when the object goes.
         bool sending;
         {
             std::lock_guard sendLock(client->Socket->FSendLock);
             sending = client->SendRef > 0;
         }
-        if (!sending && client->libraryHolds_ == 0 &&
+        bool held;
+        {
+            std::lock_guard dataLock(client->Socket->FDataLock);
+            held = client->libraryHolds_ > 0;
+        }
+        if (!sending && !held &&
             rd::TicksBetween(client->DeadTime, now) > rd::kFreeDeadAfterMs) {
             freed.push_back(std::move(client));
             FDeadClients.erase(FDeadClients.begin() + static_cast<std::ptrdiff_t>(i));

@@ -64,7 +64,7 @@ Variant CoerceOrThrow(const FieldDef& def, const Variant& value)
         if (def.type == FieldType::Date)
             return Variant(DateTime::FromParts(p.year, p.month, p.day));
         if (def.type == FieldType::Time)
-            return Variant(DateTime::FromParts(1970, 1, 1, p.hour, p.minute, p.second, p.millisecond));
+            return Variant(DateTime::FromParts(1899, 12, 30, p.hour, p.minute, p.second, p.millisecond));
         return Variant(t);
     }
     case K::Null:

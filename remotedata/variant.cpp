@@ -1,5 +1,7 @@
 #include "variant.h"
 
+#include "date_time_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -441,10 +443,8 @@ DateTime Variant::ToDateTime() const
     case Kind::Null: return DateTime{};
     case Kind::DateTime: return dateTime();
     case Kind::Text: {
-        if (auto v = DateTime::Parse(text()))
-            return *v;
-        // A time alone ("08:30") is that time on the first day of the count.
-        if (auto v = DateTime::Parse("1970-01-01 " + text()))
+        // A time alone ("08:30") is that time on day zero, 1899-12-30.
+        if (auto v = ParseDateTimeText(text()))
             return *v;
         throw DataSetError("'" + text() + "' is not a valid date and time");
     }

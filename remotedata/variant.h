@@ -5,11 +5,13 @@
 // must come back to the cent it was typed with, which a double cannot promise.
 // Date-times are civil time without a zone, as the database hands them out.
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace rd {
@@ -103,8 +105,17 @@ public:
     enum class Kind : std::uint8_t { Null, Int32, Int64, Double, Decimal, Bool, DateTime, Text, Guid, Blob };
 
     Variant() = default;
-    Variant(std::int32_t v) : v_(v) {}
-    Variant(std::int64_t v) : v_(v) {}
+    // Signed integers up to 32 bits are Int32, wider ones and unsigned 32-bit
+    // ones Int64, so any integer type converts without a cast.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Variant(T v)
+    {
+        if constexpr (std::is_signed_v<T> ? sizeof(T) <= 4 : sizeof(T) < 4)
+            v_ = static_cast<std::int32_t>(v);
+        else
+            v_ = static_cast<std::int64_t>(v);
+    }
     Variant(double v) : v_(v) {}
     Variant(rd::Decimal v) : v_(v) {}
     Variant(bool v) : v_(v) {}

@@ -103,6 +103,11 @@ void Connection::Write(std::string bytes) {
     auto self = shared_from_this();
     asio::post(socket_.get_executor(), [self, b = std::move(bytes)]() mutable {
         if (self->dead_) return;
+        self->queuedBytes_ += b.size();
+        if (self->queuedBytes_ > kMaxQueuedReplyBytes) {
+            self->Shutdown();
+            return;
+        }
         self->writes_.push_back(std::move(b));
         if (!self->writing_) self->WriteNext();
     });
@@ -122,6 +127,7 @@ void Connection::WriteNext() {
             return;
         }
         self->Touch();
+        self->queuedBytes_ -= self->writes_.front().size();
         self->writes_.pop_front();
         self->WriteNext();
     });

@@ -35,6 +35,9 @@ public:
     // largest is an upload of the file store's limit); they end the connection.
     static constexpr std::int64_t kMaxBody = rd::kDefaultMaxFrameBody;
     static constexpr std::int32_t kMaxLogin = rd::kMaxLoginTextLength;
+    // Replies waiting for a client that sends requests but reads nothing;
+    // past this the connection ends instead of the service's memory.
+    static constexpr std::size_t kMaxQueuedReplyBytes = std::size_t{256} << 20;
 
     // `io` runs the socket; the connection keeps it alive, since requests
     // still queued on the worker may outlive the server.
@@ -81,6 +84,7 @@ private:
     enum class Stage { LoginLength, LoginText, Head, Body, Ignore } stage_ = Stage::LoginLength;
     std::size_t want_ = 4;
     std::deque<std::string> writes_;  // I/O thread only
+    std::size_t queuedBytes_ = 0;     // I/O thread only
     bool writing_ = false;
     bool closing_ = false;
     std::atomic<bool> dead_{false};

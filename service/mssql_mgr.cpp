@@ -31,6 +31,10 @@ void TMSSQLMgr::AttachAll() {
 
 bool TMSSQLMgr::CreateWhenMissing(const svc::ServiceSettings& settings) {
     if (instance_.Find(settings.DBname)) return false;
+    // The name becomes a file name of the data folder and must stay in it.
+    if (settings.DBname.empty() || settings.DBname == "." || settings.DBname == ".." ||
+        settings.DBname.find_first_of("/\\:") != std::string::npos)
+        throw std::runtime_error("DBname \"" + settings.DBname + "\" is not a plain database name");
     const auto file = DataFolder() / (settings.DBname + tsql::Instance::kDataFileExtension);
     if (std::filesystem::exists(file)) return false;  // there, but failed to attach: never overwrite
     auto db = instance_.CreateDatabase(settings.DBname);

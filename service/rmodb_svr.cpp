@@ -1,6 +1,7 @@
 #include "rmodb_svr.h"
 
 #include "data_model.h"
+#include "hex_text.h"
 #include "result_packet.h"
 #include "service_log.h"
 #include "protocol.h"
@@ -23,13 +24,7 @@ std::string ReceiverOf(const std::string& text) {
 // Command 6 carries its blob for the parameter ":Pbob"; the engine takes it
 // as a binary literal in its place.
 std::string WithBlobLiteral(const std::string& sql, const std::string& blob) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string literal = "0x";
-    for (unsigned char b : blob) {
-        literal += hex[b >> 4];
-        literal += hex[b & 15];
-    }
-    if (blob.empty()) literal = "0x";
+    const std::string literal = "0x" + rd::HexFromBytes(blob);
     std::string out;
     char quote = 0;
     bool replaced = false;
@@ -270,7 +265,10 @@ svc::Reply TRmodbSvr::NextId(const std::string& text) {
 
 svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
     std::vector<std::string> lines;
-    for (auto& line : rd::ParseBatchExecBody(fields))
+    // A batch that unpacks to more than this is no batch of the clients but
+    // a way to make the service take all its memory.
+    constexpr std::uint64_t kMaxBatchText = std::uint64_t{64} << 20;
+    for (auto& line : rd::ParseBatchExecBody(fields, kMaxBatchText))
         if (!svc::Trim(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
     if (lines.empty()) return svc::Reply::Status(1);
     data_.Use([&](tsql::Session& s) {
@@ -320,7 +318,13 @@ void TRmodbSvr::BroadCast(const std::string& value) {
             if (!c->Dead() && c->ConnState == 1) c->Push(push.Bytes());
     }
     data_.Use([&](tsql::Session& s) {
-        s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(null," + svc::Quoted(value) +
-                  ",getdate(),1)");
+        const std::string rest = "," + svc::Quoted(value) + ",getdate(),1)";
+        try {
+            s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(null" + rest);
+        } catch (const tsql::Error&) {
+            // A table made before receivers could be null keeps the row
+            // with an empty receiver instead of losing it.
+            s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(''" + rest);
+        }
     });
 }

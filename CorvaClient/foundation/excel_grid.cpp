@@ -2,6 +2,7 @@
 #include "excel_grid.h"
 
 #include "excel_title.h"
+#include "ui_style.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +11,8 @@
 
 TExcelGrid::TExcelGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName(QStringLiteral("TExcelGrid"));
+  // Windows give the grid's fonts by their Windows family names.
+  ui::InstallFontSubstitutions();
   color_ = palette().color(QPalette::Base);
   headerLightColor_ = palette().color(QPalette::Light);
   headerFont_ = QApplication::font();
@@ -24,7 +27,6 @@ TExcelGrid::TExcelGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
-  viewport()->setObjectName(QStringLiteral("viewport"));
   horizontalScrollBar()->setSingleStep(defRowHeight_);
   horizontalScrollBar()->setPageStep(5 * defRowHeight_);
   verticalScrollBar()->setSingleStep(defRowHeight_);
@@ -266,6 +268,8 @@ void TExcelGrid::changeEvent(QEvent* event) {
 // ---------------------------------------------------------------- column notifications
 
 void TExcelGrid::ColumnsChanged() {
+  // A selection reaching past a removed column would send user writes outside the grid.
+  if (col_ >= ColCount() || selectArea_.Right >= ColCount()) ClampCurrentCell();
   RebuildHeaders();
   RepaintAll();
 }

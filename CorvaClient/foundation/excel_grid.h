@@ -220,6 +220,7 @@ class TExcelGrid : public QAbstractScrollArea {
   virtual void RecalcLayout();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -270,6 +271,7 @@ class TExcelGrid : public QAbstractScrollArea {
   int RoundToRow(int value) const;
 
   // Keys and typing.
+  bool ClaimsKey(const QKeyEvent& event) const;
   bool HandleCtrlKey(int key);
   bool HandleShiftKey(int key);
   bool HandlePlainKey(int key);

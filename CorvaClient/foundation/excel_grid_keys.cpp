@@ -60,6 +60,43 @@ void TExcelGrid::Extend() {
 
 // ---------------------------------------------------------------- keys
 
+bool TExcelGrid::ClaimsKey(const QKeyEvent& event) const {
+  if (!enabled_ || ColCount() == 0 || rowCount_ == 0) return false;
+  const int key = event.key();
+  if (event.modifiers() & Qt::ControlModifier) {
+    return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Delete ||
+           key == Qt::Key_Home || key == Qt::Key_End;
+  }
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      return true;
+    default:
+      return !event.text().isEmpty() && event.text().at(0).unicode() >= 32;
+  }
+}
+
+bool TExcelGrid::event(QEvent* event) {
+  // Window shortcuts on the same keys (a Delete or Ctrl+C action) must not take the keys
+  // that edit the grid away from it.
+  if (event->type() == QEvent::ShortcutOverride && ClaimsKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
 void TExcelGrid::keyPressEvent(QKeyEvent* event) {
   // Keys the grid has no use for (Escape, function keys) stay with the window, so that a
   // dialog still closes on Escape while a grid has the focus.

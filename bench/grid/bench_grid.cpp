@@ -2,11 +2,11 @@
 // 65,000 rows of 12 columns, the most the quick stock entry window keeps. Run it with
 // QT_QPA_PLATFORM=offscreen; pass another parts list as the first argument if wanted.
 #include "excel_grid.h"
+#include "ui_style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QTextStream>
 
 #include <algorithm>
@@ -85,8 +85,7 @@ Stats Measure(TExcelGrid& grid, Step step) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
-  QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+  QApplication::setFont(ui::SongTiFont(9));
   const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(CORVA_SHARED_DATA);
   const QStringList parts = LoadPartNumbers(path);
 
@@ -116,6 +115,14 @@ int main(int argc, char** argv) {
   row("scroll step (one row)", step);
   row("scroll step near the end", deep);
   row("jump of 30,000 rows", wheel);
-  std::printf("filling 65,000 x 12 cells: %.1f ms\n", fillMs);
+  std::printf("filling 65,000 x 12 cells by column lists: %.1f ms\n", fillMs);
+
+  // Windows that load a document write cell by cell while the grid is shown.
+  QElapsedTimer writeTimer;
+  writeTimer.start();
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) grid.SetCellText(c, r, parts[(r + c) % parts.size()]);
+  std::printf("65,000 x 12 SetCellText calls on the shown grid: %.1f ms\n",
+              static_cast<double>(writeTimer.nsecsElapsed()) / 1e6);
   return 0;
 }

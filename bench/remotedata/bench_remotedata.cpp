@@ -8,6 +8,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if __has_include("datapacket_section.h")
 #include "datapacket_section.h"
@@ -35,15 +37,22 @@ struct Result {
 // One request: a frame whose body is `body` bytes (command included).
 std::string RequestFrame(std::size_t body) { return rd::Frame(rd::kCmdExecSql, std::string(body - 4, 'q')); }
 
+// Median of five timed runs after a warm-up: the machine is shared, and one
+// run alone says more about the neighbours than about the code.
 Result Measure(int rounds, std::size_t frameBytes, const std::function<void()>& roundTrip) {
     for (int i = 0; i < rounds / 10 + 1; ++i)
         roundTrip();
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i)
-        roundTrip();
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> seconds;
+    for (int run = 0; run < 5; ++run) {
+        auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            roundTrip();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    double median = seconds[seconds.size() / 2];
     double bytes = 2.0 * static_cast<double>(frameBytes) * rounds;
-    return {rounds / seconds, bytes / seconds / (1024.0 * 1024.0)};
+    return {rounds / median, bytes / median / (1024.0 * 1024.0)};
 }
 
 // ---- the transport: the service-like frame reader echoes each body ----
@@ -181,20 +190,20 @@ void RunTransportSection(std::ostream& out) {
     constexpr std::size_t kSmall = 16;
     constexpr std::size_t kLarge = (1u << 20) + 8;
 
-    out << "Loopback echo of request frames (transport vs plain asio; ratio = transport / asio)\n";
+    out << "Loopback echo of request frames, median of 5 runs (transport vs plain asio; ratio = transport / asio)\n";
     out << std::left << std::setw(34) << "frame" << std::right << std::setw(12) << "rt/s" << std::setw(12)
         << "asio rt/s" << std::setw(8) << "ratio" << std::setw(12) << "MiB/s" << std::setw(12) << "asio MiB/s"
         << std::setw(8) << "ratio" << "\n";
 
     rd::SetReplyWait(rd::ReplyWait::Signal);
-    Result plainSmall = RunPlain(plain.Port(), kSmall, 20000);
-    PrintRow("16 B, reply wait signalled", RunTransport(port, kSmall, 20000), plainSmall);
-    Result plainLarge = RunPlain(plain.Port(), kLarge, 200);
-    PrintRow("1 MiB body, reply wait signalled", RunTransport(port, kLarge, 200), plainLarge);
+    Result plainSmall = RunPlain(plain.Port(), kSmall, 10000);
+    PrintRow("16 B, reply wait signalled", RunTransport(port, kSmall, 10000), plainSmall);
+    Result plainLarge = RunPlain(plain.Port(), kLarge, 100);
+    PrintRow("1 MiB body, reply wait signalled", RunTransport(port, kLarge, 100), plainLarge);
 
     rd::SetReplyWait(rd::ReplyWait::Poll);
-    PrintRow("16 B, reply wait 1 ms polling", RunTransport(port, kSmall, 2000), plainSmall);
-    PrintRow("1 MiB body, reply wait 1 ms polling", RunTransport(port, kLarge, 200), plainLarge);
+    PrintRow("16 B, reply wait 1 ms polling", RunTransport(port, kSmall, 1000), plainSmall);
+    PrintRow("1 MiB body, reply wait 1 ms polling", RunTransport(port, kLarge, 100), plainLarge);
     rd::SetReplyWait(rd::ReplyWait::Signal);
     out << "\n";
 }

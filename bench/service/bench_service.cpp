@@ -6,6 +6,7 @@
 #include "data_model.h"
 #include "des.h"
 #include "protocol.h"
+#include "result_packet.h"
 #include "text_codec.h"
 #include "wire.h"
 
@@ -167,6 +168,17 @@ int main(int argc, char** argv) {
             if (rs.rows.size() != 40001) std::fprintf(stderr, "unexpected row count %zu\n", rs.rows.size());
         }
         std::printf("| same query in the engine, in-process | - | %.0f ms |\n", engine);
+        // Where the difference goes: the packet, and its level-9 compression.
+        auto rs = session->Query(stockQuery);
+        auto t0 = Clock::now();
+        std::string packet = svc::EncodeResultPacket(rs);
+        auto t1 = Clock::now();
+        std::string zipped = rd::CompressBytes(packet);
+        auto t2 = Clock::now();
+        std::printf("| of which: packet encoding | - | %.0f ms |\n",
+                    std::chrono::duration<double, std::milli>(t1 - t0).count());
+        std::printf("| of which: compression (%zu -> %zu bytes) | - | %.0f ms |\n", packet.size(), zipped.size(),
+                    std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
     {
         Client c(port);

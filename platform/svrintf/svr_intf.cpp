@@ -1,7 +1,9 @@
-// One asio io_context is the library's loop. Every socket is touched only on
-// the loop thread: calls from other threads post their work there, and the
-// synchronous client calls wait for the posted work to finish. That keeps
-// the callbacks strictly one at a time and free of locks on the socket side.
+// One asio io_context is the library's loop. Sockets are opened, read and
+// closed only on the loop thread, so the callbacks come strictly one at a
+// time. Sends may start on the caller's thread: when nothing of that socket
+// is queued on the loop, the bytes go straight to the descriptor (a kernel
+// call that is safe beside the loop's reads), which saves a thread hop per
+// request and per reply; what cannot go at once is queued on the loop.
 #include "svr_intf.h"
 
 #include <asio.hpp>
@@ -16,6 +18,10 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -42,6 +48,14 @@ struct Session {
     explicit Session(int32_t h, asio::io_context& ctx) : handle(h), socket(ctx) {}
     int32_t handle;
     tcp::socket socket;
+    // Held around every direct send and around closing the descriptor, so a
+    // direct send never writes to a descriptor number that was reused.
+    std::mutex fdMutex;
+    bool fdClosed = true;
+    // Orders the senders of this socket: a direct send starts only when no
+    // send of the socket is queued on the loop.
+    std::mutex sendMutex;
+    std::atomic<int> queued{0};
     void* conn = nullptr;
     bool connected = false;
     bool closeReported = false;
@@ -92,6 +106,53 @@ Library& Lib() {
     return *lib;
 }
 
+void CloseSocket(Session& s) {
+    std::lock_guard lock(s.fdMutex);
+    s.fdClosed = true;
+    asio::error_code ec;
+    s.socket.close(ec);
+}
+
+void MarkOpen(Session& s) {
+    std::lock_guard lock(s.fdMutex);
+    s.fdClosed = false;
+}
+
+enum class DirectResult { Sent, Partial, Failed };
+
+// Sends what the descriptor takes without waiting; `done` counts the bytes
+// that went. With `wait` it waits for room until everything went.
+DirectResult SendDirect(Session& s, const char* buffer, std::size_t len, std::size_t& done, bool wait) {
+    for (;;) {
+        int fd;
+        {
+            std::lock_guard lock(s.fdMutex);
+            if (s.fdClosed)
+                return DirectResult::Failed;
+            fd = s.socket.native_handle();
+            while (done < len) {
+                ssize_t n = ::send(fd, buffer + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    done += static_cast<std::size_t>(n);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    break;
+                } else {
+                    return DirectResult::Failed;
+                }
+            }
+        }
+        if (done == len)
+            return DirectResult::Sent;
+        if (!wait)
+            return DirectResult::Partial;
+        // Outside the lock: a close meanwhile is seen on the next round.
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 50);
+    }
+}
+
 void SetNoDelay(tcp::socket& socket) {
     asio::error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
@@ -132,9 +193,15 @@ void Library::StartAccept() {
     acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted)
             return;
-        if (!ec)
+        if (!ec) {
             OnAccepted(std::move(socket));
-        StartAccept();
+            StartAccept();
+            return;
+        }
+        // Out of descriptors and the like: try again a little later instead
+        // of spinning the loop that serves the open connections.
+        auto pause = std::make_shared<asio::steady_timer>(*ctx_, std::chrono::milliseconds(100));
+        pause->async_wait([this, pause](const asio::error_code&) { StartAccept(); });
     });
 }
 
@@ -158,12 +225,13 @@ void Library::OnAccepted(tcp::socket socket) {
         onAccept(s->handle, ip.c_str(), peer.port(), &conn, &want);
     }
     if (!conn) {
-        s->socket.close(ec);
+        CloseSocket(*s);
         Forget(s->handle);
         return;
     }
     s->conn = conn;
     s->connected = true;
+    MarkOpen(*s);
     StartRead(s);
 }
 
@@ -185,8 +253,7 @@ void Library::ReportClosed(const SessionPtr& s) {
     if (s->closeReported)
         return;
     s->closeReported = true;
-    asio::error_code ec;
-    s->socket.close(ec);
+    CloseSocket(*s);
     Forget(s->handle);
     if (s->connected)
         if (auto onDisconnect = g_onDisconnect.load())
@@ -198,8 +265,7 @@ void Library::Close(const SessionPtr& s) {
         ReportClosed(s);
         return;
     }
-    asio::error_code ec;
-    s->socket.close(ec);
+    CloseSocket(*s);
     Forget(s->handle);
 }
 
@@ -227,6 +293,7 @@ void Library::WriteNext(const SessionPtr& s) {
                       [this, s](const asio::error_code& ec, std::size_t) {
                           PendingSend finished = std::move(s->sends.front());
                           s->sends.pop_front();
+                          --s->queued;
                           if (finished.done)
                               finished.done(!ec);
                           else if (auto onSendDone = g_onSendDone.load())
@@ -305,7 +372,7 @@ int32_t Library::Uninit() {
     if (acceptor)
         acceptor->close(ec);
     for (auto& [handle, s] : sessions)
-        s->socket.close(ec);
+        CloseSocket(*s);
     sessions.clear();
     // Destroying the loop drops the handlers that never ran; waiting callers
     // see their promise broken and report failure.
@@ -364,9 +431,28 @@ int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_
     SessionPtr s = Lib().Find(socket);
     if (!s || !buffer || len < 0)
         return 0;
-    bool posted = Lib().Post([s, userData, buffer, len] {
-        Lib().QueueSend(s, PendingSend{buffer, static_cast<std::size_t>(len), userData, {}});
+    std::lock_guard order(s->sendMutex);
+    std::size_t done = 0;
+    if (s->queued == 0 && SendDirect(*s, buffer, static_cast<std::size_t>(len), done, false) == DirectResult::Sent) {
+        // Everything went: only the send-done remains, and it belongs on the loop.
+        ++s->queued;
+        bool posted = Lib().Post([s, userData] {
+            --s->queued;
+            if (auto onSendDone = g_onSendDone.load())
+                onSendDone(s->conn, userData);
+        });
+        if (!posted)
+            --s->queued;
+        return posted ? 1 : 0;
+    }
+    // The rest (all of it, or what the descriptor did not take) goes from
+    // the loop; a failed descriptor reports there as a failed send.
+    ++s->queued;
+    bool posted = Lib().Post([s, userData, buffer, len, done] {
+        Lib().QueueSend(s, PendingSend{buffer + done, static_cast<std::size_t>(len) - done, userData, {}});
     });
+    if (!posted)
+        --s->queued;
     return posted ? 1 : 0;
 }
 
@@ -388,13 +474,11 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
             promise->set_value(false);
             return;
         }
-        asio::error_code ignored;
-        s->socket.close(ignored);
+        CloseSocket(*s);
         auto timer = std::make_shared<asio::steady_timer>(s->socket.get_executor(), kConnectTimeout);
         timer->async_wait([s](const asio::error_code& ec) {
-            asio::error_code ignored2;
             if (!ec)
-                s->socket.close(ignored2);
+                CloseSocket(*s);
         });
         s->socket.async_connect(ep, [s, timer, userPtr, promise](const asio::error_code& ec) {
             timer->cancel();
@@ -402,6 +486,7 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
                 SetNoDelay(s->socket);
                 s->conn = userPtr;
                 s->connected = true;
+                MarkOpen(*s);
                 Lib().StartRead(s);
             }
             promise->set_value(!ec);
@@ -414,13 +499,17 @@ int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len) {
     SessionPtr s = Lib().Find(socket);
     if (!s || !buffer || len <= 0)
         return 0;
-    if (Lib().OnLoopThread()) {
-        asio::error_code ec;
-        asio::write(s->socket, asio::buffer(buffer, static_cast<std::size_t>(len)), ec);
-        return ec ? 0 : len;
+    std::lock_guard order(s->sendMutex);
+    if (s->queued == 0) {
+        std::size_t done = 0;
+        return SendDirect(*s, buffer, static_cast<std::size_t>(len), done, true) == DirectResult::Sent ? len : 0;
     }
+    if (Lib().OnLoopThread())
+        return 0;  // queued bytes would have to go first, and only this thread sends them
+    ++s->queued;
     bool sent = RunOnLoopAndWait([s, buffer, len](std::shared_ptr<std::promise<bool>> promise) {
         if (!s->connected || s->closeReported) {
+            --s->queued;
             promise->set_value(false);
             return;
         }

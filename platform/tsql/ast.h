@@ -54,6 +54,7 @@ struct Expr {
     bool hasOperand = false;
     bool hasElse = false;
     size_t offset = 0;
+    int literal = -1;  // ordinal of a number or text literal among the batch's literals
 };
 
 struct TableRef;
@@ -140,7 +141,6 @@ struct Statement {
 
     std::unique_ptr<Select> select;            // Select; Insert ... select
     std::vector<std::string> table;            // target name parts
-    std::string targetAlias;                   // UPDATE/DELETE target written as an alias
     std::vector<std::string> columns;          // Insert column list; index columns
     std::vector<std::vector<ExprPtr>> values;  // Insert rows
     bool defaultValues = false;

@@ -130,51 +130,108 @@ struct Matcher {
         return hit != negate;
     }
 
-    bool Match(size_t vi, size_t pi) const {
-        while (pi < p.size()) {
-            char pc = p[pi];
-            if (pc == '%' ) {
-                while (pi < p.size() && p[pi] == '%') ++pi;
-                if (pi == p.size()) return true;
-                while (vi <= v.size()) {
-                    if (Match(vi, pi)) return true;
-                    if (vi == v.size()) break;
-                    Next(v, vi);
-                }
-                return false;
-            }
-            if (vi >= v.size()) return false;
-            if (pc == '_') {
-                ++pi;
-                Next(v, vi);
-                continue;
-            }
-            std::uint32_t vk = KeyOf(Next(v, vi), t);
-            if (pc == '[') {
-                size_t save = pi;
-                ++pi;
-                // An unclosed '[' is an ordinary character.
-                if (p.find(']', pi + 1) == std::string_view::npos && (pi >= p.size() || p[pi] != ']')) {
-                    pi = save + 1;
-                    if (vk != static_cast<std::uint32_t>('[')) return false;
-                    continue;
-                }
-                if (!ClassMatches(pi, vk)) return false;
-                continue;
-            }
-            std::uint32_t pcp = Next(p, pi);
-            if (esc != 0 && pcp == esc && pi < p.size()) pcp = Next(p, pi);
-            if (KeyOf(pcp, t) != vk) return false;
+    // Matches one pattern element at p[pi] against the character at v[vi];
+    // advances both on success.
+    bool MatchOne(size_t& vi, size_t& pi) const {
+        size_t v0 = vi;
+        std::uint32_t vk = KeyOf(Next(v, vi), t);
+        char pc = p[pi];
+        if (pc == '_') {
+            ++pi;
+            return true;
         }
-        return vi == v.size();
+        if (pc == '[') {
+            size_t save = pi;
+            ++pi;
+            // An unclosed '[' is an ordinary character.
+            if (p.find(']', pi + 1) == std::string_view::npos && (pi >= p.size() || p[pi] != ']')) {
+                pi = save + 1;
+                if (vk == static_cast<std::uint32_t>('[')) return true;
+            } else if (ClassMatches(pi, vk)) {
+                return true;
+            }
+            pi = save;
+            vi = v0;
+            return false;
+        }
+        size_t save = pi;
+        std::uint32_t pcp = Next(p, pi);
+        if (esc != 0 && pcp == esc && pi < p.size()) pcp = Next(p, pi);
+        if (KeyOf(pcp, t) == vk) return true;
+        pi = save;
+        vi = v0;
+        return false;
+    }
+
+    // Greedy matching that goes back only to the last '%': time is bounded
+    // by the product of the lengths, whatever the pattern.
+    bool Match() const {
+        size_t vi = 0, pi = 0;
+        size_t starP = std::string_view::npos, starV = 0;
+        while (vi < v.size()) {
+            if (pi < p.size() && p[pi] == '%') {
+                while (pi < p.size() && p[pi] == '%') ++pi;
+                starP = pi;
+                starV = vi;
+                continue;
+            }
+            if (pi < p.size() && MatchOne(vi, pi)) continue;
+            if (starP == std::string_view::npos) return false;
+            Next(v, starV);
+            vi = starV;
+            pi = starP;
+        }
+        while (pi < p.size() && p[pi] == '%') ++pi;
+        return pi == p.size();
     }
 };
 
 }  // namespace
 
+namespace {
+const unsigned char* FoldTable() {
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return t;
+    }();
+    return table.data();
+}
+
+// The common "%text%" with plain ASCII text: a case-blind substring search.
+// Bytes of other characters never equal ASCII bytes in UTF-8, so comparing
+// them folded is exact.
+bool ContainsAscii(std::string_view value, std::string_view needle) {
+    const unsigned char* f = FoldTable();
+    if (needle.empty()) return true;
+    if (value.size() < needle.size()) return false;
+    const unsigned char first = f[static_cast<unsigned char>(needle[0])];
+    const size_t last = value.size() - needle.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (f[static_cast<unsigned char>(value[i])] != first) continue;
+        size_t k = 1;
+        while (k < needle.size() && f[static_cast<unsigned char>(value[i + k])] == f[static_cast<unsigned char>(needle[k])]) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+bool PlainAscii(std::string_view s) {
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == '%' || c == '_' || c == '[') return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape) {
+    if (escape == 0 && pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
+        std::string_view inner = pattern.substr(1, pattern.size() - 2);
+        if (PlainAscii(inner)) return ContainsAscii(value, inner);
+    }
     Matcher m{value, pattern, escape};
-    return m.Match(0, 0);
+    return m.Match();
 }
 
 namespace {

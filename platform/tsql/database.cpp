@@ -75,10 +75,31 @@ std::shared_ptr<Program> Database::Impl::ProgramFor(const std::string& key, std:
     }
     auto p = std::make_shared<Program>();
     p->statements = ParseBatch(text);
+    // Scripts of this size run once (schema scripts); they are not kept.
+    if (key.size() > 65536) return p;
     std::lock_guard<std::mutex> lock(mutex);
     if (programs.size() >= options.translationCacheSize) programs.clear();
     auto [it, inserted] = programs.emplace(key, p);
     return it->second;
+}
+
+std::shared_ptr<Program> Database::Impl::FindProgram(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = programs.find(key);
+    return it == programs.end() ? nullptr : it->second;
+}
+
+std::optional<Database::Impl::ShapeEntry> Database::Impl::FindShape(const std::string& key, std::uint64_t version) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = shapes.find(key);
+    if (it == shapes.end() || it->second.version != version) return std::nullopt;
+    return it->second;
+}
+
+void Database::Impl::StoreShape(const std::string& key, ShapeEntry entry) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (shapes.size() >= options.translationCacheSize) shapes.clear();
+    shapes[key] = std::move(entry);
 }
 
 std::shared_ptr<const Translation> Database::Impl::CachedTranslation(Program& p, const void* node, std::uint64_t version) {

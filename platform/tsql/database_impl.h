@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -37,6 +38,19 @@ struct Database::Impl {
     std::uint64_t catalogVersion = 1;
     std::unordered_map<std::string, std::shared_ptr<Program>> programs;
     std::function<std::vector<std::string>()> databaseList;
+
+    // Translations that any text of the same shape can run (literals as
+    // parameters), by shape key.
+    struct ShapeEntry {
+        std::uint64_t version = 0;
+        std::shared_ptr<const Translation> translation;
+        bool dataChange = false;
+    };
+    std::unordered_map<std::string, ShapeEntry> shapes;
+
+    std::shared_ptr<Program> FindProgram(const std::string& key);
+    std::optional<ShapeEntry> FindShape(const std::string& key, std::uint64_t version);
+    void StoreShape(const std::string& key, ShapeEntry entry);
 
     std::shared_ptr<const Catalog> CurrentCatalog();
     void ReloadCatalog(sqlite3* db);

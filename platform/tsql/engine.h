@@ -173,7 +173,8 @@ public:
 
     // Explicit transactions. Begin while one is open throws; Commit and
     // Rollback without one throw. The T-SQL statements BEGIN TRAN, COMMIT and
-    // ROLLBACK in a text do the same.
+    // ROLLBACK in a text work on the same transaction; a BEGIN TRAN inside an
+    // open one nests as @@TRANCOUNT counts it, and ROLLBACK ends them all.
     void Begin();
     void Commit();
     void Rollback();

@@ -9,6 +9,26 @@ namespace tsql {
 namespace {
 bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
 bool IsIdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80; }
+// Reads a quoted text or name starting at the opening quote s[i]; a doubled
+// closing quote stands for itself. Leaves i after the closing quote.
+std::string Quoted(std::string_view s, size_t& i, char close, int& line) {
+    std::string text;
+    ++i;
+    while (i < s.size()) {
+        if (s[i] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close) {
+                text += close;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return text;
+        }
+        if (s[i] == '\n') ++line;
+        text += s[i++];
+    }
+    throw Error("Unclosed quotation mark after the character string '" + text + "'.", 105);
+}
 }  // namespace
 
 std::vector<Token> Tokenize(std::string_view s) {
@@ -63,50 +83,12 @@ std::vector<Token> Tokenize(std::string_view s) {
             c = '\'';
         }
         if (c == '\'') {
-            std::string text;
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == '\'') {
-                    if (i + 1 < s.size() && s[i + 1] == '\'') {
-                        text += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                if (s[i] == '\n') ++line;
-                text += s[i++];
-            }
-            if (!closed)
-                throw Error("Unclosed quotation mark after the character string '" + text + "'.", 105);
-            push(Tok::String, std::move(text), at);
+            push(Tok::String, Quoted(s, i, '\'', line), at);
             out.back().national = national;
             continue;
         }
         if (c == '[' || c == '"') {
-            char close = c == '[' ? ']' : '"';
-            std::string text;
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == close) {
-                    if (i + 1 < s.size() && s[i + 1] == close) {
-                        text += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                text += s[i++];
-            }
-            if (!closed)
-                throw Error("Unclosed quotation mark after the character string '" + text + "'.", 105);
-            push(Tok::Ident, std::move(text), at);
+            push(Tok::Ident, Quoted(s, i, c == '[' ? ']' : '"', line), at);
             out.back().quoted = true;
             continue;
         }
@@ -158,7 +140,7 @@ std::vector<Token> Tokenize(std::string_view s) {
             push(Tok::Ident, std::string(s.substr(st, i - st)), at);
             continue;
         }
-        static const char* two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "+=", "-=", "*=", "/="};
+        static const char* two[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
         bool matched = false;
         for (const char* op : two) {
             if (s.compare(i, 2, op) == 0) {

@@ -36,7 +36,13 @@ const std::set<std::string>& Reserved() {
 
 class Parser {
 public:
-    Parser(std::string_view src) : src_(src), toks_(Tokenize(src)) {}
+    Parser(std::string_view src, bool numberLiterals) : src_(src), toks_(Tokenize(src)) {
+        literalOrdinal_.assign(toks_.size(), -1);
+        if (!numberLiterals) return;
+        int n = 0;
+        for (size_t i = 0; i < toks_.size(); ++i)
+            if (toks_[i].kind == Tok::Number || toks_[i].kind == Tok::String) literalOrdinal_[i] = n++;
+    }
 
     std::vector<StatementPtr> Batch() {
         std::vector<StatementPtr> out;
@@ -57,7 +63,19 @@ public:
 private:
     std::string_view src_;
     std::vector<Token> toks_;
+    std::vector<int> literalOrdinal_;
     size_t pos_ = 0;
+    int depth_ = 0;
+
+    // Nesting is bounded so that no text can exhaust the stack.
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(d) {
+            if (++depth > 200)
+                throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+        }
+        ~Nest() { --depth; }
+    };
 
     const Token& Cur() const { return toks_[pos_]; }
     const Token& Peek(size_t n = 1) const { return toks_[std::min(pos_ + n, toks_.size() - 1)]; }
@@ -126,6 +144,7 @@ private:
     }
 
     StatementPtr StatementWithText() {
+        Nest nest(depth_);
         size_t start = pos_;
         auto st = ParseStatementBody();
         st->offset = toks_[start].offset;
@@ -243,6 +262,7 @@ private:
 
     // ---- SELECT ----
     std::unique_ptr<Select> SelectStatement() {
+        Nest nest(depth_);
         auto sel = std::make_unique<Select>();
         sel->cores.push_back(UnionMember());
         while (AtWord("union")) {
@@ -376,6 +396,7 @@ private:
     }
 
     TableRefPtr Source() {
+        Nest nest(depth_);
         auto t = std::make_unique<TableRef>();
         if (AtOp("(")) {
             ++pos_;
@@ -463,63 +484,48 @@ private:
         return s;
     }
 
+    // UPDATE TOP (n) / DELETE TOP (n).
+    void TopClause(ast::Statement& s) {
+        if (!AcceptWord("top")) return;
+        ExpectOp("(");
+        s.top = Expression();
+        ExpectOp(")");
+    }
+
+    // The FROM sources and the WHERE of an UPDATE or DELETE.
+    void SourcesAndCondition(ast::Statement& s) {
+        if (AcceptWord("from")) {
+            do {
+                s.from.push_back(JoinedSource());
+            } while (AcceptOp(","));
+        }
+        if (AcceptWord("where")) s.where = Expression();
+    }
+
     StatementPtr Update() {
         ++pos_;
         auto s = Make(Statement::Kind::Update);
-        if (AcceptWord("top")) {
-            ExpectOp("(");
-            s->top = Expression();
-            ExpectOp(")");
-        }
+        TopClause(*s);
         s->table = MultiName();
         TableHints();
         ExpectWord("set");
         do {
             std::vector<std::string> target = MultiName();
-            if (AtOp("+=") || AtOp("-=") || AtOp("*=") || AtOp("/=")) {
-                std::string op = Cur().text.substr(0, 1);
-                ++pos_;
-                auto col = std::make_unique<Expr>();
-                col->kind = Expr::Kind::Column;
-                col->parts = target;
-                auto bin = std::make_unique<Expr>();
-                bin->kind = Expr::Kind::Binary;
-                bin->op = op;
-                bin->args.push_back(std::move(col));
-                bin->args.push_back(Expression());
-                s->sets.emplace_back(target, std::move(bin));
-                continue;
-            }
             ExpectOp("=");
             s->sets.emplace_back(target, Expression());
         } while (AcceptOp(","));
-        if (AcceptWord("from")) {
-            do {
-                s->from.push_back(JoinedSource());
-            } while (AcceptOp(","));
-        }
-        if (AcceptWord("where")) s->where = Expression();
+        SourcesAndCondition(*s);
         return s;
     }
 
     StatementPtr Delete() {
         ++pos_;
         auto s = Make(Statement::Kind::Delete);
-        if (AcceptWord("top")) {
-            ExpectOp("(");
-            s->top = Expression();
-            ExpectOp(")");
-        }
+        TopClause(*s);
         AcceptWord("from");
         s->table = MultiName();
-        if (AtName() && !AtWord("from") && !AtWord("where")) s->targetAlias = Name();  // DELETE t alias? rare
         TableHints();
-        if (AcceptWord("from")) {
-            do {
-                s->from.push_back(JoinedSource());
-            } while (AcceptOp(","));
-        }
-        if (AcceptWord("where")) s->where = Expression();
+        SourcesAndCondition(*s);
         return s;
     }
 
@@ -803,16 +809,34 @@ private:
         return e;
     }
 
-    ExprPtr Expression() { return Or(); }
+    ExprPtr Expression() {
+        Nest nest(depth_);
+        return Or();
+    }
+
+    // A chain of operators builds a tree as deep as it is long; its length
+    // is bounded like nesting.
+    void ChainLink(int& links) const {
+        if (++links > 900)
+            throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+    }
 
     ExprPtr Or() {
         auto e = And();
-        while (AcceptWord("or")) e = Bin("or", std::move(e), And());
+        int links = 0;
+        while (AcceptWord("or")) {
+            ChainLink(links);
+            e = Bin("or", std::move(e), And());
+        }
         return e;
     }
     ExprPtr And() {
         auto e = Not();
-        while (AcceptWord("and")) e = Bin("and", std::move(e), Not());
+        int links = 0;
+        while (AcceptWord("and")) {
+            ChainLink(links);
+            e = Bin("and", std::move(e), Not());
+        }
         return e;
     }
     ExprPtr Not() {
@@ -836,7 +860,9 @@ private:
             return e;
         }
         auto left = Additive();
+        int links = 0;
         while (true) {
+            ChainLink(links);
             if (Cur().kind == Tok::Op) {
                 const std::string& op = Cur().text;
                 if (op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
@@ -910,7 +936,9 @@ private:
 
     ExprPtr Additive() {
         auto e = Multiplicative();
+        int links = 0;
         while (AtOp("+") || AtOp("-") || AtOp("&") || AtOp("|") || AtOp("^")) {
+            ChainLink(links);
             std::string op = toks_[pos_++].text;
             e = Bin(op, std::move(e), Multiplicative());
         }
@@ -918,13 +946,16 @@ private:
     }
     ExprPtr Multiplicative() {
         auto e = Unary();
+        int links = 0;
         while (AtOp("*") || AtOp("/") || AtOp("%")) {
+            ChainLink(links);
             std::string op = toks_[pos_++].text;
             e = Bin(op, std::move(e), Unary());
         }
         return e;
     }
     ExprPtr Unary() {
+        Nest nest(depth_);
         if (AtOp("-") || AtOp("+") || AtOp("~")) {
             auto e = MakeExpr(Expr::Kind::Unary);
             e->op = toks_[pos_++].text;
@@ -949,6 +980,7 @@ private:
             case Tok::Number: {
                 auto e = MakeExpr(Expr::Kind::Number);
                 e->text = t.text;
+                e->literal = literalOrdinal_[pos_];
                 ++pos_;
                 return e;
             }
@@ -956,6 +988,7 @@ private:
                 auto e = MakeExpr(Expr::Kind::String);
                 e->text = t.text;
                 e->national = t.national;
+                e->literal = literalOrdinal_[pos_];
                 ++pos_;
                 return e;
             }
@@ -1077,13 +1110,51 @@ private:
 }  // namespace
 
 std::vector<StatementPtr> ParseBatch(std::string_view text) {
-    Parser p(text);
+    Parser p(text, true);
     return p.Batch();
 }
 
 ExprPtr ParseExpression(std::string_view text) {
-    Parser p(text);
+    Parser p(text, false);
     return p.OnlyExpression();
+}
+
+std::optional<Shape> ShapeOf(std::string_view text) {
+    Shape shape;
+    std::vector<Token> toks;
+    try {
+        toks = Tokenize(text);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    for (auto& t : toks) {
+        switch (t.kind) {
+            case Tok::Number: {
+                // The kind of a number decides its type: int, decimal of a
+                // scale, or float.
+                const std::string& n = t.text;
+                std::string kind;
+                if (n.find_first_of("eE") != std::string::npos) kind = "e";
+                else if (n.find('.') == std::string::npos && n.size() <= 9) kind = "i";
+                else if (n.find('.') == std::string::npos) kind = "x" + n;  // int or decimal by its value
+                else kind = "d" + std::to_string(n.size() - n.find('.') - 1);
+                shape.key += "\x01" + kind;
+                shape.literals.push_back(std::move(t));
+                break;
+            }
+            case Tok::String:
+                shape.key += t.national ? "\x01N" : "\x01s";
+                shape.literals.push_back(std::move(t));
+                break;
+            case Tok::Ident:
+                shape.key += (t.quoted ? "[" : "") + t.text;
+                break;
+            default:
+                shape.key += t.text;
+        }
+        shape.key += '\x02';
+    }
+    return shape;
 }
 
 }  // namespace tsql

@@ -1,6 +1,9 @@
 #pragma once
 // Recursive-descent parser of T-SQL batches.
 #include "ast.h"
+#include "lexer.h"
+
+#include <optional>
 
 #include <string_view>
 #include <vector>
@@ -12,5 +15,14 @@ namespace tsql {
 std::vector<ast::StatementPtr> ParseBatch(std::string_view text);
 // Parses one expression (column defaults kept in the catalog).
 ast::ExprPtr ParseExpression(std::string_view text);
+
+// The shape of a text: the text with its number and text literals taken out
+// (their kinds stay), and the literals in order. Texts of one shape differ in
+// their literal values only; nullopt when the text does not tokenize.
+struct Shape {
+    std::string key;
+    std::vector<Token> literals;
+};
+std::optional<Shape> ShapeOf(std::string_view text);
 
 }  // namespace tsql

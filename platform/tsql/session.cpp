@@ -92,8 +92,29 @@ struct Session::Impl {
         if ((rc & 0xFF) == SQLITE_AUTH)
             return Error("The statement was refused: it reaches beyond what clients may do in this database.", 229);
         if (msg == "integer overflow") return Error("Arithmetic overflow error converting expression to data type int.", 8115);
-        if (msg.rfind("index ", 0) == 0 && msg.find("already exists") != std::string::npos)
-            return Error("The operation failed because an index or statistics with that name already exists on the table. (" + msg + ")", 1913);
+        // Messages of the engine's own functions carry SQL Server's numbers.
+        static const std::pair<const char*, int> numbered[] = {
+            {"String or binary data would be truncated", 8152},
+            {"Conversion failed when converting date", 241},
+            {"Conversion failed when converting from a character string to uniqueidentifier", 8169},
+            {"Conversion failed when converting the varchar value", 245},
+            {"Error converting data type", 8114},
+            {"Divide by zero", 8134},
+            {"Arithmetic overflow", 8115},
+            {"The conversion of a varchar data type to a smalldatetime", 242},
+        };
+        for (const auto& [prefix, number] : numbered)
+            if (msg.rfind(prefix, 0) == 0) return Error(msg, number);
+        if (msg.rfind("index ", 0) == 0 && msg.find(" already exists") != std::string::npos) {
+            // SQLite names the index "<table>.<index>" as the engine creates it.
+            std::string full = msg.substr(6, msg.find(" already exists") - 6);
+            auto dot = full.find('.');
+            std::string table = dot == std::string::npos ? "" : full.substr(0, dot);
+            std::string index = dot == std::string::npos ? full : full.substr(dot + 1);
+            return Error("The operation failed because an index or statistics with name '" + index +
+                             "' already exists on table '" + table + "'.",
+                         1913);
+        }
         if (msg.find("Cannot add a NOT NULL column") != std::string::npos)
             return Error("ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified.", 4901);
         if (msg.rfind("error in ", 0) == 0 || msg.find("cannot drop") != std::string::npos ||
@@ -109,7 +130,28 @@ struct Session::Impl {
         if (rc != SQLITE_OK) throw MapError(rc, sql);
     }
 
+    static void BindValue(sqlite3_stmt* s, int idx, const Value& v) {
+        switch (v.kind) {
+            case Value::Kind::Null: sqlite3_bind_null(s, idx); break;
+            case Value::Kind::Int: case Value::Kind::Decimal: sqlite3_bind_int64(s, idx, v.integer); break;
+            case Value::Kind::Float: sqlite3_bind_double(s, idx, v.real); break;
+            case Value::Kind::Text:
+                sqlite3_bind_text(s, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+                break;
+            case Value::Kind::Blob:
+                sqlite3_bind_blob(s, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+                break;
+        }
+    }
+
+    // Literal values of another text of the translation's shape, or null
+    // for the text it was made from.
+    const std::vector<Value>* literalValues = nullptr;
+
     void BindParams(sqlite3_stmt* s, const Translation& t) {
+        int count = sqlite3_bind_parameter_count(s);
+        for (size_t i = 0; i < t.literals.size() && static_cast<int>(i) < count; ++i)
+            BindValue(s, static_cast<int>(i) + 1, literalValues ? (*literalValues)[i] : t.literals[i].value);
         if (t.params.empty() || !params) return;
         for (const auto& name : t.params) {
             int idx = sqlite3_bind_parameter_index(s, (":" + name).c_str());
@@ -117,18 +159,7 @@ struct Session::Impl {
             const Value* v = nullptr;
             for (const auto& [n, val] : *params)
                 if (LowerAscii(n) == name) v = &val;
-            if (!v) continue;
-            switch (v->kind) {
-                case Value::Kind::Null: sqlite3_bind_null(s, idx); break;
-                case Value::Kind::Int: case Value::Kind::Decimal: sqlite3_bind_int64(s, idx, v->integer); break;
-                case Value::Kind::Float: sqlite3_bind_double(s, idx, v->real); break;
-                case Value::Kind::Text:
-                    sqlite3_bind_text(s, idx, v->text.data(), static_cast<int>(v->text.size()), SQLITE_TRANSIENT);
-                    break;
-                case Value::Kind::Blob:
-                    sqlite3_bind_blob(s, idx, v->text.data(), static_cast<int>(v->text.size()), SQLITE_TRANSIENT);
-                    break;
-            }
+            if (v) BindValue(s, idx, *v);
         }
     }
 
@@ -227,6 +258,7 @@ struct Session::Impl {
             ctx.databaseList = D().databaseList;
         }
         const Params* p = params;
+        ctx.parameterizeLiterals = !p || p->empty();
         ctx.paramValue = [p](const std::string& name) -> const Value* {
             if (!p) return nullptr;
             for (const auto& [n, v] : *p)
@@ -314,17 +346,64 @@ struct Session::Impl {
         schemaChangedInTransaction = false;
     }
 
+    static bool IsData(const ast::Statement& st) {
+        using K = ast::Statement::Kind;
+        return st.kind == K::Select || st.kind == K::Insert || st.kind == K::Update || st.kind == K::Delete;
+    }
+
+    // A text of a known shape runs the shape's translation with its own
+    // literals: no parsing, no translation, the prepared statement reused.
+    bool RunByShape(const std::optional<Shape>& shape, BatchResult& out) {
+        if (!shape) return false;
+        auto entry = D().FindShape(shape->key, D().CurrentCatalog()->version);
+        if (!entry) return false;
+        const Translation& t = *entry->translation;
+        std::vector<Value> values;
+        values.reserve(t.literals.size());
+        for (const auto& slot : t.literals) {
+            if (slot.literal < 0 || static_cast<size_t>(slot.literal) >= shape->literals.size()) return false;
+            values.push_back(SlotValue(slot, shape->literals[static_cast<size_t>(slot.literal)]));
+        }
+        literalValues = &values;
+        try {
+            RunTranslation(t, out, entry->dataChange);
+        } catch (...) {
+            literalValues = nullptr;
+            throw;
+        }
+        literalValues = nullptr;
+        return true;
+    }
+
     BatchResult Batch(std::string_view text, const Params* p) {
         params = p;
+        struct Reset {
+            const Params*& ref;
+            ~Reset() { ref = nullptr; }
+        } reset{params};
+        bool named = p && !p->empty();
         std::string key(text);
-        if (p && !p->empty()) {
+        if (named) {
             key += '\0';
             for (const auto& [n, v] : *p) key += LowerAscii(n) + ":" + std::to_string(static_cast<int>(v.kind)) + ";";
         }
-        auto prog = D().ProgramFor(key, text);
         BatchResult out;
+        auto prog = D().FindProgram(key);
+        std::optional<Shape> shape;
+        if (!prog && !named) {
+            shape = ShapeOf(text);
+            if (RunByShape(shape, out)) return out;
+        }
+        if (!prog) prog = D().ProgramFor(key, text);
         for (const auto& st : prog->statements) Run(*prog, *st, out);
-        params = nullptr;
+        if (shape && prog->statements.size() == 1 && IsData(*prog->statements[0])) {
+            auto version = D().CurrentCatalog()->version;
+            auto t = D().CachedTranslation(*prog, prog->statements[0].get(), version);
+            if (t && t->reusable) {
+                using K = ast::Statement::Kind;
+                D().StoreShape(shape->key, {version, t, prog->statements[0]->kind != K::Select});
+            }
+        }
         return out;
     }
 };

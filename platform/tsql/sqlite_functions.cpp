@@ -222,7 +222,7 @@ void FnFDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / b);
 }
 
-void FnVLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void FitOrFail(sqlite3_context* ctx, sqlite3_value** argv, bool inChars) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     size_t n = static_cast<size_t>(sqlite3_value_int(argv[1]));
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
@@ -232,14 +232,18 @@ void FnVLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_value(ctx, argv[0]);
     }
     std::string_view s = TextArg(argv[0]);
-    if (static_cast<size_t>(s.size()) <= n || collation::GbkLength(s) <= n) return sqlite3_result_value(ctx, argv[0]);
+    auto length = [&](std::string_view t) { return inChars ? collation::CharLength(t) : collation::GbkLength(t); };
+    if (static_cast<size_t>(s.size()) <= n || length(s) <= n) return sqlite3_result_value(ctx, argv[0]);
     std::string t(s);
-    while (!t.empty() && t.back() == ' ' && collation::GbkLength(t) > n) t.pop_back();
-    if (collation::GbkLength(t) > n)
+    while (!t.empty() && t.back() == ' ' && length(t) > n) t.pop_back();
+    if (length(t) > n)
         return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) + "', column '" +
                             std::string(TextArg(argv[3])) + "'.");
     ResultText(ctx, t);
 }
+
+void FnVLen(sqlite3_context* ctx, int, sqlite3_value** argv) { FitOrFail(ctx, argv, false); }
+void FnNVLen(sqlite3_context* ctx, int, sqlite3_value** argv) { FitOrFail(ctx, argv, true); }
 
 void FnTrunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -496,7 +500,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_f2d", 2, FnF2D, true},            {"tsql_rescale", 3, FnRescale, true},
         {"tsql_dmul", 5, FnDMul, true},          {"tsql_ddiv", 5, FnDDiv, true},
         {"tsql_idiv", 2, FnIDiv, true},          {"tsql_imod", 2, FnIMod, true},
-        {"tsql_fdiv", 2, FnFDiv, true},          {"tsql_vlen", 4, FnVLen, true},
+        {"tsql_fdiv", 2, FnFDiv, true},          {"tsql_vlen", 4, FnVLen, true},          {"tsql_nvlen", 4, FnNVLen, true},
         {"tsql_trunc", 2, FnTrunc, true},        {"tsql_like", 2, FnLike, true},
         {"tsql_like", 3, FnLike, true},          {"tsql_dtadd", 2, FnDtAdd, true},
         {"tsql_dtsub", 2, FnDtSub, true},        {"tsql_datediff", 3, FnDateDiff, true},

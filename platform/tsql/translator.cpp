@@ -102,7 +102,35 @@ struct BExpr {
     std::string baseTable;
     bool nullable = true;
     bool aggregate = false;
+    int literal = -1;  // ordinal of the literal it is, or was converted from
+    int slot = -1;     // its parameter slot
 };
+
+// Literals of the statement being translated (one translation at a time
+// per thread).
+struct LiteralState {
+    bool enabled = false;
+    std::vector<LiteralSlot> slots;
+    std::set<int> folded;  // literals whose value shaped the translation
+};
+thread_local LiteralState* tl_literals = nullptr;
+
+struct LiteralScope {
+    LiteralState state;
+    LiteralState* saved;
+    explicit LiteralScope(bool enabled) : saved(tl_literals) {
+        state.enabled = enabled;
+        tl_literals = &state;
+    }
+    ~LiteralScope() { tl_literals = saved; }
+};
+
+// The value of a literal was used to decide the translation.
+void Folded(const BExpr& e) {
+    if (tl_literals && e.literal >= 0) tl_literals->folded.insert(e.literal);
+}
+
+std::string SlotSql(int slot) { return "?" + std::to_string(slot + 1); }
 
 std::string Num(std::int64_t v) { return std::to_string(v); }
 
@@ -157,6 +185,45 @@ void CheckIntRange(std::int64_t v, TypeId id) {
     else return;
     if (v < lo || v > hi)
         Fail("Arithmetic overflow error for data type " + std::string(name) + ", value = " + Num(v) + ".", 220);
+}
+
+// A number or text literal as SQL Server types it.
+std::pair<Value, SqlType> LiteralOf(const std::string& s, bool isString, bool national) {
+    if (isString) {
+        int n = static_cast<int>(collation::GbkLength(s));
+        return {Value::Str(s), T(national ? TypeId::NVarChar : TypeId::VarChar, std::max(n, 1))};
+    }
+    if (s.find_first_of("eE") != std::string::npos) {
+        auto f = conv::TextToFloat(s);
+        if (!f) Fail("Incorrect syntax near '" + s + "'.", 102);
+        return {Value::Flt(*f), T(TypeId::Float)};
+    }
+    if (s.find('.') == std::string::npos) {
+        auto i = conv::TextToInt(s);
+        if (i && *i >= std::numeric_limits<std::int32_t>::min() && *i <= std::numeric_limits<std::int32_t>::max())
+            return {Value::Int(*i), T(TypeId::Int)};
+    }
+    int scale = dec::LiteralScale(s);
+    auto v = dec::Parse(s, scale, false);
+    if (!v) Fail("Arithmetic overflow error converting expression to data type numeric.", 8115);
+    int digits = 0;
+    for (char c : s) digits += (c >= '0' && c <= '9');
+    return {Value::Dec(*v, scale), T(TypeId::Decimal, 0, std::max(digits, scale + 1), scale)};
+}
+
+// A text written to varchar(n): blanks beyond the length are dropped
+// silently, as SQL Server does; anything else that does not fit is refused.
+// nvarchar(n) counts characters, varchar(n) bytes of the code page.
+Value FitLength(Value v, int n, bool inChars, const std::string& table, const std::string& column) {
+    if (n <= 0 || v.IsNull()) return v;
+    auto length = [&](const std::string& t) { return inChars ? collation::CharLength(t) : collation::GbkLength(t); };
+    size_t len = v.kind == Value::Kind::Blob ? v.text.size() : length(v.text);
+    if (len <= static_cast<size_t>(n)) return v;
+    if (v.kind != Value::Kind::Blob) {
+        while (!v.text.empty() && v.text.back() == ' ' && length(v.text) > static_cast<size_t>(n)) v.text.pop_back();
+        if (length(v.text) <= static_cast<size_t>(n)) return v;
+    }
+    Fail("String or binary data would be truncated in table '" + table + "', column '" + column + "'.", 8152);
 }
 
 // Folds a constant into another type (the conversion SQL Server would do
@@ -292,6 +359,19 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert = false, i
         if (to.IsText() && explicitConvert && to.size > 0 && v.kind == Value::Kind::Text)
             v.text = std::string(collation::PrefixByGbkBytes(v.text, static_cast<size_t>(to.size)));
         BExpr c = Const(v, to);
+        c.literal = e.literal;
+        if (e.slot >= 0 && tl_literals) {
+            if (explicitConvert || style >= 0) {
+                Folded(e);
+            } else {
+                LiteralSlot slot = tl_literals->slots[static_cast<size_t>(e.slot)];
+                slot.chain.push_back(to);
+                slot.value = v;
+                tl_literals->slots.push_back(slot);
+                c.slot = static_cast<int>(tl_literals->slots.size()) - 1;
+                c.sql = SlotSql(c.slot);
+            }
+        }
         return c;
     }
     if (from.id == TypeId::Null) {
@@ -562,6 +642,7 @@ public:
     }
 
     std::string fromOverride_;
+    std::string rowidSource_;
 
     // Finds a column by its (possibly qualified) name in the scopes.
     BExpr ResolveColumn(const std::vector<std::string>& parts, const Scope& scope) {
@@ -610,8 +691,8 @@ public:
         switch (e.kind) {
             case Expr::Kind::Null: return Const(Value::Null(), T(TypeId::Null));
             case Expr::Kind::String: {
-                int n = static_cast<int>(collation::GbkLength(e.text));
-                return Const(Value::Str(e.text), T(e.national ? TypeId::NVarChar : TypeId::VarChar, std::max(n, 1)));
+                auto [v, t] = LiteralOf(e.text, true, e.national);
+                return Numbered(Const(v, t), e);
             }
             case Expr::Kind::BinaryLit: {
                 std::string bytes;
@@ -621,23 +702,22 @@ public:
             }
             default: break;
         }
-        const std::string& s = e.text;
-        if (s.find_first_of("eE") != std::string::npos) {
-            auto f = conv::TextToFloat(s);
-            if (!f) Fail("Incorrect syntax near '" + s + "'.", 102);
-            return Const(Value::Flt(*f), T(TypeId::Float));
-        }
-        if (s.find('.') == std::string::npos) {
-            auto i = conv::TextToInt(s);
-            if (i && *i >= std::numeric_limits<std::int32_t>::min() && *i <= std::numeric_limits<std::int32_t>::max())
-                return Const(Value::Int(*i), T(TypeId::Int));
-        }
-        int scale = dec::LiteralScale(s);
-        auto v = dec::Parse(s, scale, false);
-        if (!v) Fail("Arithmetic overflow error converting expression to data type numeric.", 8115);
-        int digits = 0;
-        for (char c : s) digits += (c >= '0' && c <= '9');
-        return Const(Value::Dec(*v, scale), T(TypeId::Decimal, 0, std::max(digits, scale + 1), scale));
+        auto [v, t] = LiteralOf(e.text, false, false);
+        return Numbered(Const(v, t), e);
+    }
+
+    // A literal of the batch becomes parameter ?N.
+    BExpr Numbered(BExpr c, const Expr& e) {
+        c.literal = e.literal;
+        if (!tl_literals || !tl_literals->enabled || e.literal < 0) return c;
+        LiteralSlot slot;
+        slot.literal = e.literal;
+        slot.negate = e.kind == Expr::Kind::Number && !e.text.empty() && e.text[0] == '-';
+        slot.value = c.value;
+        tl_literals->slots.push_back(slot);
+        c.slot = static_cast<int>(tl_literals->slots.size()) - 1;
+        c.sql = SlotSql(c.slot);
+        return c;
     }
 
     BExpr Bind(const Expr& e, const Scope& scope) {
@@ -792,6 +872,7 @@ public:
         r.column = nullptr;
         if (e.op == "-") {
             if (a.isConst && !a.value.IsNull()) {
+                Folded(a);
                 Value v = a.value;
                 if (v.kind == Value::Kind::Float) v.real = -v.real;
                 else v.integer = -v.integer;
@@ -829,6 +910,8 @@ public:
             (b.type.IsText() || b.type.id == TypeId::Null || b.type.id == TypeId::UniqueIdentifier) &&
             !(a.type.id == TypeId::Null && b.type.id == TypeId::Null)) {
             if (a.isConst && b.isConst) {
+                Folded(a);
+                Folded(b);
                 if (a.value.IsNull() || b.value.IsNull()) return Const(Value::Null(), T(TypeId::VarChar, 1));
                 std::string s = a.value.text + b.value.text;
                 return Const(Value::Str(s), T(TypeId::VarChar, static_cast<int>(collation::GbkLength(s))));
@@ -898,11 +981,11 @@ public:
             if (money) {
                 r.type = T(TypeId::Money, 0, 19, 4);
             } else {
-                // SQL Server keeps s1+s2 decimals; beyond six the product keeps
-                // the larger of the operands' scales and six, so that 64-bit
-                // scaled values keep room for large amounts.
+                // SQL Server keeps s1+s2 decimals; beyond eight the product
+                // keeps the larger of the operands' scales and eight, so that
+                // 64-bit scaled values keep room for large amounts.
                 int s = sa + sb;
-                if (s > 6) s = std::max({sa, sb, 6});
+                if (s > 8) s = std::max({sa, sb, 8});
                 r.type = T(TypeId::Decimal, 0, 38, s);
             }
             if (sa == 0 || sb == 0) {
@@ -957,6 +1040,7 @@ public:
         // A fixed prefix lets an index on the column narrow the rows before
         // the pattern is matched.
         if (a.column && p.isConst && p.value.kind == Value::Kind::Text && esc.empty()) {
+            Folded(p);
             const std::string& pat = p.value.text;
             size_t cut = pat.find_first_of("%_[");
             std::string prefix = pat.substr(0, cut == std::string::npos ? pat.size() : cut);
@@ -1002,6 +1086,7 @@ public:
 
     int StyleArg(const Expr& e, const Scope& scope) {
         BExpr s = Bind(e, scope);
+        Folded(s);
         if (!s.isConst || s.value.kind != Value::Kind::Int) Fail("The style argument of CONVERT must be a number.", 8116);
         return static_cast<int>(s.value.integer);
     }
@@ -1226,21 +1311,25 @@ public:
         if (n == "object_id") {
             ArgCount(f, 1, 2);
             BExpr a = AsText(Arg(f, 0, scope));
-            return Make("(SELECT id FROM sysobjects WHERE name=tsql_objname(" + a.sql + ") AND parent_obj=0)", T(TypeId::Int));
+            return Make("(SELECT \"__o\".id FROM sysobjects AS \"__o\" WHERE \"__o\".name=tsql_objname(" + a.sql +
+                            ") AND \"__o\".parent_obj=0)",
+                        T(TypeId::Int));
         }
         if (n == "objectproperty") {
             ArgCount(f, 2, 2);
             BExpr id = AsInt(Arg(f, 0, scope));
             BExpr prop = Arg(f, 1, scope);
+            Folded(prop);
             if (!prop.isConst || prop.value.kind != Value::Kind::Text) return Make("NULL", T(TypeId::Int));
             std::string p = LowerAscii(prop.value.text);
             std::string test;
-            if (p == "isusertable" || p == "istable") test = "type='U'";
-            else if (p == "isprimarykey") test = "type='K'";
-            else if (p == "isdefaultcnst") test = "type='D'";
-            else if (p == "isconstraint") test = "type IN ('K','D','UQ')";
+            if (p == "isusertable" || p == "istable") test = "\"__o\".type='U'";
+            else if (p == "isprimarykey") test = "\"__o\".type='K'";
+            else if (p == "isdefaultcnst") test = "\"__o\".type='D'";
+            else if (p == "isconstraint") test = "\"__o\".type IN ('K','D','UQ')";
             else return Make("NULL", T(TypeId::Int));
-            return Make("(SELECT CASE WHEN " + test + " THEN 1 ELSE 0 END FROM sysobjects WHERE id=" + id.sql + ")", T(TypeId::Int));
+            return Make("(SELECT CASE WHEN " + test + " THEN 1 ELSE 0 END FROM sysobjects AS \"__o\" WHERE \"__o\".id=" + id.sql + ")",
+                        T(TypeId::Int));
         }
         if (n == "db_name") return Const(Value::Str(ctx_.databaseName), T(TypeId::VarChar, 128));
         Fail("'" + n + "' is not a recognized built-in function name.", 195);
@@ -1267,6 +1356,10 @@ public:
                 }
                 Source s = TableSource(info, t.alias);
                 std::string sql = QuoteIdent(info.name) + " AS " + s.sqlAlias;
+                // UPDATE ... FROM sees its sources through a subquery where
+                // only named columns exist: the target's row id is named.
+                if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_))
+                    sql = "(SELECT rowid AS \"__rid\",* FROM " + QuoteIdent(info.name) + ") AS " + s.sqlAlias;
                 AddSource(scope, std::move(s));
                 return sql;
             }
@@ -1334,7 +1427,7 @@ public:
         if (core.top) {
             BExpr t = Bind(*core.top, scope);
             if (core.topPercent) Fail("TOP ... PERCENT is not supported by this database engine.", 50000);
-            b.top = AsInt(t).sql;
+            b.top = Convert(t, T(TypeId::BigInt)).sql;
         }
         for (const auto& it : core.items) {
             if (it.expr->kind == Expr::Kind::Star) {
@@ -1430,6 +1523,7 @@ public:
                         break;
                     }
             } else if (o.expr->kind == Expr::Kind::Number) {
+                if (tl_literals && o.expr->literal >= 0) tl_literals->folded.insert(o.expr->literal);
                 auto k = conv::TextToInt(o.expr->text);
                 if (!k || *k < 1 || *k > static_cast<std::int64_t>(items.size()))
                     Fail("The ORDER BY position number " + o.expr->text + " is out of range of the number of items in the select list.", 108);
@@ -1546,8 +1640,9 @@ public:
             return LengthChecked(r, col, table);
         }
         BExpr r = Convert(e, to);
-        if (r.isConst) {
-            if (IsIntFamily(to.id)) CheckIntRange(r.value.integer, to.id);
+        if (r.isConst && IsIntFamily(to.id) && !r.value.IsNull()) {
+            CheckIntRange(r.value.integer, to.id);
+            if (r.slot >= 0) tl_literals->slots[static_cast<size_t>(r.slot)].rangeCheck = to.id;
         }
         if (to.IsText() || to.id == TypeId::Binary || to.id == TypeId::VarBinary) return LengthChecked(r, col, table);
         return r;
@@ -1557,21 +1652,30 @@ public:
         int n = col.type.size;
         if (n <= 0) return r;
         if (r.isConst && r.value.kind != Value::Kind::Null) {
-            size_t len = r.value.kind == Value::Kind::Blob ? r.value.text.size() : collation::GbkLength(r.value.text);
-            if (len > static_cast<size_t>(n)) {
-                // Blanks beyond the length are dropped silently, as SQL Server does.
-                std::string trimmed = r.value.text;
-                while (!trimmed.empty() && trimmed.back() == ' ' && collation::GbkLength(trimmed) > static_cast<size_t>(n))
-                    trimmed.pop_back();
-                if (r.value.kind == Value::Kind::Blob || collation::GbkLength(trimmed) > static_cast<size_t>(n))
-                    Fail("String or binary data would be truncated in table '" + table + "', column '" + col.name + "'.", 8152);
-                return Const(Value::Str(trimmed), col.type);
+            bool inChars = col.type.id == TypeId::NVarChar || col.type.id == TypeId::NChar;
+            Value fitted = FitLength(r.value, n, inChars, table, col.name);
+            if (r.slot >= 0) {
+                LiteralSlot& slot = tl_literals->slots[static_cast<size_t>(r.slot)];
+                slot.lengthLimit = n;
+                slot.lengthInChars = inChars;
+                slot.table = table;
+                slot.column = col.name;
+                slot.value = fitted;
+                r.value = fitted;
+                return r;
+            }
+            if (fitted.text.size() != r.value.text.size()) {
+                BExpr c = Const(fitted, col.type);
+                c.literal = r.literal;
+                return c;
             }
             return r;
         }
         SqlType src = r.type;
         BExpr out = r;
-        out.sql = "tsql_vlen(" + r.sql + "," + Num(n) + "," + Quote(table) + "," + Quote(col.name) + ")";
+        bool inChars = col.type.id == TypeId::NVarChar || col.type.id == TypeId::NChar;
+        out.sql = std::string(inChars ? "tsql_nvlen(" : "tsql_vlen(") + r.sql + "," + Num(n) + "," + Quote(table) + "," +
+                  Quote(col.name) + ")";
         return out;
     }
 
@@ -1702,15 +1806,21 @@ public:
         std::string targetRef;
         std::string rowidJoin;
         if (!st.from.empty()) {
+            if (st.table.size() == 1) rowidSource_ = st.table[0];
             BindFrom(st.from, scope, fromSql);
-            if (st.table.size() == 1) {
-                const Source* src = TargetSource(scope, st.table[0]);
-                if (src) {
-                    if (!src->table) Fail("The target '" + st.table[0] + "' of the UPDATE is not a table.", 4421);
-                    target = src->table;
-                    rowidJoin = "\"__target\".rowid=" + src->sqlAlias + ".rowid";
-                    targetRef = QuoteIdent(target->name) + " AS \"__target\"";
-                }
+            rowidSource_.clear();
+            const Source* src = st.table.size() == 1 ? TargetSource(scope, st.table[0]) : nullptr;
+            if (src) {
+                if (!src->table) Fail("The target '" + st.table[0] + "' of the UPDATE is not a table.", 4421);
+                target = src->table;
+                rowidJoin = "\"__target\".rowid=" + src->sqlAlias + ".\"__rid\"";
+                targetRef = QuoteIdent(target->name) + " AS \"__target\"";
+            } else if (st.table.size() == 1) {
+                // The target is not among the sources: bind the FROM again
+                // without the row id subquery.
+                scope = Scope();
+                fromSql.clear();
+                BindFrom(st.from, scope, fromSql);
             }
         }
         if (!target) {
@@ -1744,9 +1854,8 @@ public:
         if (st.from.empty()) {
             const TableInfo& t = WritableTable(st.table);
             Scope scope;
-            scope.sources.push_back(TableSource(t, st.targetAlias));
+            scope.sources.push_back(TableSource(t, ""));
             std::string sql = "DELETE FROM " + QuoteIdent(t.name);
-            if (!st.targetAlias.empty()) sql += " AS " + QuoteIdent(st.targetAlias);
             if (st.where) sql += " WHERE " + Truth(Bind(*st.where, scope));
             result.sql.push_back(sql);
             return std::move(result);
@@ -1776,7 +1885,7 @@ public:
     Translation Truncate(const Statement& st) {
         const TableInfo& t = WritableTable(st.table);
         result.sql.push_back("DELETE FROM " + QuoteIdent(t.name));
-        result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t.name));
+        if (t.IdentityIndex() >= 0) result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t.name));
         result.schemaChange = false;
         result.trusted = true;
         return std::move(result);
@@ -1955,7 +2064,7 @@ public:
                 BExpr v = Assign(Bind(*d.defaultExpr, empty), ci, t.name);
                 if (!v.isConst)
                     Fail("Adding a non-nullable column whose default is not a constant is not supported by this database engine.", 50000);
-                sql += " NOT NULL DEFAULT " + v.sql;
+                sql += " NOT NULL DEFAULT " + LiteralSql(v.value);
             }
             if (ty.IsText()) sql += kCollate;
             result.sql.push_back(sql);
@@ -2041,7 +2150,7 @@ public:
             result.sql.push_back("DELETE FROM syscolumns WHERE id=" + tid);
             result.sql.push_back("DELETE FROM sysobjects WHERE parent_obj=" + tid);
             result.sql.push_back("DELETE FROM sysobjects WHERE id=" + tid);
-            result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t->name));
+            if (t->IdentityIndex() >= 0) result.sql.push_back("DELETE FROM sqlite_sequence WHERE name=" + Quote(t->name));
         }
         return std::move(result);
     }
@@ -2065,8 +2174,8 @@ private:
 
 }  // namespace
 
-Translation Translate(const Statement& st, const TranslateContext& ctx) {
-    Binder b(ctx);
+namespace {
+Translation TranslateStatement(Binder& b, const Statement& st) {
     switch (st.kind) {
         case Statement::Kind::Select: return b.SelectStatement(*st.select);
         case Statement::Kind::Insert: return b.Insert(st);
@@ -2083,7 +2192,44 @@ Translation Translate(const Statement& st, const TranslateContext& ctx) {
     throw Error("Internal error: statement cannot be translated.");
 }
 
+void TakeLiterals(Translation& t, LiteralScope& scope) {
+    t.literals = std::move(scope.state.slots);
+    t.reusable = scope.state.enabled && scope.state.folded.empty() && t.cacheable && !t.schemaChange && !t.trusted &&
+                 t.params.empty();
+}
+}  // namespace
+
+Translation Translate(const Statement& st, const TranslateContext& ctx) {
+    {
+        LiteralScope scope(ctx.parameterizeLiterals);
+        Binder b(ctx);
+        Translation t = TranslateStatement(b, st);
+        // SQLite takes at most 32766 parameters; a statement with more
+        // literals keeps them in its text.
+        if (t.literals.size() <= 30000) {
+            TakeLiterals(t, scope);
+            return t;
+        }
+    }
+    TranslateContext plain = ctx;
+    plain.parameterizeLiterals = false;
+    return Translate(st, plain);
+}
+
+Value SlotValue(const LiteralSlot& slot, const Token& literal) {
+    std::string text = slot.negate ? "-" + literal.text : literal.text;
+    auto [v, type] = LiteralOf(text, literal.kind == Tok::String, literal.national);
+    for (const auto& to : slot.chain) {
+        v = ConvertConst(v, type, to);
+        type = to;
+    }
+    if (slot.rangeCheck != TypeId::Null && !v.IsNull()) CheckIntRange(v.integer, slot.rangeCheck);
+    if (slot.lengthLimit > 0) v = FitLength(v, slot.lengthLimit, slot.lengthInChars, slot.table, slot.column);
+    return v;
+}
+
 Translation TranslateCondition(const Expr& cond, const TranslateContext& ctx) {
+    LiteralScope scope(ctx.parameterizeLiterals);
     Binder b(ctx);
     Scope empty;
     BExpr e = b.Bind(cond, empty);
@@ -2096,6 +2242,7 @@ Translation TranslateCondition(const Expr& cond, const TranslateContext& ctx) {
     c.name = "";
     c.type.id = TypeId::Int;
     t.columns.push_back(c);
+    TakeLiterals(t, scope);
     return t;
 }
 

@@ -7,12 +7,28 @@
 #include "ast.h"
 #include "catalog.h"
 #include "engine.h"
+#include "lexer.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace tsql {
+
+// A literal of the text passed to SQLite as parameter ?N (N = index + 1),
+// so that texts that differ only in their literals share one translation
+// and one prepared statement. The value goes through the same conversions
+// and checks that the statement applies to it.
+struct LiteralSlot {
+    int literal = -1;   // ordinal of the literal in the batch
+    bool negate = false;
+    std::vector<SqlType> chain;  // conversions after the literal's own type
+    TypeId rangeCheck = TypeId::Null;
+    int lengthLimit = 0;         // varchar(n) of the column it is written to
+    bool lengthInChars = false;  // nvarchar(n) counts characters
+    std::string table, column;
+    Value value;                 // for the text it was translated from
+};
 
 struct Translation {
     // SQLite statements to run in order; several run inside one savepoint.
@@ -31,6 +47,10 @@ struct Translation {
     bool cacheable = true;
     // Names of the SQLite parameters, in the order they were met.
     std::vector<std::string> params;
+    std::vector<LiteralSlot> literals;
+    // Every literal of the statement is a parameter whose value changes
+    // nothing else: any text of the same shape can run this translation.
+    bool reusable = false;
 };
 
 struct TranslateContext {
@@ -39,6 +59,8 @@ struct TranslateContext {
     std::function<std::vector<std::string>()> databaseList;
     // Types of the named parameters the caller supplies (by name, lower case).
     std::function<const Value*(const std::string&)> paramValue;
+    // Literals become parameters (off when the text has named parameters).
+    bool parameterizeLiterals = true;
 };
 
 // Data statements and DDL. Throws Error with SQL Server's wording.
@@ -48,6 +70,10 @@ Translation TranslateCondition(const ast::Expr& cond, const TranslateContext& ct
 
 // The SQLite literal of a text.
 std::string Quote(std::string_view text);
+
+// The value of a slot for the literal token of another text of the same
+// shape; throws Error as the statement would.
+Value SlotValue(const LiteralSlot& slot, const Token& literal);
 std::string QuoteIdent(std::string_view name);
 
 }  // namespace tsql

@@ -140,7 +140,30 @@ int ResultSet::ColumnIndex(std::string_view name) const {
     return -1;
 }
 
+// The stored form "yyyy-MM-dd HH:mm:ss.zzz" is read directly: the date
+// functions meet it on every row.
+static std::optional<DateTimeParts> ParseStored(std::string_view s) {
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    if (s.size() != 23) return std::nullopt;
+    for (size_t i = 0; i < 23; ++i) {
+        bool digit = s[i] >= '0' && s[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : s[i] != pattern[i]) return std::nullopt;
+    }
+    auto num = [&](size_t pos, size_t len) {
+        int v = 0;
+        for (size_t i = pos; i < pos + len; ++i) v = v * 10 + (s[i] - '0');
+        return v;
+    };
+    DateTimeParts p{num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2), num(20, 3)};
+    if (p.month < 1 || p.month > 12 || p.day < 1 || p.hour > 23 || p.minute > 59 || p.second > 59) return std::nullopt;
+    int y, m, d;
+    dt::CivilFromDays(dt::DaysFromCivil(p.year, p.month, p.day), y, m, d);
+    if (d != p.day) return std::nullopt;  // 2026-02-30 and the like
+    return p;
+}
+
 std::optional<DateTimeParts> ParseDateTime(std::string_view text) {
+    if (auto fast = ParseStored(text)) return fast;
     auto stored = dt::Normalize(text, false);
     if (!stored) return std::nullopt;
     const std::string& s = *stored;

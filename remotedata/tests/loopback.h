@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the transport tests: a free loopback port, a bounded
+// Helpers shared by the transport tests: a free loopback port, a bounded
 // wait for something another thread does, a frame reader like the data
 // service's, and a plain TCP peer that is not the transport.
 #include "asio_svr.h"
@@ -92,6 +92,13 @@ public:
         std::string bytes(n, '\0');
         asio::read(socket_, asio::buffer(bytes));
         return bytes;
+    }
+    // Blocks until the other end closes; false when bytes came instead.
+    bool SeesEnd() {
+        char byte;
+        asio::error_code ec;
+        asio::read(socket_, asio::buffer(&byte, 1), ec);
+        return ec == asio::error::eof || ec == asio::error::connection_reset;
     }
     void Close() {
         asio::error_code ec;

@@ -241,10 +241,15 @@ TEST_F(TransportLoopback, AcceptOfAListedKeyStartsAFreshConnection) {
 
 // A length the server would never accept ends that connection before any
 // byte of it is held; every other connection goes on.
-class FrameLengthLimit : public TransportLoopback, public ::testing::WithParamInterface<int32_t> {
+// Answers each frame with its body as a block.
+class EchoingTransport : public TransportLoopback {
 protected:
-    void OnFrame(TAsioClient* client, const std::string& body) override { client->Socket->Write(body); }
+    void OnFrame(TAsioClient* client, const std::string& body) override {
+        client->Socket->Write(rd::ByteWriter().Block(body).Data());
+    }
 };
+
+class FrameLengthLimit : public EchoingTransport, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(FrameLengthLimit, EndsOnlyTheOffendingConnection) {
     core->SetMaxUnitLength(1024);
@@ -261,12 +266,57 @@ TEST_P(FrameLengthLimit, EndsOnlyTheOffendingConnection) {
 
     std::string frame = rd::TextFrame(rd::kCmdExecSql, std::string(1000, 'x'));
     good.Write(frame);
-    std::string echoed = good.ReadStr(static_cast<int32_t>(frame.size() - 8));
-    EXPECT_EQ(echoed, frame.substr(8));
+    int32_t n = good.Readinteger();
+    EXPECT_EQ(good.ReadStr(n), frame.substr(8));
     EXPECT_TRUE(good.IsConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FrameLengthLimit, ::testing::Values(0, -5, 1025, INT32_MAX, INT32_MIN));
+
+// A handler that takes nothing leaves the bytes piling up; a peer that keeps
+// sending meanwhile is cut off once it is far past anything servable, and
+// the worker is not stuck on it.
+TEST_F(TransportLoopback, PeerSendingFarBeyondTheLimitIsCutOff) {
+    core->SetMaxUnitLength(1024);
+    core->FOnCaseData = [](TAsioClient*, int32_t) {};
+    TSocketClient flooder;
+    auto conn = Connect(flooder);
+    std::string chunk(256 * 1024, 'f');
+    for (int i = 0; i < 5 && flooder.IsConnected(); ++i)
+        flooder.Write(chunk);
+    EXPECT_TRUE(WaitUntil([&] { return IsDead(conn); }));
+    EXPECT_LE(conn->Socket->GetCanUseSize(), static_cast<std::size_t>(1024 + rd::kUnreadSlack + chunk.size()));
+}
+
+// Each client's replies are its own and in its own order, however the
+// requests of several clients interleave on the one worker.
+TEST_F(EchoingTransport, ManyClientsGetTheirOwnRepliesInOrder) {
+    constexpr int kClients = 8;
+    constexpr int kRequests = 300;
+    std::vector<std::unique_ptr<TSocketClient>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(std::make_unique<TSocketClient>());
+        Connect(*clients.back());
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            for (int i = 0; i < kRequests; ++i) {
+                std::string text = "client " + std::to_string(c) + " request " + std::to_string(i) +
+                                   std::string(static_cast<std::size_t>(i % 97), '.');
+                clients[c]->Write(rd::TextFrame(rd::kCmdExecSql, text));
+                int32_t n = clients[c]->Readinteger();
+                std::string body = clients[c]->ReadStr(n);
+                if (body.size() < 4 || rd::ParseTextBody(std::string_view(body).substr(4)) != text)
+                    ++mismatches;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(frames.Count(), static_cast<std::size_t>(kClients * kRequests));
+}
 
 TEST_F(TransportLoopback, FrameAtTheLimitIsServed) {
     core->SetMaxUnitLength(1024);

@@ -51,7 +51,7 @@ DataPacket EveryTypePacket()
         Variant(rd::Decimal{123400, 4}),
         Variant(rd::Decimal{-501, 2}),
         Variant(rd::DateTime::FromParts(2024, 3, 5)),
-        Variant(rd::DateTime::FromParts(1970, 1, 1, 13, 4, 5)),
+        Variant(rd::DateTime::FromParts(1899, 12, 30, 13, 4, 5)),
         Variant(rd::DateTime::FromParts(2024, 3, 5, 13, 4, 5, 123)),
         Variant::Blob(std::string("\x00\xff", 2)),
         Variant("备注\r\n"),

@@ -7,17 +7,17 @@
 namespace {
 
 // "00 00 00 04 'abc'" -> bytes: hexadecimal pairs, and texts between quotes.
-std::string Bytes(std::string_view spec) {
+std::string Bytes(std::string_view pattern) {
     std::string out;
-    for (std::size_t i = 0; i < spec.size();) {
-        if (spec[i] == ' ') {
+    for (std::size_t i = 0; i < pattern.size();) {
+        if (pattern[i] == ' ') {
             ++i;
-        } else if (spec[i] == '\'') {
-            std::size_t end = spec.find('\'', i + 1);
-            out.append(spec.substr(i + 1, end - i - 1));
+        } else if (pattern[i] == '\'') {
+            std::size_t end = pattern.find('\'', i + 1);
+            out.append(pattern.substr(i + 1, end - i - 1));
             i = end + 1;
         } else {
-            out.push_back(static_cast<char>(std::stoi(std::string(spec.substr(i, 2)), nullptr, 16)));
+            out.push_back(static_cast<char>(std::stoi(std::string(pattern.substr(i, 2)), nullptr, 16)));
             i += 2;
         }
     }

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TSocketClient> client;
 };
 
-TEST_F(OutgoingLink, IntegerInSeveralPiecesIsReadAsOne) {
+TEST_F(OutgoingLink, IntegerInSeveralSegmentsIsReadAsOne) {
     peer.Write(std::string("\x00\x00", 2));
     ASSERT_TRUE(WaitUntil([&] { return client->ReceiveLength() == 2; }));
     peer.Write(std::string("\x03\xE9", 2));
@@ -60,6 +60,16 @@ TEST_F(OutgoingLink, WaitWithTwoBytesTimesOutAndClosesTheLink) {
     EXPECT_FALSE(client->IsConnected());
     EXPECT_EQ(client->Socketptr, 0);
     EXPECT_EQ(client->Socket->GetCanUseSize(), 2u);  // not taken as an integer
+}
+
+TEST_F(OutgoingLink, LargeBlockFollowedByAnIntegerArrivesWhole) {
+    std::string block(8 << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>((i * 131) % 251);
+    std::thread writer([&] { peer.Write(block + std::string("\0\0\0\x07", 4)); });
+    EXPECT_EQ(client->ReadStr(static_cast<int32_t>(block.size())), block);
+    EXPECT_EQ(client->Readinteger(), 7);
+    writer.join();
 }
 
 TEST_F(OutgoingLink, ReadsEndWhenThePeerCloses) {
@@ -180,6 +190,24 @@ TEST_F(OutgoingLink, FileThatCannotBeWrittenLeavesNothingBehind) {
     // The block was consumed: the link is ready for the next reply.
     peer.Write(std::string("\0\0\0\x07", 4));
     EXPECT_EQ(client->Readinteger(), 7);
+}
+
+TEST_F(OutgoingLink, ConnectsAgainAfterThePeerClosed) {
+    peer.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !client->IsConnected(); }));
+    rdtest::PlainPeer second;
+    ASSERT_TRUE(client->Connto("127.0.0.1", second.Port()));
+    second.Accept();
+    second.Write(std::string("\0\0\0\x2A", 4));
+    EXPECT_EQ(client->Readinteger(), 42);
+}
+
+TEST_F(OutgoingLink, ConnectWhileConnectedReplacesTheLink) {
+    rdtest::PlainPeer second;
+    ASSERT_TRUE(client->Connto("127.0.0.1", second.Port()));
+    second.Accept();
+    EXPECT_TRUE(peer.SeesEnd());
+    EXPECT_TRUE(client->IsConnected());
 }
 
 TEST(OutgoingConnect, RefusedConnectLeavesTheLinkDownAndRetryable) {

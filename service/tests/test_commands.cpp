@@ -175,6 +175,28 @@ TEST_F(CommandTest, ABinaryValueIsStoredThroughItsParameter) {
     EXPECT_EQ(C().Status(), -1);
 }
 
+TEST_F(CommandTest, PooledCommandsThatWaitDoNotHoldUpTheWorker) {
+    TestClient a(Port()), b(Port());
+    ASSERT_EQ(a.Login("admin", "admin"), 1001);
+    ASSERT_EQ(b.Login("admin", "admin"), 1001);
+    // Another writer holds the database's write lock, so the two clients'
+    // statements wait on their pool entries...
+    auto holder = service_->DataModel()->Database()->OpenSession();
+    holder->Begin();
+    holder->Execute("insert into Part(ID) values(1000)");
+    a.Send(rd::TextFrame(1, "insert into Part(ID) values(1)"));
+    b.Send(rd::TextFrame(1, "insert into Part(ID) values(2)"));
+    EXPECT_TRUE(svctest::Eventually([&] { return service_->Server()->DBPoolsMM().Size() >= 2; }));
+    // ...while the worker goes on: a third client's next id is answered.
+    EXPECT_EQ(C().NextId("ID|Part"), 1);
+    // Neither statement has got through yet.
+    EXPECT_EQ(Count("select count(*) from Part"), 0);
+    holder->Commit();
+    EXPECT_EQ(a.Status(), 1);
+    EXPECT_EQ(b.Status(), 1);
+    EXPECT_EQ(Count("select count(*) from Part"), 3);
+}
+
 TEST_F(CommandTest, TwoClientsQueryInParallelOnTwoPoolEntries) {
     for (int i = 0; i < 200; ++i) ASSERT_EQ(C().Exec("insert into Part(ID) values(" + std::to_string(i) + ")"), 1);
     auto run = [this] {

@@ -24,6 +24,7 @@ unsigned short FreePort() {
 
 TEST(CrashTest, EveryBatchIsWholeOrAbsentAfterAKillDuringTheStream) {
     const fs::path folder = svctest::FreshFolder("crash");
+    svctest::ServiceProcessGuard guard(folder);
     fs::copy_file(CORVA_SERVICE_PROGRAM, folder / "CorvaService");
     const unsigned short port = FreePort();
     std::ofstream(folder / "sys.ini") << "[System]\r\nServerPort=" << port << "\r\n";
@@ -76,8 +77,6 @@ TEST(CrashTest, EveryBatchIsWholeOrAbsentAfterAKillDuringTheStream) {
         EXPECT_LE(maxBatch, confirmed + 1);
         EXPECT_GE(static_cast<int>(decoded.rows.size()), confirmed);
     }
-    service.ControlWait(false, 50, 100);
-    fs::remove_all(folder);
 }
 
 }  // namespace

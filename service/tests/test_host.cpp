@@ -1,4 +1,5 @@
 // Start and stop of the service on its data folder.
+#include "process.h"
 #include "protocol.h"
 #include "remotedata/tests/temp_folder.h"
 #include "service_fixture.h"
@@ -61,6 +62,13 @@ TEST_F(HostTest, DBnameNamesTheDatabaseFile) {
     EXPECT_TRUE(fs::exists(folder_ / "corvadata" / "Shop2.db"));
 }
 
+TEST_F(HostTest, ADatabaseNameThatLeavesTheDataFolderIsRefused) {
+    std::ofstream(folder_ / "sys.ini") << "[System]\r\nDBname=../outside\r\n";
+    service_ = std::make_unique<TICCORVA>(options_);
+    EXPECT_FALSE(service_->ServiceStart());
+    EXPECT_FALSE(fs::exists(folder_ / "outside.db"));
+}
+
 TEST_F(HostTest, AStartThatCannotOpenItsPortIsReportedAsFailed) {
     asio::io_context io;
     asio::ip::tcp::acceptor taken(io, {asio::ip::tcp::v4(), 0});
@@ -68,6 +76,19 @@ TEST_F(HostTest, AStartThatCannotOpenItsPortIsReportedAsFailed) {
     service_ = std::make_unique<TICCORVA>(options_);
     EXPECT_FALSE(service_->ServiceStart());
     EXPECT_NE(rdtest::ReadFileBytes(folder_ / "mylog.log").find("did not start"), std::string::npos);
+}
+
+TEST(HostProgramTest, TheDaemonReportsAFailedStartByItsExitStatus) {
+    const fs::path folder = svctest::FreshFolder("daemon");
+    svctest::ServiceProcessGuard guard(folder);
+    asio::io_context io;
+    asio::ip::tcp::acceptor taken(io, {asio::ip::tcp::v4(), 0});
+    std::ofstream(folder / "sys.ini") << "[System]\r\nServerPort=" << taken.local_endpoint().port() << "\r\n";
+    EXPECT_EQ(platform::RunAndWait(CORVA_SERVICE_PROGRAM, {"--daemon", "--folder", folder.string()}), 1);
+    EXPECT_FALSE(fs::exists(folder / "ICCORVA.pid"));
+    taken.close();
+    EXPECT_EQ(platform::RunAndWait(CORVA_SERVICE_PROGRAM, {"--daemon", "--folder", folder.string()}), 0);
+    EXPECT_TRUE(fs::exists(folder / "ICCORVA.pid"));
 }
 
 TEST_F(HostTest, AStopLetsTheRequestInFlightFinish) {

@@ -86,4 +86,15 @@ TEST_F(RelayTest, APushNeverLandsInsideAReply) {
     }
 }
 
+TEST_F(RelayTest, ABroadcastKeepsItsHistoryRowInATableThatRefusesNullReceivers) {
+    Exec("drop table HistoryMessage");
+    Exec("create table HistoryMessage (MessageID int IDENTITY(1,1) not null, Receiver varchar(50) not null, "
+         "CreateTime datetime null, Msgtype int null, Message varchar(2000) null)");
+    auto sender = LoggedIn("admin", "admin");
+    sender->Send(rd::TextFrame(1199, "notice"));
+    EXPECT_EQ(sender->ReadText(), "notice");
+    EXPECT_EQ(sender->Exec("select 1"), 1);
+    EXPECT_EQ(Count("select count(*) from HistoryMessage where Receiver='' and Msgtype=1"), 1);
+}
+
 }  // namespace

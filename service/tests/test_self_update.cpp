@@ -129,6 +129,7 @@ TEST_F(SelfUpdateTest, AnUnreachableOrBrokenFeedIsLoggedAndChangesNothing) {
 TEST(SelfUpdateRoad, ANewerVersionReplacesTheChangedFilesAndRestartsTheService) {
     if (std::string(TAMBLIC_PROGRAM).empty()) GTEST_SKIP() << "the service updater is not built";
     const fs::path folder = svctest::FreshFolder("road");
+    svctest::ServiceProcessGuard guard(folder);
     fs::copy_file(CORVA_SERVICE_PROGRAM, folder / "CorvaService");
     fs::copy_file(TAMBLIC_PROGRAM, folder / "Tamblic");
     svctest::PutFile(folder / "a.dat", "old a");
@@ -159,7 +160,6 @@ TEST(SelfUpdateRoad, ANewerVersionReplacesTheChangedFilesAndRestartsTheService) 
     EXPECT_GT(service.Pid(), 0);
     service.ControlWait(false, 50, 100);
     EXPECT_EQ(service.State(), platform::ServiceState::Stopped);
-    fs::remove_all(folder);
 }
 
 }  // namespace

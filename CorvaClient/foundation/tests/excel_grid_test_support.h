@@ -1,43 +1,24 @@
-// Shared set-up of the entry-grid tests: one QApplication per test program, a CJK font for
-// the captions, and a shown grid with helpers to click cells and read painted pixels.
+// Shared set-up of the entry-grid tests: a shown grid in the users' Chinese font, with
+// helpers to press keys, click cells and read painted pixels.
 #pragma once
 
 #include "excel_grid.h"
+#include "gui_test_env.h"
+#include "ui_style.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <memory>
-
-class QtApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "grid_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    // Windows ask for the usual Chinese face by name; any installed CJK face stands in.
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
-    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-
-inline ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 template <typename Grid = TExcelGrid>
 struct ShownGrid {
-  explicit ShownGrid(int cols, int rows, QSize size = QSize(500, 300)) : grid(std::make_unique<Grid>()) {
+  explicit ShownGrid(int cols, int rows, QSize size = QSize(500, 300)) {
+    QApplication::setFont(ui::SongTiFont(9));
+    grid = std::make_unique<Grid>();
     grid->resize(size);
     grid->SetColCount(cols);
     grid->SetRowCount(rows);

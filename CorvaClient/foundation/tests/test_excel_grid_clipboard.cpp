@@ -137,6 +137,9 @@ TEST(ExcelGridClipboard, FillHandleRepeatsTheSourceOverTheTarget) {
       {"up", {"", "", "", "Q"}, {0, 3, 0, 3}, {0, 1}, {"", "Q", "Q", "Q"}},
       {"right", {"1\t\t"}, {0, 0, 0, 0}, {2, 0}, {"1\t1\t1"}},
       {"numbers are copied", {"7\t8\t\t"}, {0, 0, 1, 0}, {3, 0}, {"7\t8\t7\t8"}},
+      {"left", {"\t\tL\t"}, {2, 0, 2, 0}, {0, 0}, {"L\tL\tL\t"}},
+      {"two columns left keep their order", {"\t\tA\tB"}, {2, 0, 3, 0}, {0, 0}, {"A\tB\tA\tB"}},
+      {"diagonal up-left", {"", "\tX\t\t"}, {1, 1, 1, 1}, {0, 0}, {"X\tX\t\t", "X\tX\t\t"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 
 #include "excel_title.h"
 
+#include <QAction>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 
 namespace {
@@ -53,6 +55,7 @@ TEST(ExcelGridEditing, ChineseTextGoesThroughTheEditorNotTheGrid) {
   QApplication::sendEvent(editor, &commit);
   EXPECT_EQ(g.Text(0, 0), QStringLiteral("中文"));
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(QFontInfo(g.grid->Columns()[0].Font()).family(), "WenQuanYi Zen Hei");
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(editor->isVisible());
   EXPECT_FALSE(g.grid->IsEditing());
@@ -312,6 +315,53 @@ TEST(ExcelGridEditing, EscapeIsLeftToTheWindowWhileMovesAndTypingAreTaken) {
     QApplication::sendEvent(g.grid.get(), &press);
     EXPECT_EQ(press.isAccepted(), c.accepted) << c.key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExcelGridEditing, RemovingSelectedColumnsShrinksTheSelectionIntoTheGrid) {
+  ShownGrid<> g(4, 3);
+  g.Fill({"a\tb\tc\td"});
+  g.grid->SetCol(1);
+  g.Key(Qt::Key_Right, Qt::ShiftModifier);
+  g.Key(Qt::Key_Right, Qt::ShiftModifier);
+  g.grid->Columns().Delete(3);
+  g.grid->Columns().Delete(2);
+  EXPECT_EQ(g.grid->SelectArea(), (TGridRect{1, 0, 1, 0}));
+  EXPECT_NO_THROW(g.Key(Qt::Key_Delete));
+  EXPECT_EQ(g.Text(0, 0), "a");
+  EXPECT_EQ(g.Text(1, 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExcelGridEditing, GridKeysWinOverWindowShortcutsOnTheSameKeys) {
+  QWidget window;
+  auto* grid = new TExcelGrid(&window);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  grid->SetCellText(0, 0, "a");
+  grid->SetCellText(0, 1, "b");
+  int triggered = 0;
+  auto* action = new QAction(&window);
+  action->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_F2)});
+  QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+  window.addAction(action);
+  window.resize(300, 200);
+  grid->resize(300, 200);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(grid->GetCellText(0, 0), "");
+  EXPECT_EQ(triggered, 0);
+  QTest::keyClick(grid, Qt::Key_F2);
+  EXPECT_EQ(triggered, 1);
 }
 
 }  // namespace

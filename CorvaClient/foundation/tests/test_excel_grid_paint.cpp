@@ -1,6 +1,7 @@
 // What the entry grid paints: cell colours, the selection, header cells, scrolling.
 #include "excel_grid_test_support.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -208,6 +209,113 @@ TEST(ExcelGridPaint, DraggingAColumnBorderResizesTheColumn) {
   QTest::mousePress(g.grid->viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
   g.Move(QPoint(0, 30), Qt::LeftButton);
   EXPECT_EQ(g.grid->Columns()[0].Width(), 5);
+}
+
+TEST(ExcelGridPaint, GutterNumbersFollowTheRowsWhateverTheScrollPosition) {
+  Grid numbered(2, 100, QSize(300, 200));
+  numbered.grid->SetGutterKind(gkNumber);
+  const int h = numbered.grid->DefRowHeight();
+  numbered.grid->SetVertOffset(30 * h);
+  const QRect topGutterCell(0, numbered.grid->FixedHeight(), numbered.grid->GutterWidth() - 1, h - 1);
+  const QImage scrolled = numbered.Snapshot().copy(topGutterCell);
+
+  // The same cell drawn from a text list that says "31" for the first row.
+  Grid labelled(2, 100, QSize(300, 200));
+  labelled.grid->SetGutterKind(gkString);
+  labelled.grid->SetGutterStrings({"31"});
+  EXPECT_EQ(labelled.Snapshot().copy(topGutterCell), scrolled);
+  labelled.grid->SetGutterStrings({"1"});
+  EXPECT_NE(labelled.Snapshot().copy(topGutterCell), scrolled);
+}
+
+TEST(ExcelGridPaint, FooterRowSitsBelowTheLastRowInTheHeaderColour) {
+  Grid g(2, 3);
+  g.grid->Columns()[0].SetFooter(QStringLiteral("合计"));
+  g.grid->SetShowFooter(true);
+  const int h = g.grid->DefRowHeight();
+  EXPECT_EQ(g.grid->FooterTop(), (1 + 3) * h - 1);
+  const QImage image = g.Snapshot();
+  const QRect last = g.grid->CellRect(1, 2);
+  const int x = last.x() + last.width() - 6;
+  EXPECT_EQ(image.pixelColor(x, g.grid->FooterTop() + 4), kHeader);
+  EXPECT_EQ(image.pixelColor(x, g.grid->FooterTop() + h + 10), kHeader);  // the space below it
+  const QRect first = g.grid->CellRect(0, 2);
+  EXPECT_GT(DarkPixels(image, QRect(first.x() + 2, g.grid->FooterTop() + 2, first.width() - 4, h - 4)), 10);
+}
+
+TEST(ExcelGridPaint, CaretFollowsTypedTextWhileTheGridHasTheFocus) {
+  Grid g(2, 3);
+  g.grid->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(g.grid.get()));
+  g.grid->setFocus();
+  g.Type("12");
+  ASSERT_TRUE(g.grid->CaretShown());
+  const QPoint caret = g.grid->CaretPos();
+  const QRect cell = g.grid->CellRect(0, 0);
+  EXPECT_GT(caret.x(), cell.x() + 4);
+  EXPECT_LT(caret.x(), cell.x() + cell.width() / 2);
+  QImage image = g.Snapshot();
+  EXPECT_EQ(image.pixelColor(caret.x(), caret.y() + g.grid->DefRowHeight() / 2), QColor(Qt::black));
+  g.Key(Qt::Key_Right);
+  EXPECT_FALSE(g.grid->CaretShown());
+  image = g.Snapshot();
+  EXPECT_NE(image.pixelColor(caret.x(), caret.y() + g.grid->DefRowHeight() / 2), QColor(Qt::black));
+}
+
+TEST(ExcelGridPaint, CursorsFollowTheZoneUnderTheMouse) {
+  Grid g(3, 4);
+  const QRect cell = g.grid->CellRect(1, 1);
+  struct Case {
+    const char* zone;
+    QPoint at;
+    int cursor;
+    QPoint hotSpot;
+  } cases[] = {
+      {"cell", cell.center(), TExcelGrid::crPlus, {7, 7}},
+      {"fill handle", g.grid->SmallBox().center(), TExcelGrid::crCross, {9, 9}},
+      {"gutter", {5, cell.center().y()}, TExcelGrid::crRight, {7, 7}},
+      {"header", {cell.center().x(), 5}, TExcelGrid::crDown, {8, 10}},
+      {"corner", {5, 5}, TExcelGrid::crLeftTop, {11, 10}},
+      {"below the rows", {cell.center().x(), 280}, TExcelGrid::crDefault, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    g.Move(c.at);
+    EXPECT_EQ(g.grid->CursorId(), c.cursor);
+    const QCursor cursor = g.grid->viewport()->cursor();
+    if (c.hotSpot.x() >= 0) {
+      EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+      EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+    } else {
+      EXPECT_EQ(cursor.shape(), Qt::ArrowCursor);
+    }
+  }
+  g.grid->SetEnabled(false);
+  g.Move(cell.center());
+  EXPECT_EQ(g.grid->CursorId(), TExcelGrid::crDefault);
+}
+
+TEST(ExcelGridPaint, OwnerDrawingReplacesTheGridsOwnWhenHandled) {
+  Grid g(2, 3);
+  std::vector<std::pair<int, int>> drawn;
+  g.grid->OnDrawCell = [&](QObject*, QPainter* canvas, int col, int row, const QRect& rect, bool& handled) {
+    drawn.emplace_back(col, row);
+    if (col == 1 && row == 2) {
+      canvas->fillRect(rect, Qt::red);
+      handled = true;
+    }
+  };
+  g.grid->OnDrawHeader = [](QObject*, QPainter* canvas, const QRect& rect, const QString& text, bool& handled) {
+    if (text.isEmpty()) return;  // the corner cell keeps its own look
+    canvas->fillRect(rect, Qt::blue);
+    handled = true;
+  };
+  const QImage image = g.Snapshot();
+  EXPECT_EQ(image.pixelColor(g.Inside(1, 2)), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(g.Inside(1, 1)), kSkyBlue);
+  EXPECT_EQ(image.pixelColor(g.Centre(0, 0).x(), 8), QColor(Qt::blue));
+  EXPECT_EQ(image.pixelColor(10, 8), kHeader);
+  EXPECT_EQ(drawn.size(), 6u);  // every visible cell once, nothing beyond the rows
 }
 
 }  // namespace

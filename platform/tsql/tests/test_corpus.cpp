@@ -26,7 +26,8 @@
 //                         blank line. NULL is null, '' the empty text, * any
 //                         value, 'text' keeps blanks; "()" names an unnamed
 //                         column. Numbers compare by value at the column's
-//                         scale ("~28.5417" to the places given), dates may
+//                         scale ("~28.5417" to the places given, "=850.00"
+//                         as the exact text with its scale), dates may
 //                         leave out a zero time.
 //   => snapshot NAME      keeps the rows of the query under NAME
 //   => same NAME          the rows equal those kept under NAME
@@ -122,8 +123,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void ParseExpectation(Case& c, const std::string& spec, const std::string& where) {
-    std::istringstream in(spec);
+void ParseExpectation(Case& c, const std::string& expectation, const std::string& where) {
+    std::istringstream in(expectation);
     std::string word;
     in >> word;
     std::string rest;
@@ -300,6 +301,7 @@ bool CellMatches(const std::string& cell, const tsql::Value& v) {
     if (cell == "NULL") return v.IsNull();
     if (v.IsNull()) return false;
     if (cell.size() > 1 && cell[0] == '~') return RoughlyEqual(cell, v);
+    if (cell.size() > 1 && cell[0] == '=') return v.ToString() == cell.substr(1);
     std::string expected = Unquote(cell);
     switch (v.kind) {
         case tsql::Value::Kind::Int: {
@@ -548,7 +550,7 @@ TEST_P(CorpusTest, EveryCaseGivesSqlServersAnswer) {
         }
         EXPECT_TRUE(failure.empty()) << where << ":\n  " << failure << "\n  SQL: " << c.sql;
     }
-    if (gaps) std::printf("%s: %d known gap(s)\n", GetParam().c_str(), gaps);
+    std::printf("%s: %zu cases, %d known gap(s)\n", GetParam().c_str(), cases.size(), gaps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CaseFileNames()),
@@ -604,6 +606,8 @@ TEST(CorpusCaseFile, ComparesValuesAsSqlServerShowsThem) {
         {"深圳", Value::Str("深圳"), true},
         {"~28.5417", Value::Dec(285416666666LL, 10), true},
         {"~28.54", Value::Dec(285516666666LL, 10), false},
+        {"=12.50", Value::Dec(1250, 2), true},
+        {"=12.50", Value::Dec(125000, 4), false},
     };
     for (const auto& r : rows) EXPECT_EQ(CellMatches(r.cell, r.value), r.match) << r.cell;
 }

@@ -1,5 +1,7 @@
 #include "service_fixture.h"
 
+#include "process.h"
+#include "service_control.h"
 #include "test_client.h"
 
 #include <unistd.h>
@@ -24,8 +26,12 @@ void PutFile(const std::filesystem::path& path, const std::string& content) {
 
 std::filesystem::path FreshFolder(const std::string& tag) {
     static std::atomic<int> serial{0};
+    // Parameterised tests carry a "/" in their names.
+    std::string name = tag;
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
     auto dir = std::filesystem::temp_directory_path() /
-               ("corvasvc-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + tag);
+               ("corvasvc-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -68,6 +74,14 @@ tsql::Value ServiceTest::Scalar(const std::string& sql) {
 
 void ServiceTest::Exec(const std::string& sql) {
     service_->DataModel()->Use([&](tsql::Session& s) { s.Execute(sql); });
+}
+
+ServiceProcessGuard::~ServiceProcessGuard() {
+    platform::ServiceControl(platform::ServiceRegistration::InFolder("ICCORVA", folder_.string(), program_))
+        .ControlWait(false, 100, 100);
+    platform::KillProcessByName((folder_ / program_).string());
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
 }
 
 void LoggedInServiceTest::SetUp() {

@@ -50,6 +50,20 @@ protected:
     std::atomic<std::int64_t> clockOffset_{0};
 };
 
+// Ends a service that a test started as a program of its own, also when
+// the test fails half way: first the graceful stop, then whatever still
+// runs from its folder.
+class ServiceProcessGuard {
+public:
+    ServiceProcessGuard(std::filesystem::path folder, std::string program = "CorvaService")
+        : folder_(std::move(folder)), program_(std::move(program)) {}
+    ~ServiceProcessGuard();
+
+private:
+    std::filesystem::path folder_;
+    std::string program_;
+};
+
 class TestClient;
 
 // A started service with one client logged in as the administrator.

@@ -1,0 +1,45 @@
+// The client's own transport (TSocketClient) against the real service: the
+// bytes it writes are the ones the service reads, and back.
+#include "data_packet.h"
+#include "des.h"
+#include "protocol.h"
+#include "service_fixture.h"
+#include "socket_client.h"
+#include "text_codec.h"
+
+#include "remotedata/tests/temp_folder.h"
+
+namespace {
+
+using SocketClientTest = svctest::ServiceTest;
+
+TEST_F(SocketClientTest, LogsInQueriesRunsABatchAndDownloadsAFile) {
+    StartService();
+    svctest::PutFile(folder_ / "Files" / "note.txt", "shared note");
+    TSocketClient c;
+    ASSERT_TRUE(c.Connto("127.0.0.1", Port()));
+    c.Write(rd::LoginMessage("admin", DesEncryptToHex("admin", "zk70926153")));
+    ASSERT_EQ(c.Readinteger(), 1001);
+
+    c.Write(rd::BatchExecFrame({"create table Kept (ID int null, Name varchar(20) null)",
+                                rd::AnsiFromUtf8("insert into Kept values(1,'电阻')")}));
+    ASSERT_EQ(c.Readinteger(), 1);
+
+    c.Write(rd::BareFrame(4));
+    c.Write(rd::TextFrame(2, "select ID, Name from Kept"));
+    ASSERT_EQ(c.Readinteger(), 1);
+    std::string packet;
+    c.GetZipStream(packet);
+    auto decoded = rd::DecodeDataPacket(packet);
+    ASSERT_EQ(decoded.rows.size(), 1u);
+    EXPECT_EQ(decoded.rows[0][1].text(), "电阻");
+
+    c.Write(rd::TextFrame(1107, "note.txt"));
+    ASSERT_EQ(c.Readinteger(), 1);
+    rdtest::TempFolder local("socketclient");
+    EXPECT_EQ(c.GetZipFile(local / "note.txt"), 11);
+    EXPECT_EQ(rdtest::ReadFileBytes(local / "note.txt"), "shared note");
+    c.CloseConn();
+}
+
+}  // namespace
