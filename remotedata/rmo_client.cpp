@@ -218,7 +218,7 @@ bool TRmoClient::OpenAndataSet(const std::string& ISql, TClientDataSet* IADoquer
     SendOrFail(rd::TextFrame(rd::kCmdOpenDataSet, rd::AnsiFromUtf8(ISql)));
     int32_t status = ReadStatus();
     if (IADoquery) {
-        FsqlLst[IADoquery].Sql = ISql;
+        // The dataset keeps its own SELECT, so nothing here outlives it.
         IADoquery->SetCommandText(ISql);
         ReadySqls(IADoquery);
     }
@@ -316,8 +316,7 @@ bool TRmoClient::DownloadUpdateFile(const std::string& remotePath, const std::fi
 }
 
 std::string TRmoClient::SelectOf(const TClientDataSet* dataset) const {
-    auto it = FsqlLst.find(dataset);
-    return it == FsqlLst.end() ? std::string() : it->second.Sql;
+    return dataset ? dataset->CommandText() : std::string();
 }
 
 // ---- keep-alive and re-login ---------------------------------------------

@@ -6,6 +6,7 @@
 #include "baseform.h"
 #include "client_data_set.h"
 #include "corva_service.h"
+#include "dataset_model.h"
 #include "db_mrg.h"
 #include "rmo_helper.h"
 
@@ -114,8 +115,9 @@ int main(int argc, char** argv) {
                      std::chrono::duration<double>(Clock::now() - t0).count());
         // One query first, so the first measured one finds everything warm.
         form.QueryOneField(QStringLiteral("select count(*) from Stock"));
-        std::printf("| stock rows | command 2 round trip | QuerySql to a filled dataset | rows loaded |\n");
-        std::printf("|---|---|---|---|\n");
+        std::printf("| stock rows | command 2 round trip | QuerySql to a filled dataset | QuerySql to a ready item "
+                    "model | rows loaded |\n");
+        std::printf("|---|---|---|---|---|\n");
         for (int rows : {1000, 40001, largest}) {
             const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
             const int runs = rows > 100000 ? 2 : 3;
@@ -125,7 +127,21 @@ int main(int argc, char** argv) {
                 ds->Close();
                 form.QuerySql(QString::fromStdString(sql), ds);
             });
-            std::printf("| %d | %.0f ms | %.0f ms | %d |\n", rows, raw, filled, ds->RecordCount());
+            // Ready: the model shows the dataset with the grids' number
+            // formats and has drawn the texts of a first screen of rows.
+            DataSetModel model;
+            double ready = BestMs(runs, [&] {
+                model.setDataSet(nullptr);
+                ds->Close();
+                form.QuerySql(QString::fromStdString(sql), ds);
+                model.setDataSet(ds);
+                model.applyDefaultNumberFormats();
+                for (int r = 0; r < std::min(40, model.rowCount()); ++r)
+                    for (int c = 0; c < model.columnCount(); ++c)
+                        model.data(model.index(r, c));
+            });
+            std::printf("| %d | %.0f ms | %.0f ms | %.0f ms | %d |\n", rows, raw, filled, ready, ds->RecordCount());
+            model.setDataSet(nullptr);
             ds->Close();
         }
         ClientRmoHelper = nullptr;

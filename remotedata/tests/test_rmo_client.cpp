@@ -14,6 +14,14 @@
 
 namespace {
 
+// The record an upload of a ".txt" file goes with.
+FileTrans RecordOf(const std::filesystem::path& file) {
+    FileTrans record;
+    record.Filename = FileMD5Hex(file.string());
+    record.Fileext = ".txt";
+    return record;
+}
+
 class RmoClientTest : public svctest::ServiceTest {
 protected:
     void SetUp() override {
@@ -173,9 +181,7 @@ TEST_F(RmoClientTest, AnUploadedFileComesBackByItsName) {
     ASSERT_TRUE(Login());
     rdtest::TempFolder temp("rmo");
     std::filesystem::path source = temp.Write("offer.txt", "price list 12.5");
-    FileTrans record;
-    record.Filename = FileMD5Hex(source.string());
-    record.Fileext = ".txt";
+    const FileTrans record = RecordOf(source);
     ASSERT_TRUE(Client().UploadFile(source, record));
 
     Client().DownloadFolder = temp.path() / "Files";
@@ -191,9 +197,7 @@ TEST_F(RmoClientTest, ARefusedUploadReportsFailure) {
     // The service keeps shared files in a folder that is a plain file here.
     std::filesystem::remove_all(folder_ / "Files");
     std::ofstream(folder_ / "Files") << "in the way";
-    FileTrans record;
-    record.Filename = FileMD5Hex(source.string());
-    record.Fileext = ".txt";
+    const FileTrans record = RecordOf(source);
     EXPECT_FALSE(Client().UploadFile(source, record));
     EXPECT_EQ(Client().ExeSQl("select 1"), 1);
     EXPECT_THROW(Client().UploadFile(temp.path() / "missing.txt", record), rd::RemoteError);
@@ -203,9 +207,7 @@ TEST_F(RmoClientTest, ADownloadThatCannotBeStoredReportsFailure) {
     ASSERT_TRUE(Login());
     rdtest::TempFolder temp("rmo");
     std::filesystem::path source = temp.Write("offer.txt", "price list");
-    FileTrans record;
-    record.Filename = FileMD5Hex(source.string());
-    record.Fileext = ".txt";
+    const FileTrans record = RecordOf(source);
     ASSERT_TRUE(Client().UploadFile(source, record));
     // The download folder cannot be made: a plain file stands in its place.
     temp.Write("Files", "in the way");

@@ -12,6 +12,7 @@
 #include "protocol.h"
 #include "rmo_helper.h"
 #include "service_fixture.h"
+#include "sql_forms.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -86,7 +87,7 @@ protected:
         return text;
     }
     std::string One(const std::string& sql) { return Scalar(sql).ToString(); }
-    // Line breaks in values travel as char(13)+char(10) pieces, which the
+    // Line breaks in values travel as char(13)+char(10) joins, which the
     // database engine must know.
     bool EngineKnowsChar() {
         try {
@@ -1085,5 +1086,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"CK202403050012", "CK", 1, "CK202403050013"}, CodeCase{"CK7", "CK", 1, "CK8"},
                       CodeCase{"RK202403050012", "XS", 0, "XS202403050013"}, CodeCase{"CK2024ABCD", "CK", 0, nullptr},
                       CodeCase{"CKABC", "CK", 1, nullptr}, CodeCase{"JG202403040007", "JG", 0, "JG202403050008"}, CodeCase{"JG7", "JG", 0, nullptr}));
+
+TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(corva::SqlN(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(corva::SqlF2(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(corva::SqlF4(0.125), QStringLiteral("0.1250"));
+    TModelsimpleIC line;
+    line.PQuantity = 2.5;
+    EXPECT_EQ(Tbaseform::ObjectLogText(&line), QStringLiteral("2.5,0,0,0,0"));
+    QLocale::setDefault(before);
+}
+
+TEST(SqlForms, DateTimesLeaveOutMidnight) {
+    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5)), QStringLiteral("'2024-03-05'"));
+    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5, 0, 0, 1)), QStringLiteral("'2024-03-05 00:00:01'"));
+    EXPECT_EQ(corva::SqlD(QDate(2024, 12, 31)), QStringLiteral("'2024-12-31'"));
+    EXPECT_EQ(corva::NewGuidText().size(), 38);
+}
 
 }  // namespace
