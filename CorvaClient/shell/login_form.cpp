@@ -196,8 +196,9 @@ void TLoginForm::LogbtnClick() {
     const int result = shell::RunUpdateCheck(this, options);
     lblcheck->hide();
     if (result < 0) {
-        // The updater replaces the client's files now; the login loop sees
-        // a cancel with nobody logged in and ends the program.
+        // The updater replaces the client's files now; the login loop ends
+        // the program.
+        updaterStarted_ = true;
         reject();
         return;
     }

@@ -23,6 +23,8 @@ public:
     void ClearAccount();
     QString Account() const;
     QString Password() const;
+    // The download updater was started: the client must end now.
+    bool UpdaterStarted() const { return updaterStarted_; }
 
     // Handlers, public so that the start and the tests can drive them.
     void tmrConnectCheckTimer();
@@ -55,4 +57,5 @@ private:
     QPushButton* btnok;
     QPushButton* btncancel;
     QTimer* tmrConnectCheck;
+    bool updaterStarted_ = false;
 };

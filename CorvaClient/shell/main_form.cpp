@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_box.h"
+#include "baseform_show.h"
 #include "cfger.h"
 #include "change_pwd_form.h"
 #include "client_config.h"
@@ -212,7 +213,7 @@ void TMainForm::LoginLoop() {
     for (;;) {
         const int result = shell::RunModal(loginForm_);
         if (result == QDialog::Rejected) {
-            if (CurrentUserId >= 1)
+            if (CurrentUserId >= 1 && !loginForm_->UpdaterStarted())
                 return;
             popuptime_->stop();
             Terminate();
@@ -235,6 +236,7 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
     CurrentPassword = dialog->Password();
     PrivilegeList.clear();
     GridColumnList.clear();
+    HiddenColumnList.reset();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         systray_->show();
     panels_[0]->setText(QStringLiteral("当前登录：") + CurrentUserName);
@@ -283,7 +285,7 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
     }
     qry->Close();
     Tbaseform::FormShow();
-    ApplyActionRights();
+    RestrictToAvailableWindows();
     Guarded([this] { AddLog(QStringLiteral("登录成功!"), QString(), CurrentUserName, 0); });
     tmrloginSucc_->start();
     delete loginForm_;
@@ -296,7 +298,7 @@ void TMainForm::Terminate() {
 
 void TMainForm::FormShow() {
     Tbaseform::FormShow();
-    ApplyActionRights();
+    RestrictToAvailableWindows();
     popuptime_->start();
 }
 
@@ -317,13 +319,18 @@ bool TMainForm::ActionAvailable(const QString& name) const {
 }
 
 void TMainForm::ApplyActionRights() {
+    Checkrule(this);
+    RestrictToAvailableWindows();
+}
+
+// Rights decide what a user may do; an action whose window this client does
+// not have yet stays visible but cannot be run by anyone.
+void TMainForm::RestrictToAvailableWindows() {
     for (QAction* action : std::as_const(actions_)) {
-        bool enabled = action->isEnabled();
-        if (action->property("Tag").toInt() > 0)
-            enabled = CurrentUserType == 1 || PrivilegeList.contains(action->objectName(), Qt::CaseInsensitive);
-        else
-            enabled = true;
-        action->setEnabled(enabled && ActionAvailable(action->objectName()));
+        if (!ActionAvailable(action->objectName()))
+            action->setEnabled(false);
+        else if (action->property(kRightTagProperty).toInt() <= 0)
+            action->setEnabled(true);
     }
 }
 

@@ -98,6 +98,7 @@ private:
     void BuildStatusBar();
     void BuildTray();
     bool ActionAvailable(const QString& name) const;
+    void RestrictToAvailableWindows();
     void OpenModule(const shell::ActionSpec& spec);
     void ApplySetup(QWidget* window, const shell::ActionSpec& spec);
     void Terminate();

@@ -41,7 +41,7 @@ void TMainForm::tmrloginSuccTimer() {
         }
     }
     Tbaseform::FormShow();
-    ApplyActionRights();
+    RestrictToAvailableWindows();
     if (CurrentUserType == 1)
         ExecBatchSql(shell::SchemaUpgradeBatch());
     LoadCompanyProfile();
