@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,6 +32,15 @@ bool CreditCheckOption = false;
 namespace {
 
 QString Quoted(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+
+// The row counts go into their statements unquoted, so only a whole number
+// may: anything else (a pasted text, an empty box) stops the save there.
+QString RowCountText(const QString& text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,9}$"));
+    if (!wholeNumber.match(text).hasMatch())
+        throw std::runtime_error("the least number of print rows must be a whole number, not '" + text.toStdString() + "'");
+    return text;
+}
 
 bool Ask(QWidget* owner, const char* question) {
     return shell::ShowMessage(owner, QString::fromUtf8(question), QStringLiteral("提示"), shell::MsgIcon::Question,
@@ -332,8 +342,8 @@ void TSetupForm::btnsysClick() {
     ExecAnSql(prefix + Quoted(edtInstockSign->text()) + where + QStringLiteral("OrderBuySign'"));
     ExecAnSql(prefix + QString::number(cbbselltype->currentIndex()) + where + QStringLiteral("Sellordertype'"));
     ExecAnSql(prefix + QString::number(cbbbuytype->currentIndex()) + where + QStringLiteral("Buyordertype'"));
-    ExecAnSql(prefix + edtbuyordernums->text() + where + QStringLiteral("buyprintsrows'"));
-    ExecAnSql(prefix + edtsellOrdernums->text() + where + QStringLiteral("sellprintrows'"));
+    ExecAnSql(prefix + RowCountText(edtbuyordernums->text()) + where + QStringLiteral("buyprintsrows'"));
+    ExecAnSql(prefix + RowCountText(edtsellOrdernums->text()) + where + QStringLiteral("sellprintrows'"));
     LackStockPrompt = chklackstock->isChecked();
     QuotePrompt = chkquote->isChecked();
     RecvMoneyPrompt = chkrecvmoney->isChecked();

@@ -202,3 +202,22 @@ TEST_F(SetupFormTest, ChangingAndDeletingACurrency) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SetupFormTest, RowCountThatIsNotANumberStopsTheSaveBeforeItsStatement) {
+    Exec("delete from printset");
+    for (const char* name : {"OrderSellSign", "OrderBuySign", "Sellordertype", "Buyordertype", "buyprintsrows",
+                             "sellprintrows"})
+        Exec(std::string("insert into printset(setname,setvalue) values('") + name + "','6')");
+    form->show();
+    form->tmrsetupTimer();
+    form->findChild<QComboBox*>(QStringLiteral("cbbselltype"))->setCurrentIndex(1);
+    SetText(form.get(), "edtbuyordernums", QStringLiteral("8 or 1=1"));
+    EXPECT_THROW(form->btnsysClick(), std::runtime_error);
+    EXPECT_EQ(Text("select setvalue from printset where setname='Sellordertype'"), QStringLiteral("1"));
+    EXPECT_EQ(Text("select setvalue from printset where setname='buyprintsrows'"), QStringLiteral("6"));
+    EXPECT_EQ(SellOrderCodeMode, 0) << "the login state is not updated";
+}
+
+}  // namespace
