@@ -2,6 +2,7 @@
 // docking of query windows, closing their tabs, actions without a window,
 // what an action sets on its window, the reminder dashboard.
 #include "baseform.h"
+#include "file_utils.h"
 #include "login_state.h"
 #include "main_form.h"
 #include "module_registry.h"
@@ -11,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -266,6 +269,24 @@ TEST_F(MainFormTest, StockReminderOpensTheStockQueryOnItsModel) {
     EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
     auto* memo = form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("LM358"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, FailingWindowIsLoggedOnceAndShowsNothing) {
+    const std::string marker = "window failed " + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [marker](QWidget*) -> QWidget* {
+        throw std::runtime_error(marker);
+    });
+    form->Action(QStringLiteral("actStockQry"))->trigger();
+    QFile log(QString::fromStdString(GetAppDirectory()) + QStringLiteral("mylog.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("Msg:") + QString::fromStdString(marker) + QStringLiteral("Trace:")), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->Formpage()->count(), 1);
 }
 
 }  // namespace
