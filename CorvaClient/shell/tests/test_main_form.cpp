@@ -67,6 +67,16 @@ protected:
             texts << label->text();
         return texts;
     }
+    // One model short of stock, its reminder shown and clicked.
+    void ClickTheOnlyShortageReminder() {
+        Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
+        LackStockPrompt = true;
+        form->show();
+        form->popuptimeTimer();
+        auto labels = form->ReminderBox(QStringLiteral("GroupLack"))->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        QTest::mouseClick(labels.first(), Qt::LeftButton);
+    }
     int created = 0;
     std::unique_ptr<TMainForm> form;
 };
@@ -189,13 +199,7 @@ TEST_F(MainFormTest, ReminderWithoutTheRightIsRefused) {
     CurrentUserType = 0;
     PrivilegeList.clear();
     form->ApplyActionRights();
-    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
-    LackStockPrompt = true;
-    form->show();
-    form->popuptimeTimer();
-    auto labels = form->ReminderBox(QStringLiteral("GroupLack"))->findChildren<QLabel*>();
-    ASSERT_EQ(labels.size(), 1);
-    QTest::mouseClick(labels.first(), Qt::LeftButton);
+    ClickTheOnlyShortageReminder();
     EXPECT_EQ(messages, QStringList{QStringLiteral("错误|您没有库存操作权限")});
     EXPECT_EQ(form->PromptTree()->topLevelItemCount(), 0);
 }
@@ -258,13 +262,7 @@ TEST_F(MainFormTest, StockReminderOpensTheStockQueryOnItsModel) {
         memo->setObjectName(QStringLiteral("KeyMemo"));
         return w;
     });
-    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
-    LackStockPrompt = true;
-    form->show();
-    form->popuptimeTimer();
-    auto labels = form->ReminderBox(QStringLiteral("GroupLack"))->findChildren<QLabel*>();
-    ASSERT_EQ(labels.size(), 1);
-    QTest::mouseClick(labels.first(), Qt::LeftButton);
+    ClickTheOnlyShortageReminder();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
     auto* memo = form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
