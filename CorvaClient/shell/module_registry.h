@@ -26,4 +26,13 @@ public:
     static QWidget* Create(const QString& className, QWidget* owner = nullptr);
 };
 
+// A window's own file registers its class with a static object of this
+// type, so that linking the window is all it takes to enable its action:
+//   static shell::ModuleRegistration reg("TStockQryForm", [](QWidget* o) { return new TStockQryForm(o); });
+struct ModuleRegistration {
+    ModuleRegistration(const QString& className, WindowFactory factory) {
+        ModuleRegistry::Register(className, std::move(factory));
+    }
+};
+
 }  // namespace shell
