@@ -9,6 +9,7 @@
 #include "main_form.h"
 #include "shell_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -153,6 +154,27 @@ TEST_F(LoginLoopTest, UnreachablePortFallsBackToTheStandardPort) {
     EXPECT_EQ(RemoteServerPort, 8889);
     ConfigFile()->SetSecton("System");
     EXPECT_EQ(ConfigFile()->Readint("RemotePort", -1), -1) << "the fallback port is not written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginLoopTest, ChangeOfUserReplacesTheLoginStateAndItsRights) {
+    AddUser(QStringLiteral("clerk"), QStringLiteral("pw"), 0);
+    Try(1, QStringLiteral("admin"), QStringLiteral("admin"));
+    form->LoginLoop();
+    form->tmrloginSuccTimer();
+    PrivilegeList << QStringLiteral("actStockQry");  // what the first session held
+    Try(1, QStringLiteral("clerk"), QStringLiteral("pw"));
+    form->LoginLoop();
+    EXPECT_FALSE(form->Terminated());
+    EXPECT_EQ(CurrentUserName, QStringLiteral("clerk"));
+    EXPECT_EQ(CurrentUserType, 0);
+    EXPECT_EQ(CurrentPassword, QStringLiteral("pw"));
+    EXPECT_TRUE(PrivilegeList.isEmpty());
+    EXPECT_FALSE(form->Action(QStringLiteral("actSystemSet"))->isEnabled());
+    EXPECT_TRUE(form->Action(QStringLiteral("actSystemQuit"))->isEnabled());
 }
 
 }  // namespace
