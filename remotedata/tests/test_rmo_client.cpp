@@ -154,6 +154,8 @@ TEST_F(RmoClientTest, ARejectedStatementRaisesTheServiceTextAndTheNextOneWorks) 
 
 TEST_F(RmoClientTest, ARequestWithoutAnyLoginFailsToConnect) {
     EXPECT_THROW(Client().ExeSQl("select 1"), rd::RemoteError);
+    EXPECT_THROW(Client().ConnToSvr("127.0.0.1", 70000, "admin", "admin"), rd::RemoteError);
+    EXPECT_FALSE(Client().TimerEnabled());
 }
 
 TEST_F(RmoClientTest, AQueryWithoutRowsOpensTheDatasetWithItsFields) {
