@@ -98,6 +98,8 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
     Facc = acc;
     Fpsd = psd;
     FIsDisConn = false;
+    if (port <= 0 || port > 65535)
+        throw rd::RemoteError(rd::kConnectFailed);
     bool connected = false;
     try {
         connected = Connto(host, static_cast<uint16_t>(port));
@@ -218,7 +220,7 @@ bool TRmoClient::OpenAndataSet(const std::string& ISql, TClientDataSet* IADoquer
     SendOrFail(rd::TextFrame(rd::kCmdOpenDataSet, rd::AnsiFromUtf8(ISql)));
     int32_t status = ReadStatus();
     if (IADoquery) {
-        FsqlLst[IADoquery].Sql = ISql;
+        // The dataset keeps its own SELECT, so nothing here outlives it.
         IADoquery->SetCommandText(ISql);
         ReadySqls(IADoquery);
     }
@@ -316,8 +318,7 @@ bool TRmoClient::DownloadUpdateFile(const std::string& remotePath, const std::fi
 }
 
 std::string TRmoClient::SelectOf(const TClientDataSet* dataset) const {
-    auto it = FsqlLst.find(dataset);
-    return it == FsqlLst.end() ? std::string() : it->second.Sql;
+    return dataset ? dataset->CommandText() : std::string();
 }
 
 // ---- keep-alive and re-login ---------------------------------------------

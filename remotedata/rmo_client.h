@@ -20,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace rd {
@@ -118,9 +117,6 @@ public:
     std::string SelectOf(const TClientDataSet* dataset) const;
 
 private:
-    struct TSelectitems {
-        std::string Sql;
-    };
     bool LinkUp() const { return Socketptr > 0 && IsConnected(); }
     bool LoginLocked(const std::string& host, int port, const std::string& acc, const std::string& psd);
     // Logs in again when no socket is open; false when that login failed.
@@ -145,7 +141,6 @@ private:
     int keepAliveMs_;
     std::recursive_mutex connLock_;
     std::string gLmemStream;
-    std::unordered_map<const TClientDataSet*, TSelectitems> FsqlLst;
     std::string FSqlPart1;
     std::string FSqlPart2;
 

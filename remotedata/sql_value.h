@@ -15,7 +15,7 @@ std::string SqlNumber(double value);
 std::string SqlFixed(double value, int decimals);
 // The text between single quotes, inner quotes doubled.
 std::string SqlQuoted(std::string_view text);
-// SqlQuoted, except that each line break becomes a piece of its own
+// SqlQuoted, except that each line break becomes a literal of its own
 // ('a'+char(13)+char(10)+'b'): a batch reaches the service as one statement
 // per line, so a literal line break would cut its statement in two.
 std::string SqlQuotedOneLine(std::string_view text);

@@ -68,9 +68,9 @@ QString Tbaseform::QueryOneField(const QString& sql) {
     return QString();
 }
 
-bool Tbaseform::ExecDocumentBatch(const QStringList& statements, bool logFailure) {
+bool Tbaseform::WriteOrFalse(const QStringList& statements, bool asBatch, bool logFailure) {
     try {
-        return ExecBatchSql(statements);
+        return asBatch ? ExecBatchSql(statements) : ExecAnSql(statements.value(0));
     } catch (const std::exception& e) {
         if (logFailure)
             WriteDailyLog(e.what());

@@ -207,8 +207,8 @@ protected:
     TClientDataSet* tmpusercds = nullptr;
 
 private:
-    // Runs a batch of a document; false (and the message to the dated log
-    // when `logFailure`) when it failed.
-    bool ExecDocumentBatch(const QStringList& statements, bool logFailure);
+    // Sends one statement, or the statements as one batch; a failure gives
+    // false (and its message to the dated log when `logFailure`).
+    bool WriteOrFalse(const QStringList& statements, bool asBatch, bool logFailure);
     TModelcustomer CustomerFromQuery(const QString& sql, bool withCredit);
 };

@@ -6,6 +6,7 @@
 #include "login_state.h"
 #include "machine_text.h"
 #include "pinyin.h"
+#include "row_values.h"
 #include "sql_forms.h"
 #include "sql_value.h"
 
@@ -24,25 +25,6 @@ TKeyedList<TModelcustomer> ProviderList;
 
 namespace {
 
-QString Text(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    return field ? FromUtf8(field->AsString()) : QString();
-}
-int Int(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    return field && !field->IsNull() ? field->AsInteger() : 0;
-}
-double Float(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    return field && !field->IsNull() ? field->AsFloat() : 0.0;
-}
-QDateTime Stamp(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    if (!field || field->IsNull())
-        return {};
-    rd::DateTime::Parts p = field->AsDateTime().ToParts();
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.millisecond));
-}
 
 // Date-times enter the log as the platform's day count with its fraction.
 double DayCount(const QDateTime& value) {
@@ -58,24 +40,24 @@ void Pump() { QCoreApplication::processEvents(); }
 
 TModelcustomer CustomerRow(const TClientDataSet& ds) {
     TModelcustomer c;
-    c.CustomerID = Int(ds, "CustomerID");
-    c.AddUserID = Int(ds, "AddUserID");
-    c.CustomerGuid = Text(ds, "CustomerGuid");
-    c.CompanyName = Text(ds, "CompanyName");
-    c.Homepage = Text(ds, "Homepage");
-    c.Address = Text(ds, "Address");
-    c.LinkMan = Text(ds, "LinkMan");
-    c.Phone = Text(ds, "Phone");
-    c.Fax = Text(ds, "Fax");
-    c.Bank = Text(ds, "Bank");
-    c.BankCount = Text(ds, "BankCount");
-    c.CompanyCode = Text(ds, "CompanyCode");
-    c.PrimaryBusiness = Text(ds, "PrimaryBusiness");
-    c.CustomerLevel = Text(ds, "CustomerLevel");
-    c.Postcode = Text(ds, "Postcode");
-    c.Introduction = Text(ds, "Introduction");
-    c.Remark = Text(ds, "Remark");
-    c.AddUserName = Text(ds, "AddUserName");
+    c.CustomerID = IntOf(ds, "CustomerID");
+    c.AddUserID = IntOf(ds, "AddUserID");
+    c.CustomerGuid = TextOf(ds, "CustomerGuid");
+    c.CompanyName = TextOf(ds, "CompanyName");
+    c.Homepage = TextOf(ds, "Homepage");
+    c.Address = TextOf(ds, "Address");
+    c.LinkMan = TextOf(ds, "LinkMan");
+    c.Phone = TextOf(ds, "Phone");
+    c.Fax = TextOf(ds, "Fax");
+    c.Bank = TextOf(ds, "Bank");
+    c.BankCount = TextOf(ds, "BankCount");
+    c.CompanyCode = TextOf(ds, "CompanyCode");
+    c.PrimaryBusiness = TextOf(ds, "PrimaryBusiness");
+    c.CustomerLevel = TextOf(ds, "CustomerLevel");
+    c.Postcode = TextOf(ds, "Postcode");
+    c.Introduction = TextOf(ds, "Introduction");
+    c.Remark = TextOf(ds, "Remark");
+    c.AddUserName = TextOf(ds, "AddUserName");
     return c;
 }
 
@@ -147,7 +129,7 @@ QStringList Tbaseform::GetUserNameList() {
     Pump();
     if (tmpusercds->Active()) {
         for (tmpusercds->First(); !tmpusercds->Eof(); tmpusercds->Next()) {
-            UserNameCache.append(Text(*tmpusercds, "Username"));
+            UserNameCache.append(TextOf(*tmpusercds, "Username"));
             Pump();
         }
     }
@@ -163,12 +145,12 @@ void Tbaseform::Getbanklist() {
     if (ds->Active()) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TmodelBank bank;
-            bank.BankID = Int(*ds, "BankID");
-            bank.BankGuid = Text(*ds, "BankGuid");
-            bank.Bankname = Text(*ds, "Bankname");
-            bank.Accountname = Text(*ds, "Accountname");
-            bank.Passport = Text(*ds, "Passport");
-            bank.Balance = Float(*ds, "Balance");
+            bank.BankID = IntOf(*ds, "BankID");
+            bank.BankGuid = TextOf(*ds, "BankGuid");
+            bank.Bankname = TextOf(*ds, "Bankname");
+            bank.Accountname = TextOf(*ds, "Accountname");
+            bank.Passport = TextOf(*ds, "Passport");
+            bank.Balance = FloatOf(*ds, "Balance");
             BankList.Add(bank.BankGuid, bank);
         }
     }
@@ -184,15 +166,15 @@ void Tbaseform::GetCurrencyList() {
     if (ds->Active()) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TCurrency currency;
-            currency.ID = Int(*ds, "ID");
-            currency.Name = Text(*ds, "name");
-            currency.CurrencyCode = Text(*ds, "CurrencyCode");
-            currency.Rate = Float(*ds, "Rate");
+            currency.ID = IntOf(*ds, "ID");
+            currency.Name = TextOf(*ds, "name");
+            currency.CurrencyCode = TextOf(*ds, "CurrencyCode");
+            currency.Rate = FloatOf(*ds, "Rate");
             const TField* published = ds->FindField("published");
             currency.Publish = published && !published->IsNull() && published->AsBoolean();
-            currency.Displayorder = Int(*ds, "Displayorder");
-            currency.Createtime = Stamp(*ds, "Createtime");
-            currency.UpdateTime = Stamp(*ds, "UpdateTime");
+            currency.Displayorder = IntOf(*ds, "Displayorder");
+            currency.Createtime = DateTimeOf(*ds, "Createtime");
+            currency.UpdateTime = DateTimeOf(*ds, "UpdateTime");
             CurrencyList.Add(QString::number(currency.ID), currency);
         }
     }
@@ -211,8 +193,8 @@ void FillCompanyList(Tbaseform& form, TKeyedList<TModelcustomer>& list, const ch
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TModelcustomer c = CustomerRow(*ds);
             if (withCredit) {
-                c.Xingyong = Float(*ds, "Xingyong");
-                c.zq = Int(*ds, "zq");
+                c.Xingyong = FloatOf(*ds, "Xingyong");
+                c.zq = IntOf(*ds, "zq");
             }
             list.Add(c.CompanyCode, c);
         }
@@ -277,7 +259,7 @@ QStringList Tbaseform::Getqryhistory() {
              ds);
     if (ds->Active()) {
         for (ds->First(); !ds->Eof(); ds->Next())
-            keywords.prepend(Text(*ds, "QryKeyWord"));
+            keywords.prepend(TextOf(*ds, "QryKeyWord"));
     }
     ds->Close();
     return keywords;
@@ -293,13 +275,13 @@ TModelcustomer Tbaseform::CustomerFromQuery(const QString& sql, bool withCredit)
     if (ds->Active() && ds->RecordCount() > 0) {
         ds->First();
         c = CustomerRow(*ds);
-        c.CustomerType = Int(*ds, "CustomerType");
-        c.CreateTime = Stamp(*ds, "CreateTime");
-        c.UpdateTime = Stamp(*ds, "UpdateTime");
-        c.UpdateUserid = Int(*ds, "UpdateUserid");
+        c.CustomerType = IntOf(*ds, "CustomerType");
+        c.CreateTime = DateTimeOf(*ds, "CreateTime");
+        c.UpdateTime = DateTimeOf(*ds, "UpdateTime");
+        c.UpdateUserid = IntOf(*ds, "UpdateUserid");
         if (withCredit) {
-            c.zq = Int(*ds, "zq");
-            c.Xingyong = Float(*ds, "Xingyong");
+            c.zq = IntOf(*ds, "zq");
+            c.Xingyong = FloatOf(*ds, "Xingyong");
         }
     }
     ds->Close();
@@ -367,15 +349,15 @@ QList<TModelCustomerMan> Tbaseform::GetLinkManlist(const QString& guid) {
     if (ds->Active()) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TModelCustomerMan man;
-            man.ContactID = Int(*ds, "ContactID");
-            man.ContactGUID = Text(*ds, "ContactGUID");
-            man.Name = Text(*ds, "Name");
-            man.Position = Text(*ds, "Position");
-            man.Telephone = Text(*ds, "Telephone");
-            man.Mobile = Text(*ds, "Mobile");
-            man.Email = Text(*ds, "Email");
-            man.QQ = Text(*ds, "QQ");
-            man.Msn = Text(*ds, "Msn");
+            man.ContactID = IntOf(*ds, "ContactID");
+            man.ContactGUID = TextOf(*ds, "ContactGUID");
+            man.Name = TextOf(*ds, "Name");
+            man.Position = TextOf(*ds, "Position");
+            man.Telephone = TextOf(*ds, "Telephone");
+            man.Mobile = TextOf(*ds, "Mobile");
+            man.Email = TextOf(*ds, "Email");
+            man.QQ = TextOf(*ds, "QQ");
+            man.Msn = TextOf(*ds, "Msn");
             man.CustomerGUID = guid;
             contacts.append(man);
         }

@@ -6,6 +6,7 @@
 #include "client_data_set.h"
 #include "daily_log.h"
 #include "login_state.h"
+#include "row_values.h"
 #include "sql_forms.h"
 
 #include <limits>
@@ -39,31 +40,8 @@ QString Fill(const char* pattern, const QStringList& values) {
 
 // ---- reading rows ------------------------------------------------------------------
 
-QString Text(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    return field ? QString::fromStdString(field->AsString()) : QString();
-}
-int Int(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    return field && !field->IsNull() ? field->AsInteger() : 0;
-}
-double Float(const TClientDataSet& ds, const char* column, double whenNull = 0) {
-    const TField* field = ds.FindField(column);
-    return field && !field->IsNull() ? field->AsFloat() : whenNull;
-}
-bool Flag(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    return field && !field->IsNull() && field->AsBoolean();
-}
-QDateTime Stamp(const TClientDataSet& ds, const char* column) {
-    const TField* field = ds.FindField(column);
-    if (!field || field->IsNull())
-        return {};
-    rd::DateTime::Parts p = field->AsDateTime().ToParts();
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.millisecond));
-}
 // An order without an exchange rate counts as rate 1.
-double RateOf(const TClientDataSet& ds) { return Float(ds, "Rate", 1.0); }
+double RateOf(const TClientDataSet& ds) { return FloatOf(ds, "Rate", 1.0); }
 
 // ---- inquiries -----------------------------------------------------------------------
 
@@ -224,6 +202,18 @@ QStringList DocumentStatements(const Order& order, HeadFn head, LineFn line) {
     return statements;
 }
 
+// A stored document replaced: its lines deleted, the new lines written, the
+// header updated.
+template <class Order, class LinesDeleteFn, class LineFn, class HeadFn>
+QStringList ReplacementStatements(const Order& order, const QString& guid, LinesDeleteFn linesDelete, LineFn line,
+                                  HeadFn headUpdate) {
+    QStringList statements{linesDelete(guid)};
+    for (const auto& detail : order.Stocks)
+        statements << line(detail);
+    statements << headUpdate(order);
+    return statements;
+}
+
 }  // namespace
 
 // ---- inquiries and offers -------------------------------------------------------------------
@@ -242,7 +232,7 @@ bool Tbaseform::AddQuotePrice(TModelQuotePrice& quoteprice) {
     QStringList statements{QuotePriceInsert(quoteprice)};
     if (quoteprice.Finished == 1)
         statements << OfferInsertOfInquiry(quoteprice);
-    return ExecDocumentBatch(statements, false);
+    return WriteOrFalse(statements, true, false);
 }
 
 bool Tbaseform::UpdateQuotePrice(TModelQuotePrice& Quoteprice) {
@@ -275,40 +265,29 @@ bool Tbaseform::AddQuoteBao(const QString& quotepriceguid, const QString& baocmp
 // ---- in-stock orders -----------------------------------------------------------------------------
 
 bool Tbaseform::AddBuyOrder(const TModelInstockEx& order) {
-    return ExecDocumentBatch(DocumentStatements(order, BuyHeadInsert, BuyLineInsert), false);
+    return WriteOrFalse(DocumentStatements(order, BuyHeadInsert, BuyLineInsert), true, false);
 }
 
 bool Tbaseform::AddBuyMainOrder(const TModelInstockOrder& order) {
-    try {
-        return ExecAnSql(BuyHeadInsert(order));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WriteOrFalse({BuyHeadInsert(order)}, false, false);
 }
 
 bool Tbaseform::UpdateBuyMainOrder(const TModelInstockOrder& order) { return ExecAnSql(BuyHeadUpdate(order)); }
 
 bool Tbaseform::AddBuydetailOrder(const TModelInstockOrderDetail& detail) {
-    try {
-        return ExecAnSql(BuyLineInsert(detail));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WriteOrFalse({BuyLineInsert(detail)}, false, false);
 }
 
 bool Tbaseform::DelBuyMainOrder(const QString& Guid) { return ExecAnSql(BuyHeadDelete(Guid)); }
 bool Tbaseform::DelBuyDetailOrder(const QString& Guid) { return ExecAnSql(BuyLinesDelete(Guid)); }
 
 bool Tbaseform::UpdateBuyOrder(const TModelInstockEx& order) {
-    QStringList statements{BuyLinesDelete(order.InStockGUID)};
-    for (const auto& line : order.Stocks)
-        statements << BuyLineInsert(line);
-    statements << BuyHeadUpdate(order);
-    return ExecDocumentBatch(statements, false);
+    return WriteOrFalse(ReplacementStatements(order, order.InStockGUID, BuyLinesDelete, BuyLineInsert, BuyHeadUpdate),
+                        true, false);
 }
 
 bool Tbaseform::DelBuyOrder(const QString& Guid) {
-    return ExecDocumentBatch({BuyHeadDelete(Guid), BuyLinesDelete(Guid)}, false);
+    return WriteOrFalse({BuyHeadDelete(Guid), BuyLinesDelete(Guid)}, true, false);
 }
 
 TModelInstockEx Tbaseform::GetBuyOrder(const QString& OrderGuid) {
@@ -319,30 +298,30 @@ TModelInstockEx Tbaseform::GetBuyOrder(const QString& OrderGuid) {
     if (ds->Active() && ds->RecordCount() > 0) {
         ds->First();
         order.InStockGUID = OrderGuid;
-        order.InStockID = Int(*ds, "InStockID");
-        order.OrderCode = Text(*ds, "OrderCode");
-        order.CompanyCode = Text(*ds, "CompanyCode");
-        order.CompanyName = Text(*ds, "CompanyName");
-        order.Linkman = Text(*ds, "Linkman");
-        order.Phone = Text(*ds, "Phone");
-        order.Fax = Text(*ds, "Fax");
-        order.Address = Text(*ds, "Address");
-        order.InStockDate = Stamp(*ds, "InStockDate");
-        order.BuyerUserID = Int(*ds, "BuyerUserID");
-        order.BuyerUserName = Text(*ds, "BuyerUserName");
-        order.PayCurrency = Text(*ds, "PayCurrency");
-        order.PayMethod = Text(*ds, "PayMethod");
-        order.PayAmount = Float(*ds, "PayAmount");
-        order.TotalAmount = Float(*ds, "TotalAmount");
-        order.TaxRate = Float(*ds, "TaxRate");
-        order.ReceiveMan = Text(*ds, "ReceiveMan");
-        order.CarriageAmount = Float(*ds, "CarriageAmount");
-        order.OthersAmount = Float(*ds, "OthersAmount");
-        order.Remark = Text(*ds, "Remark");
-        order.CreateTime = Stamp(*ds, "CreateTime");
-        order.AddUserID = Int(*ds, "AddUserID");
-        order.AddUserName = Text(*ds, "AddUserName");
-        order.Audited = Flag(*ds, "Audited");
+        order.InStockID = IntOf(*ds, "InStockID");
+        order.OrderCode = TextOf(*ds, "OrderCode");
+        order.CompanyCode = TextOf(*ds, "CompanyCode");
+        order.CompanyName = TextOf(*ds, "CompanyName");
+        order.Linkman = TextOf(*ds, "Linkman");
+        order.Phone = TextOf(*ds, "Phone");
+        order.Fax = TextOf(*ds, "Fax");
+        order.Address = TextOf(*ds, "Address");
+        order.InStockDate = DateTimeOf(*ds, "InStockDate");
+        order.BuyerUserID = IntOf(*ds, "BuyerUserID");
+        order.BuyerUserName = TextOf(*ds, "BuyerUserName");
+        order.PayCurrency = TextOf(*ds, "PayCurrency");
+        order.PayMethod = TextOf(*ds, "PayMethod");
+        order.PayAmount = FloatOf(*ds, "PayAmount");
+        order.TotalAmount = FloatOf(*ds, "TotalAmount");
+        order.TaxRate = FloatOf(*ds, "TaxRate");
+        order.ReceiveMan = TextOf(*ds, "ReceiveMan");
+        order.CarriageAmount = FloatOf(*ds, "CarriageAmount");
+        order.OthersAmount = FloatOf(*ds, "OthersAmount");
+        order.Remark = TextOf(*ds, "Remark");
+        order.CreateTime = DateTimeOf(*ds, "CreateTime");
+        order.AddUserID = IntOf(*ds, "AddUserID");
+        order.AddUserName = TextOf(*ds, "AddUserName");
+        order.Audited = FlagOf(*ds, "Audited");
         // Read back so that saving the order again keeps its rate.
         order.huirate = RateOf(*ds);
         ds->Close();
@@ -360,28 +339,28 @@ QList<TModelInstockOrderDetail> Tbaseform::GetBuyDetailOrders(const QString& Ord
     if (ds->Active()) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TModelInstockOrderDetail d;
-            d.InStockDetailID = Int(*ds, "InStockDetailID");
-            d.InStockDetailGUID = Text(*ds, "InStockDetailGUID");
-            d.PModel = Text(*ds, "PModel");
-            d.PProductor = Text(*ds, "PProductor");
-            d.PProductDate = Text(*ds, "PProductDate");
-            d.PPackage = Text(*ds, "PPackage");
-            d.Punit = Text(*ds, "Punit");
-            d.PQuantity = Float(*ds, "PQuantity");
-            d.Weight = Float(*ds, "Weight");
-            d.PCostPrice = Float(*ds, "PCostPrice");
-            d.PPrice = Float(*ds, "PPrice");
-            d.StoreLocation = Text(*ds, "StoreLocation");
-            d.CompanyCode = Text(*ds, "CompanyCode");
-            d.PayAmount = Float(*ds, "PayAmount");
-            d.PayTaxAmount = Float(*ds, "PayTaxAmount");
-            d.PMemo = Text(*ds, "PMemo");
-            d.Packaging = Text(*ds, "Packaging");
-            d.Marking = Text(*ds, "Marking");
-            d.Description = Text(*ds, "Description");
-            d.Description2 = Text(*ds, "Description2");
-            d.Description3 = Text(*ds, "Description3");
-            d.InstockGuid = Text(*ds, "InStockGUID");
+            d.InStockDetailID = IntOf(*ds, "InStockDetailID");
+            d.InStockDetailGUID = TextOf(*ds, "InStockDetailGUID");
+            d.PModel = TextOf(*ds, "PModel");
+            d.PProductor = TextOf(*ds, "PProductor");
+            d.PProductDate = TextOf(*ds, "PProductDate");
+            d.PPackage = TextOf(*ds, "PPackage");
+            d.Punit = TextOf(*ds, "Punit");
+            d.PQuantity = FloatOf(*ds, "PQuantity");
+            d.Weight = FloatOf(*ds, "Weight");
+            d.PCostPrice = FloatOf(*ds, "PCostPrice");
+            d.PPrice = FloatOf(*ds, "PPrice");
+            d.StoreLocation = TextOf(*ds, "StoreLocation");
+            d.CompanyCode = TextOf(*ds, "CompanyCode");
+            d.PayAmount = FloatOf(*ds, "PayAmount");
+            d.PayTaxAmount = FloatOf(*ds, "PayTaxAmount");
+            d.PMemo = TextOf(*ds, "PMemo");
+            d.Packaging = TextOf(*ds, "Packaging");
+            d.Marking = TextOf(*ds, "Marking");
+            d.Description = TextOf(*ds, "Description");
+            d.Description2 = TextOf(*ds, "Description2");
+            d.Description3 = TextOf(*ds, "Description3");
+            d.InstockGuid = TextOf(*ds, "InStockGUID");
             lines.append(d);
         }
     }
@@ -392,49 +371,31 @@ QList<TModelInstockOrderDetail> Tbaseform::GetBuyDetailOrders(const QString& Ord
 // ---- sales orders --------------------------------------------------------------------------------
 
 bool Tbaseform::AddSellOrder(const TModelSellOrderEx& order) {
-    return ExecDocumentBatch(DocumentStatements(order, SellHeadInsert, SellLineInsert), true);
+    return WriteOrFalse(DocumentStatements(order, SellHeadInsert, SellLineInsert), true, true);
 }
 
 bool Tbaseform::AddMainSellOrder(const TModelSellOrder& order) {
-    try {
-        return ExecAnSql(SellHeadInsert(order));
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        return false;
-    }
+    return WriteOrFalse({SellHeadInsert(order)}, false, true);
 }
 
 bool Tbaseform::UpdateMainSellOrder(const TModelSellOrder& order) {
-    try {
-        return ExecAnSql(SellHeadUpdate(order));
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        return false;
-    }
+    return WriteOrFalse({SellHeadUpdate(order)}, false, true);
 }
 
 bool Tbaseform::AddDetailSellOrder(const TModelSellOrderDetail& detail) {
-    try {
-        return ExecAnSql(SellLineInsert(detail));
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        return false;
-    }
+    return WriteOrFalse({SellLineInsert(detail)}, false, true);
 }
 
 bool Tbaseform::DelMainsellOrder(const QString& Guid) { return ExecAnSql(SellHeadDelete(Guid)); }
 bool Tbaseform::DelDetailSellOrder(const QString& Guid) { return ExecAnSql(SellLinesDelete(Guid)); }
 
 bool Tbaseform::UpdateSellOrder(const TModelSellOrderEx& order) {
-    QStringList statements{SellLinesDelete(order.SalesOrderGUID)};
-    for (const auto& line : order.Stocks)
-        statements << SellLineInsert(line);
-    statements << SellHeadUpdate(order);
-    return ExecDocumentBatch(statements, true);
+    return WriteOrFalse(
+        ReplacementStatements(order, order.SalesOrderGUID, SellLinesDelete, SellLineInsert, SellHeadUpdate), true, true);
 }
 
 bool Tbaseform::DelSellOrder(const QString& Guid) {
-    return ExecDocumentBatch({SellHeadDelete(Guid), SellLinesDelete(Guid)}, true);
+    return WriteOrFalse({SellHeadDelete(Guid), SellLinesDelete(Guid)}, true, true);
 }
 
 TModelSellOrderEx Tbaseform::GetSellOrder(const QString& guid) {
@@ -451,38 +412,38 @@ TModelSellOrderEx Tbaseform::GetSellOrder(const QString& guid) {
              ds);
     if (ds->Active() && ds->RecordCount() > 0) {
         ds->First();
-        order.SalesOrderID = Int(*ds, "SalesOrderID");
-        order.OrderCode = Text(*ds, "OrderCode");
-        order.CompanyCode = Text(*ds, "CompanyCode");
-        order.CompanyName = Text(*ds, "CompanyName");
-        order.Linkman = Text(*ds, "Linkman");
-        order.Phone = Text(*ds, "Phone");
-        order.Fax = Text(*ds, "Fax");
-        order.Address = Text(*ds, "Address");
-        order.OrderDate = Stamp(*ds, "OrderDate");
-        order.SalesStatus = Int(*ds, "SalesStatus");
-        order.SalesDate = Stamp(*ds, "SalesDate");
-        order.ReleaseMethod = Text(*ds, "ReleaseMethod");
-        order.Deliverdate = Stamp(*ds, "Deliverdate");
-        order.Deliveryman = Text(*ds, "Deliveryman");
-        order.SalesUserID = Int(*ds, "SalesUserID");
-        order.SalesUserName = Text(*ds, "SalesUserName");
-        order.SalePart = Text(*ds, "SalePart");
-        order.DepositAmount = Float(*ds, "DepositAmount");
-        order.PayCurrency = Text(*ds, "PayCurrency");
-        order.PayMethod = Text(*ds, "PayMethod");
-        order.PayAmount = Float(*ds, "PayAmount");
-        order.NeedPay = Float(*ds, "NeedPay");
-        order.TaxRate = Float(*ds, "TaxRate");
-        order.CarriageAmount = Float(*ds, "CarriageAmount");
-        order.OthersAmount = Float(*ds, "OthersAmount");
-        order.ReceMoneyman = Text(*ds, "ReceMoneyman");
-        order.moneydate = Stamp(*ds, "Moneydate").date();
-        order.Remark = Text(*ds, "Remark");
-        order.CreateTime = Stamp(*ds, "CreateTime");
-        order.AddUserID = Int(*ds, "AddUserID");
-        order.AddUserName = Text(*ds, "AddUserName");
-        order.Audited = Flag(*ds, "Audited");
+        order.SalesOrderID = IntOf(*ds, "SalesOrderID");
+        order.OrderCode = TextOf(*ds, "OrderCode");
+        order.CompanyCode = TextOf(*ds, "CompanyCode");
+        order.CompanyName = TextOf(*ds, "CompanyName");
+        order.Linkman = TextOf(*ds, "Linkman");
+        order.Phone = TextOf(*ds, "Phone");
+        order.Fax = TextOf(*ds, "Fax");
+        order.Address = TextOf(*ds, "Address");
+        order.OrderDate = DateTimeOf(*ds, "OrderDate");
+        order.SalesStatus = IntOf(*ds, "SalesStatus");
+        order.SalesDate = DateTimeOf(*ds, "SalesDate");
+        order.ReleaseMethod = TextOf(*ds, "ReleaseMethod");
+        order.Deliverdate = DateTimeOf(*ds, "Deliverdate");
+        order.Deliveryman = TextOf(*ds, "Deliveryman");
+        order.SalesUserID = IntOf(*ds, "SalesUserID");
+        order.SalesUserName = TextOf(*ds, "SalesUserName");
+        order.SalePart = TextOf(*ds, "SalePart");
+        order.DepositAmount = FloatOf(*ds, "DepositAmount");
+        order.PayCurrency = TextOf(*ds, "PayCurrency");
+        order.PayMethod = TextOf(*ds, "PayMethod");
+        order.PayAmount = FloatOf(*ds, "PayAmount");
+        order.NeedPay = FloatOf(*ds, "NeedPay");
+        order.TaxRate = FloatOf(*ds, "TaxRate");
+        order.CarriageAmount = FloatOf(*ds, "CarriageAmount");
+        order.OthersAmount = FloatOf(*ds, "OthersAmount");
+        order.ReceMoneyman = TextOf(*ds, "ReceMoneyman");
+        order.moneydate = DateTimeOf(*ds, "Moneydate").date();
+        order.Remark = TextOf(*ds, "Remark");
+        order.CreateTime = DateTimeOf(*ds, "CreateTime");
+        order.AddUserID = IntOf(*ds, "AddUserID");
+        order.AddUserName = TextOf(*ds, "AddUserName");
+        order.Audited = FlagOf(*ds, "Audited");
         order.huirate = RateOf(*ds);
     }
     ds->Close();
@@ -503,31 +464,31 @@ QList<TModelSellOrderDetail> Tbaseform::GetSellOrderDetail(const QString& guid) 
     if (ds->Active()) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TModelSellOrderDetail d;
-            d.SalesOrderDetailGUID = Text(*ds, "SalesOrderDetailGuid");
-            d.PModel = Text(*ds, "PModel");
-            d.PProductor = Text(*ds, "PProductor");
-            d.PPackage = Text(*ds, "PPackage");
-            d.PProductDate = Text(*ds, "PProductDate");
-            d.Packaging = Text(*ds, "Packaging");
-            d.PQuantity = Float(*ds, "PQuantity");
-            d.Weight = Float(*ds, "Weight");
-            d.PCostPrice = Float(*ds, "PCostPrice");
-            d.PPrice = Float(*ds, "PPrice");
-            d.Psellprice = Float(*ds, "PSellPrice");
-            d.StoreLocation = Text(*ds, "StoreLocation");
-            d.Marking = Text(*ds, "Marking");
-            d.CompanyCode = Text(*ds, "CompanyCode");
-            d.ReplaceModel = Text(*ds, "ReplaceModel");
-            d.PMemo = Text(*ds, "PMemo");
-            d.Punit = Text(*ds, "punit");
-            d.yunfei = Float(*ds, "yunfei");
-            d.Huikou = Float(*ds, "huikou");
-            d.Qitafei = Float(*ds, "qitafei");
-            d.Description = Text(*ds, "Description");
-            d.Description2 = Text(*ds, "Description2");
-            d.PaymentAmount = Float(*ds, "PaymentAmount");
-            d.PaymentTaxAmount = Float(*ds, "PaymentTaxAmount");
-            d.SalesOrderGuid = Text(*ds, "SalesOrderGUID");
+            d.SalesOrderDetailGUID = TextOf(*ds, "SalesOrderDetailGuid");
+            d.PModel = TextOf(*ds, "PModel");
+            d.PProductor = TextOf(*ds, "PProductor");
+            d.PPackage = TextOf(*ds, "PPackage");
+            d.PProductDate = TextOf(*ds, "PProductDate");
+            d.Packaging = TextOf(*ds, "Packaging");
+            d.PQuantity = FloatOf(*ds, "PQuantity");
+            d.Weight = FloatOf(*ds, "Weight");
+            d.PCostPrice = FloatOf(*ds, "PCostPrice");
+            d.PPrice = FloatOf(*ds, "PPrice");
+            d.Psellprice = FloatOf(*ds, "PSellPrice");
+            d.StoreLocation = TextOf(*ds, "StoreLocation");
+            d.Marking = TextOf(*ds, "Marking");
+            d.CompanyCode = TextOf(*ds, "CompanyCode");
+            d.ReplaceModel = TextOf(*ds, "ReplaceModel");
+            d.PMemo = TextOf(*ds, "PMemo");
+            d.Punit = TextOf(*ds, "punit");
+            d.yunfei = FloatOf(*ds, "yunfei");
+            d.Huikou = FloatOf(*ds, "huikou");
+            d.Qitafei = FloatOf(*ds, "qitafei");
+            d.Description = TextOf(*ds, "Description");
+            d.Description2 = TextOf(*ds, "Description2");
+            d.PaymentAmount = FloatOf(*ds, "PaymentAmount");
+            d.PaymentTaxAmount = FloatOf(*ds, "PaymentTaxAmount");
+            d.SalesOrderGuid = TextOf(*ds, "SalesOrderGUID");
             lines.append(d);
         }
     }
@@ -538,23 +499,15 @@ QList<TModelSellOrderDetail> Tbaseform::GetSellOrderDetail(const QString& guid) 
 // ---- processing orders -----------------------------------------------------------------------------
 
 bool Tbaseform::AddjiagongOrder(const TModelSellOrderEx& order) {
-    return ExecDocumentBatch(DocumentStatements(order, JiagongHeadInsert, JiagongLineInsert), false);
+    return WriteOrFalse(DocumentStatements(order, JiagongHeadInsert, JiagongLineInsert), true, false);
 }
 
 bool Tbaseform::AddMainjiagongOrder(const TModelSellOrder& order) {
-    try {
-        return ExecAnSql(JiagongHeadInsert(order));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WriteOrFalse({JiagongHeadInsert(order)}, false, false);
 }
 
 bool Tbaseform::AddDetailjiagongOrder(const TModelSellOrderDetail& detail) {
-    try {
-        return ExecAnSql(JiagongLineInsert(detail));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WriteOrFalse({JiagongLineInsert(detail)}, false, false);
 }
 
 // ---- document numbers ---------------------------------------------------------------------------------

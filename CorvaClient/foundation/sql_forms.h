@@ -14,7 +14,7 @@ inline std::string Utf8(const QString& text) { return text.toStdString(); }
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // Quoted, inner quotes doubled; a line break becomes a +char(13)+char(10)+
-// piece so the statement stays on one line of a batch.
+// join so the statement stays on one line of a batch.
 QString SqlT(const QString& text);
 // Quoted "yyyy-MM-dd HH:mm:ss", the time left out at midnight; a null
 // date-time is the platform's day zero.

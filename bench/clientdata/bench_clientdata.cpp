@@ -6,11 +6,12 @@
 #include "baseform.h"
 #include "client_data_set.h"
 #include "corva_service.h"
-#include "data_model.h"
+#include "dataset_model.h"
 #include "db_mrg.h"
 #include "rmo_helper.h"
 
 #include <QApplication>
+#include <QUuid>
 
 #include <unistd.h>
 
@@ -39,22 +40,34 @@ std::vector<std::string> LoadModels(const char* path) {
     return models;
 }
 
-void FillStock(TICCORVA& service, const std::vector<std::string>& models, int rows) {
-    service.DataModel()->Use([&](tsql::Session& s) {
-        s.RunInTransaction([&](tsql::Session& t) {
-            for (int i = 0; i < rows; ++i) {
-                std::string model = models[static_cast<std::size_t>(i) % models.size()];
-                std::string quoted = "'";
-                for (char c : model)
-                    quoted += c == '\'' ? std::string("''") : std::string(1, c);
-                quoted += "'";
-                t.Execute("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
-                          "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime) values(newid()," + quoted +
-                          ",'TI','SOP8','2024+','A-" + std::to_string(i % 300) + "'," + std::to_string(i % 97) +
-                          ".25," + std::to_string(i % 89) + ".5," + std::to_string(i % 1000) + ",'备注',getdate())");
-            }
-        });
-    });
+// The first thousand lines go in through the stock save of the base window;
+// the table then grows by copies of itself.
+void FillStock(Tbaseform& form, const std::vector<std::string>& models, int rows) {
+    QList<TModelsimpleIC> lines;
+    for (int i = 0; i < 1000; ++i) {
+        TModelsimpleIC line;
+        line.ICGUID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        line.PModel = QString::fromStdString(models[static_cast<std::size_t>(i) % models.size()]);
+        line.PProductor = QStringLiteral("TI");
+        line.PPackage = QStringLiteral("SOP8");
+        line.PProductDate = QStringLiteral("2024+");
+        line.StoreLocation = QStringLiteral("A-%1").arg(i % 300);
+        line.PCostPrice = i % 97 + 0.25;
+        line.PPrice = i % 89 + 0.5;
+        line.PQuantity = i % 1000;
+        line.PMemo = QStringLiteral("备注");
+        lines << line;
+    }
+    form.SaveStocks(lines, false, nullptr);
+    const QString columns = QStringLiteral("StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
+                                           "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime");
+    for (int have = 1000; have < rows; have *= 2) {
+        form.ExecAnSql(QStringLiteral("insert into Stock(%1) select top %2 newid(),Pmodel,PProductor,PPackage,"
+                                      "PProductDate,StoreLocation,PCostPrice,PPrice,PQuantity,PMemo,getdate() "
+                                      "from Stock order by StockID")
+                           .arg(columns)
+                           .arg(std::min(have, rows - have)));
+    }
 }
 
 template <class Action>
@@ -86,11 +99,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int largest = 200000;
-    auto t0 = Clock::now();
-    FillStock(service, LoadModels(parts), largest);
-    std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
-                 std::chrono::duration<double>(Clock::now() - t0).count());
-
     {
         TRmoHelper helper(service.Port(), rd::kDefaultLoginKey, 0);
         TDBMrg pool(5, TDBMrg::Countdown::Manual);
@@ -101,8 +109,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         Tbaseform form;
-        std::printf("| stock rows | command 2 round trip | QuerySql to a filled dataset | rows loaded |\n");
-        std::printf("|---|---|---|---|\n");
+        auto t0 = Clock::now();
+        FillStock(form, LoadModels(parts), largest);
+        std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
+                     std::chrono::duration<double>(Clock::now() - t0).count());
+        // One query first, so the first measured one finds everything warm.
+        form.QueryOneField(QStringLiteral("select count(*) from Stock"));
+        std::printf("| stock rows | command 2 round trip | QuerySql to a filled dataset | QuerySql to a ready item "
+                    "model | rows loaded |\n");
+        std::printf("|---|---|---|---|---|\n");
         for (int rows : {1000, 40001, largest}) {
             const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
             const int runs = rows > 100000 ? 2 : 3;
@@ -112,7 +127,21 @@ int main(int argc, char** argv) {
                 ds->Close();
                 form.QuerySql(QString::fromStdString(sql), ds);
             });
-            std::printf("| %d | %.0f ms | %.0f ms | %d |\n", rows, raw, filled, ds->RecordCount());
+            // Ready: the model shows the dataset with the grids' number
+            // formats and has drawn the texts of a first screen of rows.
+            DataSetModel model;
+            double ready = BestMs(runs, [&] {
+                model.setDataSet(nullptr);
+                ds->Close();
+                form.QuerySql(QString::fromStdString(sql), ds);
+                model.setDataSet(ds);
+                model.applyDefaultNumberFormats();
+                for (int r = 0; r < std::min(40, model.rowCount()); ++r)
+                    for (int c = 0; c < model.columnCount(); ++c)
+                        model.data(model.index(r, c));
+            });
+            std::printf("| %d | %.0f ms | %.0f ms | %.0f ms | %d |\n", rows, raw, filled, ready, ds->RecordCount());
+            model.setDataSet(nullptr);
             ds->Close();
         }
         ClientRmoHelper = nullptr;

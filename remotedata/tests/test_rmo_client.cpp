@@ -9,8 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 
 namespace {
+
+// The record an upload of a ".txt" file goes with.
+FileTrans RecordOf(const std::filesystem::path& file) {
+    FileTrans record;
+    record.Filename = FileMD5Hex(file.string());
+    record.Fileext = ".txt";
+    return record;
+}
 
 class RmoClientTest : public svctest::ServiceTest {
 protected:
@@ -61,6 +71,22 @@ TEST_F(RmoClientTest, AWrongPasswordClosesTheLinkAndStopsKeepAliveAndRelogin) {
     }
     EXPECT_EQ(Client().Socketptr, 0);
     EXPECT_FALSE(Client().FisConning);
+}
+
+TEST_F(RmoClientTest, ALoginOnALiveLinkIsCheckedByTheServiceAgain) {
+    Exec("insert into UserAccount(Username,UserPwd,AccountStatus) values('clerk','" +
+         DesEncryptToHex("pw", rd::kDefaultLoginKey) + "',1)");
+    ASSERT_TRUE(Login());
+    EXPECT_TRUE(Client().ConnToSvr("127.0.0.1", Port(), "clerk", "pw"));
+    EXPECT_EQ(Client().Facc, "clerk");
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+    EXPECT_FALSE(Client().ConnToSvr("127.0.0.1", Port(), "clerk", "nope"));
+    EXPECT_FALSE(Client().IsConnected());
+}
+
+TEST_F(RmoClientTest, AKeyOtherThanTheServicesIsRefused) {
+    client_ = std::make_unique<TRmoClient>("another key", 0);
+    EXPECT_FALSE(Login());
 }
 
 TEST_F(RmoClientTest, AfterARestartTheNextTickLogsInAgain) {
@@ -128,6 +154,8 @@ TEST_F(RmoClientTest, ARejectedStatementRaisesTheServiceTextAndTheNextOneWorks) 
 
 TEST_F(RmoClientTest, ARequestWithoutAnyLoginFailsToConnect) {
     EXPECT_THROW(Client().ExeSQl("select 1"), rd::RemoteError);
+    EXPECT_THROW(Client().ConnToSvr("127.0.0.1", 70000, "admin", "admin"), rd::RemoteError);
+    EXPECT_FALSE(Client().TimerEnabled());
 }
 
 TEST_F(RmoClientTest, AQueryWithoutRowsOpensTheDatasetWithItsFields) {
@@ -171,9 +199,7 @@ TEST_F(RmoClientTest, AnUploadedFileComesBackByItsName) {
     ASSERT_TRUE(Login());
     rdtest::TempFolder temp("rmo");
     std::filesystem::path source = temp.Write("offer.txt", "price list 12.5");
-    FileTrans record;
-    record.Filename = FileMD5Hex(source.string());
-    record.Fileext = ".txt";
+    const FileTrans record = RecordOf(source);
     ASSERT_TRUE(Client().UploadFile(source, record));
 
     Client().DownloadFolder = temp.path() / "Files";
@@ -182,7 +208,33 @@ TEST_F(RmoClientTest, AnUploadedFileComesBackByItsName) {
     EXPECT_EQ(rdtest::ReadFileBytes(Client().DownloadFolder / name), "price list 12.5");
 }
 
-TEST_F(RmoClientTest, ADownloadThatCannotBeStoredOrIsUnknownReportsFailure) {
+TEST_F(RmoClientTest, ARefusedUploadReportsFailure) {
+    ASSERT_TRUE(Login());
+    rdtest::TempFolder temp("rmo");
+    std::filesystem::path source = temp.Write("offer.txt", "price list");
+    // The service keeps shared files in a folder that is a plain file here.
+    std::filesystem::remove_all(folder_ / "Files");
+    std::ofstream(folder_ / "Files") << "in the way";
+    const FileTrans record = RecordOf(source);
+    EXPECT_FALSE(Client().UploadFile(source, record));
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+    EXPECT_THROW(Client().UploadFile(temp.path() / "missing.txt", record), rd::RemoteError);
+}
+
+TEST_F(RmoClientTest, ADownloadThatCannotBeStoredReportsFailure) {
+    ASSERT_TRUE(Login());
+    rdtest::TempFolder temp("rmo");
+    std::filesystem::path source = temp.Write("offer.txt", "price list");
+    const FileTrans record = RecordOf(source);
+    ASSERT_TRUE(Client().UploadFile(source, record));
+    // The download folder cannot be made: a plain file stands in its place.
+    temp.Write("Files", "in the way");
+    Client().DownloadFolder = temp.path() / "Files";
+    EXPECT_FALSE(Client().DownloadFile(record.Filename + ".txt"));
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+}
+
+TEST_F(RmoClientTest, AnUnknownOrClimbingDownloadReportsFailure) {
     ASSERT_TRUE(Login());
     rdtest::TempFolder temp("rmo");
     Client().DownloadFolder = temp.path() / "Files";

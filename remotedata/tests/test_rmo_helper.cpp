@@ -89,6 +89,22 @@ TEST_F(RmoHelperTest, AnAppendedRowTakesItsKeyFromTheServiceAndLeavesItOutOfTheI
     EXPECT_EQ(Count("select count(*) from Stock where Pmodel='AD620' and PQuantity=3"), 1);
 }
 
+TEST_F(RmoHelperTest, ABlobColumnGoesInItsOwnRequestAfterTheUpdate) {
+    Exec("create table Pic (PicID int identity(1,1) not null, Name varchar(20) null, Data image null)");
+    Exec("insert into Pic(Name) values('logo')");
+    TClientDataSet ds;
+    H().OpenDataset(&ds, "select * from Pic");
+    ds.Edit();
+    ds.FieldByName("Name").SetAsString("logo2");
+    ds.FieldByName("Data").SetAsBytes(std::string("\x89PNG\0\x01", 6));
+    auto sent = Capture([&] { ds.Post(); });
+    ASSERT_EQ(sent.size(), 1u);
+    // The blob is the last field: its comma goes with it.
+    EXPECT_EQ(sent[0].texts[0], "Update pic Set Name='logo2' where PicID=" + ds.Fields(0).AsString());
+    EXPECT_EQ(Scalar("select Name from Pic").text, "logo2");
+    EXPECT_EQ(Scalar("select Data from Pic").text, std::string("\x89PNG\0\x01", 6));
+}
+
 TEST_F(RmoHelperTest, ADeletedRowIsDeletedByItsKey) {
     TClientDataSet ds;
     H().OpenDataset(&ds, "select StockID,Pmodel from Stock where Pmodel='LM358'");

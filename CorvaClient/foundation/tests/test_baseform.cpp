@@ -12,6 +12,7 @@
 #include "protocol.h"
 #include "rmo_helper.h"
 #include "service_fixture.h"
+#include "sql_forms.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -86,7 +87,7 @@ protected:
         return text;
     }
     std::string One(const std::string& sql) { return Scalar(sql).ToString(); }
-    // Line breaks in values travel as char(13)+char(10) pieces, which the
+    // Line breaks in values travel as char(13)+char(10) joins, which the
     // database engine must know.
     bool EngineKnowsChar() {
         try {
@@ -231,6 +232,17 @@ QString SellHead() {
            QString::fromUtf8(kSellHeadValues) + QStringLiteral(",7.1234)");
 }
 
+QString SellHeadUpdate() {
+    return QStringLiteral("Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',CompanyName='客户''一',"
+                          "Linkman='',Phone='',Fax='',Address='',OrderDate='2024-03-05 14:05:06',SalesStatus=2,"
+                          "SalesDate='2024-03-06',ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
+                          "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
+                          "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',CarriageAmount=1.5000,"
+                          "OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',CreateTime='2024-03-05 14:05:06',"
+                          "AddUserID=1,AddUserName='admin',moneydate='2024-04-05',Rate=7.1234 where "
+                          "SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
+}
+
 QString SellLine(int i) {
     return QStringLiteral(
                "Insert into SalesOrderDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
@@ -271,6 +283,17 @@ TModelQuotePrice Inquiry(const QString& offered) {
     q.Baocmpcode = QStringLiteral("SUP01");
     q.BaoLinkman = QStringLiteral("赵六");
     return q;
+}
+
+// The model is cut to 50 characters; `finished` follows the offered price.
+QString InquiryInsert(int finished) {
+    return QStringLiteral("insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+                          "[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],[AddUserID],[AddUserName],"
+                          "[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,UpdateTime,UpdateUserID)values("
+                          "'{D0000000-0000-0000-0000-000000000001}','%1','ADI','', '',1.01,'CUS01','王五','','1.2','急', "
+                          "1,'admin','NOW',%2,'A','现货',1,'NOW',1)")
+        .arg(QString(50, QLatin1Char('M')))
+        .arg(finished);
 }
 
 // ---- exact statements ----------------------------------------------------------
@@ -409,25 +432,13 @@ INSTANTIATE_TEST_SUITE_P(
                           TModelQuotePrice q = Inquiry(QStringLiteral(" "));
                           f.AddQuotePrice(q);
                       },
-                      {QStringLiteral("110: insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],"
-                                      "[PPackage],[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],"
-                                      "[AddUserID],[AddUserName],[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,"
-                                      "UpdateTime,UpdateUserID)values('{D0000000-0000-0000-0000-000000000001}','") +
-                       QString(50, QLatin1Char('M')) +
-                       QStringLiteral("','ADI','', '',1.01,'CUS01','王五','','1.2','急', 1,'admin','NOW',0,'A','现货',1,"
-                                      "'NOW',1)")}},
+                      {QStringLiteral("110: ") + InquiryInsert(0)}},
         StatementCase{"QuotePriceWithOffer",
                       [](TestForm& f) {
                           TModelQuotePrice q = Inquiry(QStringLiteral("12"));
                           f.AddQuotePrice(q);
                       },
-                      {QStringLiteral("110: insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],"
-                                      "[PPackage],[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],"
-                                      "[AddUserID],[AddUserName],[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,"
-                                      "UpdateTime,UpdateUserID)values('{D0000000-0000-0000-0000-000000000001}','") +
-                           QString(50, QLatin1Char('M')) +
-                           QStringLiteral("','ADI','', '',1.01,'CUS01','王五','','1.2','急', 1,'admin','NOW',1,'A','现货',1,"
-                                          "'NOW',1)"),
+                      {QStringLiteral("110: ") + InquiryInsert(1),
                        QStringLiteral("110: Insert into QuoteBao(QuotePriceGUID,BaoCmpCode,BaoLinkMan,BaoPhone,QuotePrice,"
                                       "AddTime,Remark,AddUserID,AddUserName)Values('{D0000000-0000-0000-0000-000000000001}',"
                                       "'SUP01','赵六','','12','NOW','急',1,'admin')")}},
@@ -496,16 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"AddDetailSellOrder", [](TestForm& f) { f.AddDetailSellOrder(SellOrder().Stocks[2]); },
                       {QStringLiteral("1: ") + SellLine(3)}},
         StatementCase{"UpdateMainSellOrder", [](TestForm& f) { f.UpdateMainSellOrder(SellOrder()); },
-                      {QStringLiteral("1: Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',"
-                                      "CompanyName='客户''一',Linkman='',Phone='',Fax='',Address='',"
-                                      "OrderDate='2024-03-05 14:05:06',SalesStatus=2,SalesDate='2024-03-06',"
-                                      "ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
-                                      "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
-                                      "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',"
-                                      "CarriageAmount=1.5000,OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',"
-                                      "CreateTime='2024-03-05 14:05:06',AddUserID=1,AddUserName='admin',"
-                                      "moneydate='2024-04-05',Rate=7.1234 where SalesOrderGUID=") +
-                       kSellGuid}},
+                      {QStringLiteral("1: ") + SellHeadUpdate()}},
         StatementCase{"UpdateSellOrderDeletesAndWritesTheLinesFirst",
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
@@ -514,16 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {QStringLiteral("110: Delete SalesOrderDetail Where SalesOrderGuid=") + kSellGuid,
                        QStringLiteral("110: ") + SellLine(1),
-                       QStringLiteral("110: Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',"
-                                      "CompanyName='客户''一',Linkman='',Phone='',Fax='',Address='',"
-                                      "OrderDate='2024-03-05 14:05:06',SalesStatus=2,SalesDate='2024-03-06',"
-                                      "ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
-                                      "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
-                                      "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',"
-                                      "CarriageAmount=1.5000,OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',"
-                                      "CreateTime='2024-03-05 14:05:06',AddUserID=1,AddUserName='admin',"
-                                      "moneydate='2024-04-05',Rate=7.1234 where SalesOrderGUID=") +
-                           kSellGuid}},
+                       QStringLiteral("110: ") + SellHeadUpdate()}},
         StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); },
                       {QStringLiteral("1: Delete SalesOrder Where SalesOrderGUID='{S}'")}},
         StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); },
@@ -1093,5 +1086,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"CK202403050012", "CK", 1, "CK202403050013"}, CodeCase{"CK7", "CK", 1, "CK8"},
                       CodeCase{"RK202403050012", "XS", 0, "XS202403050013"}, CodeCase{"CK2024ABCD", "CK", 0, nullptr},
                       CodeCase{"CKABC", "CK", 1, nullptr}, CodeCase{"JG202403040007", "JG", 0, "JG202403050008"}, CodeCase{"JG7", "JG", 0, nullptr}));
+
+TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(corva::SqlN(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(corva::SqlF2(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(corva::SqlF4(0.125), QStringLiteral("0.1250"));
+    TModelsimpleIC line;
+    line.PQuantity = 2.5;
+    EXPECT_EQ(Tbaseform::ObjectLogText(&line), QStringLiteral("2.5,0,0,0,0"));
+    QLocale::setDefault(before);
+}
+
+TEST(SqlForms, DateTimesLeaveOutMidnight) {
+    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5)), QStringLiteral("'2024-03-05'"));
+    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5, 0, 0, 1)), QStringLiteral("'2024-03-05 00:00:01'"));
+    EXPECT_EQ(corva::SqlD(QDate(2024, 12, 31)), QStringLiteral("'2024-12-31'"));
+    EXPECT_EQ(corva::NewGuidText().size(), 38);
+}
 
 }  // namespace
