@@ -98,6 +98,8 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
     Facc = acc;
     Fpsd = psd;
     FIsDisConn = false;
+    if (port <= 0 || port > 65535)
+        throw rd::RemoteError(rd::kConnectFailed);
     bool connected = false;
     try {
         connected = Connto(host, static_cast<uint16_t>(port));

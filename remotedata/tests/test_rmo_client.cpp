@@ -73,6 +73,22 @@ TEST_F(RmoClientTest, AWrongPasswordClosesTheLinkAndStopsKeepAliveAndRelogin) {
     EXPECT_FALSE(Client().FisConning);
 }
 
+TEST_F(RmoClientTest, ALoginOnALiveLinkIsCheckedByTheServiceAgain) {
+    Exec("insert into UserAccount(Username,UserPwd,AccountStatus) values('clerk','" +
+         DesEncryptToHex("pw", rd::kDefaultLoginKey) + "',1)");
+    ASSERT_TRUE(Login());
+    EXPECT_TRUE(Client().ConnToSvr("127.0.0.1", Port(), "clerk", "pw"));
+    EXPECT_EQ(Client().Facc, "clerk");
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+    EXPECT_FALSE(Client().ConnToSvr("127.0.0.1", Port(), "clerk", "nope"));
+    EXPECT_FALSE(Client().IsConnected());
+}
+
+TEST_F(RmoClientTest, AKeyOtherThanTheServicesIsRefused) {
+    client_ = std::make_unique<TRmoClient>("another key", 0);
+    EXPECT_FALSE(Login());
+}
+
 TEST_F(RmoClientTest, AfterARestartTheNextTickLogsInAgain) {
     ASSERT_TRUE(Login());
     RestartService();
@@ -138,6 +154,8 @@ TEST_F(RmoClientTest, ARejectedStatementRaisesTheServiceTextAndTheNextOneWorks) 
 
 TEST_F(RmoClientTest, ARequestWithoutAnyLoginFailsToConnect) {
     EXPECT_THROW(Client().ExeSQl("select 1"), rd::RemoteError);
+    EXPECT_THROW(Client().ConnToSvr("127.0.0.1", 70000, "admin", "admin"), rd::RemoteError);
+    EXPECT_FALSE(Client().TimerEnabled());
 }
 
 TEST_F(RmoClientTest, AQueryWithoutRowsOpensTheDatasetWithItsFields) {

@@ -87,17 +87,6 @@ protected:
         return text;
     }
     std::string One(const std::string& sql) { return Scalar(sql).ToString(); }
-    // Line breaks in values travel as char(13)+char(10) joins, which the
-    // database engine must know.
-    bool EngineKnowsChar() {
-        try {
-            Scalar("select char(65)");
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-
     TestForm& F() { return *form_; }
     std::unique_ptr<TRmoHelper> helper_;
     std::unique_ptr<TDBMrg> pool_;
@@ -894,8 +883,6 @@ TEST_F(BaseformTest, AnInquiryWithAnOfferGetsAnOfferRowAtItsCreateTime) {
 // ---- documents --------------------------------------------------------------------------------
 
 TEST_F(BaseformTest, ALineBreakInAValueKeepsItsStatementWhole) {
-    if (!EngineKnowsChar())
-        GTEST_SKIP() << "the database engine does not know char() yet";
     ASSERT_TRUE(F().AddBuyOrder(BuyOrder()));
     EXPECT_EQ(One("select Address from InStockOrder"), "一楼\r\n二楼");
     TModelsimpleIC line = StockLine(QStringLiteral("M1"), 1);
