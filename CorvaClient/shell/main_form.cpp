@@ -90,6 +90,7 @@ void TMainForm::BuildWindow() {
     nowtimer_->setInterval(1000);
     connect(nowtimer_, &QTimer::timeout, this, &TMainForm::nowtimerTimer);
     nowtimer_->start();
+    nowtimerTimer();
     popuptime_ = new QTimer(this);
     popuptime_->setObjectName(QStringLiteral("popuptime"));
     popuptime_->setInterval(60000);
