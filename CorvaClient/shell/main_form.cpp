@@ -487,7 +487,9 @@ void TMainForm::FormpageClose(int index) {
 
 void TMainForm::actSystemPwdExecute() {
     TChangePwdFrm dialog;
-    if (shell::RunModal(&dialog) == QDialog::Accepted)
+    shell::RunModal(&dialog);
+    // The dialog's own result: a window closed by its title bar is no OK.
+    if (dialog.Result() == QDialog::Accepted)
         dialog.StoreNewPassword(*this);
 }
 

@@ -221,3 +221,25 @@ TEST_F(SetupFormTest, RowCountThatIsNotANumberStopsTheSaveBeforeItsStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PasswordStoreTest, ClosedWithoutConfirmingStoresNothing) {
+    LogIn();
+    TMainForm form;
+    form.ApplyActionRights();
+    const QString before = Text("select UserPwd from UserAccount where Username='admin'");
+    modal = [](QWidget* w) {
+        auto* dialog = qobject_cast<TChangePwdFrm*>(w);
+        SetText(dialog, "pwdedt", QStringLiteral("admin"));
+        SetText(dialog, "newpwdedt", QStringLiteral("x"));
+        SetText(dialog, "Confirmpwdedt", QStringLiteral("x"));
+        dialog->close();  // the title bar's close button
+        return int(QDialog::Accepted);
+    };
+    form.RunAction(QStringLiteral("actSystemPwd"));
+    EXPECT_EQ(Text("select UserPwd from UserAccount where Username='admin'"), before);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='修改密码'"), 0);
+}
+
+}  // namespace
