@@ -12,8 +12,9 @@
 namespace rd {
 namespace {
 std::atomic<ReplyWait> g_replyWait{ReplyWait::Signal};
-// How long a closing outgoing connection waits for the library to let go.
-constexpr auto kReleaseWait = std::chrono::seconds(5);
+// How often a wait for the library's close report looks whether the loop
+// that owes it has ended (an ending core wakes nobody).
+constexpr auto kReleaseRecheck = std::chrono::milliseconds(100);
 }  // namespace
 
 void SetReplyWait(ReplyWait mode) { g_replyWait = mode; }
@@ -31,8 +32,18 @@ TAsioClient::~TAsioClient() {
     if (clientkind == rd::kAcceptedKind)
         return;
     CloseConn();
-    // The library may still be about to report this socket's close to us.
-    buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
+    WaitForLibraryRelease();
+}
+
+void TAsioClient::WaitForLibraryRelease() {
+    // The library keeps a raw pointer to this object until it has reported
+    // the close, so there is no giving up: freeing (or reconnecting) before
+    // that report lets it land on freed memory or on the next link. The
+    // close was asked for, so the report comes while the loop runs; a loop
+    // that has ended reports nothing any more.
+    auto released = [this] { return libraryHolds_ == 0 || TAsioSvr::CoreRun() != holdingRun_; };
+    while (!buffer_->WaitUntil(released, rd::kReleaseRecheck)) {
+    }
 }
 
 bool TAsioClient::InitAsioClient() {
@@ -53,12 +64,13 @@ bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
         // after the library has let go, so no late callback of the old
         // socket lands on the new one.
         CloseConn();
-        buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
+        WaitForLibraryRelease();
     }
     if (Socketptr == 0 && !InitAsioClient())
         return false;
     clientkind = rd::kOutgoingKind;
     Socket->ResetReceive();
+    holdingRun_ = TAsioSvr::CoreRun();
     ++libraryHolds_;
     bool connected = Asio_Client_conntosvr(Socketptr, Iip.c_str(), Iport, this) > 0;
     if (!connected) {

@@ -109,5 +109,8 @@ private:
     // The library holds this object as a connected socket's owner until it
     // reports the close; the object must outlive that report.
     std::atomic<int32_t> libraryHolds_{0};
+    // The core run whose loop took the hold.
+    std::atomic<uint64_t> holdingRun_{0};
+    void WaitForLibraryRelease();
     std::shared_ptr<rd::TickClock> clock_;
 };

@@ -11,6 +11,7 @@ namespace {
 
 std::mutex g_coreMutex;
 TAsioSvr* g_core = nullptr;
+uint64_t g_coreRuns = 0;
 // The core a client process makes for itself on its first connect.
 std::unique_ptr<TAsioSvr> g_implicitCore;
 
@@ -33,6 +34,7 @@ TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
         if (g_core)
             throw rd::TransportError("a transport core already runs in this process");
         g_core = this;
+        run_ = ++g_coreRuns;
     }
     FlastCheckDead = clock_->NowMs();
     workPool = std::make_unique<TAsioThreadPool>(this, WorkThreadCount < 1 ? 1 : WorkThreadCount);
@@ -61,6 +63,11 @@ TAsioSvr::~TAsioSvr() {
 TAsioSvr* TAsioSvr::Core() {
     std::lock_guard lock(g_coreMutex);
     return g_core;
+}
+
+uint64_t TAsioSvr::CoreRun() {
+    std::lock_guard lock(g_coreMutex);
+    return g_core ? g_core->run_ : 0;
 }
 
 TAsioSvr* TAsioSvr::EnsureCore() {

@@ -48,6 +48,9 @@ public:
     // The core, made with one worker and no listener when there is none yet
     // (the client's case); it lives until the program ends.
     static TAsioSvr* EnsureCore();
+    // Tells the cores of this process apart (0: none runs): once it changes,
+    // the loop that held the earlier core's sockets has ended for good.
+    static uint64_t CoreRun();
 
     // Opens the listener (port 0: none) and runs the library's loop on its
     // own thread; returns once the loop is prepared.
@@ -107,6 +110,7 @@ private:
     std::thread FmainThread;
     std::shared_ptr<rd::TickClock> clock_;
     int64_t maxUnit_ = rd::kDefaultMaxUnit;
+    uint64_t run_ = 0;
     bool listening_ = false;
     std::mutex workMutex_;
     std::condition_variable workReady_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 
 namespace {
@@ -71,6 +72,38 @@ TEST_F(RmoClientTest, AWrongPasswordClosesTheLinkAndStopsKeepAliveAndRelogin) {
     }
     EXPECT_EQ(Client().Socketptr, 0);
     EXPECT_FALSE(Client().FisConning);
+}
+
+// The service closes a refused login's link at once, so the transport's
+// report of that close races the client's own clean-up; a client freed
+// right after must never be reached by that report (run under valgrind or
+// a sanitiser to see a late one).
+TEST_F(RmoClientTest, AClientFreedAfterRefusedLoginsIsNotReachedByTheirCloseReports) {
+    struct Round {
+        std::vector<std::string> passwords;  // in order, on one client object
+        bool lastAccepted;
+    };
+    const std::vector<Round> rounds = {
+        {{"wrong"}, false},
+        {{"wrong", "admin"}, true},
+        {{"wrong", "wrong", "admin"}, true},
+    };
+    for (int repeat = 0; repeat < 10; ++repeat) {
+        for (const Round& round : rounds) {
+            auto client = std::make_unique<TRmoClient>(rd::kDefaultLoginKey, 0);
+            for (std::size_t i = 0; i < round.passwords.size(); ++i) {
+                bool last = i + 1 == round.passwords.size();
+                bool accepted = client->ConnToSvr("127.0.0.1", Port(), "admin", round.passwords[i]);
+                ASSERT_EQ(accepted, last && round.lastAccepted) << "repeat " << repeat << ", login " << i;
+            }
+            if (round.lastAccepted)
+                EXPECT_EQ(client->ExeSQl("select 1"), 1);
+            client.reset();
+        }
+    }
+    // The transport still serves a new client after all those closes.
+    ASSERT_TRUE(Login());
+    EXPECT_EQ(Client().ExeSQl("select 1"), 1);
 }
 
 TEST_F(RmoClientTest, ALoginOnALiveLinkIsCheckedByTheServiceAgain) {

@@ -48,10 +48,7 @@ void ShellTest::TearDown() {
     CloseConfigFile();
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;
-    // The transport may still report the close of a refused login's
-    // connection after the test; the client object must outlive that report,
-    // as it does in the program, which never frees it.
-    (void)helper.release();
+    helper.reset();
     pool.reset();
     shell::SetProgramFolder(QString());
     ServiceTest::TearDown();
