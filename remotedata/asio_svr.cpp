@@ -44,10 +44,7 @@ TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
 }
 
 TAsioSvr::~TAsioSvr() {
-    workPool->Terminate();
-    Asio_Uninit();
-    if (FmainThread.joinable())
-        FmainThread.join();
+    StopSvr();
     {
         std::lock_guard lock(g_coreMutex);
         if (g_core == this)
@@ -85,6 +82,13 @@ void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exi
         Asio_Uninit();
     });
     listening_ = ready.get() && Iport > 0;
+}
+
+void TAsioSvr::StopSvr() {
+    workPool->Terminate();
+    Asio_Uninit();
+    if (FmainThread.joinable())
+        FmainThread.join();
 }
 
 void TAsioSvr::DisConn(TAsioClient* IClient) {
@@ -222,13 +226,17 @@ void TAsioSvr::OnSendDone(void* conn, void* userData) {
 void TAsioSvr::SendFinished(TAsioClient* client, std::string* sent) {
     client->LiveTime = clock_->NowMs();
     client->SendCount += sent ? static_cast<int32_t>(sent->size()) : 0;
-    if (FonClientSendData)
-        Swallowing([&] { FonClientSendData(client); });
     // Under the send lock to the end: once SendRef is 0 the sweep may free
     // the connection.
     std::lock_guard lock(client->Socket->FSendLock);
     --client->SendRef;
     Swallowing([&] { client->StartSendLocked(); });
+    // Told after the next send has started, so the owner sees whether
+    // anything is still on its way (an owner that closes once its last
+    // reply is out relies on it). The send lock is held: the owner must
+    // not take it again.
+    if (FonClientSendData)
+        Swallowing([&] { FonClientSendData(client); });
 }
 
 TAsioSvr::ClientList TAsioSvr::LiveClients() {

@@ -90,12 +90,19 @@ public:
     ClientEvent FOnClientConn;
     ClientEvent FOnClientDisConn;
     RecvEvent FOnClientRecvData;
+    // Runs under the connection's send lock, after the next send started.
     ClientEvent FonClientSendData;
     CaseEvent FOnCaseData;
     std::unique_ptr<TAsioThreadPool> workPool;
     ClientList FClientLst;
     ClientList FDeadClients;
     uint32_t FlastCheckDead = 0;
+
+protected:
+    // Ends the worker and the library's loop (again: nothing). A derived
+    // core calls it first in its destructor, so that no callback or unit
+    // reaches its members once they are gone.
+    void StopSvr();
 
 private:
     void ClientClosed(TAsioClient* client);
