@@ -30,9 +30,22 @@ TAsioClient::TAsioClient()
 TAsioClient::~TAsioClient() {
     if (clientkind == rd::kAcceptedKind)
         return;
+    TAsioSvr::TrackOutgoing(this, false);
     CloseConn();
     // The library may still be about to report this socket's close to us.
-    buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
+    buffer_->WaitUntil([this] { return LibraryLetGo(); }, rd::kReleaseWait);
+}
+
+bool TAsioClient::LibraryLetGo() const {
+    return libraryHolds_ == 0 || coreSerial_ != TAsioSvr::CoreSerial();
+}
+
+void TAsioClient::LinkEnded() {
+    FisConning = false;
+    Socketptr = 0;
+    std::lock_guard lock(Socket->FDataLock);
+    libraryHolds_ = 0;
+    Socket->NotifyReadersLocked();
 }
 
 bool TAsioClient::InitAsioClient() {
@@ -40,6 +53,7 @@ bool TAsioClient::InitAsioClient() {
     TAsioSvr* core = TAsioSvr::EnsureCore();
     Parent = core;
     clock_ = core->SharedClock();
+    coreSerial_ = TAsioSvr::CoreSerial();
     int32_t handle = 0;
     Asio_Client_init(&handle);
     Socketptr = handle;
@@ -47,17 +61,26 @@ bool TAsioClient::InitAsioClient() {
 }
 
 bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
+    if (Socketptr != 0 && coreSerial_ != TAsioSvr::CoreSerial()) {
+        // The core that made the handle is gone, and with it the socket and
+        // anything it would still have reported: start over on the current
+        // core.
+        Socketptr = 0;
+        FisConning = false;
+        libraryHolds_ = 0;
+    }
     if (libraryHolds_ > 0) {
         // Still connected as far as the library knows (even when a failed
         // send already marked the link down): a new link replaces it only
         // after the library has let go, so no late callback of the old
         // socket lands on the new one.
         CloseConn();
-        buffer_->WaitUntil([this] { return libraryHolds_ == 0 || TAsioSvr::Core() == nullptr; }, rd::kReleaseWait);
+        buffer_->WaitUntil([this] { return LibraryLetGo(); }, rd::kReleaseWait);
     }
     if (Socketptr == 0 && !InitAsioClient())
         return false;
     clientkind = rd::kOutgoingKind;
+    TAsioSvr::TrackOutgoing(this, true);
     Socket->ResetReceive();
     ++libraryHolds_;
     bool connected = Asio_Client_conntosvr(Socketptr, Iip.c_str(), Iport, this) > 0;

@@ -48,6 +48,12 @@ public:
     // The core, made with one worker and no listener when there is none yet
     // (the client's case); it lives until the program ends.
     static TAsioSvr* EnsureCore();
+    // Serial number of the process's core (0: none); each new core has a
+    // higher one.
+    static uint64_t CoreSerial();
+    // Outgoing connections register while they exist, so that a core that
+    // ends can mark their links down.
+    static void TrackOutgoing(TAsioClient* client, bool track);
 
     // Opens the listener (port 0: none) and runs the library's loop on its
     // own thread; returns once the loop is prepared.
@@ -115,6 +121,7 @@ private:
     std::shared_ptr<rd::TickClock> clock_;
     int64_t maxUnit_ = rd::kDefaultMaxUnit;
     bool listening_ = false;
+    uint64_t serial_ = 0;
     std::mutex workMutex_;
     std::condition_variable workReady_;
     bool workPending_ = false;
