@@ -1249,6 +1249,14 @@ public:
             if (f.args.size() > 2) s += "," + AsInt(Arg(f, 2, scope)).sql;
             return Make(s + ")", T(TypeId::Int));
         }
+        if (n == "char") {
+            // Codes above 127 are only lead bytes in the code page, so they
+            // have no character of their own; SQL Server gives NULL past 255.
+            ArgCount(f, 1, 1);
+            BExpr k = AsInt(Arg(f, 0, scope));
+            return Make("(CASE WHEN " + k.sql + " BETWEEN 0 AND 127 THEN char(" + k.sql + ") END)",
+                        T(TypeId::Char, 1));
+        }
         if (n == "substring") {
             ArgCount(f, 3, 3);
             BExpr s = AsText(Arg(f, 0, scope));

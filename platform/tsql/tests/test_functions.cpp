@@ -14,6 +14,7 @@ TEST_F(FunctionsTest, ScalarFunctionsGiveSqlServersAnswers) {
         {"coalesce(NULL, NULL, 3)", "3"}, {"nullif(1, 1)", "NULL"},
         {"len('abc  ')", "3"}, {"len('运放')", "2"}, {"len('')", "0"}, {"datalength('运放a')", "5"},
         {"charindex('c', 'abcabc')", "3"}, {"charindex('c', 'abcabc', 4)", "6"}, {"charindex('z', 'abc')", "0"},
+        {"'a'+char(13)+char(10)+'b'", "a\r\nb"}, {"char(65)", "A"}, {"char(256)", "NULL"}, {"char(null)", "NULL"},
         {"substring('abcdef', 2, 3)", "bcd"}, {"substring('abcdef', 0, 3)", "ab"}, {"substring('运放芯片', 2, 2)", "放芯"},
         {"left('abcdef', 2)", "ab"}, {"right('abcdef', 2)", "ef"},
         {"replace('a-b-c', '-', '')", "abc"}, {"ltrim('  a ')", "a "}, {"rtrim('  a  ')", "  a"},

@@ -1,0 +1,49 @@
+// The client program: the main window logs in while it is created; only a
+// logged-in user reaches the message loop.
+#include "cfger.h"
+#include "main_form.h"
+#include "ui_style.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+// Exceptions that no window caught end up in the log "mylog" and the
+// program goes on.
+class CorvaApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            TMainForm::LogUnhandledException(QString::fromStdString(e.what()));
+        } catch (...) {
+            TMainForm::LogUnhandledException(QStringLiteral("unknown exception"));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CorvaApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Varuno元器件管理软件"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ui::InstallFontSubstitutions();
+
+    TMainForm mainForm;
+    mainForm.FormCreate();
+    if (mainForm.Terminated()) {
+        CloseConfigFile();
+        return 0;
+    }
+    mainForm.CreateStartWindows();
+    mainForm.showMaximized();
+    const int code = app.exec();
+    CloseConfigFile();
+    return code;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The main window's actions: the ribbon's tabs, groups and buttons, the
+// window each action opens and how, what it sets on the window first, and
+// the actions that only carry a right for other windows.
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace shell {
+
+enum class OpenMode {
+    None,          // handled by the main window itself
+    TabStart,      // created at program start, docked as a tab
+    TabFirstUse,   // created on first use, docked as a tab
+    Modal,         // a new instance per use, no owner
+    ModalOwned,    // a new instance per use, owned by the main window
+    ModalApp,      // a new instance per use, owned by the application
+    Window,        // one free window, created on first use
+};
+
+// One step before showing: a property set, or a method invoked when value
+// is invalid.
+struct SetupStep {
+    const char* name;
+    QVariant value;
+};
+
+struct ActionSpec {
+    const char* name;
+    const char* caption;
+    int tag;                   // 1: governed by rights
+    const char* windowClass;   // "" when the main window handles it
+    OpenMode mode;
+    std::vector<SetupStep> setup;
+};
+
+struct RibbonGroupSpec {
+    const char* name;
+    const char* caption;
+    std::vector<const char*> buttons;  // "|" is a separator
+};
+
+struct RibbonTabSpec {
+    const char* name;
+    const char* caption;
+    std::vector<RibbonGroupSpec> groups;
+};
+
+const std::vector<ActionSpec>& RibbonActions();
+const std::vector<RibbonTabSpec>& RibbonLayout();
+// Actions that only carry a right (Tag 1, no handler, no button).
+const std::vector<ActionSpec>& RightOnlyActions();
+// The template actions: print item, action name, caption, tag.
+struct TemplateActionSpec {
+    const char* item;
+    const char* name;
+    const char* caption;
+    int tag;
+};
+const std::vector<TemplateActionSpec>& TemplateActions();
+
+// Windows the program creates at start, in this order.
+const std::vector<const char*>& StartWindowClasses();
+
+}  // namespace shell

@@ -1,0 +1,93 @@
+#include "change_pwd_form.h"
+
+#include "client_config.h"
+#include "des.h"
+#include "login_state.h"
+#include "rmo_helper.h"
+#include "shell_dialogs.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+TChangePwdFrm::TChangePwdFrm(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("ChangePwdFrm"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    setWindowFlags(Qt::Dialog);
+    setFixedSize(360, 188);
+    auto* form = new QFormLayout(this);
+    auto password = [this, form](const char* name, const char* caption) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setEchoMode(QLineEdit::Password);
+        form->addRow(QString::fromUtf8(caption), edit);
+        return edit;
+    };
+    pwdedt = password("pwdedt", "原密码：");
+    newpwdedt = password("newpwdedt", "新密码：");
+    Confirmpwdedt = password("Confirmpwdedt", "确认密码：");
+    Confirmpwdedt->installEventFilter(this);
+    auto* buttons = new QHBoxLayout();
+    Submitbtn = new QPushButton(QStringLiteral("确认修改"), this);
+    Submitbtn->setObjectName(QStringLiteral("Submitbtn"));
+    Submitbtn->setProperty("Tag", 1);
+    CancelBtn = new QPushButton(QStringLiteral("取消"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(Submitbtn);
+    buttons->addWidget(CancelBtn);
+    form->addRow(buttons);
+    connect(Submitbtn, &QPushButton::clicked, this, &TChangePwdFrm::SubmitbtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+        result_ = QDialog::Rejected;
+        close();
+    });
+}
+
+void TChangePwdFrm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    pwdedt->clear();
+    newpwdedt->clear();
+    Confirmpwdedt->clear();
+}
+
+void TChangePwdFrm::SubmitbtnClick() {
+    auto refuse = [this](const char* text) {
+        shell::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), shell::MsgIcon::None);
+    };
+    if (pwdedt->text() != CurrentPassword)
+        return refuse("原密码不正确");
+    if (newpwdedt->text().trimmed() != Confirmpwdedt->text().trimmed())
+        return refuse("两次密码必须相同");
+    if (newpwdedt->text().trimmed().isEmpty())
+        return refuse("密码不能为空");
+    result_ = QDialog::Accepted;
+    close();
+}
+
+void TChangePwdFrm::StoreNewPassword(Tbaseform& writer) {
+    const QString cipher =
+        QString::fromStdString(DesEncryptAnsiToHex(newpwdedt->text().toStdString(), shell::Settings().loginKey));
+    writer.ExecAnSql(QStringLiteral("Update UserAccount set UserPwd='%1' where Userid=%2").arg(cipher).arg(CurrentUserId));
+    writer.AddLog(QStringLiteral("修改密码"), QString(), QString(), 2);
+    // The link logs in again by itself after a drop; it must do so with the
+    // password the service now holds, so the session logs in with it now.
+    // CurrentPassword stays the one typed at login: it is what the next
+    // change in this run asks for as the old password.
+    if (ClientRmoHelper)
+        ClientRmoHelper->ReConnSvr(RemoteServerIp.toStdString(), RemoteServerPort, CurrentUserName.toStdString(),
+                                   newpwdedt->text().toStdString());
+}
+
+bool TChangePwdFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Confirmpwdedt && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SubmitbtnClick();
+            return true;
+        }
+    }
+    return Tbaseform::eventFilter(watched, event);
+}

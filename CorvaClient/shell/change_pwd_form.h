@@ -1,0 +1,32 @@
+#pragma once
+// TChangePwdFrm: checks the old password against the one typed at this
+// login and the new one against its confirmation; the ribbon action stores
+// the accepted new password.
+#include "baseform.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TChangePwdFrm : public Tbaseform {
+    Q_OBJECT
+public:
+    explicit TChangePwdFrm(QWidget* parent = nullptr);
+
+    void SubmitbtnClick();
+    // Writes the new password into the user's account row and one log row
+    // without it. Raises when the statement fails.
+    void StoreNewPassword(Tbaseform& writer);
+    int Result() const { return result_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* pwdedt;
+    QLineEdit* newpwdedt;
+    QLineEdit* Confirmpwdedt;
+    QPushButton* Submitbtn;
+    QPushButton* CancelBtn;
+    int result_ = 0;
+};

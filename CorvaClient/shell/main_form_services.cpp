@@ -1,0 +1,156 @@
+// Print templates kept in PrintTemplate and mirrored beside the client, and
+// the services module windows call on the main window: waybill printing,
+// file upload and download, marketplace tabs.
+#include "main_form.h"
+
+#include "client_config.h"
+#include "client_data_set.h"
+#include "file_trans.h"
+#include "file_utils.h"
+#include "login_state.h"
+#include "module_registry.h"
+#include "report_bridge.h"
+#include "rmo_helper.h"
+#include "shell_dialogs.h"
+
+#include <QDate>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace {
+
+QString AppFile(const QString& name) { return shell::ProgramFolder() + name; }
+
+QString Md5Of(const QString& path) { return QString::fromStdString(FileMD5Hex(path.toStdString())); }
+
+bool WriteBase64(const QString& path, const std::string& base64) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(QByteArray::fromBase64(QByteArray::fromStdString(base64)));
+    return true;
+}
+
+}  // namespace
+
+void TMainForm::DesignPrintTemplate(const QString& item) {
+    const QString path = AppFile(item + QStringLiteral(".xml"));
+    TClientDataSet* qry = GetAnQuery(QStringLiteral("tmpqry"));
+    qry->Close();
+    int setid = 0;
+    QString md5;
+    if (QFileInfo::exists(path)) {
+        QuerySql(QStringLiteral("select setid,md5 from PrintTemplate where printitem='%1'").arg(item), qry);
+        if (!qry->Active() || qry->IsEmpty()) {
+            shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        } else {
+            qry->First();
+            md5 = QString::fromStdString(qry->Fields(1).AsString());
+            setid = qry->Fields(0).AsInteger();
+            if (Md5Of(path).toLower() != md5.toLower()) {
+                qry->Close();
+                QuerySql(QStringLiteral("select Template from printTemplate where Printitem='%1'").arg(item), qry);
+                if (!qry->IsEmpty()) {
+                    qry->First();
+                    WriteBase64(path, qry->Fields(0).AsString());
+                }
+            }
+        }
+    } else {
+        QuerySql(QStringLiteral("select setid,md5,[Template] from printTemplate where Printitem='%1'").arg(item), qry);
+        if (qry->Active() && !qry->IsEmpty()) {
+            qry->First();
+            WriteBase64(path, qry->Fields(2).AsString());
+            setid = qry->Fields(0).AsInteger();
+            md5 = QString::fromStdString(qry->Fields(1).AsString());
+        }
+    }
+    shell::DesignReport(path);
+    if (QFileInfo::exists(path) && Md5Of(path) != md5) {
+        try {
+            qry->Close();
+            QuerySql(QStringLiteral("select PrintItem,[Template],MD5 from printTemplate where 1=2"), qry);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error("template file unreadable");
+            qry->Append();
+            qry->FieldByName("PrintItem").SetAsString(item.toStdString());
+            qry->FieldByName("Template").SetAsString(file.readAll().toBase64().toStdString());
+            qry->FieldByName("MD5").SetAsString(Md5Of(path).toStdString());
+            qry->Post();
+            if (setid > 0)
+                ExecAnSql(QStringLiteral("delete from PrintTemplate where setid=%1").arg(setid));
+        } catch (const std::exception&) {
+            // Whatever was written stays; the next design compares again.
+        }
+    }
+    qry->Close();
+}
+
+void TMainForm::PrintExpress(const QString& customer, const QString& customerlinkman, const QString& customeraddress,
+                             const QString& customertel, const QString& modename, const QString& NumAmount,
+                             const QString& BigAmount, const QString& Remark) {
+    if (!QFileInfo::exists(modename)) {
+        shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    const std::pair<const char*, QString> elements[] = {
+        {"MycompanyName", CompanyProfile.CompanyName},   {"MycompanyEngName", CompanyProfile.CompanyEngName},
+        {"MyAddress", CompanyProfile.Address},           {"MyTel", CompanyProfile.Telephone},
+        {"MyFax", CompanyProfile.Fax},                   {"MyWebSite", CompanyProfile.Homepage},
+        {"mylinkman", CurrentUserName},                  {"Customer", customer},
+        {"CustomerLinkMan", customerlinkman},            {"Customertel", customertel},
+        {"CustomerAddress", customeraddress},            {"NumAmount", NumAmount},
+        {"BigAmount", BigAmount},                        {"Remark", Remark},
+        {"today", today.toString(QStringLiteral("yyyy-MM-dd"))},
+        {"year", QString::number(today.year())},         {"month", QString::number(today.month())},
+        {"day", QString::number(today.day())},
+    };
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    QDomElement root = doc.createElement(QStringLiteral("Root"));
+    doc.appendChild(root);
+    for (const auto& [name, value] : elements) {
+        QDomElement element = doc.createElement(QLatin1String(name));
+        element.appendChild(doc.createTextNode(value));
+        root.appendChild(element);
+    }
+    const QString dataPath = AppFile(QStringLiteral("expresspro.xml"));
+    QFile file(dataPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + dataPath.toStdString());
+    file.write(doc.toByteArray());
+    file.close();
+    shell::ReportPrint(modename, QStringLiteral("pmodel;pproduct"), dataPath);
+}
+
+void TMainForm::Sendpic(const QString& filename) {
+    const std::string path = filename.toStdString();
+    FileTrans record;
+    record.Filesize = static_cast<uint64_t>(FileSizeByFind(path));
+    record.Filename = FileMD5Hex(path);
+    const QString suffix = QFileInfo(filename).suffix();
+    record.Fileext = suffix.isEmpty() ? std::string() : ("." + suffix).left(5).toStdString();
+    ClientRmoHelper->Client().UploadFile(std::filesystem::path(path), record);
+}
+
+bool TMainForm::RecvPic(const QString& Filename) { return ClientRmoHelper->Client().DownloadFile(Filename.toStdString()); }
+
+void TMainForm::Go2Netpmodel(int Netid, const QString& pmodel) {
+    const QString key = QStringLiteral("THqewqryform#%1").arg(Netid);
+    QWidget* tab = kept_.value(key);
+    if (!tab) {
+        tab = shell::ModuleRegistry::Create(QStringLiteral("THqewqryform"));
+        if (!tab)
+            return;
+        tab->setProperty("netid", Netid);
+        kept_.insert(key, tab);
+    }
+    DockAsTab(tab);
+    QMetaObject::invokeMethod(tab, "Navigate2Pmodel", Q_ARG(QString, pmodel));
+}

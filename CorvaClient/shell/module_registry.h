@@ -1,0 +1,38 @@
+#pragma once
+// Which module window class each ribbon action opens. A window registers a
+// factory under its class name when its code is linked into the client; an
+// action whose class has no factory stays visible but disabled, so nothing
+// pretends to open.
+//
+// What an action sets before showing goes through Qt's meta-object system:
+// properties (`opertype`, `MoneyType`, ...) and invokable methods
+// (`ClearAllData`, ...) of the window's class.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace shell {
+
+using WindowFactory = std::function<QWidget*(QWidget* owner)>;
+
+class ModuleRegistry {
+public:
+    static void Register(const QString& className, WindowFactory factory);
+    static void Unregister(const QString& className);
+    static bool IsRegistered(const QString& className);
+    // nullptr when the class is not registered.
+    static QWidget* Create(const QString& className, QWidget* owner = nullptr);
+};
+
+// A window's own file registers its class with a static object of this
+// type, so that linking the window is all it takes to enable its action:
+//   static shell::ModuleRegistration reg("TStockQryForm", [](QWidget* o) { return new TStockQryForm(o); });
+struct ModuleRegistration {
+    ModuleRegistration(const QString& className, WindowFactory factory) {
+        ModuleRegistry::Register(className, std::move(factory));
+    }
+};
+
+}  // namespace shell

@@ -1,0 +1,35 @@
+#pragma once
+// The message boxes and modal windows of the shell go through one place, so
+// that captions and icons stay those the users know and so that a test can
+// answer them the way a user would.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace shell {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel };
+
+struct MessageRequest {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+// True when the user pressed OK.
+bool ShowMessage(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                 MsgButtons buttons = MsgButtons::Ok);
+
+// Runs `window` modally and returns its result (QDialog::Accepted or
+// Rejected). A plain widget is shown application-modal until it closes.
+int RunModal(QWidget* window);
+
+// Replace the real boxes and modal loops (nullptr restores them).
+void SetMessageHandler(std::function<bool(const MessageRequest&)> handler);
+void SetModalHandler(std::function<int(QWidget*)> handler);
+
+}  // namespace shell

@@ -1,0 +1,290 @@
+// The main window with real widgets offscreen against a real data service:
+// docking of query windows, closing their tabs, actions without a window,
+// what an action sets on its window, the reminder dashboard.
+#include "baseform.h"
+#include "file_utils.h"
+#include "login_state.h"
+#include "main_form.h"
+#include "module_registry.h"
+#include "ribbon.h"
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const char* const kTabWindows[][2] = {{"TStockQryForm", "库存查询"},
+                                      {"TQuotePriceQryForm", "询报价查询"},
+                                      {"TOrder_QrystockForm", "入库单查询"},
+                                      {"TOrder_QrySellForm", "销售单查询"}};
+
+class MainFormTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        for (const auto& [cls, caption] : kTabWindows) {
+            const QString title = QString::fromUtf8(caption);
+            shell::ModuleRegistry::Register(QLatin1String(cls), [this, title](QWidget*) {
+                ++created;
+                auto* w = new Tbaseform();
+                w->setWindowTitle(title);
+                return w;
+            });
+        }
+        shell::ModuleRegistry::Register(QStringLiteral("TMoneyNeedFrm"), [](QWidget*) { return new Tbaseform(); });
+        LogIn();
+        form = std::make_unique<TMainForm>();
+        form->ApplyActionRights();
+    }
+    void TearDown() override {
+        form.reset();
+        for (const auto& [cls, caption] : kTabWindows)
+            shell::ModuleRegistry::Unregister(QLatin1String(cls));
+        shell::ModuleRegistry::Unregister(QStringLiteral("TMoneyNeedFrm"));
+        ShellTest::TearDown();
+    }
+    QStringList VisibleTabs() const {
+        QStringList tabs;
+        for (int i = 0; i < form->Formpage()->count(); ++i)
+            if (form->Formpage()->isTabVisible(i))
+                tabs << form->Formpage()->tabText(i);
+        return tabs;
+    }
+    QString CurrentTab() const { return form->Formpage()->tabText(form->Formpage()->currentIndex()); }
+    QStringList Labels(const char* box) const {
+        QStringList texts;
+        for (QLabel* label : form->ReminderBox(QLatin1String(box))->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }
+    // One model short of stock, its reminder shown and clicked.
+    void ClickTheOnlyShortageReminder() {
+        Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
+        LackStockPrompt = true;
+        form->show();
+        form->popuptimeTimer();
+        auto labels = form->ReminderBox(QStringLiteral("GroupLack"))->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        QTest::mouseClick(labels.first(), Qt::LeftButton);
+    }
+    int created = 0;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormTest, QueryWindowIsDockedOnceWhenItsActionRunsTwice) {
+    form->RunAction(QStringLiteral("actStockQry"));
+    form->RunAction(QStringLiteral("actStockQry"));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(VisibleTabs(), QStringList({QStringLiteral("主控台"), QStringLiteral("库存查询")}));
+    EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
+}
+
+struct CloseCase {
+    const char* label;
+    std::vector<const char*> open;  // actions run in order
+    int close;                      // page index closed
+    const char* active;             // page shown afterwards
+    int visible;                    // tabs still visible
+};
+
+class TabCloseTest : public MainFormTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(TabCloseTest, ClosingHidesTheTabAndShowsItsNeighbour) {
+    const CloseCase& c = GetParam();
+    for (const char* action : c.open)
+        form->RunAction(QLatin1String(action));
+    form->Formpage()->setCurrentIndex(c.close);
+    form->FormpageClose(c.close);
+    EXPECT_EQ(CurrentTab(), QString::fromUtf8(c.active));
+    EXPECT_EQ(VisibleTabs().size(), c.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, TabCloseTest,
+    ::testing::Values(CloseCase{"only_module_tab", {"actStockQry"}, 1, "主控台", 1},
+                      CloseCase{"third_of_four", {"actStockQry", "actQuoteQry", "actbuyqry"}, 2, "库存查询", 3},
+                      CloseCase{"first_module_tab", {"actStockQry", "actQuoteQry"}, 1, "主控台", 2},
+                      CloseCase{"main_tab_stays", {"actStockQry"}, 0, "主控台", 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(MainFormTest, ClosedTabComesBackWithTheSameWindow) {
+    form->RunAction(QStringLiteral("actStockQry"));
+    QWidget* window = form->KeptWindow(QStringLiteral("TStockQryForm"));
+    form->FormpageClose(1);
+    form->RunAction(QStringLiteral("actStockQry"));
+    EXPECT_EQ(form->KeptWindow(QStringLiteral("TStockQryForm")), window);
+    EXPECT_EQ(form->Formpage()->count(), 2);
+    EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
+}
+
+TEST_F(MainFormTest, EveryRibbonTabIsThereAndActionsWithoutWindowAreDisabled) {
+    QStringList tabs;
+    for (int i = 0; i < form->Ribbon()->count(); ++i)
+        tabs << form->Ribbon()->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"库存", "询报价", "采购入库", "销售出库", "我的客户", "我的供应商", "财务资金", "系统", "办公OA"}));
+    EXPECT_TRUE(form->Action(QStringLiteral("actStockQry"))->isEnabled());
+    EXPECT_TRUE(form->Action(QStringLiteral("actSystemSet"))->isEnabled());
+    EXPECT_TRUE(form->Action(QStringLiteral("actSystemPwd"))->isEnabled());
+    EXPECT_FALSE(form->Action(QStringLiteral("actStockImport"))->isEnabled());
+    EXPECT_FALSE(form->Action(QStringLiteral("actWritePlan"))->isEnabled());
+    form->Action(QStringLiteral("actStockImport"))->trigger();  // nothing pretends to open
+    EXPECT_EQ(form->Formpage()->count(), 1);
+}
+
+TEST_F(MainFormTest, ReceivablesAndPayablesOpenOneWindowWithItsMoneyType) {
+    QList<QVariant> seen;
+    modal = [&](QWidget* w) {
+        seen << w->property("MoneyType");
+        return int(QDialog::Accepted);
+    };
+    form->RunAction(QStringLiteral("actMoneyRecv"));
+    form->RunAction(QStringLiteral("actMoneyPay"));
+    EXPECT_EQ(seen, QList<QVariant>({1, 0}));
+}
+
+TEST_F(MainFormTest, DashboardFillsTheBoxesOfTheOptionsThatAreOn) {
+    for (int i = 0; i < 11; ++i)
+        Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('R" + std::to_string(i) +
+             "',100,40,1,getdate()-10)");
+    Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('PAID',100,100,1,getdate()-10)");
+    Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('NEW',100,0,1,getdate()-2)");
+    Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('P1',50,0,0,getdate()-5)");
+    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
+    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('NE555',100,5)");
+    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,Audited) values('{A}','XS001',0)");
+    Exec("insert into HistoryMessage(Receiver,Msgtype,Message,CreateTime) values('admin',2,'call back',getdate())");
+    Exec("insert into Gonggao(Content,Createtime) values('Stocktaking on Friday',getdate())");
+    RecvMoneyPrompt = true;
+    LackStockPrompt = true;
+    form->show();
+    form->popuptimeTimer();
+
+    const QStringList recv = Labels("GroupNeedRecv");
+    ASSERT_EQ(recv.size(), 10) << "at most ten labels";
+    EXPECT_EQ(recv.first(), QStringLiteral("R0--应收:60"));
+    EXPECT_FALSE(recv.contains(QStringLiteral("NEW--应收:100")));
+    EXPECT_EQ(Labels("GroupLack"), QStringList{QStringLiteral("LM358--数量:0")});
+    EXPECT_TRUE(form->ReminderBox(QStringLiteral("GroupNeedRecv"))->isVisible());
+    EXPECT_FALSE(form->ReminderBox(QStringLiteral("GroupNeedPay"))->isVisible()) << "its option is off";
+    EXPECT_FALSE(form->ReminderBox(QStringLiteral("groupQuote"))->isVisible());
+    QStringList nodes;
+    for (int i = 0; i < form->PromptTree()->topLevelItemCount(); ++i)
+        nodes << form->PromptTree()->topLevelItem(i)->text(0);
+    EXPECT_EQ(nodes, QStringList({QStringLiteral("需审核销售单XS001"), QStringLiteral("call back")}));
+    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("mmogongao"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Stocktaking on Friday"));
+
+    form->tvpromptDblClick(form->PromptTree()->topLevelItem(0));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("XS001"));
+    form->tvpromptDblClick(form->PromptTree()->topLevelItem(1));
+    EXPECT_EQ(Count("select count(*) from HistoryMessage"), 0);
+
+    RecvMoneyPrompt = LackStockPrompt = false;
+    form->popuptimeTimer();
+    EXPECT_FALSE(form->ReminderBox(QStringLiteral("GroupNeedRecv"))->isVisible());
+    EXPECT_TRUE(Labels("GroupNeedRecv").isEmpty());
+}
+
+TEST_F(MainFormTest, ReminderWithoutTheRightIsRefused) {
+    CurrentUserType = 0;
+    PrivilegeList.clear();
+    form->ApplyActionRights();
+    ClickTheOnlyShortageReminder();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("错误|您没有库存操作权限")});
+    EXPECT_EQ(form->PromptTree()->topLevelItemCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, AnnouncementsRotateAndRequeryAfterTheLast) {
+    for (const char* text : {"A", "B", "C"})
+        Exec(std::string("insert into Gonggao(Content,Createtime) values('") + text + "',getdate())");
+    form->show();
+    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("mmogongao"));
+    QStringList shown;
+    for (int tick = 0; tick < 5; ++tick) {
+        form->popuptimeTimer();
+        shown << memo->toPlainText();
+    }
+    EXPECT_EQ(shown, QStringList({"A", "B", "C", "C", "A"}));
+    EXPECT_TRUE(memo->isVisible());
+    form->Ribbon()->setCurrentWidget(form->Ribbon()->Tab(QStringLiteral("tabmoney")));
+    form->popuptimeTimer();
+    EXPECT_FALSE(memo->isVisible()) << "hidden while the money tab is shown";
+}
+
+TEST_F(MainFormTest, DraggedReminderBoxLandsWhereTheMouseLetsGo) {
+    form->show();
+    QGroupBox* box = form->ReminderBox(QStringLiteral("GroupLack"));
+    box->show();
+    const QPoint start = box->pos();
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(box->pos(), start + QPoint(50, 30));
+    QTest::mousePress(box, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(60, 40));
+    EXPECT_EQ(box->pos(), start + QPoint(50, 30)) << "only the left button moves a box";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, ClosingAsksAndOnlyOkEndsTheProgram) {
+    form->show();
+    answers = {false};
+    form->close();
+    EXPECT_FALSE(form->Terminated());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("提示|确定要退了吗？")});
+    answers = {true};
+    form->RunAction(QStringLiteral("actSystemQuit"));
+    EXPECT_TRUE(form->Terminated());
+    EXPECT_EQ(messages.last(), QStringLiteral("提示|确定要退出吗？"));
+}
+
+TEST_F(MainFormTest, StockReminderOpensTheStockQueryOnItsModel) {
+    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [](QWidget*) {
+        auto* w = new Tbaseform();
+        w->setWindowTitle(QStringLiteral("库存查询"));
+        auto* memo = new QPlainTextEdit(w);
+        memo->setObjectName(QStringLiteral("KeyMemo"));
+        return w;
+    });
+    ClickTheOnlyShortageReminder();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
+    auto* memo = form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("LM358"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, FailingWindowIsLoggedOnceAndShowsNothing) {
+    const std::string marker = "window failed " + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [marker](QWidget*) -> QWidget* {
+        throw std::runtime_error(marker);
+    });
+    form->Action(QStringLiteral("actStockQry"))->trigger();
+    QFile log(QString::fromStdString(GetAppDirectory()) + QStringLiteral("mylog.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("Msg:") + QString::fromStdString(marker) + QStringLiteral("Trace:")), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->Formpage()->count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Print templates kept in PrintTemplate and mirrored as files: which side
+// wins before the design, and what a saved design writes.
+#include "main_form.h"
+#include "md5.h"
+#include "report_bridge.h"
+#include "shell_fixture.h"
+
+#include <QFile>
+
+namespace {
+
+std::string Md5(const std::string& bytes) { return MD5DigestToHex(MD5OfBytes(bytes)); }
+std::string B64(const std::string& bytes) { return QByteArray::fromStdString(bytes).toBase64().toStdString(); }
+
+class PrintTemplateTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        LogIn();
+        form = std::make_unique<TMainForm>();
+        shell::Reports().DesignReport = [this](const QString& path) {
+            designedPath = path;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                seenByDesigner = file.readAll().toStdString();
+            if (saveAs) {
+                QFile out(path);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(QByteArray::fromStdString(*saveAs));
+            }
+        };
+    }
+    void TearDown() override {
+        shell::Reports().DesignReport = nullptr;
+        form.reset();
+        ShellTest::TearDown();
+    }
+    QString FilePath(const char* item) const { return ClientFolder() + QLatin1String(item) + QStringLiteral(".xml"); }
+    void Row(const char* item, const std::string& content, const std::string& md5) {
+        Exec("insert into PrintTemplate(PrintItem,Template,MD5) values('" + std::string(item) + "','" + B64(content) +
+             "','" + md5 + "')");
+    }
+    std::string FileText(const char* item) {
+        QFile file(FilePath(item));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<none>";
+    }
+    std::unique_ptr<TMainForm> form;
+    std::optional<std::string> saveAs;
+    QString designedPath;
+    std::string seenByDesigner = "<none>";
+};
+
+TEST_F(PrintTemplateTest, FirstDesignStoresOneRowWithTheFilesDigest) {
+    saveAs = "<report>v1</report>";
+    form->DesignPrintTemplate(QStringLiteral("SellOrder"));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(designedPath, FilePath("SellOrder"));
+    EXPECT_EQ(Count("select count(*) from PrintTemplate where PrintItem='SellOrder'"), 1);
+    EXPECT_GT(Count("select setid from PrintTemplate"), 0);
+    EXPECT_EQ(Text("select MD5 from PrintTemplate").toStdString(), Md5(*saveAs));
+    EXPECT_EQ(Text("select Template from PrintTemplate").toStdString(), B64(*saveAs));
+}
+
+TEST_F(PrintTemplateTest, DatabaseVersionOverwritesADifferentFileBeforeTheDesign) {
+    svctest::PutFile(FilePath("SellHetong").toStdString(), "edited outside");
+    Row("SellHetong", "<report>stored</report>", Md5("<report>stored</report>"));
+    svctest::PutFile(FilePath("SellOrder").toStdString(), "<report>stored</report>");  // another item's file
+    form->DesignPrintTemplate(QStringLiteral("SellHetong"));
+    EXPECT_EQ(seenByDesigner, "<report>stored</report>");
+    EXPECT_EQ(Count("select count(*) from PrintTemplate"), 1) << "an unchanged design writes nothing";
+}
+
+TEST_F(PrintTemplateTest, LowerCaseDigestCountsAsAgreement) {
+    svctest::PutFile(FilePath("BuyOrder").toStdString(), "local");
+    Row("BuyOrder", "something else", QString::fromStdString(Md5("local")).toLower().toStdString());
+    form->DesignPrintTemplate(QStringLiteral("BuyOrder"));
+    EXPECT_EQ(FileText("BuyOrder"), "local");
+}
+
+TEST_F(PrintTemplateTest, ChangedDesignReplacesTheRowItStartedFrom) {
+    Row("ReturnOrder", "first", Md5("first"));
+    Row("ReturnOrder", "second", Md5("second"));
+    const auto firstId = Count("select min(setid) from PrintTemplate");
+    saveAs = "third";
+    form->DesignPrintTemplate(QStringLiteral("ReturnOrder"));
+    EXPECT_EQ(seenByDesigner, "first");
+    EXPECT_EQ(Count("select count(*) from PrintTemplate where setid=" + std::to_string(firstId)), 0);
+    EXPECT_EQ(Count("select count(*) from PrintTemplate where MD5='" + Md5("second") + "'"), 1);
+    EXPECT_EQ(Count("select count(*) from PrintTemplate where MD5='" + Md5("third") + "'"), 1);
+}
+
+TEST_F(PrintTemplateTest, FileWithoutRowWarnsAndIsStoredAfterTheDesign) {
+    svctest::PutFile(FilePath("SellPair").toStdString(), "mine");
+    saveAs = "mine, changed";
+    form->DesignPrintTemplate(QStringLiteral("SellPair"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("警告|读取打印模板失败")});
+    EXPECT_EQ(Count("select count(*) from PrintTemplate where PrintItem='SellPair'"), 1);
+}
+
+}  // namespace
