@@ -31,6 +31,7 @@ TAsioClient::TAsioClient()
 TAsioClient::~TAsioClient() {
     if (clientkind == rd::kAcceptedKind)
         return;
+    TAsioSvr::TrackOutgoing(this, false);
     CloseConn();
     WaitForLibraryRelease();
 }
@@ -41,9 +42,20 @@ void TAsioClient::WaitForLibraryRelease() {
     // that report lets it land on freed memory or on the next link. The
     // close was asked for, so the report comes while the loop runs; a loop
     // that has ended reports nothing any more.
-    auto released = [this] { return libraryHolds_ == 0 || TAsioSvr::CoreRun() != holdingRun_; };
-    while (!buffer_->WaitUntil(released, rd::kReleaseRecheck)) {
+    while (!buffer_->WaitUntil([this] { return LibraryLetGo(); }, rd::kReleaseRecheck)) {
     }
+}
+
+bool TAsioClient::LibraryLetGo() const {
+    return libraryHolds_ == 0 || coreSerial_ != TAsioSvr::CoreSerial();
+}
+
+void TAsioClient::LinkEnded() {
+    FisConning = false;
+    Socketptr = 0;
+    std::lock_guard lock(Socket->FDataLock);
+    libraryHolds_ = 0;
+    Socket->NotifyReadersLocked();
 }
 
 bool TAsioClient::InitAsioClient() {
@@ -51,6 +63,7 @@ bool TAsioClient::InitAsioClient() {
     TAsioSvr* core = TAsioSvr::EnsureCore();
     Parent = core;
     clock_ = core->SharedClock();
+    coreSerial_ = TAsioSvr::CoreSerial();
     int32_t handle = 0;
     Asio_Client_init(&handle);
     Socketptr = handle;
@@ -58,6 +71,14 @@ bool TAsioClient::InitAsioClient() {
 }
 
 bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
+    if (Socketptr != 0 && coreSerial_ != TAsioSvr::CoreSerial()) {
+        // The core that made the handle is gone, and with it the socket and
+        // anything it would still have reported: start over on the current
+        // core.
+        Socketptr = 0;
+        FisConning = false;
+        libraryHolds_ = 0;
+    }
     if (libraryHolds_ > 0) {
         // Still connected as far as the library knows (even when a failed
         // send already marked the link down): a new link replaces it only
@@ -69,8 +90,8 @@ bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
     if (Socketptr == 0 && !InitAsioClient())
         return false;
     clientkind = rd::kOutgoingKind;
+    TAsioSvr::TrackOutgoing(this, true);
     Socket->ResetReceive();
-    holdingRun_ = TAsioSvr::CoreRun();
     ++libraryHolds_;
     bool connected = Asio_Client_conntosvr(Socketptr, Iip.c_str(), Iport, this) > 0;
     if (!connected) {

@@ -106,11 +106,17 @@ public:
 private:
     friend class TAsioSvr;
     void StartSendLocked();
+    // Nothing of the library can report on this object any more: it let go,
+    // or the core that made its socket is gone.
+    bool LibraryLetGo() const;
+    // The core that made the socket ended: the link is down and nothing of
+    // the library will report on this object again.
+    void LinkEnded();
     // The library holds this object as a connected socket's owner until it
     // reports the close; the object must outlive that report.
     std::atomic<int32_t> libraryHolds_{0};
-    // The core run whose loop took the hold.
-    std::atomic<uint64_t> holdingRun_{0};
+    // The core whose library made Socketptr.
+    std::atomic<uint64_t> coreSerial_{0};
     void WaitForLibraryRelease();
     std::shared_ptr<rd::TickClock> clock_;
 };

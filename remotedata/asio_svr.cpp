@@ -5,15 +5,22 @@
 #include <svr_intf.h>
 
 #include <algorithm>
+#include <set>
 #include <future>
 
 namespace {
 
 std::mutex g_coreMutex;
 TAsioSvr* g_core = nullptr;
-uint64_t g_coreRuns = 0;
+// Counts the cores made, so a connection can tell that the core which made
+// its socket handle is gone.
+uint64_t g_coreSerial = 0;
 // The core a client process makes for itself on its first connect.
 std::unique_ptr<TAsioSvr> g_implicitCore;
+// Outgoing connections of the process: a core that ends tells those whose
+// socket it made, since the library reports nothing after its loop ended.
+std::mutex g_outgoingMutex;
+std::set<TAsioClient*> g_outgoing;
 
 template <class Fn>
 void Swallowing(Fn&& fn) {
@@ -29,12 +36,22 @@ void Swallowing(Fn&& fn) {
 
 TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
     : clock_(clock ? std::move(clock) : rd::SteadyTickClock()) {
+    std::unique_ptr<TAsioSvr> retired;
+    {
+        std::lock_guard lock(g_coreMutex);
+        // A core of the process's own (a server started beside a client)
+        // takes over from the one a client made for itself; that one's
+        // sockets end with it and its clients make new ones.
+        if (g_core && g_core == g_implicitCore.get())
+            retired = std::move(g_implicitCore);
+    }
+    retired.reset();
     {
         std::lock_guard lock(g_coreMutex);
         if (g_core)
             throw rd::TransportError("a transport core already runs in this process");
         g_core = this;
-        run_ = ++g_coreRuns;
+        serial_ = ++g_coreSerial;
     }
     FlastCheckDead = clock_->NowMs();
     workPool = std::make_unique<TAsioThreadPool>(this, WorkThreadCount < 1 ? 1 : WorkThreadCount);
@@ -46,10 +63,7 @@ TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
 }
 
 TAsioSvr::~TAsioSvr() {
-    workPool->Terminate();
-    Asio_Uninit();
-    if (FmainThread.joinable())
-        FmainThread.join();
+    StopSvr();
     {
         std::lock_guard lock(g_coreMutex);
         if (g_core == this)
@@ -65,9 +79,9 @@ TAsioSvr* TAsioSvr::Core() {
     return g_core;
 }
 
-uint64_t TAsioSvr::CoreRun() {
+uint64_t TAsioSvr::CoreSerial() {
     std::lock_guard lock(g_coreMutex);
-    return g_core ? g_core->run_ : 0;
+    return g_core ? g_core->serial_ : 0;
 }
 
 TAsioSvr* TAsioSvr::EnsureCore() {
@@ -92,6 +106,25 @@ void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exi
         Asio_Uninit();
     });
     listening_ = ready.get() && Iport > 0;
+}
+
+void TAsioSvr::StopSvr() {
+    workPool->Terminate();
+    Asio_Uninit();
+    if (FmainThread.joinable())
+        FmainThread.join();
+    std::lock_guard lock(g_outgoingMutex);
+    for (TAsioClient* client : g_outgoing)
+        if (client->coreSerial_ == serial_)
+            client->LinkEnded();
+}
+
+void TAsioSvr::TrackOutgoing(TAsioClient* client, bool track) {
+    std::lock_guard lock(g_outgoingMutex);
+    if (track)
+        g_outgoing.insert(client);
+    else
+        g_outgoing.erase(client);
 }
 
 void TAsioSvr::DisConn(TAsioClient* IClient) {
@@ -229,13 +262,17 @@ void TAsioSvr::OnSendDone(void* conn, void* userData) {
 void TAsioSvr::SendFinished(TAsioClient* client, std::string* sent) {
     client->LiveTime = clock_->NowMs();
     client->SendCount += sent ? static_cast<int32_t>(sent->size()) : 0;
-    if (FonClientSendData)
-        Swallowing([&] { FonClientSendData(client); });
     // Under the send lock to the end: once SendRef is 0 the sweep may free
     // the connection.
     std::lock_guard lock(client->Socket->FSendLock);
     --client->SendRef;
     Swallowing([&] { client->StartSendLocked(); });
+    // Told after the next send has started, so the owner sees whether
+    // anything is still on its way (an owner that closes once its last
+    // reply is out relies on it). The send lock is held: the owner must
+    // not take it again.
+    if (FonClientSendData)
+        Swallowing([&] { FonClientSendData(client); });
 }
 
 TAsioSvr::ClientList TAsioSvr::LiveClients() {

@@ -48,9 +48,12 @@ public:
     // The core, made with one worker and no listener when there is none yet
     // (the client's case); it lives until the program ends.
     static TAsioSvr* EnsureCore();
-    // Tells the cores of this process apart (0: none runs): once it changes,
-    // the loop that held the earlier core's sockets has ended for good.
-    static uint64_t CoreRun();
+    // Serial number of the process's core (0: none); each new core has a
+    // higher one.
+    static uint64_t CoreSerial();
+    // Outgoing connections register while they exist, so that a core that
+    // ends can mark their links down.
+    static void TrackOutgoing(TAsioClient* client, bool track);
 
     // Opens the listener (port 0: none) and runs the library's loop on its
     // own thread; returns once the loop is prepared.
@@ -93,12 +96,19 @@ public:
     ClientEvent FOnClientConn;
     ClientEvent FOnClientDisConn;
     RecvEvent FOnClientRecvData;
+    // Runs under the connection's send lock, after the next send started.
     ClientEvent FonClientSendData;
     CaseEvent FOnCaseData;
     std::unique_ptr<TAsioThreadPool> workPool;
     ClientList FClientLst;
     ClientList FDeadClients;
     uint32_t FlastCheckDead = 0;
+
+protected:
+    // Ends the worker and the library's loop (again: nothing). A derived
+    // core calls it first in its destructor, so that no callback or unit
+    // reaches its members once they are gone.
+    void StopSvr();
 
 private:
     void ClientClosed(TAsioClient* client);
@@ -110,8 +120,8 @@ private:
     std::thread FmainThread;
     std::shared_ptr<rd::TickClock> clock_;
     int64_t maxUnit_ = rd::kDefaultMaxUnit;
-    uint64_t run_ = 0;
     bool listening_ = false;
+    uint64_t serial_ = 0;
     std::mutex workMutex_;
     std::condition_variable workReady_;
     bool workPending_ = false;

@@ -1,94 +1,103 @@
 #include "base_socket_server.h"
 
-#include <future>
+namespace {
 
-TBaseSocketServer::TBaseSocketServer(unsigned short port, const svc::ConnectionEvents& events,
-                                     svc::ServerTiming timing)
-    : work_(asio::make_work_guard(io_)), acceptor_(io_), sweepTimer_(io_), events_(events), timing_(std::move(timing)) {
-    // The server learns of closed connections first, then the owner.
-    auto ownerClosed = events_.closed;
-    events_.closed = [this, ownerClosed](const std::shared_ptr<svc::Connection>& c) {
-        Forget(c);
-        if (ownerClosed) ownerClosed(c);
+// The host's clock as the transport's millisecond ticks, so that a test
+// can move the idle limit on without waiting.
+class HostTickClock : public rd::TickClock {
+public:
+    explicit HostTickClock(svc::Clock clock) : clock_(std::move(clock)) {}
+    uint32_t NowMs() const override {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock_().time_since_epoch());
+        return static_cast<uint32_t>(ms.count());
+    }
+
+private:
+    svc::Clock clock_;
+};
+
+std::shared_ptr<rd::TickClock> TickClockOf(const svc::Clock& clock) {
+    if (!clock)
+        return rd::SteadyTickClock();
+    return std::make_shared<HostTickClock>(clock);
+}
+
+}  // namespace
+
+TBaseSocketServer::TBaseSocketServer(const svc::ServerTiming& timing)
+    : TAsioSvr(1, TickClockOf(timing.clock)), Server(this) {
+    FNoliveTimeOut = static_cast<int32_t>(timing.idleLimit.count());
+    FOnClientConn = [this](TAsioClient* c) { Accepted(c); };
+    FOnClientDisConn = [this](TAsioClient* c) { Closed(c); };
+    FonClientSendData = [this](TAsioClient* c) {
+        if (auto conn = Find(c))
+            conn->SendFinishedLocked();
     };
-    asio::ip::tcp::endpoint ep(asio::ip::tcp::v4(), port);
-    acceptor_.open(ep.protocol());
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor_.bind(ep);
-    acceptor_.listen();
-    port_ = acceptor_.local_endpoint().port();
-    Accept();
-    ScheduleSweep();
-    thread_ = std::thread([this] { io_.run(); });
 }
 
 TBaseSocketServer::~TBaseSocketServer() {
-    CloseAll();
-    asio::post(io_, [this] {
-        asio::error_code ec;
-        acceptor_.close(ec);
-        sweepTimer_.cancel();
-    });
-    work_.reset();
-    // Let the closes go out before the loop ends.
-    asio::post(io_, [this] { io_.stop(); });
-    thread_.join();
-    for (auto& c : Connections()) c->Abandon();
+    StopSvr();
 }
 
-void TBaseSocketServer::Accept() {
-    acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-        if (ec) {
-            if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
-            Accept();
-            return;
-        }
-        auto c = std::make_shared<svc::Connection>(ioOwner_, std::move(socket), events_, timing_.clock);
-        {
-            std::lock_guard<std::mutex> lock(listMutex_);
-            live_.push_back(c);
-        }
-        c->Start();
-        Accept();
-    });
+bool TBaseSocketServer::Open(unsigned short port) {
+    StartSvr(port, "tcp");
+    return Listening();
 }
 
-void TBaseSocketServer::ScheduleSweep() {
-    sweepTimer_.expires_after(timing_.sweepEvery);
-    sweepTimer_.async_wait([this](const asio::error_code& ec) {
-        if (ec) return;
-        SweepIdle();
-        ScheduleSweep();
-    });
+void TBaseSocketServer::Accepted(TAsioClient* client) {
+    if (client->clientkind != rd::kAcceptedKind)
+        return;
+    // The login message comes first: its int32 length, then its text.
+    client->Socket->WantData = 4;
+    client->Socket->SetFstate(1);
+    client->ConnState = 0;
+    auto conn = std::make_shared<svc::Connection>(client->shared_from_this());
+    {
+        std::lock_guard lock(mapMutex_);
+        connections_[client] = conn;
+    }
+    if (OnConnected)
+        OnConnected(conn);
 }
 
-void TBaseSocketServer::SweepIdle() {
-    const auto now = timing_.clock();
-    for (auto& c : Connections())
-        if (now - c->LastActivity() > timing_.idleLimit) c->Close();
+void TBaseSocketServer::Closed(TAsioClient* client) {
+    std::shared_ptr<svc::Connection> conn = Find(client);
+    if (!conn)
+        return;
+    if (OnClosed)
+        OnClosed(conn);
+    std::lock_guard lock(mapMutex_);
+    connections_.erase(client);
+    if (connections_.empty())
+        allClosed_.notify_all();
 }
 
-void TBaseSocketServer::Forget(const std::shared_ptr<svc::Connection>& c) {
-    std::lock_guard<std::mutex> lock(listMutex_);
-    live_.remove(c);
+std::shared_ptr<svc::Connection> TBaseSocketServer::Find(TAsioClient* client) {
+    std::lock_guard lock(mapMutex_);
+    auto it = connections_.find(client);
+    return it == connections_.end() ? nullptr : it->second;
 }
 
-std::vector<std::shared_ptr<svc::Connection>> TBaseSocketServer::Connections() const {
-    std::lock_guard<std::mutex> lock(listMutex_);
-    return {live_.begin(), live_.end()};
-}
-
-void TBaseSocketServer::StopListening() {
-    std::promise<void> done;
-    auto f = done.get_future();
-    asio::post(io_, [this, &done] {
-        asio::error_code ec;
-        acceptor_.close(ec);
-        done.set_value();
-    });
-    f.wait();
+std::vector<std::shared_ptr<svc::Connection>> TBaseSocketServer::Connections() {
+    std::vector<std::shared_ptr<svc::Connection>> live;
+    for (const auto& [key, client] : LiveClients())
+        if (auto conn = Find(client.get()))
+            live.push_back(std::move(conn));
+    return live;
 }
 
 void TBaseSocketServer::CloseAll() {
-    for (auto& c : Connections()) c->Close();
+    std::vector<std::shared_ptr<svc::Connection>> all;
+    {
+        std::lock_guard lock(mapMutex_);
+        for (const auto& [client, conn] : connections_)
+            all.push_back(conn);
+    }
+    for (const auto& conn : all)
+        conn->Close();
+}
+
+bool TBaseSocketServer::WaitAllClosed(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mapMutex_);
+    return allClosed_.wait_for(lock, limit, [this] { return connections_.empty(); });
 }

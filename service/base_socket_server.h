@@ -1,57 +1,63 @@
 #pragma once
-// TBaseSocketServer: the listening socket, its I/O thread and the list of
-// live connections; closes connections that stay silent too long.
+// TBaseSocketServer: the service's transport core. It listens on the
+// service's port, and keeps, beside the core's own connection list, the
+// service's hold on each accepted connection.
+#include "asio_svr.h"
 #include "connection.h"
 
-#include <asio.hpp>
-
 #include <chrono>
-#include <list>
+#include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace svc {
 
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
 struct ServerTiming {
-    std::chrono::milliseconds idleLimit{30000};
-    std::chrono::milliseconds sweepEvery{5001};
-    Clock clock = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::milliseconds idleLimit{rd::kNoliveTimeOutMs};
+    // Empty: the steady clock.
+    Clock clock;
 };
 
 }  // namespace svc
 
-class TBaseSocketServer {
+class TBaseSocketServer : public TAsioSvr {
 public:
-    // Opens the port on every interface (port 0: a free port, see Port()).
-    // Throws when the port cannot be opened.
-    TBaseSocketServer(unsigned short port, const svc::ConnectionEvents& events, svc::ServerTiming timing);
-    ~TBaseSocketServer();
+    // Becomes the process's transport core; raises rd::TransportError when
+    // the process has one already.
+    explicit TBaseSocketServer(const svc::ServerTiming& timing);
+    ~TBaseSocketServer() override;
 
-    unsigned short Port() const { return port_; }
-    // Live connections in the order they were accepted.
-    std::vector<std::shared_ptr<svc::Connection>> Connections() const;
-    // Stops accepting; existing connections stay until CloseAll.
-    void StopListening();
+    // Opens the port; false when it cannot be opened.
+    bool Open(unsigned short port);
+    unsigned short Port() const { return static_cast<unsigned short>(Fport); }
+
+    // The service's hold on an accepted connection; null for a connection
+    // the service does not serve (an outgoing one of the same process).
+    std::shared_ptr<svc::Connection> Find(TAsioClient* client);
+    // Live connections in the order of the core's list.
+    std::vector<std::shared_ptr<svc::Connection>> Connections();
+    // Closes every connection once its replies are out.
     void CloseAll();
-    // One sweep of idle connections now (the timer runs it regularly).
-    void SweepIdle();
+    // Waits (at most `limit`) until every connection's end was reported.
+    bool WaitAllClosed(std::chrono::milliseconds limit);
+
+    // Told of a new connection (loop thread), before any of its bytes.
+    std::function<void(const std::shared_ptr<svc::Connection>&)> OnConnected;
+    // Told of an ended connection (loop thread), before it is forgotten.
+    std::function<void(const std::shared_ptr<svc::Connection>&)> OnClosed;
+
+    TAsioSvr* const Server;
 
 private:
-    void Accept();
-    void ScheduleSweep();
-    void Forget(const std::shared_ptr<svc::Connection>& c);
+    void Accepted(TAsioClient* client);
+    void Closed(TAsioClient* client);
 
-    std::shared_ptr<asio::io_context> ioOwner_ = std::make_shared<asio::io_context>();
-    asio::io_context& io_ = *ioOwner_;
-    asio::executor_work_guard<asio::io_context::executor_type> work_;
-    asio::ip::tcp::acceptor acceptor_;
-    asio::steady_timer sweepTimer_;
-    svc::ConnectionEvents events_;
-    svc::ServerTiming timing_;
-    unsigned short port_ = 0;
-    mutable std::mutex listMutex_;
-    std::list<std::shared_ptr<svc::Connection>> live_;
-    std::thread thread_;
+    std::mutex mapMutex_;
+    std::condition_variable allClosed_;
+    std::map<TAsioClient*, std::shared_ptr<svc::Connection>> connections_;
 };

@@ -1,44 +1,64 @@
 #include "center_server.h"
 
+#include "protocol.h"
 #include "reply.h"
 #include "text_codec.h"
 #include "wire.h"
 
-#include <thread>
+#include <asio.hpp>
+
+namespace {
+
+// Frame bodies beyond this cannot be a request of this protocol (the largest
+// is an upload of the file store's limit); they end the connection.
+constexpr std::int64_t kMaxFrameBody = rd::kDefaultMaxFrameBody;
+// How often a free port is looked for before the start gives up: another
+// program may take the one found before the service opens it.
+constexpr int kFreePortAttempts = 10;
+// How long a stop waits for the ends of the connections it closed.
+constexpr auto kCloseWait = std::chrono::seconds(5);
+
+unsigned short FreePort() {
+    asio::io_context io;
+    asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::tcp::v4(), 0));
+    return probe.local_endpoint().port();
+}
+
+}  // namespace
 
 TCenterServer::TCenterServer() = default;
 
 TCenterServer::~TCenterServer() { Shutdown(); }
 
+std::unique_ptr<TBaseSocketServer> TCenterServer::OpenCore(unsigned short port, const svc::ServerTiming& timing) {
+    auto core = std::make_unique<TBaseSocketServer>(timing);
+    core->SetMaxUnitLength(kMaxFrameBody);
+    core->FOnCaseData = [this](TAsioClient* client, int32_t want) { OnCaseData(client, want); };
+    core->OnClosed = [this](const std::shared_ptr<svc::Connection>& conn) { OnDisConn(conn); };
+    if (!core->Open(port))
+        return nullptr;
+    return core;
+}
+
 void TCenterServer::Listen(unsigned short port, svc::ServerTiming timing) {
-    svc::ConnectionEvents events;
-    events.login = [this](const std::shared_ptr<svc::Connection>& c, std::string bytes) {
-        worker_.Post([this, c, b = std::move(bytes)] { LoginStep(c, b); });
-    };
-    events.frame = [this](const std::shared_ptr<svc::Connection>& c, std::string body) {
-        worker_.Post([this, c, b = std::move(body)]() mutable { DispatchPacket(c, std::move(b)); });
-    };
-    events.closed = [this](const std::shared_ptr<svc::Connection>& c) {
-        worker_.Post([this, c] { OnDisConn(c); });
-    };
-    events.refused = [this](const std::shared_ptr<svc::Connection>& c, const std::string& why) {
-        OnThreadError(c, std::runtime_error(why));
-        c->Close();
-    };
-    socket_ = std::make_unique<TBaseSocketServer>(port, events, std::move(timing));
+    const int attempts = port == 0 ? kFreePortAttempts : 1;
+    for (int i = 0; i < attempts && !socket_; ++i)
+        socket_ = OpenCore(port == 0 ? FreePort() : port, timing);
+    if (!socket_)
+        throw std::runtime_error("the port cannot be opened");
 }
 
 unsigned short TCenterServer::Port() const { return socket_ ? socket_->Port() : 0; }
 
 void TCenterServer::Shutdown() {
     if (!socket_ || stopping_.exchange(true)) return;
-    socket_->StopListening();
-    worker_.Drain();
+    // The step in progress ends; every later one sees the stop.
+    { std::lock_guard<std::mutex> step(stepMutex_); }
     WaitForRequestsInFlight();
     socket_->CloseAll();
-    worker_.Drain();
+    // Their ends log the users off before the server goes.
+    socket_->WaitAllClosed(kCloseWait);
     socket_.reset();
-    worker_.Drain();
 }
 
 std::vector<std::string> TCenterServer::SplitLoginText(const std::string& text) {
@@ -67,43 +87,117 @@ std::vector<std::string> TCenterServer::SplitLoginText(const std::string& text) 
     return pieces;
 }
 
-void TCenterServer::LoginStep(const std::shared_ptr<svc::Connection>& conn, const std::string& bytes) {
-    if (conn->Dead() || conn->ConnState != 0) return;
+void TCenterServer::OnCaseData(TAsioClient* client, int32_t want) {
+    auto core = dynamic_cast<TBaseSocketServer*>(client->Parent);
+    auto conn = core ? core->Find(client) : nullptr;
+    if (!conn) return;
+    std::lock_guard<std::mutex> step(stepMutex_);
+    if (conn->Dead() || conn->Closing()) return;
+    TAsioDataBuffer& buffer = *client->Socket;
+    try {
+        switch (client->ConnState) {
+        case 0:
+            LoginStep(conn);
+            break;
+        case 1:
+            if (buffer.Fstate() == 1) {
+                HeadStep(conn);
+            } else {
+                // The body is taken whole before the handler sees it: whatever
+                // the handler reads of it, the next head is at the frame
+                // boundary.
+                std::string body = buffer.ReadStr(want, false);
+                buffer.WantData = 8;
+                buffer.SetFstate(1);
+                DispatchPacket(conn, body);
+            }
+            break;
+        default:
+            break;  // refused: nothing the client still sends is read
+        }
+    } catch (const std::exception& e) {
+        OnThreadError(conn, e);
+    }
+}
+
+void TCenterServer::LoginStep(const std::shared_ptr<svc::Connection>& conn) {
+    TAsioDataBuffer& buffer = *conn->Client().Socket;
+    if (buffer.Fstate() == 1) {
+        std::int32_t length = buffer.ReadInteger(false);
+        try {
+            length = rd::CheckLoginLength(length);
+        } catch (const rd::WireError&) {
+            // Not a login message of this protocol: answered as a refusal.
+            CheckLogin(conn, std::string());
+            return;
+        }
+        if (length == 0) {
+            CheckLogin(conn, std::string());
+            return;
+        }
+        buffer.WantData = length;
+        buffer.SetFstate(3);
+        return;
+    }
+    std::string text = buffer.ReadStr(buffer.WantData, false);
+    buffer.WantData = 8;
+    buffer.SetFstate(1);
+    CheckLogin(conn, text);
+}
+
+void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) {
     bool accepted = false;
     try {
-        accepted = !stopping_ && OnCheckLogin(conn, rd::Utf8FromAnsi(bytes));
+        accepted = !stopping_ && !ansiText.empty() && OnCheckLogin(conn, rd::Utf8FromAnsi(ansiText));
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
     svc::Reply r;
     r.Int32(accepted ? 1001 : 1002);
     conn->Write(r.Take());
+    TAsioClient& client = conn->Client();
     if (accepted) {
-        conn->ConnState = 1;
+        client.ConnState = 1;
+        // The end of the connection may have been reported while the login
+        // was checked, before there was a user to log off.
+        if (conn->Dead()) OnDisConn(conn);
         return;
     }
-    conn->ConnState = 2;
+    client.ConnState = 2;
     // The refusal goes out before the close; what the client sends after
     // its login message is never read.
     conn->Close();
     OnDisConn(conn);
 }
 
-void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn, std::string body) {
+void TCenterServer::HeadStep(const std::shared_ptr<svc::Connection>& conn) {
+    TAsioDataBuffer& buffer = *conn->Client().Socket;
+    buffer.ReadInteger(true);  // the first copy of the length is not looked at
+    const std::int32_t length = buffer.ReadInteger(true);
+    try {
+        buffer.WantData = rd::CheckFrameLength(length, conn->Client().Parent->MaxUnitLength());
+        buffer.SetFstate(3);
+    } catch (const rd::WireError& e) {
+        // A length no request can have: the stream cannot be cut any more,
+        // so only this connection ends.
+        OnThreadError(conn, e);
+        conn->Close();
+    }
+}
+
+void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn, const std::string& body) {
     // A stopping server takes no new request; those in flight finish.
-    if (conn->Dead() || conn->ConnState != 1 || stopping_) return;
+    if (stopping_) return;
     conn->BeginRequest();
     std::string reply;
     bool later = false;
     try {
-        // The connection cut the frame whole: whatever a handler does with
-        // its body, the next frame head is where the connection reads next.
         int command = rd::GetInt32BE(body.data());
         if (command != -1) later = OnDataCase(conn, command, std::string_view(body).substr(4), reply);
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
-    if (!later) conn->FinishRequest(std::move(reply));
+    if (!later) conn->FinishRequest(reply);
 }
 
 bool TCenterServer::OnCheckLogin(const std::shared_ptr<svc::Connection>&, const std::string&) { return true; }

@@ -2,10 +2,12 @@
 // TCenterServer: the per-connection state machine and login gate over the
 // socket server, with the hooks that the service's own server fills in.
 #include "base_socket_server.h"
-#include "task_pool.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCenterServer {
@@ -13,11 +15,12 @@ public:
     TCenterServer();
     virtual ~TCenterServer();
 
-    // Opens the port; OnCreate has run by then, so no request meets a
-    // half-made server. Throws when the port cannot be opened.
+    // Opens the port (0: a free one, see Port()); OnCreate has run by then,
+    // so no request meets a half-made server. Throws when the port cannot
+    // be opened or the process has a transport core already.
     void Listen(unsigned short port, svc::ServerTiming timing = {});
-    // Graceful end: no new connections or requests, those in flight finish,
-    // then every connection is closed.
+    // Graceful end: no new logins or requests, those in flight finish,
+    // then every connection is closed once its replies are out.
     void Shutdown();
     unsigned short Port() const;
 
@@ -26,6 +29,10 @@ public:
     static std::vector<std::string> SplitLoginText(const std::string& text);
 
     TBaseSocketServer* Socket() const { return socket_.get(); }
+
+    // One step of a connection's state machine; the transport's worker calls
+    // it whenever the bytes the connection waits for are buffered.
+    void OnCaseData(TAsioClient* client, int32_t want);
 
 protected:
     virtual bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& text);
@@ -38,13 +45,16 @@ protected:
     // Work that a request started elsewhere must end before the server goes.
     virtual void WaitForRequestsInFlight() {}
 
-    svc::TaskPool& Worker() { return worker_; }
-
 private:
-    void LoginStep(const std::shared_ptr<svc::Connection>& conn, const std::string& bytes);
-    void DispatchPacket(const std::shared_ptr<svc::Connection>& conn, std::string body);
+    void LoginStep(const std::shared_ptr<svc::Connection>& conn);
+    void CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText);
+    void HeadStep(const std::shared_ptr<svc::Connection>& conn);
+    void DispatchPacket(const std::shared_ptr<svc::Connection>& conn, const std::string& body);
+    std::unique_ptr<TBaseSocketServer> OpenCore(unsigned short port, const svc::ServerTiming& timing);
 
-    svc::TaskPool worker_{1};
     std::unique_ptr<TBaseSocketServer> socket_;
     std::atomic<bool> stopping_{false};
+    // Held for each step of the worker, so that a stop can wait for the
+    // step in progress.
+    std::mutex stepMutex_;
 };

@@ -42,8 +42,7 @@ bool TICCORVA::ServiceStart() {
         server_ = std::make_unique<TRmodbSvr>(*dataModel_, log_, options_.folder);
         svc::ServerTiming timing;
         timing.idleLimit = options_.idleLimit;
-        timing.sweepEvery = options_.sweepEvery;
-        if (options_.clock) timing.clock = options_.clock;
+        timing.clock = options_.clock;
         server_->Listen(static_cast<unsigned short>(settings_.ServerPort), timing);
     } catch (const std::exception& e) {
         log_.Mylog("the service did not start: port " + std::to_string(settings_.ServerPort) + ": " + e.what());

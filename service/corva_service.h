@@ -22,9 +22,9 @@ struct HostOptions {
     std::filesystem::path folder;
     // Overrides the ServerPort setting (tests use 0 for a free port).
     std::optional<int> port;
-    // Idle limit and clock of the socket server.
+    // Idle limit and clock of the socket server (it looks for silent
+    // connections at most every 5001 ms of that clock).
     std::chrono::milliseconds idleLimit{30000};
-    std::chrono::milliseconds sweepEvery{5001};
     std::function<std::chrono::steady_clock::time_point()> clock;
     // Runs the self-update check this long after the start; none: never.
     std::optional<std::chrono::milliseconds> updateCheckDelay = std::chrono::milliseconds(5000);

@@ -86,15 +86,14 @@ bool TRmodbSvr::OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const
     auto pieces = SplitLoginText(text);
     if (pieces.size() != 2) return false;
     if (!data_.CheckLogin(pieces[0], pieces[1], conn->PeerIP())) return false;
-    conn->Username = pieces[0];
+    conn->SetUsername(pieces[0]);
     return true;
 }
 
 void TRmodbSvr::OnDisConn(const std::shared_ptr<svc::Connection>& conn) {
     TCenterServer::OnDisConn(conn);
-    if (conn->Username.empty()) return;
-    data_.UserLogOff(conn->Username);
-    conn->Username.clear();
+    const std::string user = conn->TakeUsername();
+    if (!user.empty()) data_.UserLogOff(user);
 }
 
 bool TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
@@ -282,7 +281,7 @@ svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
 std::shared_ptr<svc::Connection> TRmodbSvr::FindAsioClient(const std::string& username) const {
     if (!Socket()) return nullptr;
     for (auto& c : Socket()->Connections())
-        if (!c->Dead() && c->ConnState == 1 && c->Username == username) return c;
+        if (!c->Dead() && c->Client().ConnState == 1 && c->Username() == username) return c;
     return nullptr;
 }
 
@@ -315,7 +314,7 @@ void TRmodbSvr::BroadCast(const std::string& value) {
         // Only connections whose login has been answered: a push must not
         // land before the login reply that the client is waiting for.
         for (auto& c : Socket()->Connections())
-            if (!c->Dead() && c->ConnState == 1) c->Push(push.Bytes());
+            if (!c->Dead() && c->Client().ConnState == 1) c->Push(push.Bytes());
     }
     data_.Use([&](tsql::Session& s) {
         const std::string rest = "," + svc::Quoted(value) + ",getdate(),1)";

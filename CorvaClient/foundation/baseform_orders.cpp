@@ -43,6 +43,52 @@ QString Fill(const char* pattern, const QStringList& values) {
 // An order without an exchange rate counts as rate 1.
 double RateOf(const TClientDataSet& ds) { return FloatOf(ds, "Rate", 1.0); }
 
+// The header columns that in-stock and sales orders have in common.
+template <class Order>
+void ReadOrderHead(const TClientDataSet& ds, Order& order) {
+    order.OrderCode = TextOf(ds, "OrderCode");
+    order.CompanyCode = TextOf(ds, "CompanyCode");
+    order.CompanyName = TextOf(ds, "CompanyName");
+    order.Linkman = TextOf(ds, "Linkman");
+    order.Phone = TextOf(ds, "Phone");
+    order.Fax = TextOf(ds, "Fax");
+    order.Address = TextOf(ds, "Address");
+    order.PayCurrency = TextOf(ds, "PayCurrency");
+    order.PayMethod = TextOf(ds, "PayMethod");
+    order.PayAmount = FloatOf(ds, "PayAmount");
+    order.TaxRate = FloatOf(ds, "TaxRate");
+    order.CarriageAmount = FloatOf(ds, "CarriageAmount");
+    order.OthersAmount = FloatOf(ds, "OthersAmount");
+    order.Remark = TextOf(ds, "Remark");
+    order.CreateTime = DateTimeOf(ds, "CreateTime");
+    order.AddUserID = IntOf(ds, "AddUserID");
+    order.AddUserName = TextOf(ds, "AddUserName");
+    order.Audited = FlagOf(ds, "Audited");
+    // Read back so that saving the order again keeps its rate.
+    order.huirate = RateOf(ds);
+}
+
+// The part, quantity and price columns that in-stock and sales order lines
+// have in common.
+template <class Line>
+void ReadOrderLine(const TClientDataSet& ds, Line& d) {
+    d.PModel = TextOf(ds, "PModel");
+    d.PProductor = TextOf(ds, "PProductor");
+    d.PProductDate = TextOf(ds, "PProductDate");
+    d.PPackage = TextOf(ds, "PPackage");
+    d.Packaging = TextOf(ds, "Packaging");
+    d.PQuantity = FloatOf(ds, "PQuantity");
+    d.Weight = FloatOf(ds, "Weight");
+    d.PCostPrice = FloatOf(ds, "PCostPrice");
+    d.PPrice = FloatOf(ds, "PPrice");
+    d.StoreLocation = TextOf(ds, "StoreLocation");
+    d.Marking = TextOf(ds, "Marking");
+    d.CompanyCode = TextOf(ds, "CompanyCode");
+    d.PMemo = TextOf(ds, "PMemo");
+    d.Description = TextOf(ds, "Description");
+    d.Description2 = TextOf(ds, "Description2");
+}
+
 // ---- inquiries -----------------------------------------------------------------------
 
 void MarkFinished(TModelQuotePrice& q) { q.Finished = q.QuotePrice.trimmed().isEmpty() ? 0 : 1; }
@@ -299,31 +345,12 @@ TModelInstockEx Tbaseform::GetBuyOrder(const QString& OrderGuid) {
         ds->First();
         order.InStockGUID = OrderGuid;
         order.InStockID = IntOf(*ds, "InStockID");
-        order.OrderCode = TextOf(*ds, "OrderCode");
-        order.CompanyCode = TextOf(*ds, "CompanyCode");
-        order.CompanyName = TextOf(*ds, "CompanyName");
-        order.Linkman = TextOf(*ds, "Linkman");
-        order.Phone = TextOf(*ds, "Phone");
-        order.Fax = TextOf(*ds, "Fax");
-        order.Address = TextOf(*ds, "Address");
+        ReadOrderHead(*ds, order);
         order.InStockDate = DateTimeOf(*ds, "InStockDate");
         order.BuyerUserID = IntOf(*ds, "BuyerUserID");
         order.BuyerUserName = TextOf(*ds, "BuyerUserName");
-        order.PayCurrency = TextOf(*ds, "PayCurrency");
-        order.PayMethod = TextOf(*ds, "PayMethod");
-        order.PayAmount = FloatOf(*ds, "PayAmount");
         order.TotalAmount = FloatOf(*ds, "TotalAmount");
-        order.TaxRate = FloatOf(*ds, "TaxRate");
         order.ReceiveMan = TextOf(*ds, "ReceiveMan");
-        order.CarriageAmount = FloatOf(*ds, "CarriageAmount");
-        order.OthersAmount = FloatOf(*ds, "OthersAmount");
-        order.Remark = TextOf(*ds, "Remark");
-        order.CreateTime = DateTimeOf(*ds, "CreateTime");
-        order.AddUserID = IntOf(*ds, "AddUserID");
-        order.AddUserName = TextOf(*ds, "AddUserName");
-        order.Audited = FlagOf(*ds, "Audited");
-        // Read back so that saving the order again keeps its rate.
-        order.huirate = RateOf(*ds);
         ds->Close();
         order.Stocks = GetBuyDetailOrders(OrderGuid);
     }
@@ -341,24 +368,10 @@ QList<TModelInstockOrderDetail> Tbaseform::GetBuyDetailOrders(const QString& Ord
             TModelInstockOrderDetail d;
             d.InStockDetailID = IntOf(*ds, "InStockDetailID");
             d.InStockDetailGUID = TextOf(*ds, "InStockDetailGUID");
-            d.PModel = TextOf(*ds, "PModel");
-            d.PProductor = TextOf(*ds, "PProductor");
-            d.PProductDate = TextOf(*ds, "PProductDate");
-            d.PPackage = TextOf(*ds, "PPackage");
+            ReadOrderLine(*ds, d);
             d.Punit = TextOf(*ds, "Punit");
-            d.PQuantity = FloatOf(*ds, "PQuantity");
-            d.Weight = FloatOf(*ds, "Weight");
-            d.PCostPrice = FloatOf(*ds, "PCostPrice");
-            d.PPrice = FloatOf(*ds, "PPrice");
-            d.StoreLocation = TextOf(*ds, "StoreLocation");
-            d.CompanyCode = TextOf(*ds, "CompanyCode");
             d.PayAmount = FloatOf(*ds, "PayAmount");
             d.PayTaxAmount = FloatOf(*ds, "PayTaxAmount");
-            d.PMemo = TextOf(*ds, "PMemo");
-            d.Packaging = TextOf(*ds, "Packaging");
-            d.Marking = TextOf(*ds, "Marking");
-            d.Description = TextOf(*ds, "Description");
-            d.Description2 = TextOf(*ds, "Description2");
             d.Description3 = TextOf(*ds, "Description3");
             d.InstockGuid = TextOf(*ds, "InStockGUID");
             lines.append(d);
@@ -413,13 +426,7 @@ TModelSellOrderEx Tbaseform::GetSellOrder(const QString& guid) {
     if (ds->Active() && ds->RecordCount() > 0) {
         ds->First();
         order.SalesOrderID = IntOf(*ds, "SalesOrderID");
-        order.OrderCode = TextOf(*ds, "OrderCode");
-        order.CompanyCode = TextOf(*ds, "CompanyCode");
-        order.CompanyName = TextOf(*ds, "CompanyName");
-        order.Linkman = TextOf(*ds, "Linkman");
-        order.Phone = TextOf(*ds, "Phone");
-        order.Fax = TextOf(*ds, "Fax");
-        order.Address = TextOf(*ds, "Address");
+        ReadOrderHead(*ds, order);
         order.OrderDate = DateTimeOf(*ds, "OrderDate");
         order.SalesStatus = IntOf(*ds, "SalesStatus");
         order.SalesDate = DateTimeOf(*ds, "SalesDate");
@@ -430,21 +437,9 @@ TModelSellOrderEx Tbaseform::GetSellOrder(const QString& guid) {
         order.SalesUserName = TextOf(*ds, "SalesUserName");
         order.SalePart = TextOf(*ds, "SalePart");
         order.DepositAmount = FloatOf(*ds, "DepositAmount");
-        order.PayCurrency = TextOf(*ds, "PayCurrency");
-        order.PayMethod = TextOf(*ds, "PayMethod");
-        order.PayAmount = FloatOf(*ds, "PayAmount");
         order.NeedPay = FloatOf(*ds, "NeedPay");
-        order.TaxRate = FloatOf(*ds, "TaxRate");
-        order.CarriageAmount = FloatOf(*ds, "CarriageAmount");
-        order.OthersAmount = FloatOf(*ds, "OthersAmount");
         order.ReceMoneyman = TextOf(*ds, "ReceMoneyman");
         order.moneydate = DateTimeOf(*ds, "Moneydate").date();
-        order.Remark = TextOf(*ds, "Remark");
-        order.CreateTime = DateTimeOf(*ds, "CreateTime");
-        order.AddUserID = IntOf(*ds, "AddUserID");
-        order.AddUserName = TextOf(*ds, "AddUserName");
-        order.Audited = FlagOf(*ds, "Audited");
-        order.huirate = RateOf(*ds);
     }
     ds->Close();
     order.Stocks = GetSellOrderDetail(guid);
@@ -465,27 +460,13 @@ QList<TModelSellOrderDetail> Tbaseform::GetSellOrderDetail(const QString& guid) 
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TModelSellOrderDetail d;
             d.SalesOrderDetailGUID = TextOf(*ds, "SalesOrderDetailGuid");
-            d.PModel = TextOf(*ds, "PModel");
-            d.PProductor = TextOf(*ds, "PProductor");
-            d.PPackage = TextOf(*ds, "PPackage");
-            d.PProductDate = TextOf(*ds, "PProductDate");
-            d.Packaging = TextOf(*ds, "Packaging");
-            d.PQuantity = FloatOf(*ds, "PQuantity");
-            d.Weight = FloatOf(*ds, "Weight");
-            d.PCostPrice = FloatOf(*ds, "PCostPrice");
-            d.PPrice = FloatOf(*ds, "PPrice");
+            ReadOrderLine(*ds, d);
             d.Psellprice = FloatOf(*ds, "PSellPrice");
-            d.StoreLocation = TextOf(*ds, "StoreLocation");
-            d.Marking = TextOf(*ds, "Marking");
-            d.CompanyCode = TextOf(*ds, "CompanyCode");
             d.ReplaceModel = TextOf(*ds, "ReplaceModel");
-            d.PMemo = TextOf(*ds, "PMemo");
             d.Punit = TextOf(*ds, "punit");
             d.yunfei = FloatOf(*ds, "yunfei");
             d.Huikou = FloatOf(*ds, "huikou");
             d.Qitafei = FloatOf(*ds, "qitafei");
-            d.Description = TextOf(*ds, "Description");
-            d.Description2 = TextOf(*ds, "Description2");
             d.PaymentAmount = FloatOf(*ds, "PaymentAmount");
             d.PaymentTaxAmount = FloatOf(*ds, "PaymentTaxAmount");
             d.SalesOrderGuid = TextOf(*ds, "SalesOrderGUID");

@@ -127,20 +127,14 @@ void TKestMemo::leaveEvent(QEvent* event)
 
 void TKestMemo::mousePressEvent(QMouseEvent* event)
 {
-    if (m_disableRightButton && event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::mousePressEvent(event);
+    if (!ui::SwallowRightButton(m_disableRightButton, event))
+        QPlainTextEdit::mousePressEvent(event);
 }
 
 void TKestMemo::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_disableRightButton) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::contextMenuEvent(event);
+    if (!ui::SwallowRightButton(m_disableRightButton, event))
+        QPlainTextEdit::contextMenuEvent(event);
 }
 
 void TKestMemo::paintFrame()

@@ -221,20 +221,14 @@ void TMyedit::leaveEvent(QEvent* event)
 
 void TMyedit::mousePressEvent(QMouseEvent* event)
 {
-    if (m_disableRightButton && event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QLineEdit::mousePressEvent(event);
+    if (!ui::SwallowRightButton(m_disableRightButton, event))
+        QLineEdit::mousePressEvent(event);
 }
 
 void TMyedit::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_disableRightButton) {
-        event->accept();
-        return;
-    }
-    QLineEdit::contextMenuEvent(event);
+    if (!ui::SwallowRightButton(m_disableRightButton, event))
+        QLineEdit::contextMenuEvent(event);
 }
 
 void TMyedit::changeEvent(QEvent* event)

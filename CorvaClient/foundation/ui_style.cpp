@@ -1,5 +1,7 @@
 #include "ui_style.h"
 
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 
@@ -50,6 +52,22 @@ void DrawFlatFrame(QPainter& painter, const QRect& r, const QColor& border, cons
     FrameRect(painter, r, border);
     FrameRect(painter, r.adjusted(1, 1, -1, -1), inner);
     FrameRect(painter, r.adjusted(2, 2, -2, -2), inner);
+}
+
+bool SwallowRightButton(bool disabled, QMouseEvent* event)
+{
+    if (!disabled || event->button() != Qt::RightButton)
+        return false;
+    event->accept();
+    return true;
+}
+
+bool SwallowRightButton(bool disabled, QContextMenuEvent* event)
+{
+    if (!disabled)
+        return false;
+    event->accept();
+    return true;
 }
 
 }  // namespace ui

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QRect>
 
+class QContextMenuEvent;
+class QMouseEvent;
 class QPainter;
 
 namespace ui {
@@ -30,5 +32,12 @@ void FrameRect(QPainter& painter, const QRect& r, const QColor& color);
 // The flat frame of the entry fields, inside r: a one-pixel line in border,
 // then two one-pixel lines in inner.
 void DrawFlatFrame(QPainter& painter, const QRect& r, const QColor& border, const QColor& inner);
+
+// An entry field with its right button disabled takes the right click and
+// the context-menu request itself and does nothing with them: no menu, and
+// the caret and selection stay. True when the event was taken so; the field
+// passes any other event on to its base class.
+bool SwallowRightButton(bool disabled, QMouseEvent* event);
+bool SwallowRightButton(bool disabled, QContextMenuEvent* event);
 
 }  // namespace ui

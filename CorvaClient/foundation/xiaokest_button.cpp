@@ -16,13 +16,18 @@ Txiaokestbutton::Txiaokestbutton(QWidget* parent) : QWidget(parent), m_label(new
     // The label is part of the button's face: its clicks are the button's.
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFontColor(m_labelColor);
-    setCaption(m_caption);
+    setCaption(QStringLiteral("按钮"));
     resize(66, 23);
+}
+
+// The label holds the caption; the button keeps no copy of its own.
+QString Txiaokestbutton::Caption() const
+{
+    return m_label->text();
 }
 
 void Txiaokestbutton::setCaption(const QString& caption)
 {
-    m_caption = caption;
     m_label->setText(caption);
     m_label->adjustSize();
     centreLabel();

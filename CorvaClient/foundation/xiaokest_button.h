@@ -17,7 +17,7 @@ class Txiaokestbutton : public QWidget {
 public:
     explicit Txiaokestbutton(QWidget* parent = nullptr);
 
-    QString Caption() const { return m_caption; }
+    QString Caption() const;
     void setCaption(const QString& caption);
     QColor fontColor() const { return m_labelColor; }
     void setFontColor(const QColor& color);
@@ -52,7 +52,6 @@ private:
     void centreLabel();
 
     QLabel* m_label;
-    QString m_caption = QStringLiteral("按钮");
     QColor m_labelColor{Qt::black};
     QColor m_borderColor{109, 141, 162};
     QColor m_lineColor{242, 170, 83};

@@ -5,40 +5,23 @@
 //   bench_clientdata [parts.tsv]
 #include "baseform.h"
 #include "client_data_set.h"
-#include "corva_service.h"
 #include "dataset_model.h"
 #include "db_mrg.h"
+#include "loopback_service.h"
 #include "rmo_helper.h"
 
 #include <QApplication>
 #include <QUuid>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::vector<std::string> LoadModels(const char* path) {
-    std::vector<std::string> models;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line))
-        models.push_back(line.substr(0, line.find('\t')));
-    if (models.empty())
-        models.push_back("LM358");
-    return models;
-}
 
 // The first thousand lines go in through the stock save of the base window;
 // the table then grows by copies of itself.
@@ -87,17 +70,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const char* parts = argc > 1 ? argv[1] : CORVA_PARTS_FILE;
-    const fs::path folder = fs::temp_directory_path() / ("corva-bench-client-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    svc::HostOptions options;
-    options.folder = folder;
-    options.port = 0;
-    options.updateCheckDelay.reset();
-    TICCORVA service(options);
-    if (!service.ServiceStart()) {
-        std::fprintf(stderr, "the service did not start\n");
+    bench::LoopbackService service("corva-bench-client-");
+    if (!service.Start())
         return 1;
-    }
     const int largest = 200000;
     {
         TRmoHelper helper(service.Port(), rd::kDefaultLoginKey, 0);
@@ -110,7 +85,7 @@ int main(int argc, char** argv) {
         }
         Tbaseform form;
         auto t0 = Clock::now();
-        FillStock(form, LoadModels(parts), largest);
+        FillStock(form, bench::LoadModels(parts), largest);
         std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
                      std::chrono::duration<double>(Clock::now() - t0).count());
         // One query first, so the first measured one finds everything warm.
@@ -147,7 +122,5 @@ int main(int argc, char** argv) {
         ClientRmoHelper = nullptr;
         ClientDBMrg = nullptr;
     }
-    service.ServiceStop();
-    fs::remove_all(folder);
     return 0;
 }

@@ -2,8 +2,8 @@
 // the service in this process and clients on their own threads.
 //   bench_service [parts.tsv]
 #include "compressed_stream.h"
-#include "corva_service.h"
 #include "data_model.h"
+#include "loopback_service.h"
 #include "des.h"
 #include "protocol.h"
 #include "result_packet.h"
@@ -11,17 +11,13 @@
 #include "wire.h"
 
 #include <asio.hpp>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -85,16 +81,6 @@ double RoundTrips(unsigned short port, int clients, double seconds, Request requ
     return done / elapsed;
 }
 
-std::vector<std::string> LoadModels(const char* path) {
-    std::vector<std::string> models;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) models.push_back(line.substr(0, line.find('\t')));
-    if (models.empty()) models.push_back("LM358");
-    return models;
-}
-
 std::string Quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
@@ -105,21 +91,14 @@ std::string Quote(const std::string& s) {
 
 int main(int argc, char** argv) {
     const char* parts = argc > 1 ? argv[1] : CORVA_PARTS_FILE;
-    const fs::path folder = fs::temp_directory_path() / ("corva-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    svc::HostOptions options;
-    options.folder = folder;
-    options.port = 0;
-    options.updateCheckDelay.reset();
-    TICCORVA service(options);
-    if (!service.ServiceStart()) {
-        std::fprintf(stderr, "the service did not start\n");
+    bench::LoopbackService host("corva-bench-");
+    if (!host.Start())
         return 1;
-    }
-    const unsigned short port = service.Port();
+    TICCORVA& service = host.Service();
+    const unsigned short port = host.Port();
 
     // 40,001 stock rows from the real part numbers.
-    const auto models = LoadModels(parts);
+    const auto models = bench::LoadModels(parts);
     service.DataModel()->Use([&](tsql::Session& s) {
         s.RunInTransaction([&](tsql::Session& t) {
             for (int i = 0; i < 40001; ++i) {
@@ -198,7 +177,5 @@ int main(int argc, char** argv) {
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / batches;
         std::printf("| command 110, 20-statement batch | 1 | %.2f ms per batch |\n", ms);
     }
-    service.ServiceStop();
-    fs::remove_all(folder);
     return 0;
 }

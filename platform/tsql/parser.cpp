@@ -799,6 +799,15 @@ private:
         e->offset = Cur().offset;
         return e;
     }
+    // A leaf of the current token, which it consumes; a number or text keeps
+    // its place among the batch's literals.
+    ExprPtr Leaf(Expr::Kind k, std::string text, int literal = -1) {
+        auto e = MakeExpr(k);
+        e->text = std::move(text);
+        e->literal = literal;
+        ++pos_;
+        return e;
+    }
     ExprPtr Bin(std::string op, ExprPtr a, ExprPtr b) {
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Binary;
@@ -977,39 +986,15 @@ private:
     ExprPtr Primary() {
         const Token& t = Cur();
         switch (t.kind) {
-            case Tok::Number: {
-                auto e = MakeExpr(Expr::Kind::Number);
-                e->text = t.text;
-                e->literal = literalOrdinal_[pos_];
-                ++pos_;
-                return e;
-            }
+            case Tok::Number: return Leaf(Expr::Kind::Number, t.text, literalOrdinal_[pos_]);
             case Tok::String: {
-                auto e = MakeExpr(Expr::Kind::String);
-                e->text = t.text;
+                auto e = Leaf(Expr::Kind::String, t.text, literalOrdinal_[pos_]);
                 e->national = t.national;
-                e->literal = literalOrdinal_[pos_];
-                ++pos_;
                 return e;
             }
-            case Tok::Binary: {
-                auto e = MakeExpr(Expr::Kind::BinaryLit);
-                e->text = t.text;
-                ++pos_;
-                return e;
-            }
-            case Tok::Param: {
-                auto e = MakeExpr(Expr::Kind::Param);
-                e->text = t.text;
-                ++pos_;
-                return e;
-            }
-            case Tok::Variable: {
-                auto e = MakeExpr(Expr::Kind::Variable);
-                e->text = Lower(t.text);
-                ++pos_;
-                return e;
-            }
+            case Tok::Binary: return Leaf(Expr::Kind::BinaryLit, t.text);
+            case Tok::Param: return Leaf(Expr::Kind::Param, t.text);
+            case Tok::Variable: return Leaf(Expr::Kind::Variable, Lower(t.text));
             case Tok::Op:
                 if (t.text == "(") {
                     ++pos_;

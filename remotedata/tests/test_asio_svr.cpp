@@ -189,6 +189,38 @@ TEST_F(TransportLoopback, RepliesQueuedDuringASendLeaveTogetherInOrder) {
     EXPECT_TRUE(WaitUntil([&] { return conn->SendRef == 0 && conn->SendCount == 10; }));
 }
 
+TEST_F(TransportLoopback, AnOwnerClosingOnItsLastSendDoneLosesNoByte) {
+    TSocketClient client;
+    auto conn = Connect(client);
+    std::atomic<bool> closeWhenSent{false};
+    std::vector<int32_t> sendRefs;
+    // The notice comes after the next send started: an owner that closes
+    // when nothing is on its way any more closes after its last byte.
+    core->FonClientSendData = [&](TAsioClient* c) {
+        {
+            std::lock_guard lock(eventsMutex);
+            sendRefs.push_back(c->SendRef);
+        }
+        if (closeWhenSent && c->SendRef == 0 && !c->Socket->IshaveSenddata())
+            c->CloseConn();
+    };
+    const std::string big(4 << 20, 'x');
+    conn->Socket->Write(big);
+    conn->Socket->Writeinteger(7);
+    closeWhenSent = true;
+    {
+        std::lock_guard lock(conn->Socket->FSendLock);
+        if (conn->SendRef == 0 && !conn->Socket->IshaveSenddata())
+            conn->CloseConn();
+    }
+    EXPECT_EQ(client.ReadStr(static_cast<int32_t>(big.size())), big);
+    EXPECT_EQ(client.Readinteger(), 7);
+    EXPECT_TRUE(WaitUntil([&] { return IsDead(conn); }));
+    std::lock_guard lock(eventsMutex);
+    ASSERT_FALSE(sendRefs.empty());
+    EXPECT_EQ(sendRefs.back(), 0);
+}
+
 TEST_F(TransportLoopback, WritersOnSeveralThreadsKeepTheirOwnOrder) {
     TSocketClient client;
     auto conn = Connect(client);

@@ -57,6 +57,19 @@ TEST_F(FileTest, AnEmptyUploadCreatesAnEmptyFileAndDownloadsAsAnEmptyBlock) {
     EXPECT_EQ(client_->ReadInt32(), 0);
 }
 
+TEST_F(FileTest, ADownloadAskedJustBeforeACloseArrivesWholeBeforeTheClose) {
+    // Hardly compressible, so the reply is several megabytes on the wire and
+    // still travelling when the close is asked for.
+    std::string content(12 << 20, '\0');
+    std::uint32_t x = 12345;
+    for (char& ch : content) ch = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    svctest::PutFile(folder_ / "Files" / "big.bin", content);
+    client_->Send(rd::TextFrame(1107, "big.bin") + rd::BareFrame(0));
+    ASSERT_EQ(client_->ReadInt32(), 1);
+    EXPECT_EQ(client_->ReadZipBlock(), content);
+    EXPECT_TRUE(client_->ClosedByPeer());
+}
+
 TEST_F(FileTest, AnUploadOverTheLimitIsRefusedAndTheNextRequestIsServed) {
     const std::string big(10230001, 'x');
     EXPECT_EQ(Upload(big), 0);

@@ -20,8 +20,6 @@ class FramingTest : public svctest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        options_.idleLimit = std::chrono::milliseconds(30000);
-        options_.sweepEvery = std::chrono::milliseconds(20);
         StartService();
     }
     std::unique_ptr<TestClient> LoggedIn() {

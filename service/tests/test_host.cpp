@@ -44,6 +44,17 @@ TEST_F(HostTest, TheStopWritesItsBackupAndARestartKeepsTheData) {
     EXPECT_EQ(Count("select count(*) from UserAccount"), 1);
 }
 
+TEST_F(HostTest, TheStopEndsEveryConnectionAndLogsItsUserOff) {
+    StartService();
+    TestClient c(Port());
+    ASSERT_EQ(c.Login("admin", "admin"), 1001);
+    ASSERT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
+    StopService();
+    EXPECT_TRUE(c.ClosedByPeer());
+    StartService();
+    EXPECT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 0);
+}
+
 TEST_F(HostTest, TheInitialPasswordIsASettingAndUnusedKeysAreLoggedOnce) {
     std::ofstream(folder_ / "sys.ini") << "[System]\r\nAdminPassword=s3cret\r\nDBServer=10.0.0.1\r\nPs=x\r\n";
     StartService();

@@ -42,4 +42,22 @@ TEST_F(SocketClientTest, LogsInQueriesRunsABatchAndDownloadsAFile) {
     c.CloseConn();
 }
 
+TEST_F(SocketClientTest, AClientBesideTheServiceOutlivesItsStopAndStart) {
+    StartService();
+    options_.port = Port();
+    TSocketClient c;
+    ASSERT_TRUE(c.Connto("127.0.0.1", Port()));
+    StopService();
+    // The link is down, not left waiting on a transport that is gone.
+    EXPECT_TRUE(svctest::Eventually([&] { return !c.IsConnected(); }));
+    // A connect while nothing listens fails and leaves the client a
+    // transport of its own, which the service takes over when it starts.
+    EXPECT_FALSE(c.Connto("127.0.0.1", static_cast<uint16_t>(*options_.port)));
+    StartService();
+    ASSERT_TRUE(c.Connto("127.0.0.1", Port()));
+    c.Write(rd::LoginMessage("admin", DesEncryptToHex("admin", "zk70926153")));
+    EXPECT_EQ(c.Readinteger(), 1001);
+    c.CloseConn();
+}
+
 }  // namespace
