@@ -6,6 +6,7 @@
 #include "asio_client.h"
 #include "tick_clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -70,10 +71,20 @@ public:
     rd::TickClock& Clock() const { return *clock_; }
     const std::shared_ptr<rd::TickClock>& SharedClock() const { return clock_; }
 
-    // One pass of the worker over the accepted connections, then the sweep.
-    void WorkPass();
-    // Waits until a unit is ready or the worker's pause is over.
-    void WaitForWork(std::chrono::milliseconds pause);
+    // With true, each complete unit goes to the handler on the library's
+    // loop thread the moment its last byte arrives, instead of waking the
+    // worker (which then only sweeps). For owners whose handler never
+    // blocks: it holds up every connection while it runs. Set before
+    // StartSvr.
+    void SetUnitsOnLoop(bool onLoop) { unitsOnLoop_ = onLoop; }
+    bool UnitsOnLoop() const { return unitsOnLoop_; }
+
+    // One pass of the worker over the accepted connections, then the sweep;
+    // true when it handed a unit to the owner.
+    bool WorkPass();
+    // Waits until a unit is ready or the worker's pause is over; after a
+    // busy pass (`busy`) it first looks a moment without sleeping.
+    void WaitForWork(std::chrono::milliseconds pause, bool busy = false);
     void WakeWorker();
 
     // The accept step: a fresh connection under the peer's key. A key still
@@ -114,7 +125,8 @@ private:
     void ClientClosed(TAsioClient* client);
     void ClientReceived(TAsioClient* client, const char* data, int32_t len);
     void SendFinished(TAsioClient* client, std::string* sent);
-    void ServeClient(TAsioClient& client);
+    // False when the owner's handler was not called.
+    bool ServeClient(TAsioClient& client);
     uint32_t NowNonZero() const;
 
     std::thread FmainThread;
@@ -122,7 +134,13 @@ private:
     int64_t maxUnit_ = rd::kDefaultMaxUnit;
     bool listening_ = false;
     uint64_t serial_ = 0;
+    bool unitsOnLoop_ = false;
     std::mutex workMutex_;
     std::condition_variable workReady_;
-    bool workPending_ = false;
+    // A unit is ready; the worker sleeps. The loop takes the mutex and
+    // signals only when the worker really sleeps.
+    std::atomic<bool> workPending_{false};
+    std::atomic<bool> workerSleeping_{false};
+    // The connections of the current pass; its memory serves every pass.
+    std::vector<std::shared_ptr<TAsioClient>> passClients_;
 };

@@ -28,12 +28,13 @@ void TWorkThread::Terminate() {
 void TWorkThread::Execute() {
     TAsioSvr* core = Parent->GAsioTCP;
     while (!terminated_) {
+        bool busy = false;
         try {
-            core->WorkPass();
+            busy = core->WorkPass();
         } catch (...) {
             // The worker serves every connection; it outlives any one failure.
         }
-        core->WaitForWork(kPassPause);
+        core->WaitForWork(kPassPause, busy);
     }
 }
 

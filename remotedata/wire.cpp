@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include "compressed_stream.h"
+
 namespace rd {
 
 void PutInt32BE(std::string& out, int32_t value) {
@@ -41,6 +43,21 @@ ByteWriter& ByteWriter::Block(std::string_view bytes) {
         throw WireError("a block of " + std::to_string(bytes.size()) + " bytes does not fit an int32 length");
     Int32(static_cast<int32_t>(bytes.size()));
     bytes_.append(bytes);
+    return *this;
+}
+
+ByteWriter& ByteWriter::ZipBlock(std::string_view content) {
+    const std::size_t countAt = bytes_.size();
+    Int32(0);
+    AppendCompressed(bytes_, content);
+    const std::size_t size = bytes_.size() - countAt - 4;
+    if (size > static_cast<std::size_t>(INT32_MAX)) {
+        bytes_.resize(countAt);
+        throw WireError("a block of " + std::to_string(size) + " bytes does not fit an int32 length");
+    }
+    std::string count;
+    PutInt32BE(count, static_cast<int32_t>(size));
+    bytes_.replace(countAt, 4, count);
     return *this;
 }
 

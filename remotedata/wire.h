@@ -31,6 +31,8 @@ public:
     // int32 byte count, then the bytes as they are; a zipped block is the
     // same shape around a compressed stream.
     ByteWriter& Block(std::string_view bytes);
+    // Zipped block of `content`, compressed straight into the writer.
+    ByteWriter& ZipBlock(std::string_view content);
     // Bytes with no count before them.
     ByteWriter& Bytes(std::string_view bytes);
 

@@ -1,5 +1,7 @@
 #include "corva_service.h"
 
+#include "compressed_stream.h"
+
 #include "data_model.h"
 #include "rmodb_svr.h"
 #include "srv_client.h"
@@ -14,6 +16,7 @@ bool TICCORVA::ServiceStart() {
     fs::create_directories(options_.folder, ec);
     settings_ = svc::LoadSettings(options_.folder, log_);
     if (options_.port) settings_.ServerPort = *options_.port;
+    rd::SetCompressionLevel(settings_.ZipLevel);
 
     sqlMgr_ = std::make_unique<TMSSQLMgr>(options_.folder, log_);
     try {

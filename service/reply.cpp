@@ -1,6 +1,5 @@
 #include "reply.h"
 
-#include "compressed_stream.h"
 #include "text_codec.h"
 
 namespace svc {
@@ -16,7 +15,7 @@ Reply& Reply::Text(std::string_view utf8) {
 }
 
 Reply& Reply::ZipBlock(std::string_view content) {
-    writer_.Block(rd::CompressBytes(content));
+    writer_.ZipBlock(content);
     return *this;
 }
 

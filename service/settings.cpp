@@ -22,6 +22,7 @@ ServiceSettings LoadSettings(const std::filesystem::path& folder, ServiceLog& lo
     s.AdminPassword = ini.Read(sec, "AdminPassword", s.AdminPassword);
     s.LoginKey = ini.Read(sec, "LoginKey", s.LoginKey);
     s.UpdateServer = ini.Read(sec, "UpdateServer", s.UpdateServer);
+    s.ZipLevel = ini.ReadInt(sec, "ZipLevel", s.ZipLevel);
     for (const char* key : {"DBServer", "dbport", "User", "Ps"}) {
         if (ini.Has(sec, key)) {
             log.Mylog("sys.ini: DBServer, dbport, User and Ps are ignored; the database is a file of the data folder");

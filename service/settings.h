@@ -23,6 +23,9 @@ struct ServiceSettings {
     std::string LoginKey = "zk70926153";
     // Scheme and host of the service's update feed; empty: no check.
     std::string UpdateServer;
+    // Level of the zlib streams the service writes (1 fastest to 12
+    // smallest); every zlib reader decodes any level.
+    int ZipLevel = 6;
 };
 
 // Reads <folder>/sys.ini, creating it when missing; a missing key gives its

@@ -59,7 +59,8 @@ Result Measure(int rounds, std::size_t frameBytes, const std::function<void()>& 
 
 class TransportEcho {
 public:
-    explicit TransportEcho(uint16_t port) {
+    TransportEcho(uint16_t port, bool unitsOnLoop) {
+        core_.SetUnitsOnLoop(unitsOnLoop);
         core_.FOnCaseData = [](TAsioClient* client, int32_t want) {
             TAsioDataBuffer& buffer = *client->Socket;
             if (buffer.Fstate() == 1) {
@@ -71,7 +72,9 @@ public:
             std::string body = buffer.ReadStr(want, false);
             buffer.SetFstate(1);
             buffer.WantData = 8;
-            buffer.Write(rd::ByteWriter().Block(body).Data());
+            // The reply is the raw block of the body: its count, then the bytes.
+            buffer.Writeinteger(static_cast<int32_t>(body.size()));
+            buffer.Write(body);
         };
         core_.SetMaxUnitLength(int64_t{64} << 20);
         core_.StartSvr(port, "tcp");
@@ -175,7 +178,7 @@ uint16_t FreePort() {
 }
 
 void PrintRow(const char* what, const Result& transport, const Result& plain) {
-    std::cout << std::left << std::setw(34) << what << std::right << std::fixed << std::setprecision(0)
+    std::cout << std::left << std::setw(44) << what << std::right << std::fixed << std::setprecision(0)
               << std::setw(12) << transport.roundTripsPerSecond << std::setw(12) << plain.roundTripsPerSecond
               << std::setprecision(2) << std::setw(8) << transport.roundTripsPerSecond / plain.roundTripsPerSecond
               << std::setprecision(1) << std::setw(12) << transport.mebibytesPerSecond << std::setw(12)
@@ -184,27 +187,32 @@ void PrintRow(const char* what, const Result& transport, const Result& plain) {
 }
 
 void RunTransportSection(std::ostream& out) {
-    uint16_t port = FreePort();
-    TransportEcho echo(port);
     PlainEchoServer plain;
     constexpr std::size_t kSmall = 16;
     constexpr std::size_t kLarge = (1u << 20) + 8;
 
     out << "Loopback echo of request frames, median of 5 runs (transport vs plain asio; ratio = transport / asio)\n";
-    out << std::left << std::setw(34) << "frame" << std::right << std::setw(12) << "rt/s" << std::setw(12)
+    out << std::left << std::setw(44) << "frame" << std::right << std::setw(12) << "rt/s" << std::setw(12)
         << "asio rt/s" << std::setw(8) << "ratio" << std::setw(12) << "MiB/s" << std::setw(12) << "asio MiB/s"
         << std::setw(8) << "ratio" << "\n";
 
-    rd::SetReplyWait(rd::ReplyWait::Signal);
     Result plainSmall = RunPlain(plain.Port(), kSmall, 10000);
-    PrintRow("16 B, reply wait signalled", RunTransport(port, kSmall, 10000), plainSmall);
     Result plainLarge = RunPlain(plain.Port(), kLarge, 100);
-    PrintRow("1 MiB body, reply wait signalled", RunTransport(port, kLarge, 100), plainLarge);
-
-    rd::SetReplyWait(rd::ReplyWait::Poll);
-    PrintRow("16 B, reply wait 1 ms polling", RunTransport(port, kSmall, 1000), plainSmall);
-    PrintRow("1 MiB body, reply wait 1 ms polling", RunTransport(port, kLarge, 100), plainLarge);
-    rd::SetReplyWait(rd::ReplyWait::Signal);
+    // Units on the worker thread (as the data service reads its frames
+    // today), then on the loop thread.
+    for (bool onLoop : {false, true}) {
+        uint16_t port = FreePort();
+        TransportEcho echo(port, onLoop);
+        std::string where = onLoop ? "units on the loop" : "units on the worker";
+        rd::SetReplyWait(rd::ReplyWait::Signal);
+        PrintRow(("16 B, " + where).c_str(), RunTransport(port, kSmall, 10000), plainSmall);
+        PrintRow(("1 MiB body, " + where).c_str(), RunTransport(port, kLarge, 100), plainLarge);
+        if (!onLoop) {
+            rd::SetReplyWait(rd::ReplyWait::Poll);
+            PrintRow("16 B, reply wait 1 ms polling", RunTransport(port, kSmall, 1000), plainSmall);
+            rd::SetReplyWait(rd::ReplyWait::Signal);
+        }
+    }
     out << "\n";
 }
 
