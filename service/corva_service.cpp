@@ -1,6 +1,6 @@
 #include "corva_service.h"
 
-#include "compressed_stream.h"
+#include "remotedata/protocol/compressed_stream.h"
 
 #include "data_model.h"
 #include "rmodb_svr.h"

@@ -1,6 +1,7 @@
 #include "reply.h"
 
-#include "text_codec.h"
+#include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/text/text_codec.h"
 
 namespace svc {
 
@@ -15,7 +16,7 @@ Reply& Reply::Text(std::string_view utf8) {
 }
 
 Reply& Reply::ZipBlock(std::string_view content) {
-    writer_.ZipBlock(content);
+    rd::WriteZippedBlock(writer_, content);
     return *this;
 }
 

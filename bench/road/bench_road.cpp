@@ -7,17 +7,17 @@
 //    decompression, the dataset, and the request to a ready grid model.
 // Every figure is the median of several runs: the machine is shared.
 //   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv]
-#include "client_data_set.h"
-#include "compressed_stream.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
 #include "data_model.h"
-#include "dataset_model.h"
-#include "des.h"
 #include "loopback_service.h"
-#include "protocol.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/transport/wire.h"
 #include "result_packet.h"
-#include "rmo_helper.h"
-#include "text_codec.h"
-#include "wire.h"
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 // packet the general encoder writes for that dataset.
 #include "result_packet.h"
 
-#include "client_data_set.h"
-#include "data_packet.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/data_packet.h"
 #include "engine.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,86 @@
+#pragma once
+// The data packet: one result set (its columns and all its rows) as bytes.
+// The data service encodes what a query returned, the client decodes it into
+// a TClientDataSet. The byte layout is described in data_packet.md.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "remotedata/dataset/field.h"
+#include "remotedata/dataset/variant.h"
+
+namespace rd {
+
+class DataPacketError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using DataRow = std::vector<Variant>;
+
+struct DataPacket {
+    std::vector<FieldDef> fields;
+    std::vector<DataRow> rows;  // each row holds one value per field, in field order
+};
+
+// Throws DataPacketError for a row of the wrong width, a field name that is
+// empty or repeated, or a value that does not convert to its field's type.
+// A value of another kind is converted (an int64 into an Integer column, a
+// double into a Currency column at 4 decimals, rounded half away from zero).
+std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows);
+std::string EncodeDataPacket(const DataPacket& packet);
+
+// Writes a packet piece by piece into a buffer the caller keeps (and
+// reuses), for encoders that walk rows of their own kind: the head, then per
+// row its null bitmap and the values of the fields that are not null, in
+// field order. The checks and conversions are those of EncodeDataPacket.
+class DataPacketWriter {
+public:
+    // Clears `out` (keeping its memory) and writes the head.
+    DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields, std::size_t rowCount);
+
+    // Starts the next row with every field marked not null.
+    void BeginRow();
+    void MarkNull(std::size_t field);
+    // A value already in its field's wire form.
+    void Int32(std::int32_t v) { Le(static_cast<std::uint32_t>(v), 4); }
+    void Int64(std::int64_t v) { Le(static_cast<std::uint64_t>(v), 8); }
+    void Bool(bool v) { out_.push_back(v ? '\1' : '\0'); }
+    void Float(double v);
+    void Bytes(std::string_view s);
+    // Milliseconds of a date-time; outside the years 1 to 9999 it raises.
+    void DateTimeMs(std::size_t field, std::int64_t ms);
+    // Any value: converted to its field's type, or refused naming the row
+    // and the field.
+    void Value(std::size_t field, const Variant& v);
+    // Raises unless exactly the announced rows were written.
+    void Finish() const;
+
+    const std::vector<FieldDef>& Fields() const { return fields_; }
+
+private:
+    void Le(std::uint64_t v, int n)
+    {
+        char b[8];
+        for (int i = 0; i < n; ++i)
+            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        out_.append(b, static_cast<std::size_t>(n));
+    }
+
+    std::string& out_;
+    const std::vector<FieldDef>& fields_;
+    std::size_t rowCount_;
+    std::size_t rowsBegun_ = 0;
+    std::size_t bitmapAt_ = 0;
+};
+
+// Checks every count and length against the bytes that are left before it
+// allocates; a malformed packet throws DataPacketError saying where.
+DataPacket DecodeDataPacket(std::string_view bytes);
+
+// Limits a packet may not exceed; a decoder refuses more.
+inline constexpr std::size_t kMaxPacketFields = 4096;
+inline constexpr std::size_t kMaxFieldNameBytes = 1024;
+
+}  // namespace rd
