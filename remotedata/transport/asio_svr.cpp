@@ -1,7 +1,6 @@
 #include "remotedata/transport/asio_svr.h"
 
 #include "remotedata/transport/asio_thread_pool.h"
-#include "remotedata/transport/spin_wait.h"
 
 #include <svr_intf.h>
 
@@ -298,8 +297,7 @@ std::shared_ptr<TAsioClient> TAsioSvr::FindClient(const std::string& key) {
     return nullptr;
 }
 
-bool TAsioSvr::WorkPass() {
-    bool served = false;
+void TAsioSvr::WorkPass() {
     if (!unitsOnLoop_) {
         // The walk works on a copy so that a long handler never holds up the
         // loop thread's accepts and disconnects.
@@ -313,7 +311,7 @@ bool TAsioSvr::WorkPass() {
             if (client->DeadTime != 0)
                 continue;
             if (client->isInCaseList) {
-                served = ServeClient(*client) || served;
+                ServeClient(*client);
             } else if (rd::TicksBetween(client->lastcasetime, clock_->NowMs()) > rd::kRescanAfterMs &&
                        static_cast<int64_t>(client->Socket->GetCanUseSize()) >= client->Socket->WantData) {
                 client->isInCaseList = true;
@@ -322,15 +320,13 @@ bool TAsioSvr::WorkPass() {
         passClients_.clear();
     }
     CheckDeadClients();
-    return served;
 }
 
-bool TAsioSvr::ServeClient(TAsioClient& client) {
+void TAsioSvr::ServeClient(TAsioClient& client) {
     TWorkThread& worker = *workPool->FThreadLst.front().second;
     if (!unitsOnLoop_)
         worker.Userdata = &client;
     client.iscasing = true;
-    bool served = false;
     while (client.DeadTime == 0 && client.Socketptr > 0) {
         int32_t want = client.Socket->WantData;
         // A unit the owner could never receive ends the connection before a
@@ -341,7 +337,6 @@ bool TAsioSvr::ServeClient(TAsioClient& client) {
         }
         if (static_cast<int64_t>(client.Socket->GetCanUseSize()) < want)
             break;
-        served = true;
         if (!client.Socket->DoCase())
             break;
     }
@@ -349,7 +344,6 @@ bool TAsioSvr::ServeClient(TAsioClient& client) {
     client.iscasing = false;
     if (!unitsOnLoop_)
         worker.Userdata = nullptr;
-    return served;
 }
 
 void TAsioSvr::CheckDeadClients() {
@@ -386,12 +380,7 @@ void TAsioSvr::CheckDeadClients() {
     }
 }
 
-void TAsioSvr::WaitForWork(std::chrono::milliseconds pause, bool busy) {
-    // After a unit the next one tends to follow within a round trip.
-    if (busy && rd::SpinFor([this] { return workPending_.load(); })) {
-        workPending_ = false;
-        return;
-    }
+void TAsioSvr::WaitForWork(std::chrono::milliseconds pause) {
     workerSleeping_ = true;
     {
         std::unique_lock lock(workMutex_);

@@ -79,12 +79,12 @@ public:
     void SetUnitsOnLoop(bool onLoop) { unitsOnLoop_ = onLoop; }
     bool UnitsOnLoop() const { return unitsOnLoop_; }
 
-    // One pass of the worker over the accepted connections, then the sweep;
-    // true when it handed a unit to the owner.
-    bool WorkPass();
-    // Waits until a unit is ready or the worker's pause is over; after a
-    // busy pass (`busy`) it first looks a moment without sleeping.
-    void WaitForWork(std::chrono::milliseconds pause, bool busy = false);
+    // One pass of the worker over the accepted connections, then the sweep.
+    void WorkPass();
+    // Waits until a unit is ready or the worker's pause is over. It never
+    // spins: the worker shares the cores with the threads that do the
+    // owner's real work.
+    void WaitForWork(std::chrono::milliseconds pause);
     void WakeWorker();
 
     // The accept step: a fresh connection under the peer's key. A key still
@@ -125,8 +125,7 @@ private:
     void ClientClosed(TAsioClient* client);
     void ClientReceived(TAsioClient* client, const char* data, int32_t len);
     void SendFinished(TAsioClient* client, std::string* sent);
-    // False when the owner's handler was not called.
-    bool ServeClient(TAsioClient& client);
+    void ServeClient(TAsioClient& client);
     uint32_t NowNonZero() const;
 
     std::thread FmainThread;

@@ -28,13 +28,12 @@ void TWorkThread::Terminate() {
 void TWorkThread::Execute() {
     TAsioSvr* core = Parent->GAsioTCP;
     while (!terminated_) {
-        bool busy = false;
         try {
-            busy = core->WorkPass();
+            core->WorkPass();
         } catch (...) {
             // The worker serves every connection; it outlives any one failure.
         }
-        core->WaitForWork(kPassPause, busy);
+        core->WaitForWork(kPassPause);
     }
 }
 
