@@ -31,6 +31,7 @@ void FeedServer::Run() {
         asio::error_code ec;
         acceptor_.accept(s, ec);
         if (ec || !acceptor_.is_open()) return;
+        ++requests_;
         asio::streambuf buf;
         asio::read_until(s, buf, "\r\n\r\n", ec);
         std::istream in(&buf);
