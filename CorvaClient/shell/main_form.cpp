@@ -162,7 +162,8 @@ void TMainForm::BuildStatusBar() {
             panels_[i]->setFixedWidth(widths[i]);
         statusBar_->addWidget(panels_[i], widths[i] ? 0 : 1);
     }
-    panels_[2]->setText(QStringLiteral("NUM  INS"));
+    // The keyboard's Num Lock and Insert states cannot be read on every
+    // platform; the panel stays empty rather than claim a state.
 }
 
 void TMainForm::BuildTray() {
@@ -203,7 +204,17 @@ void TMainForm::FormCreate() {
         ClientDBMrg = new TDBMrg(5);
     if (!ClientRmoHelper)
         ClientRmoHelper = new TRmoHelper(RemoteServerPort, shell::Settings().loginKey);
+    ShowPostingRefusals();
     LoginLoop();
+}
+
+void TMainForm::ShowPostingRefusals() {
+    // A post or delete that cannot be composed is aborted silently after
+    // this message, so the user must see it.
+    ClientRmoHelper->Client().OnPostMessage = [](const std::string& text) {
+        shell::ShowMessage(QApplication::activeWindow(), QString::fromStdString(text), QStringLiteral("提示"),
+                           shell::MsgIcon::Information);
+    };
 }
 
 void TMainForm::LoginLoop() {
