@@ -104,8 +104,8 @@ private:
     void BuildTray();
     bool ActionAvailable(const QString& name) const;
     void RestrictToAvailableWindows();
-    void OpenModule(const shell::ActionSpec& spec);
-    void ApplySetup(QWidget* window, const shell::ActionSpec& spec);
+    void OpenModule(const shell::ActionDescriptor& action);
+    void ApplySetup(QWidget* window, const shell::ActionDescriptor& action);
     void Terminate();
     void ConfirmAndQuit(const QString& question);
     void AcceptLogin(TLoginForm* dialog);
