@@ -123,7 +123,8 @@ TEST_F(SelfUpdateTest, AnUnreachableOrBrokenFeedIsLoggedAndChangesNothing) {
     TSrvClient client(folder_, feed_.Base(), *log_, [this] { ++stops_; });
     client.SetAllowPlainHttp(true);
     EXPECT_EQ(client.CheckUpdate(), TSrvClient::Outcome::Refused);
-    TSrvClient nowhere(folder_, "http://127.0.0.1:1/", *log_, [this] { ++stops_; });
+    const svctest::RefusingPort refusing;
+    TSrvClient nowhere(folder_, refusing.Url(), *log_, [this] { ++stops_; });
     nowhere.SetAllowPlainHttp(true);
     EXPECT_EQ(nowhere.CheckUpdate(), TSrvClient::Outcome::Refused);
     EXPECT_EQ(stops_, 0);

@@ -4,13 +4,12 @@
 #include "client_data_set.h"
 #include "client_config.h"
 #include "des.h"
+#include "feed_server.h"
 #include "login_form.h"
 #include "login_state.h"
 #include "machine_text.h"
 #include "main_form.h"
 #include "shell_fixture.h"
-
-#include <asio.hpp>
 
 #include <QAction>
 #include <QCheckBox>
@@ -197,13 +196,8 @@ TEST_F(LoginLoopTest, RememberedPasswordIsStoredEncryptedAndOfferedNextTime) {
 }
 
 TEST_F(LoginLoopTest, UnreachablePortFallsBackToTheStandardPort) {
-    // A port of this test's own where nothing listens: bound and held, so
-    // no other program can take it meanwhile.
-    asio::io_context io;
-    asio::ip::tcp::acceptor held(io);
-    held.open(asio::ip::tcp::v4());
-    held.bind({asio::ip::make_address("127.0.0.1"), 0});
-    RemoteServerPort = held.local_endpoint().port();
+    const svctest::RefusingPort nobody;
+    RemoteServerPort = nobody.Port();
     const int standard = shell::Settings().standardPort;
     shell::Settings().standardPort = Port();
     TLoginForm dialog;

@@ -107,7 +107,8 @@ TEST_F(UpdateCheckTest, LowerCaseDigestsAndMissingFilesCountAsChanged) {
 }
 
 TEST_F(UpdateCheckTest, UnreachableOrBrokenFeedLetsTheLoginGoOn) {
-    options.feedBase = QStringLiteral("http://127.0.0.1:1/");
+    const svctest::RefusingPort refusing;
+    options.feedBase = QString::fromStdString(refusing.Url());
     EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), 0);
     options.feedBase = QString::fromStdString(feed.Base());
     feed.Serve("/tools/corvaclient.xml", "<Update><Version>9999</Version><Files>");

@@ -53,4 +53,10 @@ void FeedServer::Run() {
     }
 }
 
+RefusingPort::RefusingPort() : held_(io_) {
+    held_.open(asio::ip::tcp::v4());
+    held_.bind({asio::ip::make_address("127.0.0.1"), 0});
+    port_ = held_.local_endpoint().port();
+}
+
 }  // namespace svctest

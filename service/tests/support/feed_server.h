@@ -32,4 +32,18 @@ private:
     std::thread thread_;
 };
 
+// A loopback port that refuses connections: bound and held, never listening,
+// so nothing else can take it while a test counts on the refusal.
+class RefusingPort {
+public:
+    RefusingPort();
+    unsigned short Port() const { return port_; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor held_;
+    unsigned short port_;
+};
+
 }  // namespace svctest
