@@ -188,6 +188,7 @@ void TLoginForm::LogbtnClick() {
     lblcheck->show();
     shell::UpdateCheckOptions options;
     options.feedBase = shell::Settings().updateFeedBase;
+    options.allowPlainHttp = shell::Settings().allowPlainHttp;
     options.appDir = shell::ProgramFolder();
     options.callerPath = QCoreApplication::applicationFilePath();
     options.ownVersion = shell::OwnVersionNumber(options.callerPath);

@@ -21,6 +21,8 @@ protected:
         options.appDir = ClientFolder();
         options.callerPath = ClientFolder() + QStringLiteral("CorvaClient");
         options.ownVersion = 2315;
+        // The feed on loopback speaks plain HTTP.
+        options.allowPlainHttp = true;
     }
     void Local(const std::string& name, const std::string& bytes) {
         svctest::PutFile(ClientFolder().toStdString() + name, bytes);
@@ -114,6 +116,15 @@ TEST_F(UpdateCheckTest, UnreachableOrBrokenFeedLetsTheLoginGoOn) {
     feed.Serve("/tools/corvaclient.xml", "<Update><Version>9999</Version><Files>");
     EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), 0);
     EXPECT_FALSE(QFile::exists(ListPath()));
+}
+
+TEST_F(UpdateCheckTest, APlainHttpFeedIsNotAskedUnlessAllowed) {
+    Publish(2316, {{"a.dll", "A"}});
+    options.allowPlainHttp = false;
+    EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), 0);
+    EXPECT_EQ(feed.Requests(), 0);
+    EXPECT_FALSE(QFile::exists(ListPath()));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(UpdateCheckTest, AnswerDecidesWhetherTheUpdaterStarts) {
