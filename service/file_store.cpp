@@ -1,8 +1,8 @@
 #include "file_store.h"
 
-#include "cfger.h"
-#include "protocol.h"
-#include "text_codec.h"
+#include "remotedata/files/cfger.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/text/text_codec.h"
 
 #include "sql_text.h"
 

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "cfger.h"
+#include "remotedata/files/cfger.h"
 #include "service_log.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
 // The client program: the main window logs in while it is created; only a
 // logged-in user reaches the message loop.
-#include "application_setup.h"
-#include "cfger.h"
-#include "main_form.h"
+#include "CorvaClient/shell/application_setup.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/main_form.h"
 
 #include <QApplication>
 

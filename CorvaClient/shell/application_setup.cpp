@@ -1,6 +1,6 @@
-#include "application_setup.h"
+#include "CorvaClient/shell/application_setup.h"
 
-#include "ui_style.h"
+#include "CorvaClient/foundation/controls/ui_style.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // The service's sys.ini, read as the client reads its own: an empty value
 // gives the default, integers may be hexadecimal.
-#include "remotedata/tests/temp_folder.h"
-#include "service_fixture.h"
+#include "testing/temp_folder.h"
+#include "testing/service_fixture.h"
 #include "service_log.h"
 #include "settings.h"
 

@@ -1,7 +1,7 @@
 // Tamblic: started by the data service (as a copy) once it has downloaded a
 // newer version; replaces the service's files listed in "up.cf" beside it and
 // starts the service again. Exits 1 when the old version had to be kept.
-#include "daily_log.h"
+#include "remotedata/files/daily_log.h"
 #include "platform/system/program_path.h"
 #include "service_updater.h"
 

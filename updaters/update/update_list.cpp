@@ -1,6 +1,6 @@
 #include "update_list.h"
 
-#include "cfger.h"
+#include "remotedata/files/cfger.h"
 
 #include <QDir>
 #include <QDomDocument>

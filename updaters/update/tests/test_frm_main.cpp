@@ -5,8 +5,8 @@
 #include "http_test_server.h"
 #include "update_download.h"
 
-#include "CorvaClient/foundation/tests/gui_test_env.h"
-#include "remotedata/md5.h"
+#include "testing/gui_test_env.h"
+#include "remotedata/crypto/md5.h"
 
 #include <QDir>
 #include <QElapsedTimer>
