@@ -1,0 +1,26 @@
+#pragma once
+// The three functions of the report library. Each takes zero-terminated
+// UTF-16 texts that the caller keeps, copies them at entry, runs on the
+// caller's thread inside the host's QApplication and returns nothing.
+// Calls must not overlap; one that does is refused.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(KESTREPORT_BUILDING)
+#define KESTREPORT_API __attribute__((visibility("default")))
+#else
+#define KESTREPORT_API
+#endif
+
+// Fills the report and shows the preview; returns when it is closed.
+// fields and content may be null.
+KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath);
+// Fills the report and prints it at once on the default printer.
+KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath);
+// Opens the designer modally on the definition.
+KESTREPORT_API void DesignReport(const char16_t* definitionPath);
+
+#ifdef __cplusplus
+}
+#endif
