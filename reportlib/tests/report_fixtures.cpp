@@ -3,7 +3,7 @@
 #include "qr_controls.h"
 #include "text_codec.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QMetaProperty>
@@ -11,6 +11,26 @@
 #include <stdexcept>
 
 namespace kesttest {
+
+namespace {
+QApplication* g_app = nullptr;
+}
+
+void QtEnvironment::SetUp()
+{
+    static int argc = 1;
+    static char name[] = "kestreport_test";
+    static char* argv[] = {name, nullptr};
+    g_app = new QApplication(argc, argv);
+}
+
+void QtEnvironment::TearDown()
+{
+    delete g_app;
+    g_app = nullptr;
+}
+
+static ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 QString FixturePath(const QString& name)
 {

@@ -9,7 +9,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace kesttest {
+
+// One QApplication for a test program, made when the tests start (not
+// while they are only listed).
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 QString FixturePath(const QString& name);
 QByteArray ReadBytes(const QString& path);

@@ -200,10 +200,3 @@ TEST_F(ContentTest, OverprintOnlyForExactlyOne)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

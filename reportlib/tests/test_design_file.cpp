@@ -357,10 +357,3 @@ TEST(ColorText, NamesNumbersAndFallbacks)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

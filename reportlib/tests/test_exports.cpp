@@ -210,10 +210,3 @@ TEST_F(ExportsTest, DesignerOpensOnTheDefinitionAndReturnsWhenClosed)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

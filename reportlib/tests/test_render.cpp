@@ -197,10 +197,3 @@ TEST_F(RenderTest, SavedPdfOfAnUnwritablePathFails)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
