@@ -100,12 +100,18 @@ void PaintText(QPainter& painter, const TQRTextBase& control, const QRectF& r, c
         painter.fillRect(box, ToQColor(control.Color));
     painter.setFont(font);
     painter.setPen(ToQColor(control.FontColor));
-    const int flags = QtAlignment(control.Alignment) | (control.AutoSize ? 0 : Qt::TextWordWrap);
-    painter.save();
-    if (!control.AutoSize)
+    // Only a text that does not fit needs wrapping and the clip, which
+    // cost a good deal on PDF pages.
+    const bool fits = control.AutoSize || (!text.contains(QLatin1Char('\n')) &&
+                                           QFontMetricsF(font).horizontalAdvance(text) <= box.width());
+    if (fits) {
+        painter.drawText(box, QtAlignment(control.Alignment), text);
+    } else {
+        painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawText(box, flags, text);
-    painter.restore();
+        painter.drawText(box, QtAlignment(control.Alignment) | Qt::TextWordWrap, text);
+        painter.restore();
+    }
     PaintFrame(painter, control, box);
 }
 
