@@ -4,7 +4,7 @@
 #include "report_messages.h"
 
 #include <QApplication>
-#include <QRegularExpression>
+#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -32,6 +32,10 @@ void RunCall(const char* name, Body body)
     const QString call = QLatin1String(name);
     if (!qApp) {
         kest::WriteReportLog(call + QStringLiteral(" Error no QApplication in the host program"));
+        return;
+    }
+    if (QThread::currentThread() != qApp->thread()) {
+        kest::WriteReportLog(call + QStringLiteral(" Error called outside the host program's window thread"));
         return;
     }
     if (g_callRunning) {
@@ -75,19 +79,19 @@ void FillAndRun(const std::optional<QString>& path, const std::optional<QString>
 
 extern "C" {
 
-KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath)
+KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath) noexcept
 {
     const auto path = Copy(definitionPath), names = Copy(fields), content = Copy(contentPath);
     RunCall("ReportPreview", [&] { FillAndRun(path, names, content, &TDesignForm::Preview); });
 }
 
-KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath)
+KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath) noexcept
 {
     const auto path = Copy(definitionPath), names = Copy(fields), content = Copy(contentPath);
     RunCall("ReportPrint", [&] { FillAndRun(path, names, content, &TDesignForm::print); });
 }
 
-KESTREPORT_API void DesignReport(const char16_t* definitionPath)
+KESTREPORT_API void DesignReport(const char16_t* definitionPath) noexcept
 {
     const auto path = Copy(definitionPath);
     RunCall("DesignReport", [&] {

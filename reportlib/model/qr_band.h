@@ -35,8 +35,6 @@ public:
     BandKind BandType() const { return m_kind; }
     int BandTypeNumber() const { return static_cast<int>(m_kind); }
     QObject& Owner() override { return *this; }
-    // White and opaque like every band of the report.
-    TColor Color = clWhite;
 
 private:
     BandKind m_kind;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -60,7 +61,10 @@ protected:
     {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             boxes << box->windowTitle() + QLatin1Char('|') + box->text();
-            box->done(QMessageBox::Ok);
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->done(QMessageBox::Ok);
             return;
         }
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -193,20 +197,67 @@ TEST_F(ExportsTest, AMachineWithoutPrinterSaysSo)
     EXPECT_EQ(boxes, QStringList{QStringLiteral("打印|") + reason});
 }
 
-TEST_F(ExportsTest, DesignerOpensOnTheDefinitionAndReturnsWhenClosed)
+// The designer saves over its file after asking, then says so; the caller
+// sees a changed file once the call returns.
+TEST_F(ExportsTest, DesignerSavesTheDefinitionAndReturnsWhenClosed)
 {
+    const QString copy = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(copy, ReadBytes(definition));
     QString title;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("DesignForm") || dialog->property("watched").toBool())
+            return;
+        dialog->setProperty("watched", true);
+        title = dialog->windowTitle();
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            dialog->reject();
+        });
+    });
+    closer.start(10);
+    design(W(copy));
+    EXPECT_EQ(title, QStringLiteral("打印设计"));
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("提示|确定要保存吗？"), QStringLiteral("提示|保存成功")}));
+    const QByteArray saved = ReadBytes(copy);
+    EXPECT_NE(saved, ReadBytes(definition));
+    EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Root><PageSet>"));
+    EXPECT_TRUE(saved.contains("<Name>MycompanyName</Name>"));
+}
+
+TEST_F(ExportsTest, DesignerOnAMissingFileShowsTheEmptyLayout)
+{
+    QTimer closer;
+    int designers = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             dialog && dialog->objectName() == QLatin1String("DesignForm")) {
-            title = dialog->windowTitle();
+            ++designers;
             dialog->reject();
         }
     });
     closer.start(10);
-    design(W(definition));
-    EXPECT_EQ(title, QStringLiteral("打印设计"));
+    design(W(dir.filePath(QStringLiteral("none.xml"))));
+    EXPECT_EQ(designers, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.xml"))));
+}
+
+TEST_F(ExportsTest, OnlyTheThreeCallsAreExported)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("nm")).isEmpty())
+        GTEST_SKIP() << "nm missing";
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(KESTREPORT_FILE)});
+    nm.waitForFinished(60000);
+    QStringList exported;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() == 3 && fields[1] != QLatin1String("A"))
+            exported << fields[2];
+    }
+    exported.sort();
+    EXPECT_EQ(exported, QStringList({"DesignReport", "ReportPreview", "ReportPrint"}));
 }
 
 }  // namespace
