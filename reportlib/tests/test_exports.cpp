@@ -126,12 +126,15 @@ TEST_F(ExportsTest, PrintGoesToThePdfOfTheTestSetting)
 TEST_F(ExportsTest, PreviewReturnsWhenItsWindowCloses)
 {
     QString label;
+    bool modal = true;
     onPreview = [&](QWidget* window) {
         label = PageLabel(window);
+        modal = window->isModal() || QApplication::activeModalWidget() != nullptr;
         window->close();
     };
     preview(W(definition), W(kSalesFields), W(content));
     EXPECT_EQ(label, QStringLiteral("第 1 / 8 页"));
+    EXPECT_FALSE(modal);
     EXPECT_EQ(previews, 1);
 }
 
