@@ -3,11 +3,11 @@
 // loading the content, the first preview page on screen, every page to
 // images at 96 dpi, and the whole report to a PDF through the print path.
 // Run it with QT_QPA_PLATFORM=offscreen on a machine without a display.
-#include "design_form.h"
-#include "page_view.h"
-#include "preview_form.h"
-#include "report_output.h"
-#include "report_renderer.h"
+#include "reportlib/design/design_form.h"
+#include "reportlib/preview/page_view.h"
+#include "reportlib/preview/preview_form.h"
+#include "reportlib/render/report_output.h"
+#include "reportlib/render/report_renderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

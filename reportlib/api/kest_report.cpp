@@ -1,7 +1,7 @@
-#include "kest_report.h"
+#include "reportlib/api/kest_report.h"
 
-#include "design_form.h"
-#include "report_messages.h"
+#include "reportlib/design/design_form.h"
+#include "reportlib/format/report_messages.h"
 
 #include <QApplication>
 #include <QThread>

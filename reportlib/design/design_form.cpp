@@ -1,12 +1,12 @@
-#include "design_form.h"
+#include "reportlib/design/design_form.h"
 
-#include "content_loader.h"
-#include "design_file_writer.h"
-#include "page_view.h"
-#include "preview_form.h"
-#include "report_messages.h"
-#include "report_output.h"
-#include "xml_values.h"
+#include "reportlib/format/content_loader.h"
+#include "reportlib/format/design_file_writer.h"
+#include "reportlib/preview/page_view.h"
+#include "reportlib/preview/preview_form.h"
+#include "reportlib/format/report_messages.h"
+#include "reportlib/render/report_output.h"
+#include "reportlib/format/xml_values.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,8 +2,8 @@
 // The designer window: owns the report form of one library call and the
 // operations on it (definition file, fields, content, print, preview).
 // Until the full designer exists it shows the page and saves it.
-#include "design_file_reader.h"
-#include "reportfrm.h"
+#include "reportlib/format/design_file_reader.h"
+#include "reportlib/model/reportfrm.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "content_loader.h"
+#include "reportlib/format/content_loader.h"
 
-#include "qr_controls.h"
-#include "xml_values.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/format/xml_values.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

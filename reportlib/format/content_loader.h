@@ -1,7 +1,7 @@
 #pragma once
 // The data of one document: the caller's fields, the content file with its
 // rows and single values, overprint, and the design data set.
-#include "reportfrm.h"
+#include "reportlib/model/reportfrm.h"
 
 #include <QDomElement>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "design_file_reader.h"
+#include "reportlib/format/design_file_reader.h"
 
-#include "content_loader.h"
-#include "xml_values.h"
+#include "reportlib/format/content_loader.h"
+#include "reportlib/format/xml_values.h"
 
 #include <QUuid>
 

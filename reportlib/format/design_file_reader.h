@@ -2,8 +2,8 @@
 // Reads a report definition file into a report form. The steps follow the
 // file's parts: page settings, band elements, their Childs, one reader per
 // control kind.
-#include "qr_controls.h"
-#include "reportfrm.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/model/reportfrm.h"
 
 #include <QDateTime>
 #include <QDomElement>

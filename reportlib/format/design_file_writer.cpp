@@ -1,7 +1,7 @@
-#include "design_file_writer.h"
+#include "reportlib/format/design_file_writer.h"
 
-#include "file_utils.h"
-#include "xml_values.h"
+#include "remotedata/files/file_utils.h"
+#include "reportlib/format/xml_values.h"
 
 #include <QBuffer>
 

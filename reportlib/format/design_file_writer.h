@@ -1,8 +1,8 @@
 #pragma once
 // Writes a report into the definition format, element for element in the
 // order the reader expects.
-#include "qr_controls.h"
-#include "quick_rep.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/model/quick_rep.h"
 
 #include <QByteArray>
 

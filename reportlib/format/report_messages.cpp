@@ -1,6 +1,6 @@
-#include "report_messages.h"
+#include "reportlib/format/report_messages.h"
 
-#include "daily_log.h"
+#include "remotedata/files/daily_log.h"
 
 #include <QMessageBox>
 

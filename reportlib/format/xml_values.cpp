@@ -1,6 +1,6 @@
-#include "xml_values.h"
+#include "reportlib/format/xml_values.h"
 
-#include "value_text.h"
+#include "remotedata/text/value_text.h"
 
 #include <QFile>
 

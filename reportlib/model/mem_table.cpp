@@ -1,4 +1,4 @@
-#include "mem_table.h"
+#include "reportlib/model/mem_table.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "qr_band.h"
+#include "reportlib/model/qr_band.h"
 
-#include "qr_controls.h"
+#include "reportlib/model/qr_controls.h"
 
 #include <algorithm>
 

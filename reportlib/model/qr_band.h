@@ -1,7 +1,7 @@
 #pragma once
 // A band of the report and the controls placed on it, in their order.
-#include "qr_base.h"
-#include "report_types.h"
+#include "reportlib/model/qr_base.h"
+#include "reportlib/model/report_types.h"
 
 #include <vector>
 

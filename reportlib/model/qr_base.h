@@ -2,7 +2,7 @@
 // The property groups that the report, its bands and its printable controls
 // share. Property names are those of the definition file, so that the file
 // reader, the writer and the designer's property inspector speak alike.
-#include "report_color.h"
+#include "reportlib/model/report_color.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "qr_controls.h"
+#include "reportlib/model/qr_controls.h"
 
 namespace kest {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The eight printable control kinds of a report. Each is placed on a band or
 // directly on the page; its container owns it.
-#include "qr_base.h"
-#include "report_types.h"
+#include "reportlib/model/qr_base.h"
+#include "reportlib/model/report_types.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "quick_rep.h"
+#include "reportlib/model/quick_rep.h"
 
-#include "qr_controls.h"
+#include "reportlib/model/qr_controls.h"
 
 #include <QPageSize>
 

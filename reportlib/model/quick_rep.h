@@ -1,7 +1,7 @@
 #pragma once
 // The banded report: page settings, its bands and the controls placed
 // directly on the page, in the report's child order.
-#include "qr_band.h"
+#include "reportlib/model/qr_band.h"
 
 #include <QSizeF>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "report_color.h"
+#include "reportlib/model/report_color.h"
 
-#include "value_text.h"
+#include "remotedata/text/value_text.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "reportfrm.h"
+#include "reportlib/model/reportfrm.h"
 
 namespace kest {
 

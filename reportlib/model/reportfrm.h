@@ -1,8 +1,8 @@
 #pragma once
 // The report form: the report RepDesign, its bands and its data set ds.
 // One exists while a library call runs; each starts from the stored layout.
-#include "mem_table.h"
-#include "quick_rep.h"
+#include "reportlib/model/mem_table.h"
+#include "reportlib/model/quick_rep.h"
 
 #include <QObject>
 

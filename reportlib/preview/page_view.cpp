@@ -1,6 +1,6 @@
-#include "page_view.h"
+#include "reportlib/preview/page_view.h"
 
-#include "report_renderer.h"
+#include "reportlib/render/report_renderer.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "preview_form.h"
+#include "reportlib/preview/preview_form.h"
 
-#include "page_view.h"
-#include "report_messages.h"
-#include "report_output.h"
+#include "reportlib/preview/page_view.h"
+#include "reportlib/format/report_messages.h"
+#include "reportlib/render/report_output.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

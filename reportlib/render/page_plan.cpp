@@ -1,4 +1,4 @@
-#include "page_plan.h"
+#include "reportlib/render/page_plan.h"
 
 namespace kest {
 namespace {

@@ -2,7 +2,7 @@
 // Where each band falls: the pages of a banded report and the bands on
 // them, worked out from band heights alone so that any page can be drawn
 // on its own.
-#include "reportfrm.h"
+#include "reportlib/model/reportfrm.h"
 
 #include <vector>
 

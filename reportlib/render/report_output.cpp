@@ -1,4 +1,4 @@
-#include "report_output.h"
+#include "reportlib/render/report_output.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // Where a rendered report goes: the default printer, a PDF file.
-#include "report_renderer.h"
+#include "reportlib/render/report_renderer.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "report_renderer.h"
+#include "reportlib/render/report_renderer.h"
 
-#include "qr_controls.h"
+#include "reportlib/model/qr_controls.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // Draws the pages of a filled report with QPainter. The same drawing serves
 // the preview, the printer, PDF files and images; a page is drawn only when
 // asked for.
-#include "page_plan.h"
+#include "reportlib/render/page_plan.h"
 
 #include <QDateTime>
 #include <QImage>

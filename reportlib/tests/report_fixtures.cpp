@@ -1,7 +1,7 @@
-#include "report_fixtures.h"
+#include "reportlib/tests/report_fixtures.h"
 
-#include "qr_controls.h"
-#include "text_codec.h"
+#include "reportlib/model/qr_controls.h"
+#include "remotedata/text/text_codec.h"
 
 #include <QApplication>
 #include <QDate>

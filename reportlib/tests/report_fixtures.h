@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the report library's tests: fixture files, temporary folders,
 // a dump of a report model for comparisons, content files of n rows.
-#include "design_form.h"
-#include "reportfrm.h"
+#include "reportlib/design/design_form.h"
+#include "reportlib/model/reportfrm.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Fields, content files, overprint and the fill of single values.
-#include "content_loader.h"
-#include "qr_controls.h"
-#include "report_fixtures.h"
+#include "reportlib/format/content_loader.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/tests/report_fixtures.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The definition file: a fixture with every band and control kind survives
 // load, save and load byte for byte; the reader's edge cases as tables.
-#include "design_file_reader.h"
-#include "design_file_writer.h"
-#include "report_fixtures.h"
-#include "xml_values.h"
+#include "reportlib/format/design_file_reader.h"
+#include "reportlib/format/design_file_writer.h"
+#include "reportlib/tests/report_fixtures.h"
+#include "reportlib/format/xml_values.h"
 
 #include <QApplication>
 #include <QBuffer>

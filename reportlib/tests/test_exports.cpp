@@ -1,6 +1,6 @@
 // The library as the client binds it: loaded with dlopen, its three exports
 // called with UTF-16 texts, inside this program's QApplication.
-#include "report_fixtures.h"
+#include "reportlib/tests/report_fixtures.h"
 
 #include <QApplication>
 #include <QLabel>

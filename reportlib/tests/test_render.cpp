@@ -1,9 +1,9 @@
 // The banded renderer: pagination of a sales-order template, its pages
 // against golden images, and the PDF written through the print path.
-#include "qr_controls.h"
-#include "report_fixtures.h"
-#include "report_output.h"
-#include "report_renderer.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/tests/report_fixtures.h"
+#include "reportlib/render/report_output.h"
+#include "reportlib/render/report_renderer.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // The client's printing through the real report library: a waybill printed
 // with its data, and a print template designed in the system and previewed.
-#include "client_config.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/client_config.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QDialog>
 #include <QLabel>
