@@ -1,6 +1,6 @@
 #include "CorvaClient/shell/report_bridge.h"
 
-#include "CorvaClient/shell/shell_dialogs.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
