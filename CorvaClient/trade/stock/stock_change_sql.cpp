@@ -1,5 +1,6 @@
 #include "stock_change_sql.h"
 
+#include "baseform.h"
 #include "sql_forms.h"
 #include "value_text.h"
 
@@ -103,36 +104,8 @@ QString LowerRowSql(const QString& row, double quantity) {
 
 QString LowerStockSql(int stockId, double quantity) { return LowerRowSql(QString::number(stockId), quantity); }
 
-QString StockInsertSql(const TModelsimpleIC& line) {
-    return QStringLiteral("Insert into stock(Stockguid,pmodel,pproductor,PProductDate,PPackage,Pquantity,PcostPrice,"
-                          "PPrice,Storelocation,Pmemo,COmpanycode,packaging,marking,Punit,Weight,ReplaceModel,"
-                          "Description,Description2,Description3,Updatetime)values(") +
-           QStringList{SqlT(line.ICGUID.isEmpty() ? corva::NewGuidText() : line.ICGUID),
-                       SqlT(line.PModel),
-                       SqlT(line.PProductor),
-                       SqlT(line.PProductDate),
-                       SqlT(line.PPackage),
-                       SqlN(line.PQuantity),
-                       SqlN(line.PCostPrice),
-                       SqlN(line.PPrice),
-                       SqlT(line.StoreLocation),
-                       SqlT(line.PMemo),
-                       SqlT(line.CompanyCode),
-                       SqlT(line.Packaging),
-                       SqlT(line.Marking),
-                       SqlT(line.Punit),
-                       SqlN(line.Weight),
-                       SqlT(line.ReplaceModel),
-                       SqlT(line.Description),
-                       SqlT(line.Description2),
-                       SqlT(line.Description3),
-                       QStringLiteral("getdate()")}
-               .join(QLatin1Char(',')) +
-           QLatin1Char(')');
-}
-
 QStringList MergeStatements(const TModelsimpleIC& target, const QList<StockTake>& sources) {
-    QStringList batch{StockInsertSql(target)};
+    QStringList batch{Tbaseform::StockInsertSql(target)};
     for (const StockTake& s : sources)
         batch << LowerStockSql(s.stockId, s.quantity) << RowGoneGuard();
     return batch;
@@ -141,7 +114,7 @@ QStringList MergeStatements(const TModelsimpleIC& target, const QList<StockTake>
 QStringList SplitStatements(const QList<TModelsimpleIC>& targets, const StockTake& source) {
     QStringList batch;
     for (const TModelsimpleIC& t : targets)
-        batch << StockInsertSql(t);
+        batch << Tbaseform::StockInsertSql(t);
     batch << LowerStockSql(source.stockId, source.quantity) << RowGoneGuard();
     return batch;
 }

@@ -50,8 +50,6 @@ struct StockTake {
 // The guard that makes a batch stop when the row it lowered is gone.
 QString RowGoneGuard();
 QString LowerStockSql(int stockId, double quantity);
-// The new row with every value at its full precision.
-QString StockInsertSql(const TModelsimpleIC& line);
 QStringList MergeStatements(const TModelsimpleIC& target, const QList<StockTake>& sources);
 QStringList SplitStatements(const QList<TModelsimpleIC>& targets, const StockTake& source);
 // Keys: column names in the order of the dialog's boxes.
