@@ -88,7 +88,6 @@ TStock_QuickAddForm::TStock_QuickAddForm(QWidget* parent) : Tbaseform(parent) {
                    {1, 9, 10});
     QuickaddGrid->SetAutoAddRow(true);
     QuickaddGrid->SetRowCount(10);
-    QuickaddGrid->OnInsertRow = [this](QObject*, int) { CutToLimit(); };
     QuickaddGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(QuickaddGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
@@ -100,15 +99,15 @@ TStock_QuickAddForm::TStock_QuickAddForm(QWidget* parent) : Tbaseform(parent) {
             if (QuickaddGrid->RowCount() > 0)
                 QuickaddGrid->DeleteRow(QuickaddGrid->Row());
         });
-        menu.addAction(QStringLiteral("插入行"), this, [this] { QuickaddGrid->InsertRow(QuickaddGrid->Row()); });
+        menu.addAction(QStringLiteral("插入行"), this, [this] {
+            QuickaddGrid->InsertRow(QuickaddGrid->Row());
+            CutToLimit();
+        });
         menu.addAction(QStringLiteral("复制"), this, [this] {
             if (QuickaddGrid->RowCount() > 0)
                 QuickaddGrid->CopyToClipboard();
         });
-        menu.addAction(QStringLiteral("粘贴"), this, [this] {
-            QuickaddGrid->PasteFromClipboard();
-            CutToLimit();
-        });
+        menu.addAction(QStringLiteral("粘贴"), this, &TStock_QuickAddForm::Paste);
         menu.exec(QuickaddGrid->mapToGlobal(pos));
     });
     btnsave = new QPushButton(QStringLiteral("保存"), this);
@@ -144,6 +143,11 @@ void TStock_QuickAddForm::showEvent(QShowEvent* event) {
 void TStock_QuickAddForm::ClearQuickaddGrid() {
     QuickaddGrid->SetRowCount(0);
     QuickaddGrid->SetRowCount(10);
+}
+
+void TStock_QuickAddForm::Paste() {
+    QuickaddGrid->PasteFromClipboard();
+    CutToLimit();
 }
 
 void TStock_QuickAddForm::CutToLimit() {

@@ -29,6 +29,8 @@ public:
     explicit TStock_QuickAddForm(QWidget* parent = nullptr);
     Q_INVOKABLE void ClearQuickaddGrid();
     void btnsaveClick();
+    // Pastes at the current cell; what goes beyond the limit is cut off.
+    void Paste();
 
     static constexpr int kMaxRows = 65000;
 
