@@ -220,6 +220,7 @@ TListGrid::TListGrid(const QString& name, QWidget* parent) : QWidget(parent) {
 void TListGrid::SetColumns(const QList<TListGridColumn>& columns) {
     columns_ = columns;
     model_->setColumns(columns);
+    ApplyHiddenColumns();
     RefreshFooter();
 }
 
@@ -306,8 +307,12 @@ void TListGrid::SetColumnVisible(const QString& field, bool visible) {
 bool TListGrid::IsColumnVisible(const QString& field) const { return !hidden_.contains(field.toLower()); }
 
 void TListGrid::ApplyHiddenColumns() {
-    for (int i = 0; i < model_->columnCount(); ++i)
-        view_->setColumnHidden(i, hidden_.contains(model_->fieldName(i).toLower()));
+    // A field the grid has no column for (a key the query brings along) is
+    // not shown.
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const bool known = columns_.isEmpty() || model_->columnSpec(i);
+        view_->setColumnHidden(i, !known || hidden_.contains(model_->fieldName(i).toLower()));
+    }
 }
 
 QStringList TListGrid::VisibleFields() const {

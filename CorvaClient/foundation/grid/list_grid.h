@@ -85,7 +85,8 @@ public:
     void SelectRows(const QList<int>& rows);
 
     // ---- columns -----------------------------------------------------------------
-    // Hidden columns stay hidden when the dataset is opened again.
+    // Hidden columns stay hidden when the dataset is opened again; fields the
+    // grid has no column for are never shown.
     void SetColumnVisible(const QString& field, bool visible);
     bool IsColumnVisible(const QString& field) const;
     // Visible fields in the order shown.

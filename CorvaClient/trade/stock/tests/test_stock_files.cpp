@@ -7,6 +7,7 @@
 #include "client_data_set.h"
 #include "code_chooser.h"
 #include "excel_grid.h"
+#include "list_grid.h"
 #include "main_form.h"
 #include "stock_clean_form.h"
 #include "stock_export.h"
@@ -202,6 +203,22 @@ TEST_F(StockFilesTest, ANewUserImportsThenFindsTheStockFromTheRibbon) {
     query->KeyMemo->setPlainText("CSV-");
     query->actStockQryExecute();
     EXPECT_EQ(query->Stock()->RecordCount(), 2);
+
+    // With CORVA_SCREENSHOT_DIR set, the window is saved there with a fuller
+    // stock for the README.
+    const QByteArray dir = qgetenv("CORVA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    AddFixtureStock(40);
+    Exec("update Stock set WarnQuantity=30 where PQuantity<4");
+    main.resize(1500, 820);
+    main.show();
+    query->KeyMemo->setPlainText("");
+    query->actStockQryExecute();
+    query->GridStock->SelectRows({3, 4, 6});
+    emit query->GridStock->clicked();
+    QApplication::processEvents();
+    main.grab().save(QString::fromLocal8Bit(dir) + "/stock-query.png");
 }
 
 // ---- quick entry ----------------------------------------------------------------------
