@@ -11,6 +11,7 @@
 #include "login_state.h"
 #include "loopback_service.h"
 #include "rmo_helper.h"
+#include "sql_value.h"
 #include "stock_qry_form.h"
 #include "stock_qry_sql.h"
 
@@ -34,15 +35,6 @@ namespace {
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
 
 // The parts once each, then the table doubled (each copy at another
 // location) until it holds `rows` rows.
@@ -52,7 +44,7 @@ void FillStock(TRmoHelper& db, const std::vector<std::string>& models, long rows
     for (std::size_t i = 0; i < models.size() && long(i) < rows; ++i) {
         batch.push_back("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,"
                         "StoreLocation,WarnQuantity,UpdateTime) values(newid()," +
-                        Quoted(models[i]) + ",'" + brands[i % 7] + "','SOP8'," + std::to_string(i % 500) + "," +
+                        rd::SqlQuoted(models[i]) + ",'" + brands[i % 7] + "','SOP8'," + std::to_string(i % 500) + "," +
                         std::to_string(1 + i % 9) + ".25,3,'GY" + std::to_string(i % 40) + "','A1'," +
                         std::to_string(i % 20) + ",getdate())");
         if (batch.size() == 1000) {

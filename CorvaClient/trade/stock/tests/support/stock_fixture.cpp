@@ -2,6 +2,7 @@
 
 #include "baseform.h"
 #include "login_state.h"
+#include "sql_value.h"
 #include "stock_qry_form.h"
 
 #include <fstream>
@@ -10,16 +11,6 @@
 namespace stocktest {
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
 
 std::string Num(double v) {
     std::ostringstream s;
@@ -65,9 +56,9 @@ void StockTest::TearDown() {
 int StockTest::AddStock(const Row& r) {
     Exec("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,"
          "StoreLocation,PProductDate,UpdateTime,WarnQuantity) values(newid()," +
-         Quoted(r.model) + "," + (r.brand.empty() ? "null" : Quoted(r.brand)) + "," + Quoted(r.package) + "," +
-         Num(r.quantity) + "," + Num(r.cost) + "," + Num(r.price) + "," + Quoted(r.code) + "," + Quoted(r.location) +
-         "," + Quoted(r.dateCode) + "," + (r.updateTime.empty() ? "getdate()" : Quoted(r.updateTime)) + "," +
+         rd::SqlQuoted(r.model) + "," + (r.brand.empty() ? "null" : rd::SqlQuoted(r.brand)) + "," + rd::SqlQuoted(r.package) + "," +
+         Num(r.quantity) + "," + Num(r.cost) + "," + Num(r.price) + "," + rd::SqlQuoted(r.code) + "," + rd::SqlQuoted(r.location) +
+         "," + rd::SqlQuoted(r.dateCode) + "," + (r.updateTime.empty() ? "getdate()" : rd::SqlQuoted(r.updateTime)) + "," +
          (r.warn < 0 ? "null" : std::to_string(r.warn)) + ")");
     return static_cast<int>(Count("select max(StockID) from Stock"));
 }
