@@ -4,16 +4,16 @@
 // Each search is timed from the Enter key in the key box to the grid
 // painted with the result (the footer sums included); then the footer sums
 // alone and scrolling the largest result page by page.
-#include "baseform.h"
-#include "client_data_set.h"
-#include "db_mrg.h"
-#include "list_grid.h"
-#include "login_state.h"
-#include "loopback_service.h"
-#include "rmo_helper.h"
-#include "sql_value.h"
-#include "stock_qry_form.h"
-#include "stock_qry_sql.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/db_mrg.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "bench/loopback_service.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "remotedata/text/sql_value.h"
+#include "CorvaClient/trade/stock/stock_qry_form.h"
+#include "CorvaClient/trade/stock/stock_qry_sql.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "list_grid.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
 
-#include "client_data_set.h"
-#include "csv_text.h"
-#include "file_utils.h"
-#include "grid_layout.h"
-#include "text_codec.h"
-#include "display_format.h"
-#include "variant.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/csv_text.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/grid/grid_layout.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/dataset/display_format.h"
+#include "remotedata/dataset/variant.h"
 
 #include <QApplication>
 #include <QFont>

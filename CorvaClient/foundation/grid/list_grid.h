@@ -5,7 +5,7 @@
 // selection of many rows, a footer of sums and counts, row colours, a row
 // detail panel that opens under the grid, its layout kept in "gridfile.ini"
 // and an export of what it shows as comma-separated text.
-#include "dataset_model.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
 
 #include <QColor>
 #include <QHash>

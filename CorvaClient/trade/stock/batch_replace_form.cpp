@@ -1,7 +1,7 @@
-#include "batch_replace_form.h"
+#include "CorvaClient/trade/stock/batch_replace_form.h"
 
-#include "shell_dialogs.h"
-#include "stock_change_sql.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
-#include "clean_merge_form.h"
+#include "CorvaClient/trade/stock/clean_merge_form.h"
 
-#include "shell_dialogs.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "code_chooser.h"
+#include "CorvaClient/trade/stock/code_chooser.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

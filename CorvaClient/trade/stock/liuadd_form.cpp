@@ -1,11 +1,11 @@
-#include "liuadd_form.h"
+#include "CorvaClient/trade/stock/liuadd_form.h"
 
-#include "baseform.h"
-#include "excel_grid.h"
-#include "login_state.h"
-#include "shell_dialogs.h"
-#include "stock_common.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "remotedata/text/value_text.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

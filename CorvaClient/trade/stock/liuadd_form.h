@@ -2,7 +2,7 @@
 // TLiuaddform: goods leaving a location, to a customer; the stock is
 // lowered, the goods may arrive at a target location, and the movement is
 // recorded, all in one batch.
-#include "stock_change_sql.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 
 #include <QDialog>
 

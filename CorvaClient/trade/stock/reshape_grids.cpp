@@ -1,9 +1,9 @@
-#include "reshape_grids.h"
+#include "CorvaClient/trade/stock/reshape_grids.h"
 
-#include "excel_grid.h"
-#include "stock_common.h"
-#include "list_grid.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "remotedata/text/value_text.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "stock_change_sql.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 
-#include "baseform.h"
-#include "sql_forms.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 using corva::SqlN;
 using corva::SqlT;

@@ -1,9 +1,9 @@
-#include "stock_clean_form.h"
+#include "CorvaClient/trade/stock/stock_clean_form.h"
 
-#include "code_chooser.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "stock_change_sql.h"
+#include "CorvaClient/trade/stock/code_chooser.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // TStock_CleanForm: deletes the whole stock, or the rows written within a
 // period, optionally of chosen suppliers only.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -1,10 +1,10 @@
-#include "stock_common.h"
+#include "CorvaClient/trade/stock/stock_common.h"
 
-#include "client_data_set.h"
-#include "excel_grid.h"
-#include "login_state.h"
-#include "value_text.h"
-#include "variant.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/value_text.h"
+#include "remotedata/dataset/variant.h"
 
 namespace stock {
 

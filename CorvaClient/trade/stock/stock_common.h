@@ -2,8 +2,8 @@
 // What the stock windows share: the column rights, the values of a stock
 // row as its fields hold them, the twelve cells of the merge and split
 // grids, and the number filter of entry grids.
-#include "models.h"
-#include "stock_change_sql.h"
+#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 
 #include <QString>
 #include <QStringList>

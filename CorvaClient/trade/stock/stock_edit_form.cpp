@@ -1,8 +1,8 @@
-#include "stock_edit_form.h"
+#include "CorvaClient/trade/stock/stock_edit_form.h"
 
-#include "kest_label_edit.h"
-#include "shell_dialogs.h"
-#include "stock_common.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/stock/stock_common.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

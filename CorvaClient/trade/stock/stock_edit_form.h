@@ -1,7 +1,7 @@
 #pragma once
 // TStockEditForm: every field of one stock row in a labelled edit. It only
 // gathers the texts; the stock query writes what changed.
-#include "stock_change_sql.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,11 +1,11 @@
-#include "stock_export.h"
+#include "CorvaClient/trade/stock/stock_export.h"
 
-#include "client_data_set.h"
-#include "csv_text.h"
-#include "file_utils.h"
-#include "sql_forms.h"
-#include "stock_common.h"
-#include "text_codec.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/csv_text.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "remotedata/text/text_codec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
-#include "stock_import_form.h"
+#include "CorvaClient/trade/stock/stock_import_form.h"
 
-#include "client_data_set.h"
-#include "dataset_files.h"
-#include "file_utils.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
-#include "stock_store.h"
-#include "text_codec.h"
-#include "value_text.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/dataset_files.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/stock/stock_store.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/text/value_text.h"
 
 #include <QApplication>
 #include <QDir>

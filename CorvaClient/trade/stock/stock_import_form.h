@@ -1,8 +1,8 @@
 #pragma once
 // TStockImportForm: stock lines from a spreadsheet (.xls) or CSV file in
 // the fixed twelve-column layout; refused rows go to "StockError.txt".
-#include "baseform.h"
-#include "models.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/models/models.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
-#include "stock_output_form.h"
+#include "CorvaClient/trade/stock/stock_output_form.h"
 
-#include "client_data_set.h"
-#include "code_chooser.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "stock_export.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/trade/stock/code_chooser.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/stock/stock_export.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // TStock_OutputForm: the stock of chosen suppliers, or all of it, into CSV
 // files in the own layout or a marketplace's upload layout.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 #include <functional>
 

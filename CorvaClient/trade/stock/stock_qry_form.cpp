@@ -1,21 +1,22 @@
-#include "stock_qry_form.h"
+#include "CorvaClient/trade/stock/stock_qry_form.h"
 
-#include "baseform_show.h"
-#include "batch_replace_form.h"
-#include "clean_merge_form.h"
-#include "client_data_set.h"
-#include "excel_grid.h"
-#include "list_grid.h"
-#include "liuadd_form.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
-#include "stock_common.h"
-#include "stock_edit_form.h"
-#include "stock_merge_form.h"
-#include "stock_split_form.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/baseform/baseform_show.h"
+#include "CorvaClient/trade/stock/batch_replace_form.h"
+#include "CorvaClient/trade/stock/clean_merge_form.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/trade/stock/liuadd_form.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/main_services.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "CorvaClient/trade/stock/stock_edit_form.h"
+#include "CorvaClient/trade/stock/stock_merge_form.h"
+#include "CorvaClient/trade/stock/stock_split_form.h"
+#include "remotedata/text/value_text.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,8 +41,6 @@
 #include <chrono>
 
 using namespace stock;
-
-std::function<void(int, const QString&)> TStockQryForm::Go2Netpmodel;
 
 namespace {
 
@@ -400,6 +399,10 @@ void TStockQryForm::ShowMessage(const QString& text) {
 }
 
 void TStockQryForm::EnableDocumentActions() {
+    // Replenishing follows the main window's in-stock order action.
+    if (MainServices())
+        if (QAction* buy = MainServices()->Action(QStringLiteral("actbuyorder")))
+            actions_.value(QStringLiteral("actaddInstockOrder"))->setEnabled(buy->isEnabled());
     // A document whose window this client does not have stays disabled.
     for (QAction* action : std::as_const(actions_)) {
         const QString cls = action->property("windowClass").toString();
@@ -449,8 +452,8 @@ void TStockQryForm::actStockQryExecute() {
     const QString first = KeyMemo->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed();
     const QCheckBox* sites[] = {chkicnet, chkhqew, chkdzsc, chktaobao};
     for (int i = 0; i < 4; ++i)
-        if (sites[i]->isChecked() && Go2Netpmodel)
-            Go2Netpmodel(i + 1, first);
+        if (sites[i]->isChecked() && MainServices())
+            MainServices()->Go2Netpmodel(i + 1, first);
     if (!chkmystock->isChecked())
         return;
     const StockSearch search = Search();

@@ -3,8 +3,8 @@
 // search from its controls, lists the rows with their open order
 // quantities, and starts the maintenance of the selected rows and the
 // documents made from them.
-#include "baseform.h"
-#include "stock_qry_sql.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/trade/stock/stock_qry_sql.h"
 
 #include <QPlainTextEdit>
 
@@ -47,9 +47,6 @@ class TStockQryForm : public Tbaseform {
 public:
     explicit TStockQryForm(QWidget* parent = nullptr);
     ~TStockQryForm() override;
-
-    // The shell may hand the marketplace search tabs in here (site 1..4).
-    static std::function<void(int site, const QString& model)> Go2Netpmodel;
 
     Q_INVOKABLE void actStockQryExecute();
     void actModiStockExecute();

@@ -1,7 +1,7 @@
-#include "stock_qry_sql.h"
+#include "CorvaClient/trade/stock/stock_qry_sql.h"
 
-#include "sql_forms.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 using corva::SqlN;
 using corva::SqlT;

@@ -1,13 +1,13 @@
-#include "stock_quick_add_form.h"
+#include "CorvaClient/trade/stock/stock_quick_add_form.h"
 
-#include "excel_grid.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
-#include "stock_common.h"
-#include "stock_store.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "CorvaClient/trade/stock/stock_store.h"
+#include "remotedata/text/value_text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 // TStock_QuickAddForm: stock lines typed or pasted into a grid and added
 // to the stock without an in-stock order.
-#include "baseform.h"
-#include "models.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/models/models.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,10 +1,10 @@
-#include "stock_split_form.h"
+#include "CorvaClient/trade/stock/stock_split_form.h"
 
-#include "excel_grid.h"
-#include "reshape_grids.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
-#include "stock_common.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/trade/stock/reshape_grids.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/stock/stock_common.h"
 
 #include <QPushButton>
 

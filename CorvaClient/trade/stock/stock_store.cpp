@@ -1,6 +1,6 @@
-#include "stock_store.h"
+#include "CorvaClient/trade/stock/stock_store.h"
 
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 namespace stock {
 

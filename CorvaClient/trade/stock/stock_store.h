@@ -2,7 +2,7 @@
 // Stores many stock lines in batches and tells exactly how many of them are
 // in the database afterwards: every batch is stored whole or not at all,
 // and the first refused batch stops the rest.
-#include "models.h"
+#include "CorvaClient/foundation/models/models.h"
 
 #include <QList>
 #include <QString>

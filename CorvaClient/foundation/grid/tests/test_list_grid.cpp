@@ -2,11 +2,11 @@
 // columns, selecting many rows, footer sums and counts, row colours, hidden
 // columns across a reopening, the layout's round trip through
 // "gridfile.ini" and the CSV export.
-#include "list_grid.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
 
-#include "gui_test_env.h"
-#include "remotedata/client_data_set.h"
-#include "remotedata/text_codec.h"
+#include "testing/gui_test_env.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/text/text_codec.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,19 +2,19 @@
 // files: the marketplace export and its 40,001-row files, the import of a
 // CSV and of an .xls file with refused rows, quick entry, and the clean by
 // period and by supplier.
-#include "stock_fixture.h"
+#include "CorvaClient/trade/stock/tests/stock_fixture.h"
 
-#include "client_data_set.h"
-#include "code_chooser.h"
-#include "excel_grid.h"
-#include "list_grid.h"
-#include "main_form.h"
-#include "stock_clean_form.h"
-#include "stock_export.h"
-#include "stock_import_form.h"
-#include "stock_output_form.h"
-#include "stock_quick_add_form.h"
-#include "text_codec.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/trade/stock/code_chooser.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/trade/stock/stock_clean_form.h"
+#include "CorvaClient/trade/stock/stock_export.h"
+#include "CorvaClient/trade/stock/stock_import_form.h"
+#include "CorvaClient/trade/stock/stock_output_form.h"
+#include "CorvaClient/trade/stock/stock_quick_add_form.h"
+#include "remotedata/text/text_codec.h"
 
 #include <QCheckBox>
 #include <QClipboard>

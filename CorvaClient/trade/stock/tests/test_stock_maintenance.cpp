@@ -2,19 +2,19 @@
 // arithmetic checked in the database: edit, delete, warning quantity, merge,
 // split, unify, batch replace and goods movement, and a batch that fails
 // half way leaving the database as it was.
-#include "stock_fixture.h"
+#include "CorvaClient/trade/stock/tests/stock_fixture.h"
 
-#include "batch_replace_form.h"
-#include "clean_merge_form.h"
-#include "client_data_set.h"
-#include "excel_grid.h"
-#include "kest_label_edit.h"
-#include "list_grid.h"
-#include "liuadd_form.h"
-#include "login_state.h"
-#include "stock_edit_form.h"
-#include "stock_merge_form.h"
-#include "stock_split_form.h"
+#include "CorvaClient/trade/stock/batch_replace_form.h"
+#include "CorvaClient/trade/stock/clean_merge_form.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/trade/stock/liuadd_form.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/trade/stock/stock_edit_form.h"
+#include "CorvaClient/trade/stock/stock_merge_form.h"
+#include "CorvaClient/trade/stock/stock_split_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,15 +2,16 @@
 // with two key lines, a single row opening its detail, hidden columns for a
 // user without the right, warning colours, the selection sum, the key box,
 // the CSV export, and the ribbon of the main window opening it.
-#include "stock_fixture.h"
+#include "CorvaClient/trade/stock/tests/stock_fixture.h"
 
-#include "client_data_set.h"
-#include "list_grid.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "module_registry.h"
-#include "stock_common.h"
-#include "text_codec.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/foundation/modules/main_services.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "remotedata/text/text_codec.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -129,14 +130,28 @@ TEST_F(StockQryFormTest, KeyBoxKeepsSixLinesAndEnterSearches) {
     EXPECT_EQ(Query().KeyMemo->toPlainText(), "LM358");
 }
 
+// The main window's services as far as the stock query uses them.
+class Services : public MainWindowServices {
+public:
+    void PrintExpress(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                      const QString&, const QString&) override {}
+    void Sendpic(const QString&) override {}
+    bool RecvPic(const QString&) override { return false; }
+    void Go2Netpmodel(int Netid, const QString& pmodel) override { sites << qMakePair(Netid, pmodel); }
+    QAction* Action(const QString&) const override { return nullptr; }
+    void RunAction(const QString&) override {}
+    QList<QPair<int, QString>> sites;
+};
+
 TEST_F(StockQryFormTest, WithoutMyStockOnlyTheMarketplaceOpens) {
-    QList<int> sites;
-    TStockQryForm::Go2Netpmodel = [&](int site, const QString&) { sites << site; };
+    Services services;
+    MainWindowServices* before = MainServices();
+    SetMainServices(&services);
     Query().chkmystock->setChecked(false);
     Query().chkhqew->setChecked(true);
-    RunQuery(" LM358 ");
-    TStockQryForm::Go2Netpmodel = nullptr;
-    EXPECT_EQ(sites, (QList<int>{2}));
+    RunQuery(" LM358 \nNE555");
+    SetMainServices(before);
+    EXPECT_EQ(services.sites, (QList<QPair<int, QString>>{{2, "LM358"}}));
     EXPECT_FALSE(Query().Stock()->Active());
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='库存查询'"), 0);
 }

@@ -2,11 +2,11 @@
 // WHERE text out, and the rows the real data service returns for it on a
 // fixture stock of real part numbers. Then the open order quantities and
 // the supplier join, which only the service can show.
-#include "stock_fixture.h"
+#include "CorvaClient/trade/stock/tests/stock_fixture.h"
 
-#include "baseform.h"
-#include "client_data_set.h"
-#include "stock_qry_sql.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/trade/stock/stock_qry_sql.h"
 
 #include <QDate>
 
