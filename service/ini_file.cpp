@@ -3,6 +3,7 @@
 #include "remotedata/text/text_codec.h"
 
 #include "sql_text.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,24 +14,24 @@ IniFile::IniFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line, section;
     while (std::getline(in, line)) {
-        line = svc::Trim(rd::Utf8FromAnsi(line));
+        line = std::string(platform::TrimBlank(rd::Utf8FromAnsi(line)));
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
-            section = svc::Lower(svc::Trim(line.substr(1, line.size() - 2)));
+            section = platform::AsciiLower(platform::TrimBlank(line.substr(1, line.size() - 2)));
             continue;
         }
         auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        values_[section + "\n" + svc::Lower(svc::Trim(line.substr(0, eq)))] = svc::Trim(line.substr(eq + 1));
+        values_[section + "\n" + platform::AsciiLower(platform::TrimBlank(line.substr(0, eq)))] = std::string(platform::TrimBlank(line.substr(eq + 1)));
     }
 }
 
 bool IniFile::Has(const std::string& section, const std::string& key) const {
-    return values_.count(svc::Lower(section) + "\n" + svc::Lower(key)) > 0;
+    return values_.count(platform::AsciiLower(section) + "\n" + platform::AsciiLower(key)) > 0;
 }
 
 std::string IniFile::Read(const std::string& section, const std::string& key, const std::string& def) const {
-    auto it = values_.find(svc::Lower(section) + "\n" + svc::Lower(key));
+    auto it = values_.find(platform::AsciiLower(section) + "\n" + platform::AsciiLower(key));
     return it == values_.end() ? def : it->second;
 }
 
