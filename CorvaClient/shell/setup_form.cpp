@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/controls/my_edit.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -30,8 +31,6 @@
 bool CreditCheckOption = false;
 
 namespace {
-
-QString Quoted(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
 // The row counts go into their statements unquoted, so only a whole number
 // may: anything else (a pasted text, an empty box) stops the save there.
@@ -320,9 +319,9 @@ void TSetupForm::btnsaveClick() {
     CreditCheckOption = chkcheckxingyong->isChecked();
     ExecAnSql(QStringLiteral("update Companys set CompanyCode=%1,CompanyName=%2,CompanyEngName=%3,Telephone=%4,Fax=%5,"
                              "Homepage=%6,Address=%7,PostCode=%8,chkxingyong=%9")
-                  .arg(Quoted(edtcmpcode->text()), Quoted(edtcmpname->text()), Quoted(edtcmpengname->text()),
-                       Quoted(edttel->text()), Quoted(edtfax->text()), Quoted(edtwebsite->text()),
-                       Quoted(edtaddress->text()), Quoted(edtpostcode->text()))
+                  .arg(corva::SqlT(edtcmpcode->text()), corva::SqlT(edtcmpname->text()), corva::SqlT(edtcmpengname->text()),
+                       corva::SqlT(edttel->text()), corva::SqlT(edtfax->text()), corva::SqlT(edtwebsite->text()),
+                       corva::SqlT(edtaddress->text()), corva::SqlT(edtpostcode->text()))
                   .arg(chkcheckxingyong->isChecked() ? 1 : 0));
     AddLog(QStringLiteral("编辑公司信息"), QString(),
            QStringList{edtcmpcode->text(), edtcmpname->text(), edtcmpengname->text(), edttel->text(), edtfax->text(),
@@ -338,8 +337,8 @@ void TSetupForm::btnsysClick() {
         return;
     const QString prefix = QStringLiteral("Update printset set setvalue=");
     const QString where = QStringLiteral(" where setname='");
-    ExecAnSql(prefix + Quoted(edtSellOrderSign->text()) + where + QStringLiteral("OrderSellSign'"));
-    ExecAnSql(prefix + Quoted(edtInstockSign->text()) + where + QStringLiteral("OrderBuySign'"));
+    ExecAnSql(prefix + corva::SqlT(edtSellOrderSign->text()) + where + QStringLiteral("OrderSellSign'"));
+    ExecAnSql(prefix + corva::SqlT(edtInstockSign->text()) + where + QStringLiteral("OrderBuySign'"));
     ExecAnSql(prefix + QString::number(cbbselltype->currentIndex()) + where + QStringLiteral("Sellordertype'"));
     ExecAnSql(prefix + QString::number(cbbbuytype->currentIndex()) + where + QStringLiteral("Buyordertype'"));
     ExecAnSql(prefix + RowCountText(edtbuyordernums->text()) + where + QStringLiteral("buyprintsrows'"));
@@ -407,7 +406,7 @@ void TSetupForm::btnSaveCurrencyClick() {
     if (edtcurrencyRate->text().trimmed().isEmpty() || !converts || rate <= 0)
         return refuse(edtcurrencyRate, "汇率必须输入，且必须大于0");
     const QString values = QStringLiteral("%1,%2,%3,%4,%5")
-                               .arg(Quoted(edtcurrencyname->text()), Quoted(edtcurrencyCode->text()),
+                               .arg(corva::SqlT(edtcurrencyname->text()), corva::SqlT(edtcurrencyCode->text()),
                                     QString::number(rate, 'f', 4))
                                .arg(ccbPublished->isChecked() ? 1 : 0)
                                .arg(cbbcurrencyOrder->value());
@@ -418,7 +417,7 @@ void TSetupForm::btnSaveCurrencyClick() {
     } else {
         ExecAnSql(QStringLiteral("Update Currency set Name=%1,CurrencyCode=%2,Rate=%3,Published=%4,DisplayOrder=%5 "
                                  ",UpdateTime=getdate() where id=%6")
-                      .arg(Quoted(edtcurrencyname->text()), Quoted(edtcurrencyCode->text()),
+                      .arg(corva::SqlT(edtcurrencyname->text()), corva::SqlT(edtcurrencyCode->text()),
                            QString::number(rate, 'f', 4))
                       .arg(ccbPublished->isChecked() ? 1 : 0)
                       .arg(cbbcurrencyOrder->value())
