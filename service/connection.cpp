@@ -50,13 +50,16 @@ void Connection::CloseIfSentLocked() {
 
 void Connection::BeginRequest() {
     std::lock_guard lock(gateMutex_);
-    answering_ = true;
+    ++openRequests_;
 }
 
 void Connection::FinishRequest(const std::string& reply) {
     std::lock_guard lock(gateMutex_);
     WriteLocked(reply);
-    answering_ = false;
+    if (openRequests_ > 0)
+        --openRequests_;
+    if (openRequests_ > 0)
+        return;
     for (const auto& push : heldPushes_)
         WriteLocked(push);
     heldPushes_.clear();
@@ -64,7 +67,7 @@ void Connection::FinishRequest(const std::string& reply) {
 
 void Connection::Push(const std::string& bytes) {
     std::lock_guard lock(gateMutex_);
-    if (answering_) {
+    if (openRequests_ > 0) {
         heldPushes_.push_back(bytes);
         return;
     }

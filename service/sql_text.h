@@ -19,4 +19,8 @@ std::string Trim(std::string_view text);
 std::string Lower(std::string_view text);
 std::string Upper(std::string_view text);
 
+// The text itself when it has at most `maxBytes` bytes; otherwise its first
+// bytes up to a whole UTF-8 character and a note of how much was left off.
+std::string Bounded(std::string_view text, std::size_t maxBytes);
+
 }  // namespace svc

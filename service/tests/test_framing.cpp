@@ -55,7 +55,7 @@ TEST_F(FramingTest, AFrameWhoseFieldsDoNotFitItsLengthIsAnsweredAndTheNextFrameI
 
 TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffline) {
     auto c = LoggedIn();
-    ASSERT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
+    ASSERT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
     AdvanceClock(std::chrono::milliseconds(29000));
     // Still open: a request is answered.
     EXPECT_EQ(c->Exec("select 1"), 1);
