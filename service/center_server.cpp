@@ -145,6 +145,9 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
 }
 
 void TCenterServer::HeadStep(const std::shared_ptr<svc::Connection>& conn) {
+    // The request counts from its first byte on: a push that comes while
+    // it is read waits for its reply like one that comes while it runs.
+    conn->BeginRequest();
     TAsioDataBuffer& buffer = *conn->Client().Socket;
     buffer.ReadInteger(true);  // the first copy of the length is not looked at
     const std::int32_t length = buffer.ReadInteger(true);
@@ -155,14 +158,17 @@ void TCenterServer::HeadStep(const std::shared_ptr<svc::Connection>& conn) {
         // A length no request can have: the stream cannot be cut any more,
         // so only this connection ends.
         OnThreadError(conn, e);
+        conn->FinishRequest();
         conn->Close();
     }
 }
 
 void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn, std::string body) {
     // A stopping server takes no new request; those in flight finish.
-    if (stopping_) return;
-    conn->BeginRequest();
+    if (stopping_) {
+        conn->FinishRequest();
+        return;
+    }
     try {
         OnDataCase(conn, std::move(body));
     } catch (const std::exception& e) {

@@ -40,13 +40,14 @@ public:
     // close may go now.
     void SendFinishedLocked();
 
-    // A request has arrived: pushes wait until its reply was written, and
-    // until the replies of every request that arrived before it.
+    // A request has begun to arrive: pushes wait until its reply was
+    // written, and the replies of every request that came before it.
     void BeginRequest();
     // Writes the reply (if any) of the oldest open request; once none is
-    // open, the pushes that waited.
+    // open and no bytes of a next one wait, the pushes that waited.
     void FinishRequest(const std::string& reply = {});
-    // A message from the service to this client, never inside a reply.
+    // A message from the service to this client, never between a request
+    // that the service has begun to read and its reply.
     void Push(const std::string& bytes);
 
     // The requests of this connection, run one after the other.
@@ -62,6 +63,7 @@ public:
 
 private:
     void WriteLocked(const std::string& bytes);
+    bool PushesWaitLocked() const;
     void CloseIfSentLocked();
 
     std::shared_ptr<TAsioClient> client_;
