@@ -5,6 +5,8 @@
 #include "file_utils.h"
 #include "protocol.h"
 #include "service_fixture.h"
+#include "test_client.h"
+#include "text_codec.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +221,25 @@ TEST_F(RmoClientTest, NextIdOfAnUnknownTableRaisesAndReadsNoId) {
     ASSERT_TRUE(Login());
     EXPECT_THROW(Client().GetNewId("ID", "NoSuchTable"), rd::RemoteError);
     EXPECT_EQ(Client().ExeSQl("select 1"), 1);
-    EXPECT_GT(Client().GetNewId("StockID", "Stock"), 0);
+    const auto next = Count("select isnull(max(StockID),0) from Stock") + 1;
+    EXPECT_EQ(Client().GetNewId("StockID", "Stock"), next);
+}
+
+TEST_F(RmoClientTest, PushesSentAtTheMomentOfRequestsAreReadPastAndEveryReplyIsItsOwn) {
+    ASSERT_TRUE(Login());
+    // The same account on a second link: pushes to it go to the first.
+    svctest::TestClient sender(Port());
+    ASSERT_EQ(sender.Login("admin", "admin"), 1001);
+    ASSERT_EQ(Client().ExeSQl("create table Ids (ID int null)"), 1);
+    const std::string offer = rd::TextFrame(rd::kCmdRelayFileOffer, rd::AnsiFromUtf8("admin，file.pdf"));
+    for (int round = 1; round <= 1000; ++round) {
+        sender.Send(offer);
+        if (round % 2) {
+            ASSERT_EQ(Client().ExeSQl("select 1"), 1) << round;
+        } else {
+            ASSERT_EQ(Client().GetNewId("ID", "Ids"), round / 2) << round;
+        }
+    }
 }
 
 TEST_F(RmoClientTest, ReConnWithAHostNameDoesNotConnect) {

@@ -1,6 +1,7 @@
 // Malformed frames and silent connections: each ends or is answered, and
 // every other client goes on.
 #include "protocol.h"
+#include "rmodb_svr.h"
 #include "service_fixture.h"
 #include "test_client.h"
 #include "wire.h"
@@ -69,14 +70,22 @@ TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffl
     EXPECT_TRUE(c->ClosedByPeer());
 }
 
-TEST_F(FramingTest, KeepAlivesKeepAConnectionOpen) {
+TEST_F(FramingTest, KeepAlivesAloneKeepAConnectionOpenPastTheIdleLimit) {
     auto c = LoggedIn();
+    ASSERT_EQ(service_->Server()->Socket()->Connections().size(), 1u);
+    auto held = service_->Server()->Socket()->Connections().front();
+    // A witness with no traffic after its login: the idle limit ends it.
+    auto silent = LoggedIn();
     for (int i = 0; i < 4; ++i) {
+        const int before = held->Client().RcvCount;
+        c->Send(rd::BareFrame(rd::kCmdKeepAlive));
+        ASSERT_TRUE(svctest::Eventually([&] { return held->Client().RcvCount > before; }));
         AdvanceClock(std::chrono::milliseconds(20000));
-        c->Send(rd::BareFrame(4));
-        // The keep-alive has been taken once a later request is answered.
-        ASSERT_EQ(c->Exec("select 1"), 1);
     }
+    // 80 seconds of the service's clock have passed, with nothing but the
+    // keep-alives on the wire.
+    EXPECT_TRUE(silent->ClosedByPeer());
+    EXPECT_EQ(c->Exec("select 1"), 1);
 }
 
 }  // namespace
