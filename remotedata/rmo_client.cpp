@@ -110,7 +110,8 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
         throw rd::RemoteError(rd::kConnectFailed);
     std::string passwordHex = psd.empty() ? std::string() : DesEncryptToHex(psd, loginKey_);
     Write(rd::LoginMessage(rd::AnsiFromUtf8(acc), passwordHex));
-    if (Readinteger() == rd::kLoginAccepted) {
+    const int32_t answer = Readinteger();
+    if (answer == rd::kLoginAccepted) {
         FisConning = true;
         FIsDisConn = false;
         StartTimer();
@@ -118,6 +119,13 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
     }
     DisConn();
     FisConning = false;
+    if (answer != rd::kLoginRefused) {
+        // No answer (a service that is stopping closes new links unanswered):
+        // the link failed, the account was not refused, so the re-login
+        // goes on trying.
+        FIsDisConn = false;
+        throw rd::RemoteError(rd::kConnectFailed);
+    }
     return false;
 }
 

@@ -120,14 +120,20 @@ void TCenterServer::LoginStep(const std::shared_ptr<svc::Connection>& conn) {
 }
 
 void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) {
+    if (stopping_) {
+        // Not a refusal of the account: the client's re-login must try the
+        // service that comes next.
+        conn->Close();
+        return;
+    }
     bool accepted = false;
     try {
-        accepted = !stopping_ && !ansiText.empty() && OnCheckLogin(conn, ansiText);
+        accepted = !ansiText.empty() && OnCheckLogin(conn, ansiText);
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
     svc::Reply r;
-    r.Int32(accepted ? 1001 : 1002);
+    r.Int32(accepted ? rd::kLoginAccepted : rd::kLoginRefused);
     conn->Write(r.Take());
     TAsioClient& client = conn->Client();
     if (accepted) {

@@ -16,6 +16,8 @@ namespace {
 
 const char* const kNotHandled = "命令没有正常处理";
 const char* const kFullWidthComma = "，";
+// What a relayed text message (command 1103) is pushed under.
+const char* const kRelayedTextPush = "2103";
 
 std::string ReceiverOf(const std::string& text) {
     auto cut = text.find(kFullWidthComma);
@@ -366,7 +368,7 @@ bool TRmodbSvr::SendMsg(const std::string& username, const std::string& value) {
 
 void TRmodbSvr::TransMsg(const std::string& value) {
     const std::string receiver = ReceiverOf(value);
-    const bool pushed = SendMsg(receiver, std::string("2103") + kFullWidthComma + value);
+    const bool pushed = SendMsg(receiver, std::string(kRelayedTextPush) + kFullWidthComma + value);
     OnPoolEntry([&](tsql::Session& s) {
         if (!pushed)
             s.Execute("insert into LeaveMsg(Receiver,Message) values(" + svc::Quoted(receiver) + "," +

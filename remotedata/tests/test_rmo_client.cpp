@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <vector>
 
 
@@ -240,6 +241,30 @@ TEST_F(RmoClientTest, PushesSentAtTheMomentOfRequestsAreReadPastAndEveryReplyIsI
             ASSERT_EQ(Client().GetNewId("ID", "Ids"), round / 2) << round;
         }
     }
+}
+
+TEST_F(RmoClientTest, ALoginLeftUnansweredIsALinkFailureAndTheReloginGoesOn) {
+    // A service that is stopping closes new links without an answer.
+    asio::io_context io;
+    asio::ip::tcp::acceptor closer(io, {asio::ip::make_address("127.0.0.1"), 0});
+    std::thread peer([&] {
+        asio::ip::tcp::socket s(io);
+        closer.accept(s);
+        char b[64];
+        asio::error_code ec;
+        s.read_some(asio::buffer(b), ec);  // the login message
+        s.close();
+    });
+    try {
+        Client().ConnToSvr("127.0.0.1", closer.local_endpoint().port(), "admin", "admin");
+        ADD_FAILURE() << "an unanswered login was taken as an answer";
+    } catch (const rd::RemoteError& e) {
+        EXPECT_STREQ(e.what(), rd::kConnectFailed);
+    }
+    peer.join();
+    EXPECT_FALSE(Client().FIsDisConn);
+    // The next login, to the service that came back, goes through.
+    EXPECT_TRUE(Login());
 }
 
 TEST_F(RmoClientTest, ReConnWithAHostNameDoesNotConnect) {
