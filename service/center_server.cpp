@@ -1,8 +1,8 @@
 #include "center_server.h"
 
-#include "protocol.h"
+#include "remotedata/protocol/protocol.h"
 #include "reply.h"
-#include "wire.h"
+#include "remotedata/transport/wire.h"
 
 #include <asio.hpp>
 

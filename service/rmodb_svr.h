@@ -11,7 +11,7 @@
 #include "center_server.h"
 #include "db_pool.h"
 #include "file_store.h"
-#include "protocol.h"
+#include "remotedata/protocol/protocol.h"
 #include "reply.h"
 #include "task_pool.h"
 

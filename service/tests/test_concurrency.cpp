@@ -1,12 +1,12 @@
 // One client's long work never holds up another's login, log-off or
 // request, and the requests of one connection are answered in order.
-#include "data_packet.h"
-#include "des.h"
-#include "protocol.h"
+#include "remotedata/dataset/data_packet.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/protocol/protocol.h"
 #include "rmodb_svr.h"
-#include "service_fixture.h"
-#include "test_client.h"
-#include "text_codec.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
 
 using svctest::TestClient;
 

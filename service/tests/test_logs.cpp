@@ -1,11 +1,11 @@
 // What the service's logs hold, and that they cannot grow without bound.
-#include "des.h"
-#include "protocol.h"
-#include "remotedata/tests/temp_folder.h"
-#include "service_fixture.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/temp_folder.h"
+#include "testing/service_fixture.h"
 #include "service_log.h"
-#include "test_client.h"
-#include "text_codec.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
 
 using svctest::TestClient;
 namespace fs = std::filesystem;
