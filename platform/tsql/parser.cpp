@@ -12,6 +12,9 @@ using namespace ast;
 
 namespace {
 
+// Tables of one FROM clause, as SQL Server bounds them.
+constexpr int kMaxTables = 256;
+
 std::string Lower(std::string_view s) {
     std::string r(s);
     for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -67,12 +70,12 @@ private:
     size_t pos_ = 0;
     int depth_ = 0;
 
-    // Nesting is bounded so that no text can exhaust the stack.
+    // Every recursion of the parser holds a Nest, so that no text can
+    // exhaust the stack whatever its shape.
     struct Nest {
         int& depth;
         explicit Nest(int& d) : depth(d) {
-            if (++depth > 200)
-                throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+            if (++depth > kMaxNesting) ThrowNestedTooDeeply();
         }
         ~Nest() { --depth; }
     };
@@ -264,18 +267,45 @@ private:
     std::unique_ptr<Select> SelectStatement() {
         Nest nest(depth_);
         auto sel = std::make_unique<Select>();
-        sel->cores.push_back(UnionMember());
-        while (AtWord("union")) {
+        int links = 0;
+        // INTERSECT binds tighter than UNION and EXCEPT: a group of members
+        // joined by INTERSECT is one member of the outer operators.
+        sel->cores.push_back(IntersectGroup(links));
+        while (AtWord("union") || AtWord("except")) {
+            ChainLink(links);
+            std::string op = AtWord("union") ? "UNION" : "EXCEPT";
             ++pos_;
-            bool all = AcceptWord("all");
-            sel->unionAll.push_back(all);
-            sel->cores.push_back(UnionMember());
+            if (op == "UNION" && AcceptWord("all")) op = "UNION ALL";
+            sel->setOps.push_back(op);
+            sel->cores.push_back(IntersectGroup(links));
+        }
+        if (sel->cores.size() == 1 && sel->cores[0].nested && sel->cores[0].nested->orderBy.empty() &&
+            !sel->cores[0].nested->setOps.empty() && sel->cores[0].nested->setOps[0] == "INTERSECT") {
+            // Only INTERSECT: the group is the whole select.
+            auto group = std::move(sel->cores[0].nested);
+            sel->cores = std::move(group->cores);
+            sel->setOps = std::move(group->setOps);
         }
         if (AcceptWord("order")) {
             ExpectWord("by");
             sel->orderBy = OrderList();
         }
         return sel;
+    }
+
+    Select::Core IntersectGroup(int& links) {
+        Select::Core first = UnionMember();
+        if (!AtWord("intersect")) return first;
+        auto group = std::make_unique<Select>();
+        group->cores.push_back(std::move(first));
+        while (AcceptWord("intersect")) {
+            ChainLink(links);
+            group->setOps.push_back("INTERSECT");
+            group->cores.push_back(UnionMember());
+        }
+        Select::Core core;
+        core.nested = std::move(group);
+        return core;
     }
 
     Select::Core UnionMember() {
@@ -421,6 +451,7 @@ private:
 
     TableRefPtr JoinedSource() {
         auto left = Source();
+        int links = 0;
         while (true) {
             std::string type;
             size_t save = pos_;
@@ -435,6 +466,7 @@ private:
                 break;
             }
             if (type.empty()) type = "inner";
+            if (++links >= kMaxTables) throw Error("Too many table names in the query. The maximum allowable is 256.", 106);
             auto j = std::make_unique<TableRef>();
             j->kind = TableRef::Kind::Join;
             j->joinType = type;
@@ -823,11 +855,11 @@ private:
         return Or();
     }
 
-    // A chain of operators builds a tree as deep as it is long; its length
-    // is bounded like nesting.
+    // A chain of operators builds a tree as deep as it is long; the binder
+    // walks chains without recursing, and SQLite takes at most a thousand
+    // levels of expression.
     void ChainLink(int& links) const {
-        if (++links > 900)
-            throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+        if (++links > kMaxChain) ThrowNestedTooDeeply();
     }
 
     ExprPtr Or() {
@@ -849,6 +881,7 @@ private:
         return e;
     }
     ExprPtr Not() {
+        Nest nest(depth_);
         if (AtWord("not")) {
             auto e = MakeExpr(Expr::Kind::Unary);
             ++pos_;
@@ -1093,6 +1126,10 @@ private:
 };
 
 }  // namespace
+
+void ThrowNestedTooDeeply() {
+    throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+}
 
 std::vector<StatementPtr> ParseBatch(std::string_view text) {
     Parser p(text, true);

@@ -104,7 +104,56 @@ struct BExpr {
     bool aggregate = false;
     int literal = -1;  // ordinal of the literal it is, or was converted from
     int slot = -1;     // its parameter slot
+    // When sql wraps an operator expression (chainInner) whose top operator
+    // has SQLite precedence chainPrec, a chain continues chainInner instead
+    // of nesting sql. Valid only while sql is still chainOf.
+    int chainPrec = 0;
+    int chainCheck = 0;  // bits of the overflow check around chainInner, 0 for parentheses
+    std::string chainOf, chainInner;
 };
+
+// SQLite's precedence of a binary operator, higher binds tighter.
+int SqlitePrecedence(std::string_view op) {
+    if (op == "OR") return 1;
+    if (op == "AND") return 2;
+    if (op == "=" || op == "<>") return 4;
+    if (op == "<" || op == ">" || op == "<=" || op == ">=") return 5;
+    if (op == "&" || op == "|") return 6;
+    if (op == "+" || op == "-") return 7;
+    if (op == "*" || op == "/" || op == "%") return 8;
+    if (op == "||") return 9;
+    return 0;
+}
+
+// The text of an operand of `op`. A left operand whose own top operator
+// binds at least as tightly loses its parentheses, and so does a right one
+// of the same associative operator: "a+b+c" and "a or (b or c)" stay flat.
+// SQLite's parser has a fixed stack, so the translation must never nest
+// deeper than the statement does.
+// An overflow check of the same width as the one around the whole (`check`)
+// needs no check of its own: an operand that leaves 64 bits turns to a real
+// and stays one.
+std::string ChainOperand(const BExpr& e, std::string_view op, bool right, int check) {
+    if (e.chainPrec == 0 || e.chainOf != e.sql || (e.chainCheck != 0 && e.chainCheck != check)) return e.sql;
+    int p = SqlitePrecedence(op);
+    bool sameAssociative = (op == "AND" || op == "OR" || op == "||") && e.chainPrec == p;
+    bool flat = right ? sameAssociative : e.chainPrec >= p;
+    if (flat) return e.chainInner;
+    if (e.chainCheck) return "(" + e.chainInner + ")";
+    return e.sql;
+}
+
+// `a op b` with a blank on both sides of the operator, so that no two
+// tokens can ever fuse (a minus before a negative number would open a
+// "--" comment). `open` and `close` wrap it: parentheses, or a check.
+void SetInfix(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check = 0) {
+    std::string inner = ChainOperand(a, op, false, check) + " " + std::string(op) + " " + ChainOperand(b, op, true, check);
+    r.sql = check ? "tsql_ick(" + inner + "," + std::to_string(check) + ")" : "(" + inner + ")";
+    r.chainPrec = SqlitePrecedence(op);
+    r.chainCheck = check;
+    r.chainInner = std::move(inner);
+    r.chainOf = r.sql;
+}
 
 // Literals of the statement being translated (one translation at a time
 // per thread).
@@ -552,7 +601,7 @@ struct BoundCore {
 
 struct BoundSelect {
     std::vector<BoundCore> cores;
-    std::vector<bool> unionAll;
+    std::vector<std::string> setOps;
     std::vector<std::string> orderTerms;  // rendered
     std::vector<SqlType> types;           // unified column types
     std::vector<bool> nullable;
@@ -720,7 +769,19 @@ public:
         return c;
     }
 
+    // The parser bounds nesting already; the binder counts against the same
+    // bound, so that a tree built another way cannot exhaust the stack.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) {
+            if (++depth > kMaxNesting) ThrowNestedTooDeeply();
+        }
+        ~Depth() { --depth; }
+    };
+    int depth_ = 0;
+
     BExpr Bind(const Expr& e, const Scope& scope) {
+        Depth depth(depth_);
         switch (e.kind) {
             case Expr::Kind::Number: case Expr::Kind::String: case Expr::Kind::Null: case Expr::Kind::BinaryLit:
                 return Literal(e);
@@ -857,8 +918,8 @@ public:
         }
         SqlType common = CommonType(a.type, b.type);
         std::string l = Convert(a, common).sql, r = Convert(b, common).sql;
-        if (common.IsText()) return "(" + l + op + r + kCollate + ")";
-        return "(" + l + op + r + ")";
+        if (common.IsText()) return "(" + l + " " + op + " " + r + kCollate + ")";
+        return "(" + l + " " + op + " " + r + ")";
     }
 
     BExpr Unary(const Expr& e, const Scope& scope) {
@@ -878,10 +939,14 @@ public:
                 else v.integer = -v.integer;
                 return Const(v, a.type);
             }
-            r.sql = "(-" + a.sql + ")";
+            // Unary operators bind tightest in SQLite: no parentheses, so
+            // "- - x" nests no deeper than it is written; the blank keeps
+            // "- -4" from reading as a comment.
+            r.sql = "- " + a.sql;
         } else if (e.op == "~") {
-            r.sql = "(~" + a.sql + ")";
+            r.sql = "~ " + a.sql;
         }
+        r.chainPrec = 0;
         return r;
     }
 
@@ -891,13 +956,36 @@ public:
         Fail("An expression of non-boolean type specified in a context where a condition is expected.", 4145);
     }
 
+    // A chain "a + b + c ..." is a tree as deep as it is long: its left
+    // spine is walked in a loop, so only nesting recurses.
     BExpr BinaryOp(const Expr& e, const Scope& scope) {
-        const std::string& op = e.op;
-        if (op == "and" || op == "or") {
-            BExpr a = Bind(*e.args[0], scope), b = Bind(*e.args[1], scope);
-            return Bool("(" + Truth(a) + (op == "and" ? " AND " : " OR ") + Truth(b) + ")");
+        std::vector<const Expr*> spine;
+        const Expr* leftmost = &e;
+        while (leftmost->kind == Expr::Kind::Binary) {
+            spine.push_back(leftmost);
+            leftmost = leftmost->args[0].get();
         }
-        BExpr a = Bind(*e.args[0], scope), b = Bind(*e.args[1], scope);
+        BExpr acc = Bind(*leftmost, scope);
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            const Expr& node = **it;
+            BExpr b = Bind(*node.args[1], scope);
+            acc = Combine(node.op, std::move(acc), std::move(b));
+        }
+        return acc;
+    }
+
+    BExpr Combine(const std::string& op, BExpr a, BExpr b) {
+        if (op == "and" || op == "or") {
+            Truth(a);
+            Truth(b);
+            BExpr r;
+            SetInfix(r, a, op == "and" ? "AND" : "OR", b);
+            BExpr out = Bool(r.sql);
+            out.chainPrec = r.chainPrec;
+            out.chainInner = std::move(r.chainInner);
+            out.chainOf = std::move(r.chainOf);
+            return out;
+        }
         if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=")
             return Bool(Compare(a, op, b));
         return Arith(op, a, b);
@@ -916,7 +1004,7 @@ public:
                 std::string s = a.value.text + b.value.text;
                 return Const(Value::Str(s), T(TypeId::VarChar, static_cast<int>(collation::GbkLength(s))));
             }
-            r.sql = "(" + a.sql + "||" + b.sql + ")";
+            SetInfix(r, a, "||", b);
             int size = (a.type.size < 0 || b.type.size < 0) ? -1 : std::min(8000, a.type.size + b.type.size);
             r.type = T(TypeId::VarChar, size);
             return r;
@@ -929,7 +1017,7 @@ public:
             BExpr d = a.type.IsDateTime() ? a : b;
             BExpr n = a.type.IsDateTime() ? b : a;
             BExpr days = Convert(n, T(TypeId::Float));
-            r.sql = "tsql_dtadd(" + d.sql + "," + (op == "-" ? "-" : "") + days.sql + ")";
+            r.sql = "tsql_dtadd(" + d.sql + "," + (op == "-" ? "- " : "") + days.sql + ")";
             r.type = d.type;
             return r;
         }
@@ -956,7 +1044,11 @@ public:
             if (common.id == TypeId::Bit || common.id == TypeId::TinyInt || common.id == TypeId::SmallInt) common = T(TypeId::Int);
             r.type = common;
             if (op == "/" || op == "%") r.sql = std::string(op == "/" ? "tsql_idiv(" : "tsql_imod(") + a.sql + "," + b.sql + ")";
-            else r.sql = "(" + a.sql + op + b.sql + ")";
+            else if (op == "+" || op == "-" || op == "*")
+                // SQLite widens or turns to real where SQL Server stops with
+                // an overflow: the check raises its error.
+                SetInfix(r, a, op, b, common.id == TypeId::BigInt ? 64 : 32);
+            else SetInfix(r, a, op, b);
             return FoldIfConst(r, a, b);
         }
         if (IsFloat(common.id)) {
@@ -964,7 +1056,7 @@ public:
             r.type = T(TypeId::Float);
             if (op == "/") r.sql = "tsql_fdiv(" + fa.sql + "," + fb.sql + ")";
             else if (op == "%") Fail("The data types float and float are incompatible in the modulo operator.", 402);
-            else r.sql = "(" + fa.sql + op + fb.sql + ")";
+            else SetInfix(r, fa, op, fb);
             return r;
         }
         // Exact numbers: scaled integers.
@@ -974,7 +1066,7 @@ public:
         if (op == "+" || op == "-") {
             int s = std::max(sa, sb);
             r.type = money ? T(TypeId::Money, 0, 19, 4) : T(TypeId::Decimal, 0, 38, s);
-            r.sql = "(" + Convert(a, T(TypeId::Decimal, 0, 38, s)).sql + op + Convert(b, T(TypeId::Decimal, 0, 38, s)).sql + ")";
+            SetInfix(r, Convert(a, T(TypeId::Decimal, 0, 38, s)), op, Convert(b, T(TypeId::Decimal, 0, 38, s)));
             return FoldIfConst(r, a, b);
         }
         if (op == "*") {
@@ -991,7 +1083,7 @@ public:
             if (sa == 0 || sb == 0) {
                 std::string x = IsIntFamily(a.type.id) ? a.sql : a.sql, y = b.sql;
                 int s0 = sa + sb;
-                r.sql = RescaleSql("(" + x + "*" + y + ")", s0, r.type.scale);
+                r.sql = RescaleSql("(" + x + " * " + y + ")", s0, r.type.scale);
             } else {
                 r.sql = "tsql_dmul(" + a.sql + "," + Num(sa) + "," + b.sql + "," + Num(sb) + "," + Num(r.type.scale) + ")";
             }
@@ -1074,10 +1166,12 @@ public:
             type = CommonType(type, elseVal->type);
         }
         if (type.IsExact()) type.precision = 38;
-        std::string s = "(CASE";
+        // CASE ... END is whole in itself: no parentheses, which would only
+        // deepen nested CASEs.
+        std::string s = "CASE";
         for (auto& [c, v] : whens) s += " WHEN " + c + " THEN " + Convert(v, type).sql;
         if (elseVal) s += " ELSE " + Convert(*elseVal, type).sql;
-        s += " END)";
+        s += " END";
         BExpr r;
         r.sql = s;
         r.type = type;
@@ -1352,6 +1446,8 @@ public:
     }
 
     std::string BindTableRef(const TableRef& t, Scope& scope) {
+        if (t.kind == TableRef::Kind::Join) return BindJoins(t, scope);
+        Depth depth(depth_);
         switch (t.kind) {
             case TableRef::Kind::Table: {
                 bool sysdb = false;
@@ -1396,17 +1492,29 @@ public:
                 AddSource(scope, std::move(s));
                 return sql;
             }
-            case TableRef::Kind::Join: {
-                std::string l = BindTableRef(*t.left, scope);
-                std::string r = BindTableRef(*t.right, scope);
-                std::string type = t.joinType == "inner" ? " JOIN " : t.joinType == "left" ? " LEFT JOIN " :
-                                   t.joinType == "right" ? " RIGHT JOIN " : t.joinType == "full" ? " FULL JOIN " : " CROSS JOIN ";
-                std::string sql = l + type + r;
-                if (t.on) sql += " ON " + Truth(Bind(*t.on, scope));
-                return sql;
-            }
+            case TableRef::Kind::Join: break;
         }
         return "";
+    }
+
+    // Joins chain to the left: the chain is walked in a loop.
+    std::string BindJoins(const TableRef& t, Scope& scope) {
+        std::vector<const TableRef*> spine;
+        const TableRef* leftmost = &t;
+        while (leftmost->kind == TableRef::Kind::Join) {
+            spine.push_back(leftmost);
+            leftmost = leftmost->left.get();
+        }
+        std::string sql = BindTableRef(*leftmost, scope);
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            const TableRef& j = **it;
+            std::string r = BindTableRef(*j.right, scope);
+            std::string type = j.joinType == "inner" ? " JOIN " : j.joinType == "left" ? " LEFT JOIN " :
+                               j.joinType == "right" ? " RIGHT JOIN " : j.joinType == "full" ? " FULL JOIN " : " CROSS JOIN ";
+            sql += type + r;
+            if (j.on) sql += " ON " + Truth(Bind(*j.on, scope));
+        }
+        return sql;
     }
 
     void AddSource(Scope& scope, Source s) {
@@ -1495,13 +1603,14 @@ public:
     std::unique_ptr<Scope> lastScope_;
 
     BoundSelect BindSelect(const Select& sel, const Scope* parent) {
+        Depth depth(depth_);
         BoundSelect b;
         std::unique_ptr<Scope> firstScope;
         for (size_t i = 0; i < sel.cores.size(); ++i) {
             b.cores.push_back(BindCore(sel.cores[i], parent));
             if (i == 0) firstScope = std::move(lastScope_);
         }
-        b.unionAll = sel.unionAll;
+        b.setOps = sel.setOps;
         // Unified column types.
         size_t n = ItemsOf(b.cores[0]).size();
         b.types.assign(n, T(TypeId::Null));
@@ -1608,7 +1717,7 @@ public:
         }
         std::string s;
         for (size_t i = 0; i < b.cores.size(); ++i) {
-            if (i) s += b.unionAll[i - 1] ? " UNION ALL " : " UNION ";
+            if (i) s += " " + b.setOps[i - 1] + " ";
             s += RenderCore(b.cores[i], targets, true);
         }
         if (!b.orderTerms.empty()) {
@@ -1839,11 +1948,14 @@ public:
         }
         if (target->system) Fail("Ad hoc updates to system catalogs are not allowed.", 259);
         std::string sql = "UPDATE " + targetRef + " SET ";
+        std::set<const ColumnInfo*> assigned;
         for (size_t i = 0; i < st.sets.size(); ++i) {
             const auto& [name, expr] = st.sets[i];
             const ColumnInfo* c = target->Find(name.back());
             if (!c) Fail("Invalid column name '" + name.back() + "'.", 207);
             if (c->identity) Fail("Cannot update identity column '" + c->name + "'.", 8102);
+            if (!assigned.insert(c).second)
+                Fail("The column name '" + c->name + "' is specified more than once in the SET clause or column list of an INSERT. A column cannot be assigned more than one value in the same clause.", 264);
             BExpr v = Bind(*expr, scope);
             if (expr->kind == Expr::Kind::Column && expr->parts.size() == 1 && EqualNoCase(expr->parts[0], "default"))
                 v = Const(Value::Null(), c->type);
@@ -1973,6 +2085,8 @@ public:
         std::vector<std::pair<std::string, std::vector<std::string>>> uniques;
         int identities = 0;
         for (const auto& d : defs) {
+            if (!d.defaultName.empty()) CheckNewName(d.defaultName);
+            if (!d.constraintName.empty()) CheckNewName(d.constraintName);
             if (d.identity) ++identities;
             if (d.primaryKey) {
                 if (!pkList.empty()) Fail("Cannot add multiple PRIMARY KEY constraints to table '" + name + "'.", 8110);
@@ -1984,6 +2098,7 @@ public:
         if (identities > 1) Fail("Multiple identity columns specified for table '" + name + "'. Only one identity column per table is allowed.", 2744);
         std::vector<std::pair<std::string, std::string>> defaultsFor;  // column, constraint
         for (const auto& c : st.constraints) {
+            if (!c.name.empty()) CheckNewName(c.name);
             if (c.kind == "primary") {
                 if (!pkList.empty()) Fail("Cannot add multiple PRIMARY KEY constraints to table '" + name + "'.", 8110);
                 pkList = c.columns;
@@ -2053,6 +2168,7 @@ public:
         result.schemaChange = true;
         std::string tid = "(SELECT id FROM sysobjects WHERE name=" + Quote(t.name) + " AND type='U')";
         for (const auto& d : st.columnDefs) {
+            if (!d.defaultName.empty()) CheckNewName(d.defaultName);
             if (t.Find(d.name))
                 Fail("Column names in each table must be unique. Column name '" + d.name + "' in table '" + t.name + "' is specified more than once.", 2705);
             SqlType ty = TypeFromName(d.type);
@@ -2137,6 +2253,7 @@ public:
     }
 
     Translation CreateIndex(const Statement& st) {
+        CheckNewName(st.indexName);
         const TableInfo& t = WritableTable(st.table);
         result.schemaChange = true;
         KeyList(st.columns, {}, &t);
@@ -2212,9 +2329,10 @@ Translation Translate(const Statement& st, const TranslateContext& ctx) {
         LiteralScope scope(ctx.parameterizeLiterals);
         Binder b(ctx);
         Translation t = TranslateStatement(b, st);
-        // SQLite takes at most 32766 parameters; a statement with more
-        // literals keeps them in its text.
-        if (t.literals.size() <= 30000) {
+        // SQLite looks up numbered parameters in a list, which costs the
+        // square of their number; a statement with many literals (a long IN
+        // list) keeps them in its text, which SQLite reads in linear time.
+        if (scope.state.slots.size() <= 1000) {
             TakeLiterals(t, scope);
             return t;
         }
