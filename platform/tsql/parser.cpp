@@ -562,6 +562,20 @@ private:
     }
 
     // ---- DDL ----
+    static constexpr long long kMaxSeed = 999'999'999'999'999'999;
+
+    // A number of digits only, at most `max` (a type's length, an identity's
+    // seed); anything else is a syntax error, not an exception of the library.
+    long long WholeNumber(long long max) {
+        if (!At(Tok::Number)) Fail();
+        const std::string& digits = Cur().text;
+        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) Fail();
+        long long v = std::stoll(digits);
+        if (v > max) Fail();
+        ++pos_;
+        return v;
+    }
+
     TypeName Type() {
         TypeName t;
         auto parts = MultiName();
@@ -572,14 +586,10 @@ private:
             if (AcceptWord("max")) {
                 t.size = -1;
             } else {
-                if (!At(Tok::Number)) Fail();
-                int a = std::stoi(toks_[pos_++].text);
+                int a = static_cast<int>(WholeNumber(1'000'000'000));
                 t.size = a;
                 t.precision = a;
-                if (AcceptOp(",")) {
-                    if (!At(Tok::Number)) Fail();
-                    t.scale = std::stoi(toks_[pos_++].text);
-                }
+                if (AcceptOp(",")) t.scale = static_cast<int>(WholeNumber(1'000'000'000));
             }
             ExpectOp(")");
         }
@@ -674,12 +684,10 @@ private:
                 d.identity = true;
                 if (AcceptOp("(")) {
                     bool neg = AcceptOp("-");
-                    if (!At(Tok::Number)) Fail();
-                    d.seed = std::stoll(toks_[pos_++].text) * (neg ? -1 : 1);
+                    d.seed = WholeNumber(kMaxSeed) * (neg ? -1 : 1);
                     ExpectOp(",");
                     neg = AcceptOp("-");
-                    if (!At(Tok::Number)) Fail();
-                    d.increment = std::stoll(toks_[pos_++].text) * (neg ? -1 : 1);
+                    d.increment = WholeNumber(kMaxSeed) * (neg ? -1 : 1);
                     ExpectOp(")");
                 }
             } else if (AtWord("not") && IsWord(Peek(), "null")) {

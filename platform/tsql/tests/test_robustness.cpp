@@ -62,6 +62,16 @@ TEST_F(RobustnessTest, DeepNestingOfEveryKindIsRefusedNotFatal) {
     EXPECT_EQ(One("select count(*) from t1 where x=1"), "1");
 }
 
+// Found by fuzzing: numbers in a type or an identity that are no whole
+// numbers, or too large, are syntax errors like any other.
+TEST_F(RobustnessTest, MalformedNumbersInDeclarationsAreSyntaxErrors) {
+    for (const char* t : {"create table t2 (a decimal(.8,4))", "create table t2 (a varchar(99999999999999999999))",
+                          "create table t2 (a decimal(18,1e3))", "alter table t1 add z numeric(18,.4) null",
+                          "create table t2 (a int identity(99999999999999999999,1))",
+                          "create table t2 (a int identity(1,2.5))", "select cast(1 as varchar(1.5))"})
+        EXPECT_EQ(ErrorNumber(t), 102) << t;
+}
+
 TEST_F(RobustnessTest, ALongInListRuns) {
     std::string list = "select count(*) from t1 where x in (";
     for (int i = 0; i < 100000; ++i) list += (i ? "," : "") + std::to_string(i);
