@@ -1,7 +1,7 @@
 // Decodes any bytes as a data packet, as the client does a query's reply: a
 // malformed packet is refused with DataPacketError, never read past its end.
 // What decodes must encode again.
-#include "remotedata/data_packet.h"
+#include "remotedata/dataset/data_packet.h"
 
 #include <cstdint>
 #include <string_view>

@@ -7,8 +7,8 @@
 //
 // With FUZZ_WRITE_SEEDS=<folder> in the environment, the target first writes
 // one well-formed message of every request kind there, as seeds.
-#include "remotedata/protocol.h"
-#include "remotedata/wire.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/transport/wire.h"
 
 #include <cstdint>
 #include <cstdlib>

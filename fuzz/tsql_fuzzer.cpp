@@ -54,10 +54,17 @@ void TranslateAll(const tsql::ast::Statement& st, const tsql::TranslateContext& 
     }
 }
 
+std::shared_ptr<const tsql::Catalog> catalog;
+
 }  // namespace
 
+// The catalog is built once, before the inputs are timed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    catalog = BaseCatalog();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto catalog = BaseCatalog();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     tsql::ShapeOf(text);
     std::vector<tsql::ast::StatementPtr> statements;
