@@ -54,6 +54,8 @@ bool IsComputedField(const QString& field) {
 
 }  // namespace
 
+TOrderEntryForm::~TOrderEntryForm() { pickModel->setDataSet(nullptr); }
+
 TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
     headerLayout = new QGridLayout();
@@ -235,7 +237,7 @@ corva::LineValues TOrderEntryForm::Line(int row) const {
 
 void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& text) {
     const int col = ColumnOf(field);
-    if (col < 0)
+    if (col < 0 || (MaxLines() > 0 && row >= MaxLines()))
         return;
     while (pmodelgrid->RowCount() <= row)
         pmodelgrid->AddRow();
@@ -247,6 +249,8 @@ void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& 
 
 void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     int row = LineCount();
+    if (MaxLines() > 0 && row >= MaxLines())
+        return;
     for (auto it = values.begin(); it != values.end(); ++it)
         if (ColumnOf(it.key()) >= 0 && it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) != 0)
             SetLineText(row, it.key(), it.value().toString());
@@ -254,7 +258,7 @@ void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     for (auto it = values.begin(); it != values.end(); ++it)
         if (it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0)
             SetLineText(row, it.key(), it.value().toString());
-    if (pmodelgrid->RowCount() <= row + 1)
+    if (pmodelgrid->RowCount() <= row + 1 && (MaxLines() == 0 || row + 1 < MaxLines()))
         pmodelgrid->AddRow();
     CalcTotal();
 }
@@ -355,8 +359,12 @@ void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColu
     const QString sql = PickListSql(row, key, replaceColumn);
     if (sql.isEmpty())
         return;
-    if (!tmpqry)
-        tmpqry = GetAnQuery(QStringLiteral("tmpqry"));
+    if (!tmpqry) {
+        // The window's own, so that the base window's lookups on the shared
+        // pool datasets never empty the list under the user's eyes.
+        pickData_ = std::make_unique<TClientDataSet>();
+        tmpqry = pickData_.get();
+    }
     pickModel->setDataSet(nullptr);
     tmpqry->Close();
     QuerySql(sql, tmpqry);
@@ -377,6 +385,73 @@ void TOrderEntryForm::TakePickRow(int row) {
     DBGridEh1->hide();
     pmodelgrid->setFocus();
     CalcTotal();
+}
+
+// ---- header and lines shared by the documents -------------------------------------------------------------
+
+bool TOrderEntryForm::CheckRequired(const QList<QPair<QLineEdit*, QString>>& required) {
+    for (const auto& [edit, message] : required) {
+        if (edit->text().trimmed().isEmpty()) {
+            edit->setFocus();
+            Message(message, QStringLiteral("提示"), Icon::None);
+            return false;
+        }
+    }
+    pmodelgrid->HideEditor();
+    CalcTotal();
+    if (LineCount() == 0) {
+        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), Icon::None);
+        return false;
+    }
+    return true;
+}
+
+TModelSellOrderDetail TOrderEntryForm::SellDetailOf(int row, const QString& orderGuid) const {
+    TModelSellOrderDetail d;
+    d.SalesOrderDetailGUID = NewGuidText();
+    d.SalesOrderGuid = orderGuid;
+    d.PModel = LineText(row, "pmodel");
+    d.PProductor = LineText(row, "pproductor");
+    d.PPackage = LineText(row, "ppackage");
+    d.PProductDate = LineText(row, "pproductdate");
+    d.Packaging = LineText(row, "packaging");
+    d.StoreLocation = LineText(row, "storelocation");
+    d.Marking = LineText(row, "marking");
+    d.CompanyCode = LineText(row, "companycode");
+    d.ReplaceModel = LineText(row, "replacemodel");
+    d.PMemo = LineText(row, "pmemo");
+    d.Punit = LineText(row, "punit");
+    d.Description = LineText(row, "description");
+    d.Description2 = LineText(row, "description2");
+    d.PQuantity = LineNumber(row, "pquantity");
+    d.Weight = LineNumber(row, "weight");
+    d.PCostPrice = LineNumber(row, "pcostprice");
+    d.PPrice = LineNumber(row, "pprice");
+    d.Psellprice = LineNumber(row, "psellprice");
+    d.PaymentAmount = LineNumber(row, "paymentamount");
+    d.PaymentTaxAmount = LineNumber(row, "paymenttaxamount");
+    d.yunfei = LineNumber(row, "yunfei");
+    d.Huikou = LineNumber(row, "huikou");
+    d.Qitafei = LineNumber(row, "qitafei");
+    return d;
+}
+
+void TOrderEntryForm::PickCompany(QLineEdit* codeEdit, int customType) {
+    QWidget* picker = CreateWindow(QStringLiteral("TChoseCustomerForm"));
+    if (!picker) {
+        ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        return;
+    }
+    picker->setProperty("CustomType", customType);
+    if (RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+        codeEdit->setText(picker->property("currentcode").toString());
+    delete picker;
+}
+
+void TOrderEntryForm::ShowCompany(const TModelcustomer& company, const QList<QLineEdit*>& inputs) {
+    const QStringList values = {company.CompanyName, company.LinkMan, company.Phone, company.Fax, company.Address};
+    for (int i = 0; i < inputs.size() && i < values.size(); ++i)
+        inputs[i]->setText(values[i]);
 }
 
 // ---- saving ---------------------------------------------------------------------------------------------
@@ -426,6 +501,25 @@ void TOrderEntryForm::ReportFailure(const QString& text) {
 }
 
 // ---- printing ---------------------------------------------------------------------------------------------
+
+QList<PrintValues> TOrderEntryForm::MergedRecords(const QList<LineValues>& lines, int& rows) const {
+    const QList<LineValues> merged = MergeForPrint(lines);
+    rows = merged.size();
+    QList<PrintValues> records;
+    for (const LineValues& row : merged)
+        if (!row.value(QStringLiteral("pmodel")).trimmed().isEmpty() &&
+            StrToFloatOrZero(row.value(QStringLiteral("pquantity")).trimmed().toStdString()) != 0)
+            records << RecordOf(row, VisibleFields(), PriceField(), PriceField());
+    return records;
+}
+
+QStringList TOrderEntryForm::VisibleFields() const {
+    QStringList fields;
+    for (const LineColumn& c : columns_)
+        if (c.visible)
+            fields << QString::fromLatin1(c.field);
+    return fields;
+}
 
 PrintValues TOrderEntryForm::CompanyHead(const QString& nameOverride, const QString& telOverride) const {
     return {{QStringLiteral("MycompanyName"),

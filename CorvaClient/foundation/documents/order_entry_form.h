@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -44,6 +45,7 @@ public:
     enum class Icon { None, Information, Warning, Error, Question };
 
     TOrderEntryForm(corva::DocumentKind kind, QWidget* parent);
+    ~TOrderEntryForm() override;
 
     int OperType() const { return opertype; }
     void SetOperType(int mode) { opertype = static_cast<TOperType>(mode); }
@@ -66,6 +68,8 @@ public:
     void SetLineText(int row, const QString& field, const QString& text);
     corva::LineValues Line(int row) const;
     QStringList ColumnFields() const;
+    // The columns of the grid (hidden ones are not columns of the user's).
+    QStringList VisibleFields() const;
 
     TExcelGrid* LineGrid() const { return pmodelgrid; }
     QTableView* PickList() const { return DBGridEh1; }
@@ -80,6 +84,8 @@ public:
 protected:
     // ---- what each document sets --------------------------------------------
     virtual QString PriceField() const = 0;
+    // The most lines a document holds; 0: no limit.
+    virtual int MaxLines() const { return 0; }
     virtual QString PickListSql(int row, const QString& key, bool replaceColumn) const = 0;
     // Fields a taken pick row fills, and the quantity it gets (empty: the stock's).
     virtual void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) = 0;
@@ -114,6 +120,18 @@ protected:
     void RecomputeAllLines();
     double SumOfLines(const QString& field) const;
 
+    // ---- header and lines shared by the documents ------------------------------
+    // Each required input in turn (focus and message on the first empty one),
+    // then at least one line; the grid's editor is committed first.
+    bool CheckRequired(const QList<QPair<QLineEdit*, QString>>& required);
+    // The line of the grid as a sales or processing order line.
+    TModelSellOrderDetail SellDetailOf(int row, const QString& orderGuid) const;
+    // The company picker by class name; the chosen code goes into the box.
+    void PickCompany(QLineEdit* codeEdit, int customType);
+    // The company's name and contact into the header's inputs (in this order:
+    // name, contact, telephone, fax, address).
+    static void ShowCompany(const TModelcustomer& company, const QList<QLineEdit*>& inputs);
+
     // ---- saving -----------------------------------------------------------------
     // The question before saving: false when nothing is valid or the user
     // cancels.
@@ -130,6 +148,9 @@ protected:
     // reason shown.
     bool PrintDocument(const QString& item, const QString& templatePath, const QString& fields,
                        const corva::PrintDocument& document);
+    // The lines merged for printing, one record per printed row; `rows`
+    // gets the number of merged rows (the padding counts them).
+    QList<corva::PrintValues> MergedRecords(const QList<corva::LineValues>& lines, int& rows) const;
     corva::PrintValues CompanyHead(const QString& nameOverride, const QString& telOverride) const;
     QString RemarkText(const QString& memo) const;
 
@@ -141,6 +162,7 @@ protected:
     QTableView* DBGridEh1 = nullptr;
     DataSetModel* pickModel = nullptr;
     TClientDataSet* tmpqry = nullptr;
+    std::unique_ptr<TClientDataSet> pickData_;
     int pickRow_ = -1;
     bool pickReplace_ = false;
     bool recomputing_ = false;

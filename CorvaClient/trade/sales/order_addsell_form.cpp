@@ -309,11 +309,7 @@ void TOrder_AddSellForm::CustomerLookup() {
         isnewcustomer = c == nullptr;
         if (!c)
             return;
-        edtName->setText(c->CompanyName);
-        EdtMan->setText(c->LinkMan);
-        EdtTel->setText(c->Phone);
-        EdtFax->setText(c->Fax);
-        edtaddress->setText(c->Address);
+        ShowCompany(*c, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
         edtxingyong->setText(NumberText(c->Xingyong));
         if (opertype == OTAdd)
             RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
@@ -334,17 +330,7 @@ void TOrder_AddSellForm::CompleteCode() {
         EdtCode->setText(completed);
 }
 
-void TOrder_AddSellForm::ChooseCustomer() {
-    QWidget* picker = CreateWindow(QStringLiteral("TChoseCustomerForm"));
-    if (!picker) {
-        ReportFailure(QStringLiteral("客户选择窗口不可用"));
-        return;
-    }
-    picker->setProperty("CustomType", 1);
-    if (RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
-        EdtCode->setText(picker->property("currentcode").toString());
-    delete picker;
-}
+void TOrder_AddSellForm::ChooseCustomer() { PickCompany(EdtCode, 1); }
 
 void TOrder_AddSellForm::CalcArrears() {
     if (opertype == OTLook)
@@ -400,25 +386,9 @@ void TOrder_AddSellForm::LookupHistoryPrice(int row) {
 // ---- saving -----------------------------------------------------------------------------------------
 
 bool TOrder_AddSellForm::CheckInput() {
-    struct Required {
-        QLineEdit* edit;
-        const char* message;
-    };
-    for (const Required& r : {Required{EdtCode, "客户编码必须输入"}, Required{edtName, "客户名称必须输入"},
-                              Required{edtordernum, "销售单号必须输入"}}) {
-        if (r.edit->text().trimmed().isEmpty()) {
-            r.edit->setFocus();
-            Message(QString::fromUtf8(r.message), QStringLiteral("提示"), Icon::None);
-            return false;
-        }
-    }
-    pmodelgrid->HideEditor();
-    CalcTotal();
-    if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), Icon::None);
-        return false;
-    }
-    return true;
+    return CheckRequired({{EdtCode, QStringLiteral("客户编码必须输入")},
+                          {edtName, QStringLiteral("客户名称必须输入")},
+                          {edtordernum, QStringLiteral("销售单号必须输入")}});
 }
 
 TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
@@ -460,33 +430,7 @@ TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
             ++skipped;
             continue;
         }
-        TModelSellOrderDetail d;
-        d.SalesOrderDetailGUID = NewGuidText();
-        d.SalesOrderGuid = o.SalesOrderGUID;
-        d.PModel = LineText(row, "pmodel");
-        d.PProductor = LineText(row, "pproductor");
-        d.PPackage = LineText(row, "ppackage");
-        d.PProductDate = LineText(row, "pproductdate");
-        d.Packaging = LineText(row, "packaging");
-        d.StoreLocation = LineText(row, "storelocation");
-        d.Marking = LineText(row, "marking");
-        d.CompanyCode = LineText(row, "companycode");
-        d.ReplaceModel = LineText(row, "replacemodel");
-        d.PMemo = LineText(row, "pmemo");
-        d.Punit = LineText(row, "punit");
-        d.Description = LineText(row, "description");
-        d.Description2 = LineText(row, "description2");
-        d.PQuantity = LineNumber(row, "pquantity");
-        d.Weight = LineNumber(row, "weight");
-        d.PCostPrice = LineNumber(row, "pcostprice");
-        d.PPrice = LineNumber(row, "pprice");
-        d.Psellprice = LineNumber(row, "psellprice");
-        d.PaymentAmount = LineNumber(row, "paymentamount");
-        d.PaymentTaxAmount = LineNumber(row, "paymenttaxamount");
-        d.yunfei = LineNumber(row, "yunfei");
-        d.Huikou = LineNumber(row, "huikou");
-        d.Qitafei = LineNumber(row, "qitafei");
-        o.Stocks.append(d);
+        o.Stocks.append(SellDetailOf(row, o.SalesOrderGUID));
     }
     return o;
 }
@@ -696,12 +640,9 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
         line[QStringLiteral("chk")] = QStringLiteral("False");
         printed << line;
     }
-    const QList<LineValues> merged = MergeForPrint(printed);
-    for (const LineValues& row : merged)
-        if (!row.value("pmodel").trimmed().isEmpty() && Num(row.value("pquantity")) != 0)
-            doc.records << RecordOf(row, ColumnFields().mid(0, 23), QStringLiteral("PsellPrice"),
-                                    QStringLiteral("PsellPrice"));
-    doc.padding = std::max(0, SellPrintRows - static_cast<int>(merged.size()));
+    int rows = 0;
+    doc.records = MergedRecords(printed, rows);
+    doc.padding = std::max(0, SellPrintRows - rows);
     // The words and the number both count tax-inclusive amounts.
     const double n = HeaderNumber(edtneed) - tickedTax;
     doc.tail = {{"BigAmount", QString::fromStdString(MoneyToChineseCapital(n))},
