@@ -22,9 +22,9 @@ public:
     int CustomType = 1;  // 1 customers, 2 suppliers, 3 both
     QString currentcode;
 
-    void FindBtnClick();
-    void CompanyListClick();
-    void CompanyListDblClick();
+    Q_INVOKABLE void FindBtnClick();
+    Q_INVOKABLE void CompanyListClick();
+    Q_INVOKABLE void CompanyListDblClick();
     bool SaveBtnClick();
 
     QLineEdit* KeyEdit;

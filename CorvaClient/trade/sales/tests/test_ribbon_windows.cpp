@@ -1,0 +1,130 @@
+// The entry windows as the users reach them: from the ribbon's actions, and
+// from another window by class name, against a real data service.
+#include "order_addsell_form.h"
+
+#include "excel_grid.h"
+#include "login_state.h"
+#include "main_form.h"
+#include "module_registry.h"
+#include "report_bridge.h"
+#include "shell_fixture.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QTest>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class RibbonWindowsTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        LogIn();
+        CustomerList.Clear();
+        ProviderList.Clear();
+        form = std::make_unique<TMainForm>();
+        form->ApplyActionRights();
+    }
+    void TearDown() override {
+        form.reset();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(RibbonWindowsTest, EachActionOpensItsWindowInTheModeItSets) {
+    struct Case {
+        const char* action;
+        const char* window;
+        const char* property;
+        int value;
+    };
+    const Case cases[] = {{"actsellorder", "TOrder_AddSellForm", "opertype", OTAdd},
+                          {"actbuyorder", "TOrder_addStockForm", "opertype", OTAdd},
+                          {"actquoteCustom", "TQuotePriceInputFrm", "opertype", OTAdd},
+                          {"actquoteMine", "TquotemypriceFrm", "opertype", OTAdd},
+                          {"actCustomerAdd", "TCustomerEditFrm", "CustomType", 1},
+                          {"actProviderAdd", "TCustomerEditFrm", "CustomType", 2}};
+    for (const Case& c : cases) {
+        QString opened;
+        QVariant value;
+        modal = [&](QWidget* w) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            value = w->property(c.property);
+            return int(QDialog::Rejected);
+        };
+        form->RunAction(QString::fromLatin1(c.action));
+        EXPECT_EQ(opened, c.window) << c.action;
+        EXPECT_EQ(value.toInt(), c.value) << c.action;
+    }
+    EXPECT_TRUE(shell::ModuleRegistry::IsRegistered("TOrder_AddJiagongForm"));
+    EXPECT_TRUE(shell::ModuleRegistry::IsRegistered("TChoseCustomerForm"));
+    EXPECT_TRUE(shell::ModuleRegistry::IsRegistered("Tchoseexpressfrm"));
+}
+
+TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPreviewed) {
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,CustomerType,AddUserID) "
+         "values('{A}','HQ01','华强电子','王先生',1,1)");
+    QFile tpl(ClientFolder() + "SellOrder.xml");
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("<Report/>");
+    tpl.close();
+    QStringList previews;
+    shell::Reports().ReportPreview = [&](const QString&, const QString&, const QString& d) { previews << d; };
+    modal = [&](QWidget* w) {
+        if (auto* picker = w->findChild<QListWidget*>("CompanyList")) {
+            // The user picks the customer in the picker the order window opened.
+            QMetaObject::invokeMethod(w, "FindBtnClick");
+            picker->setCurrentRow(0);
+            QMetaObject::invokeMethod(w, "CompanyListClick");
+            QMetaObject::invokeMethod(w, "CompanyListDblClick");
+            return int(QDialog::Accepted);
+        }
+        auto* order = qobject_cast<TOrder_AddSellForm*>(w);
+        if (!order)
+            return int(QDialog::Rejected);
+        order->show();
+        // The number comes when the window has been shown.
+        for (int i = 0; i < 500 && order->edtordernum->text().isEmpty(); ++i)
+            QTest::qWait(10);
+        EXPECT_FALSE(order->edtordernum->text().isEmpty());
+        order->EdtCode->findChild<QToolButton*>("EdtCodeButton")->click();
+        EXPECT_EQ(order->EdtCode->text(), "HQ01");
+        EXPECT_EQ(order->edtName->text(), "华强电子");
+        order->AppendLine({{"pmodel", "LM358DR"}, {"pproductor", "TI"}, {"pquantity", 10}, {"psellprice", 2.5}});
+        order->findChild<QPushButton*>("btnquickprint")->click();
+        return order->modalResult;
+    };
+    form->RunAction("actsellorder");
+    EXPECT_EQ(Count("select count(*) from SalesOrder where CompanyCode='HQ01'"), 1);
+    EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 1);
+    ASSERT_EQ(previews.size(), 1);
+    shell::Reports().ReportPreview = nullptr;
+}
+
+TEST_F(RibbonWindowsTest, AnotherWindowFillsTheOrderByClassNameAndTheUserSavesIt) {
+    QWidget* w = shell::ModuleRegistry::Create("TOrder_AddSellForm");
+    ASSERT_TRUE(w);
+    w->setProperty("opertype", int(OTAdd));
+    QMetaObject::invokeMethod(w, "ClearAllData");
+    QMetaObject::invokeMethod(w, "AppendLine",
+                              Q_ARG(QVariantMap, (QVariantMap{{"pmodel", "NE555"}, {"pquantity", 100}, {"Pprice", 12.5},
+                                                              {"Psellprice", 12.5}, {"CompanyCode", "SUP1"}})));
+    QMetaObject::invokeMethod(w, "SetHeaderText", Q_ARG(QString, "EdtCode"), Q_ARG(QString, "NEW9"));
+    QMetaObject::invokeMethod(w, "SetHeaderText", Q_ARG(QString, "edtName"), Q_ARG(QString, "新客户"));
+    QMetaObject::invokeMethod(w, "PrepareNew");
+    auto* order = qobject_cast<TOrder_AddSellForm*>(w);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->LineText(0, "psellprice"), "12.5");
+    EXPECT_EQ(order->edtneed->text(), "1250");
+    order->findChild<QPushButton*>("BtnSubmit")->click();
+    EXPECT_EQ(Count("select count(*) from SalesOrder where CompanyCode='NEW9'"), 1);
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='NEW9'"), 1);
+    delete w;
+}
+
+}  // namespace
