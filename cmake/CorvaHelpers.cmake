@@ -1,14 +1,19 @@
-# corva_add_test(NAME name SOURCES ... LIBS ... [GUI])
+# corva_add_test(NAME name SOURCES ... LIBS ... [GUI] [DATA_DIR dir])
 # One gtest executable per unit; GUI tests run on the offscreen platform.
+# DATA_DIR is the folder of the test's fixtures and golden files, by default
+# the calling folder's tests/.
 function(corva_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;DATA_DIR" "SOURCES;LIBS" ${ARGN})
   if(NOT CORVA_BUILD_TESTS)
     return()
+  endif()
+  if(NOT T_DATA_DIR)
+    set(T_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE
-    CORVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    CORVA_TEST_DATA_DIR="${T_DATA_DIR}"
     CORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(env "")
@@ -18,6 +23,36 @@ function(corva_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
+endfunction()
+
+# corva_add_area(<area>): the client area in the folder <area> below the
+# calling one (trade/stock, office/money, ...) as a library of its windows.
+# An area builds on foundation alone. Its windows register themselves with
+# the module registry when linked, so the client links every area whole
+# (CORVA_CLIENT_AREAS). The area's tests/ make one test program, and an area
+# without sources yet adds nothing.
+function(corva_add_area area)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${area})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(lib corva_${group}_${area})
+  add_library(${lib} STATIC ${sources} ${headers})
+  set_target_properties(${lib} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${lib} PUBLIC corva_foundation)
+  set_property(GLOBAL APPEND PROPERTY CORVA_CLIENT_AREAS ${lib})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/tests/*.h)
+  if(tests)
+    corva_add_test(NAME ${group}_${area}_tests SOURCES ${tests}
+                   LIBS ${lib} corva_testing_client GUI DATA_DIR ${dir}/tests)
+    if(TARGET ${group}_${area}_tests)
+      set_target_properties(${group}_${area}_tests PROPERTIES AUTOMOC ON)
+    endif()
+  endif()
 endfunction()
 
 # corva_version_record(target [VERSION a.b.c.d]): bakes the program version

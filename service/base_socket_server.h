@@ -2,7 +2,7 @@
 // TBaseSocketServer: the service's transport core. It listens on the
 // service's port, and keeps, beside the core's own connection list, the
 // service's hold on each accepted connection.
-#include "asio_svr.h"
+#include "remotedata/transport/asio_svr.h"
 #include "connection.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "center_server.h"
 
-#include "protocol.h"
+#include "remotedata/protocol/protocol.h"
 #include "reply.h"
-#include "text_codec.h"
-#include "wire.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/transport/wire.h"
 
 #include <asio.hpp>
 

@@ -1,6 +1,6 @@
 #include "connection.h"
 
-#include "asio_data_buffer.h"
+#include "remotedata/transport/asio_data_buffer.h"
 
 namespace svc {
 

@@ -2,7 +2,7 @@
 // The service's hold on one accepted transport connection: writes replies
 // and pushes whole, keeps a push from landing inside a reply, and closes the
 // connection only once what was written has gone out.
-#include "asio_client.h"
+#include "remotedata/transport/asio_client.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "file_store.h"
 
 #include "ini_file.h"
-#include "protocol.h"
-#include "text_codec.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/text/text_codec.h"
 
 #include "sql_text.h"
 

@@ -1,6 +1,6 @@
 #include "ini_file.h"
 
-#include "text_codec.h"
+#include "remotedata/text/text_codec.h"
 
 #include "sql_text.h"
 

@@ -1,7 +1,7 @@
 #include "mssql_mgr.h"
 
 #include "base_schema.h"
-#include "des.h"
+#include "remotedata/crypto/des.h"
 #include "service_log.h"
 #include "settings.h"
 #include "sql_text.h"

@@ -1,7 +1,7 @@
 #include "reply.h"
 
-#include "compressed_stream.h"
-#include "text_codec.h"
+#include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/text/text_codec.h"
 
 namespace svc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A reply or a push, built whole before it is written so that nothing else
 // can land between its parts.
-#include "wire.h"
+#include "remotedata/transport/wire.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "result_packet.h"
 
-#include "data_packet.h"
+#include "remotedata/dataset/data_packet.h"
 
 #include "sql_text.h"
 

@@ -1,12 +1,12 @@
 #include "rmodb_svr.h"
 
 #include "data_model.h"
-#include "hex_text.h"
+#include "remotedata/text/hex_text.h"
 #include "result_packet.h"
 #include "service_log.h"
-#include "protocol.h"
+#include "remotedata/protocol/protocol.h"
 #include "sql_text.h"
-#include "text_codec.h"
+#include "remotedata/text/text_codec.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "service_log.h"
 
-#include "daily_log.h"
+#include "remotedata/files/daily_log.h"
 
 namespace svc {
 

@@ -1,14 +1,14 @@
 #include "srv_client.h"
 
 #include "file_store.h"
-#include "file_utils.h"
+#include "remotedata/files/file_utils.h"
 #include "http_fetch.h"
-#include "md5.h"
+#include "remotedata/crypto/md5.h"
 #include "platform/system/program_path.h"
 #include "platform/system/version_record.h"
 #include "process.h"
 #include "service_log.h"
-#include "text_codec.h"
+#include "remotedata/text/text_codec.h"
 
 #include "sql_text.h"
 

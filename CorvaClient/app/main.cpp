@@ -1,8 +1,8 @@
 // The client program: the main window logs in while it is created; only a
 // logged-in user reaches the message loop.
-#include "cfger.h"
-#include "main_form.h"
-#include "ui_style.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/foundation/controls/ui_style.h"
 
 #include <QApplication>
 

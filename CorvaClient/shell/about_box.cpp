@@ -1,7 +1,7 @@
-#include "about_box.h"
+#include "CorvaClient/shell/about_box.h"
 
-#include "client_config.h"
-#include "file_utils.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/files/file_utils.h"
 
 #include <QFrame>
 #include <QLabel>

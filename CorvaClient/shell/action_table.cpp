@@ -1,6 +1,6 @@
-#include "action_table.h"
+#include "CorvaClient/shell/action_table.h"
 
-#include "models.h"
+#include "CorvaClient/foundation/models/models.h"
 
 namespace shell {
 namespace {

@@ -1,6 +1,6 @@
-#include "address_probe.h"
+#include "CorvaClient/shell/address_probe.h"
 
-#include "text_codec.h"
+#include "remotedata/text/text_codec.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
-#include "change_pwd_form.h"
+#include "CorvaClient/shell/change_pwd_form.h"
 
-#include "client_config.h"
-#include "des.h"
-#include "login_state.h"
-#include "rmo_helper.h"
-#include "shell_dialogs.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/crypto/des.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QDialog>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // TChangePwdFrm: checks the old password against the one typed at this
 // login and the new one against its confirmation; the ribbon action stores
 // the accepted new password.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,9 +1,9 @@
-#include "client_config.h"
+#include "CorvaClient/shell/client_config.h"
 
-#include "cfger.h"
-#include "des.h"
-#include "file_utils.h"
-#include "login_state.h"
+#include "remotedata/files/cfger.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
 
 namespace shell {
 namespace {

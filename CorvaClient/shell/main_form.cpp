@@ -1,21 +1,21 @@
-#include "main_form.h"
+#include "CorvaClient/shell/main_form.h"
 
-#include "about_box.h"
-#include "baseform_show.h"
-#include "cfger.h"
-#include "change_pwd_form.h"
-#include "client_config.h"
-#include "client_data_set.h"
-#include "daily_log.h"
-#include "db_mrg.h"
-#include "login_form.h"
-#include "login_state.h"
-#include "machine_text.h"
-#include "module_registry.h"
-#include "ribbon.h"
-#include "rmo_helper.h"
-#include "setup_form.h"
-#include "shell_dialogs.h"
+#include "CorvaClient/shell/about_box.h"
+#include "CorvaClient/foundation/baseform/baseform_show.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/change_pwd_form.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+#include "remotedata/dataset/db_mrg.h"
+#include "CorvaClient/shell/login_form.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/machine_text.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/shell/ribbon.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "CorvaClient/shell/setup_form.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +42,7 @@ TMainForm::TMainForm(QWidget* parent) : Tbaseform(parent) {
     setWindowTitle(QString::fromUtf8(shell::kDefaultAppTitle));
     resize(1100, 720);
     MainForm = this;
+    SetMainServices(this);
     BuildWindow();
     shell::ModuleRegistry::Register(QStringLiteral("TSetupForm"), [](QWidget*) { return new TSetupForm(); });
 }
@@ -49,6 +50,8 @@ TMainForm::TMainForm(QWidget* parent) : Tbaseform(parent) {
 TMainForm::~TMainForm() {
     if (MainForm == this)
         MainForm = nullptr;
+    if (MainServices() == this)
+        SetMainServices(nullptr);
 }
 
 // ---- building the window ------------------------------------------------------

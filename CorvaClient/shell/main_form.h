@@ -3,8 +3,9 @@
 // login; afterwards it carries the ribbon of module actions, the page
 // control with the docked module windows and the reminder dashboard, the
 // tray icon and the clock, and offers module windows a few services.
-#include "action_table.h"
-#include "baseform.h"
+#include "CorvaClient/shell/action_table.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/modules/main_services.h"
 
 #include <QHash>
 #include <QPointer>
@@ -26,7 +27,7 @@ class QTreeWidgetItem;
 class TRibbon;
 class TLoginForm;
 
-class TMainForm : public Tbaseform {
+class TMainForm : public Tbaseform, public MainWindowServices {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -48,10 +49,10 @@ public:
     void LoadCompanyProfile();
 
     // ---- ribbon --------------------------------------------------------------
-    QAction* Action(const QString& name) const;
+    QAction* Action(const QString& name) const override;
     TRibbon* Ribbon() const { return ribbon_; }
     QTabWidget* Formpage() const { return formpage_; }
-    void RunAction(const QString& name);
+    void RunAction(const QString& name) override;
     void DockAsTab(QWidget* window);
     void FormpageClose(int index);
     // The instance kept for a tab or free window class, if made.
@@ -73,10 +74,10 @@ public:
     // ---- services for module windows -----------------------------------------
     void PrintExpress(const QString& customer, const QString& customerlinkman, const QString& customeraddress,
                       const QString& customertel, const QString& modename, const QString& NumAmount,
-                      const QString& BigAmount, const QString& Remark);
-    void Sendpic(const QString& filename);
-    bool RecvPic(const QString& Filename);
-    void Go2Netpmodel(int Netid, const QString& pmodel);
+                      const QString& BigAmount, const QString& Remark) override;
+    void Sendpic(const QString& filename) override;
+    bool RecvPic(const QString& Filename) override;
+    void Go2Netpmodel(int Netid, const QString& pmodel) override;
 
     // Writes an exception no window caught to the log "mylog".
     static void LogUnhandledException(const QString& message, const QString& trace = {});

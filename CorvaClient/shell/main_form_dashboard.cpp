@@ -1,15 +1,15 @@
 // The reminder dashboard on "主控台": four reminder boxes switched by the
 // prompt options, the list of orders waiting for audit and messages, and the
 // rotating announcement over the ribbon.
-#include "main_form.h"
+#include "CorvaClient/shell/main_form.h"
 
 #include <QTimer>
 
-#include "client_data_set.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "ribbon.h"
-#include "shell_dialogs.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/shell/ribbon.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,17 +1,17 @@
 // Print templates kept in PrintTemplate and mirrored beside the client, and
 // the services module windows call on the main window: waybill printing,
 // file upload and download, marketplace tabs.
-#include "main_form.h"
+#include "CorvaClient/shell/main_form.h"
 
-#include "client_config.h"
-#include "client_data_set.h"
-#include "file_trans.h"
-#include "file_utils.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "report_bridge.h"
-#include "rmo_helper.h"
-#include "shell_dialogs.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/protocol/file_trans.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QDate>
 #include <QDomDocument>

@@ -1,13 +1,13 @@
 // The session start after an accepted login: rights, the administrator's
 // schema upgrade, the company profile with the print settings, the default
 // currency and the empty stock cache.
-#include "main_form.h"
+#include "CorvaClient/shell/main_form.h"
 
 #include <QTimer>
 
-#include "client_data_set.h"
-#include "login_state.h"
-#include "schema_batch.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/schema_batch.h"
 
 namespace {
 

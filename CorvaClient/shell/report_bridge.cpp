@@ -1,6 +1,6 @@
-#include "report_bridge.h"
+#include "CorvaClient/shell/report_bridge.h"
 
-#include "daily_log.h"
+#include "remotedata/files/daily_log.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "ribbon.h"
+#include "CorvaClient/shell/ribbon.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "schema_batch.h"
+#include "CorvaClient/shell/schema_batch.h"
 
 namespace shell {
 namespace {

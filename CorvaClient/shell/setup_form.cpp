@@ -1,12 +1,12 @@
-#include "setup_form.h"
+#include "CorvaClient/shell/setup_form.h"
 
-#include "cfger.h"
-#include "client_config.h"
-#include "client_data_set.h"
-#include "dataset_model.h"
-#include "login_state.h"
-#include "my_edit.h"
-#include "shell_dialogs.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/my_edit.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // TSetupForm: the own company's profile, the numbering and printing settings
 // with the local reminder options, and the list of currencies.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,9 @@
-#include "update_check.h"
+#include "CorvaClient/shell/update_check.h"
 
-#include "address_probe.h"
-#include "daily_log.h"
-#include "file_utils.h"
-#include "shell_dialogs.h"
+#include "CorvaClient/shell/address_probe.h"
+#include "remotedata/files/daily_log.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -3,12 +3,12 @@
 // (request, reply and decompression, no dataset), against a real data
 // service in this process.
 //   bench_clientdata [parts.tsv]
-#include "baseform.h"
-#include "client_data_set.h"
-#include "dataset_model.h"
-#include "db_mrg.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "remotedata/dataset/db_mrg.h"
 #include "loopback_service.h"
-#include "rmo_helper.h"
+#include "remotedata/protocol/rmo_helper.h"
 
 #include <QApplication>
 #include <QUuid>

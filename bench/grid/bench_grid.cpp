@@ -1,8 +1,8 @@
 // Measures how long the entry grid takes to paint one full page and one scroll step with
 // 65,000 rows of 12 columns, the most the quick stock entry window keeps. Run it with
 // QT_QPA_PLATFORM=offscreen; pass another parts list as the first argument if wanted.
-#include "excel_grid.h"
-#include "ui_style.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/controls/ui_style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // (core, worker, synchronous client) beside plain asio doing the same
 // exchange, for small and large frames, and the client's two ways of
 // waiting for a reply.
-#include "asio_svr.h"
-#include "protocol.h"
-#include "socket_client.h"
+#include "remotedata/transport/asio_svr.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/protocol/socket_client.h"
 
 #include <asio.hpp>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "client_data_set.h"
-#include "data_packet.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/data_packet.h"
 
 namespace {
 

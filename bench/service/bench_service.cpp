@@ -1,14 +1,14 @@
 // Round trips and result delivery of a real data service on loopback, with
 // the service in this process and clients on their own threads.
 //   bench_service [parts.tsv]
-#include "compressed_stream.h"
+#include "remotedata/protocol/compressed_stream.h"
 #include "data_model.h"
 #include "loopback_service.h"
-#include "des.h"
-#include "protocol.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/protocol/protocol.h"
 #include "result_packet.h"
-#include "text_codec.h"
-#include "wire.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/transport/wire.h"
 
 #include <asio.hpp>
 

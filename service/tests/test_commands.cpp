@@ -1,11 +1,11 @@
 // The dispatcher's commands and their reply bytes, against a real service.
-#include "data_packet.h"
+#include "remotedata/dataset/data_packet.h"
 #include "rmodb_svr.h"
-#include "protocol.h"
-#include "service_fixture.h"
-#include "test_client.h"
-#include "text_codec.h"
-#include "wire.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/transport/wire.h"
 
 #include <thread>
 

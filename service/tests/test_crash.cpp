@@ -1,11 +1,11 @@
 // A hard kill of the service in the middle of a stream of batches: after the
 // restart each batch is there whole or not at all.
-#include "data_packet.h"
+#include "remotedata/dataset/data_packet.h"
 #include "process.h"
-#include "protocol.h"
+#include "remotedata/protocol/protocol.h"
 #include "service_control.h"
-#include "service_fixture.h"
-#include "test_client.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
 
 #include <signal.h>
 

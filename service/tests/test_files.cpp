@@ -1,12 +1,12 @@
 // Shared files and the client update, with the names clients may send.
-#include "compressed_stream.h"
-#include "md5.h"
-#include "protocol.h"
-#include "remotedata/tests/temp_folder.h"
-#include "service_fixture.h"
-#include "test_client.h"
-#include "text_codec.h"
-#include "wire.h"
+#include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/crypto/md5.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/temp_folder.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/transport/wire.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,9 +1,9 @@
 // Malformed frames and silent connections: each ends or is answered, and
 // every other client goes on.
-#include "protocol.h"
-#include "service_fixture.h"
-#include "test_client.h"
-#include "wire.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
+#include "remotedata/transport/wire.h"
 
 using svctest::TestClient;
 

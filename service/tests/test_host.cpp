@@ -1,9 +1,9 @@
 // Start and stop of the service on its data folder.
 #include "process.h"
-#include "protocol.h"
-#include "remotedata/tests/temp_folder.h"
-#include "service_fixture.h"
-#include "test_client.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/temp_folder.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
 
 #include <asio.hpp>
 #include <fstream>

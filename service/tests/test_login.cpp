@@ -1,9 +1,9 @@
 // The login gate against a real service and database.
-#include "des.h"
-#include "protocol.h"
-#include "service_fixture.h"
-#include "test_client.h"
-#include "text_codec.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/service_fixture.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
 
 using svctest::TestClient;
 

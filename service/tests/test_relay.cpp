@@ -1,9 +1,9 @@
 // Relayed messages and broadcasts: the pushes on the wire and their rows.
-#include "protocol.h"
-#include "service_fixture.h"
-#include "des.h"
-#include "test_client.h"
-#include "text_codec.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/service_fixture.h"
+#include "remotedata/crypto/des.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
 
 using svctest::TestClient;
 

@@ -1,12 +1,12 @@
 // The self-update against a feed served on loopback: the checks before
 // anything is replaced, and the whole road through the service updater.
-#include "feed_server.h"
-#include "md5.h"
+#include "testing/feed_server.h"
+#include "remotedata/crypto/md5.h"
 #include "pid_file.h"
 #include "process.h"
 #include "service_control.h"
-#include "remotedata/tests/temp_folder.h"
-#include "service_fixture.h"
+#include "testing/temp_folder.h"
+#include "testing/service_fixture.h"
 #include "service_log.h"
 #include "srv_client.h"
 

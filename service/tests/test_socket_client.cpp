@@ -1,13 +1,13 @@
 // The client's own transport (TSocketClient) against the real service: the
 // bytes it writes are the ones the service reads, and back.
-#include "data_packet.h"
-#include "des.h"
-#include "protocol.h"
-#include "service_fixture.h"
-#include "socket_client.h"
-#include "text_codec.h"
+#include "remotedata/dataset/data_packet.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/protocol/protocol.h"
+#include "testing/service_fixture.h"
+#include "remotedata/protocol/socket_client.h"
+#include "remotedata/text/text_codec.h"
 
-#include "remotedata/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tamblic: started by the data service (as a copy, without arguments) once
 // it has downloaded a newer version; replaces the service's files listed in
 // "up.cf" beside it and starts the service again.
-#include "daily_log.h"
+#include "remotedata/files/daily_log.h"
 #include "platform/system/program_path.h"
 #include "service_updater.h"
 

@@ -1,7 +1,7 @@
 #include "service_updater.h"
 
 #include "process.h"
-#include "text_codec.h"
+#include "remotedata/text/text_codec.h"
 
 #include <fstream>
 #include <map>

@@ -1,7 +1,7 @@
 #include "frm_main.h"
 
 #include "platform/system/process_control.h"
-#include "remotedata/daily_log.h"
+#include "remotedata/files/daily_log.h"
 #include "update_download.h"
 #include "update_files.h"
 

@@ -1,6 +1,6 @@
 #include "update_download.h"
 
-#include "remotedata/file_utils.h"
+#include "remotedata/files/file_utils.h"
 
 #include <QDir>
 #include <QNetworkReply>

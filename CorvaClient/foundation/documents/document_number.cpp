@@ -1,8 +1,8 @@
-#include "documents/document_number.h"
+#include "CorvaClient/foundation/documents/document_number.h"
 
-#include "baseform.h"
-#include "login_state.h"
-#include "sql_forms.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QDate>
 

@@ -1,16 +1,18 @@
-#include "documents/order_entry_form.h"
+#include "CorvaClient/foundation/documents/order_entry_form.h"
 
-#include "client_data_set.h"
-#include "daily_log.h"
-#include "dataset_model.h"
-#include "documents/order_rules.h"
-#include "excel_grid.h"
-#include "excel_grid_column.h"
-#include "excel_title.h"
-#include "kest_label_edit.h"
-#include "login_state.h"
-#include "sql_forms.h"
-#include "value_text.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/grid/excel_title.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,7 +24,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -571,22 +572,18 @@ bool TOrderEntryForm::PrintDocument(const QString& item, const QString& template
 // ---- user interface ---------------------------------------------------------------------------------------
 
 bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel) {
-    QMessageBox box(icon == Icon::Error     ? QMessageBox::Critical
-                    : icon == Icon::Warning ? QMessageBox::Warning
-                    : icon == Icon::Question ? QMessageBox::Question
-                                             : QMessageBox::Information,
-                    caption, text, okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
-    return box.exec() == QMessageBox::Ok;
+    const shell::MsgIcon shown = icon == Icon::Information ? shell::MsgIcon::Information
+                                 : icon == Icon::Warning   ? shell::MsgIcon::Warning
+                                 : icon == Icon::Error     ? shell::MsgIcon::Error
+                                 : icon == Icon::Question  ? shell::MsgIcon::Question
+                                                           : shell::MsgIcon::None;
+    return shell::ShowMessage(this, text, caption, shown, okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
 }
 
 void TOrderEntryForm::Preview(const QString&, const QString&, const QString&) {}
 
-QWidget* TOrderEntryForm::CreateWindow(const QString&) { return nullptr; }
+QWidget* TOrderEntryForm::CreateWindow(const QString& className) { return shell::ModuleRegistry::Create(className); }
 
-int TOrderEntryForm::RunModal(QWidget* window) {
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        return dialog->exec();
-    return QDialog::Rejected;
-}
+int TOrderEntryForm::RunModal(QWidget* window) { return shell::RunModal(window); }
 
 QString TOrderEntryForm::ProgramFolder() const { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }

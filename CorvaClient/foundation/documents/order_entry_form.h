@@ -7,9 +7,9 @@
 // Openers reach a window only by its class name, so what they set goes
 // through properties (`opertype`, `lastguid`) and invokable methods
 // (`ClearAllData`, `AppendLine`, `SetHeaderText`).
-#include "baseform.h"
-#include "documents/document_number.h"
-#include "documents/print_data.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/documents/document_number.h"
+#include "CorvaClient/foundation/documents/print_data.h"
 
 #include <QHash>
 #include <QVariantMap>

@@ -1,6 +1,6 @@
-#include "documents/order_rules.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
 
-#include "sql_forms.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <cmath>
 

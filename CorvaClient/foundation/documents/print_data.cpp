@@ -1,10 +1,10 @@
-#include "documents/print_data.h"
+#include "CorvaClient/foundation/documents/print_data.h"
 
-#include "baseform.h"
-#include "documents/order_rules.h"
-#include "file_utils.h"
-#include "sql_forms.h"
-#include "value_text.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "chose_customer_form.h"
+#include "CorvaClient/office/customers/chose_customer_form.h"
 
-#include "daily_log.h"
-#include "kest_label_edit.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // TChoseCustomerForm: picks a customer or supplier from the cached lists as
 // the user types, shows its data, and can create a new company on the spot.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 class QComboBox;
 class QLineEdit;

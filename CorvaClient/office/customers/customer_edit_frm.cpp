@@ -1,15 +1,15 @@
-#include "customer_edit_frm.h"
+#include "CorvaClient/office/customers/customer_edit_frm.h"
 
-#include "daily_log.h"
-#include "excel_grid.h"
-#include "excel_grid_column.h"
-#include "kest_label_edit.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "pinyin.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
-#include "value_text.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "remotedata/text/pinyin.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>

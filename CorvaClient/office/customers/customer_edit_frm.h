@@ -1,7 +1,7 @@
 #pragma once
 // TCustomerEditFrm: adds, modifies and shows one customer or supplier with
 // its contacts.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,11 +1,11 @@
 // The login dialog's address probe against listeners on loopback: the
 // configured address first, then the last one, then the lookup page.
-#include "cfger.h"
-#include "client_config.h"
-#include "feed_server.h"
-#include "login_form.h"
-#include "login_state.h"
-#include "shell_fixture.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/client_config.h"
+#include "testing/feed_server.h"
+#include "CorvaClient/shell/login_form.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "testing/shell_fixture.h"
 
 #include <QLineEdit>
 #include <QTcpServer>

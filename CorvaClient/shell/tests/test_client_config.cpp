@@ -1,10 +1,10 @@
 // sys.ini as the start reads it: defaults for a missing file or key, the
 // typed readings, and the option keys written back.
-#include "cfger.h"
-#include "client_config.h"
-#include "login_state.h"
-#include "text_codec.h"
-#include "shell_fixture.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/client_config.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/text_codec.h"
+#include "testing/shell_fixture.h"
 
 #include <QFile>
 

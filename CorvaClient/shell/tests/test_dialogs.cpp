@@ -1,12 +1,12 @@
 // The password change and the settings window against a real data service:
 // their checks, messages and the statements they send.
-#include "change_pwd_form.h"
-#include "client_data_set.h"
-#include "des.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "setup_form.h"
-#include "shell_fixture.h"
+#include "CorvaClient/shell/change_pwd_form.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/crypto/des.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/shell/setup_form.h"
+#include "testing/shell_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // password, the session start and the main window with every ribbon tab.
 // With CORVA_SCREENSHOT_DIR set, the dialog and the window are saved there
 // as pictures for the documentation.
-#include "client_config.h"
-#include "login_form.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "ribbon.h"
-#include "shell_fixture.h"
+#include "CorvaClient/shell/client_config.h"
+#include "CorvaClient/shell/login_form.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/shell/ribbon.h"
+#include "testing/shell_fixture.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The login loop with the login dialog against a real data service: wrong
 // passwords, cancel, the computer binding, the remembered account.
-#include "cfger.h"
-#include "client_config.h"
-#include "des.h"
-#include "login_form.h"
-#include "login_state.h"
-#include "machine_text.h"
-#include "main_form.h"
-#include "shell_fixture.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/crypto/des.h"
+#include "CorvaClient/shell/login_form.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/machine_text.h"
+#include "CorvaClient/shell/main_form.h"
+#include "testing/shell_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>

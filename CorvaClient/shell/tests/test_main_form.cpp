@@ -1,13 +1,13 @@
 // The main window with real widgets offscreen against a real data service:
 // docking of query windows, closing their tabs, actions without a window,
 // what an action sets on its window, the reminder dashboard.
-#include "baseform.h"
-#include "file_utils.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "module_registry.h"
-#include "ribbon.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/shell/ribbon.h"
+#include "testing/shell_fixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // What a ribbon action sets on an entry window before showing it modally,
 // through the window's own properties and methods.
-#include "baseform.h"
-#include "main_form.h"
-#include "models.h"
-#include "module_registry.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "testing/shell_fixture.h"
 
 #include <QDialog>
 #include <QTabWidget>

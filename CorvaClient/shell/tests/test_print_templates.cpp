@@ -1,9 +1,9 @@
 // Print templates kept in PrintTemplate and mirrored as files: which side
 // wins before the design, and what a saved design writes.
-#include "main_form.h"
-#include "md5.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/shell/main_form.h"
+#include "remotedata/crypto/md5.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QFile>
 

@@ -1,12 +1,12 @@
 // Services of the main window used by module windows: the waybill data file
 // and the file store round trip through the real data service.
-#include "client_config.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "md5.h"
-#include "report_bridge.h"
-#include "rmo_helper.h"
-#include "shell_fixture.h"
+#include "CorvaClient/shell/client_config.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "remotedata/crypto/md5.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "testing/shell_fixture.h"
 
 #include <QDate>
 #include <QDomDocument>

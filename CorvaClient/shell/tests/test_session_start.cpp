@@ -1,13 +1,13 @@
 // The session start after login against a real data service: default rows
 // on an empty database, nothing changed by a second administrator login,
 // the schema batch accepted by the service, rights of a non-administrator.
-#include "baseform.h"
-#include "client_data_set.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "module_registry.h"
-#include "schema_batch.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/shell/schema_batch.h"
+#include "testing/shell_fixture.h"
 
 #include <QAction>
 

@@ -1,9 +1,9 @@
 // The update check against a feed served on loopback: which files go into
 // "Update.xml", and what the user's answer starts.
-#include "feed_server.h"
-#include "md5.h"
-#include "shell_fixture.h"
-#include "update_check.h"
+#include "testing/feed_server.h"
+#include "remotedata/crypto/md5.h"
+#include "testing/shell_fixture.h"
+#include "CorvaClient/shell/update_check.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,14 +1,14 @@
-#include "choseexpress_frm.h"
+#include "CorvaClient/trade/prints/choseexpress_frm.h"
 
-#include "client_config.h"
-#include "daily_log.h"
-#include "kest_label_edit.h"
-#include "main_form.h"
-#include "module_registry.h"
-#include "money_text.h"
-#include "report_bridge.h"
-#include "shell_dialogs.h"
-#include "value_text.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/modules/main_services.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "remotedata/text/money_text.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "remotedata/text/value_text.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -104,12 +104,12 @@ bool Tchoseexpressfrm::btnokClick() {
     if (cbb1->count() == 0)
         return false;
     modename = Folder() + cbb1->currentText();
-    if (!MainForm) {
+    if (!MainServices()) {
         Say(QStringLiteral("快递单无法打印"), QStringLiteral("错误"), int(shell::MsgIcon::Error));
         return false;
     }
     try {
-        MainForm->PrintExpress(edtName->text(), EdtMan->text(), edtaddress->text(), EdtTel->text(), modename,
+        MainServices()->PrintExpress(edtName->text(), EdtMan->text(), edtaddress->text(), EdtTel->text(), modename,
                                edtamount->text(), edtbigamount->text(), edtremark->text());
     } catch (const std::exception& e) {
         WriteDailyLog(e.what());

@@ -2,7 +2,7 @@
 // Tchoseexpressfrm: checks the receiver and the amount to collect, chooses
 // a waybill template of the "express" folder and prints the waybill; also
 // adds, edits and deletes the waybill templates.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,11 +1,12 @@
-#include "order_addstock_form.h"
+#include "CorvaClient/trade/purchase/order_addstock_form.h"
 
-#include "documents/order_rules.h"
-#include "excel_grid.h"
-#include "kest_label_edit.h"
-#include "login_state.h"
-#include "money_text.h"
-#include "sql_forms.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/money_text.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QComboBox>
 #include <QDateEdit>

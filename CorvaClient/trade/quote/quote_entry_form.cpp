@@ -1,16 +1,16 @@
-#include "quote_entry_form.h"
+#include "CorvaClient/trade/quote/quote_entry_form.h"
 
-#include "client_data_set.h"
-#include "daily_log.h"
-#include "dataset_model.h"
-#include "excel_grid.h"
-#include "excel_grid_column.h"
-#include "kest_label_edit.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "shell_dialogs.h"
-#include "sql_forms.h"
-#include "value_text.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 #include <QCloseEvent>
 #include <QDialog>

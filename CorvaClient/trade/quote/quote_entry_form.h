@@ -2,7 +2,7 @@
 // The base of the two inquiry windows: a company box with contact and
 // telephone, the inquiry grid of twelve columns with the stock matches of
 // the model being typed, and the save of one inquiry per valid row.
-#include "baseform.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 
 #include <memory>
 

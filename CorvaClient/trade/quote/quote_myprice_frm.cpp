@@ -1,7 +1,7 @@
-#include "quote_myprice_frm.h"
+#include "CorvaClient/trade/quote/quote_myprice_frm.h"
 
-#include "login_state.h"
-#include "module_registry.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #pragma once
 // TquotemypriceFrm: records the distributor's own inquiries at a supplier
 // together with the supplier's offered prices.
-#include "quote_entry_form.h"
+#include "CorvaClient/trade/quote/quote_entry_form.h"
 
 class TquotemypriceFrm : public TQuoteEntryForm {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "quote_price_input_frm.h"
+#include "CorvaClient/trade/quote/quote_price_input_frm.h"
 
-#include "client_data_set.h"
-#include "login_state.h"
-#include "module_registry.h"
-#include "sql_forms.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

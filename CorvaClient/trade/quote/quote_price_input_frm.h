@@ -1,7 +1,7 @@
 #pragma once
 // TQuotePriceInputFrm: records the price inquiries a customer makes, with
 // the own offer, and tells a colleague about each stored inquiry.
-#include "quote_entry_form.h"
+#include "CorvaClient/trade/quote/quote_entry_form.h"
 
 class TQuotePriceInputFrm : public TQuoteEntryForm {
     Q_OBJECT

@@ -1,15 +1,16 @@
-#include "order_addsell_form.h"
+#include "CorvaClient/trade/sales/order_addsell_form.h"
 
-#include "cfger.h"
-#include "daily_log.h"
-#include "client_data_set.h"
-#include "documents/order_rules.h"
-#include "excel_grid.h"
-#include "kest_label_edit.h"
-#include "login_state.h"
-#include "money_text.h"
-#include "sql_forms.h"
-#include "value_text.h"
+#include "remotedata/files/cfger.h"
+#include "remotedata/files/daily_log.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/money_text.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "service_updater.h"
 
-#include "remotedata/tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

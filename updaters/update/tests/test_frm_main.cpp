@@ -4,8 +4,8 @@
 #include "frm_main.h"
 #include "http_test_server.h"
 
-#include "CorvaClient/foundation/tests/gui_test_env.h"
-#include "remotedata/md5.h"
+#include "testing/gui_test_env.h"
+#include "remotedata/crypto/md5.h"
 
 #include <QDir>
 #include <QElapsedTimer>

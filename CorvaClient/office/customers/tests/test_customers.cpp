@@ -1,10 +1,10 @@
 // The customer editor and the picker against a real data service.
-#include "chose_customer_form.h"
-#include "customer_edit_frm.h"
+#include "CorvaClient/office/customers/chose_customer_form.h"
+#include "CorvaClient/office/customers/customer_edit_frm.h"
 
-#include "excel_grid.h"
-#include "login_state.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "testing/shell_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

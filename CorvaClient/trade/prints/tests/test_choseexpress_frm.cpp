@@ -1,10 +1,10 @@
 // The waybill dialog: amount in words, template names and the print through
 // the main window.
-#include "choseexpress_frm.h"
+#include "CorvaClient/trade/prints/choseexpress_frm.h"
 
-#include "main_form.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The processing order window against a real data service.
-#include "order_addjiagong_form.h"
+#include "CorvaClient/trade/processing/order_addjiagong_form.h"
 
-#include "login_state.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QDate>
 #include <QFile>

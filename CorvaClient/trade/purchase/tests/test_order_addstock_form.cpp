@@ -1,9 +1,9 @@
 // The in-stock order window against a real data service.
-#include "order_addstock_form.h"
+#include "CorvaClient/trade/purchase/order_addstock_form.h"
 
-#include "login_state.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

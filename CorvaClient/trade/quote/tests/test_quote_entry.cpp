@@ -1,10 +1,10 @@
 // The two inquiry windows against a real data service.
-#include "quote_myprice_frm.h"
-#include "quote_price_input_frm.h"
+#include "CorvaClient/trade/quote/quote_myprice_frm.h"
+#include "CorvaClient/trade/quote/quote_price_input_frm.h"
 
-#include "excel_grid.h"
-#include "login_state.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "testing/shell_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

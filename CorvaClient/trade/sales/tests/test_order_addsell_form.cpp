@@ -1,12 +1,12 @@
 // The sales order window against a real data service: amounts and totals,
 // the save of a new and a stored order, refusals, numbers under contention,
 // the credit check, the customer upkeep and the print data.
-#include "order_addsell_form.h"
+#include "CorvaClient/trade/sales/order_addsell_form.h"
 
-#include "excel_grid.h"
-#include "login_state.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

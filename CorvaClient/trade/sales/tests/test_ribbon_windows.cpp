@@ -1,13 +1,13 @@
 // The entry windows as the users reach them: from the ribbon's actions, and
 // from another window by class name, against a real data service.
-#include "order_addsell_form.h"
+#include "CorvaClient/trade/sales/order_addsell_form.h"
 
-#include "excel_grid.h"
-#include "login_state.h"
-#include "main_form.h"
-#include "module_registry.h"
-#include "report_bridge.h"
-#include "shell_fixture.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/shell/report_bridge.h"
+#include "testing/shell_fixture.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,0 +1,79 @@
+#include "CorvaClient/foundation/baseform/baseform.h"
+
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+#include "remotedata/dataset/db_mrg.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+#include <stdexcept>
+
+using corva::FromUtf8;
+using corva::Utf8;
+
+TRmoHelper* ClientRmoHelper = nullptr;
+TDBMrg* ClientDBMrg = nullptr;
+
+namespace {
+
+TRmoHelper& Helper() {
+    if (!ClientRmoHelper)
+        throw std::logic_error("the data service object has not been created");
+    return *ClientRmoHelper;
+}
+
+}  // namespace
+
+void ShowPostingMessages(TRmoHelper& helper) {
+    helper.Client().OnPostMessage = [](const std::string& text) {
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("提示"), FromUtf8(text), QMessageBox::Ok);
+    };
+}
+
+Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent) {}
+
+Tbaseform::~Tbaseform() = default;
+
+void Tbaseform::ShowMessage(const QString& text) { QMessageBox::information(this, QString(), text); }
+
+TClientDataSet* Tbaseform::GetAnQuery(const QString& qryname) {
+    if (!ClientDBMrg)
+        throw std::logic_error("the dataset pool has not been created");
+    return ClientDBMrg->GetAnQuery(Utf8(qryname));
+}
+
+void Tbaseform::QuerySql(const QString& sql, TClientDataSet* CDS) { Helper().OpenDataset(CDS, Utf8(sql)); }
+
+bool Tbaseform::ExecAnSql(const QString& sql) { return Helper().ExecAnSql(Utf8(sql)) >= 0; }
+
+bool Tbaseform::ExecBatchSql(const QStringList& sqls) {
+    std::vector<std::string> lines;
+    lines.reserve(sqls.size());
+    for (const QString& sql : sqls)
+        lines.push_back(Utf8(sql));
+    return Helper().BathExecSqls(lines) >= 0;
+}
+
+QString Tbaseform::QueryOneField(const QString& sql) {
+    auto dataset = std::make_unique<TClientDataSet>();
+    QuerySql(sql, dataset.get());
+    if (dataset->Active() && dataset->RecordCount() > 0 && dataset->FieldCount() > 0) {
+        dataset->First();
+        return FromUtf8(dataset->Fields(0).AsString());
+    }
+    return QString();
+}
+
+bool Tbaseform::WriteOrFalse(const QStringList& statements, bool asBatch, bool logFailure) {
+    try {
+        return asBatch ? ExecBatchSql(statements) : ExecAnSql(statements.value(0));
+    } catch (const std::exception& e) {
+        if (logFailure)
+            WriteDailyLog(e.what());
+        return false;
+    }
+}

@@ -1,0 +1,1096 @@
+// The base window's data access and business methods against a real data
+// service on a loopback port: the exact statements each method sends and the
+// rows it leaves behind.
+#include "CorvaClient/foundation/baseform/baseform.h"
+
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/dataset/db_mrg.h"
+#include "testing/gui_test_env.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/machine_text.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "testing/service_fixture.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+// A window that keeps its messages instead of showing them.
+class TestForm : public Tbaseform {
+public:
+    QStringList messages;
+
+protected:
+    void ShowMessage(const QString& text) override { messages << text; }
+};
+
+QDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+class BaseformTest : public svctest::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        StartService();
+        helper_ = std::make_unique<TRmoHelper>(Port(), rd::kDefaultLoginKey, 0);
+        ASSERT_TRUE(helper_->ReConnSvr("127.0.0.1", Port(), "admin", "admin"));
+        pool_ = std::make_unique<TDBMrg>(5, TDBMrg::Countdown::Manual);
+        ClientRmoHelper = helper_.get();
+        ClientDBMrg = pool_.get();
+        CurrentUserId = 1;
+        CurrentUserName = QStringLiteral("admin");
+        CurrentUserType = 1;
+        GridColumnList.clear();
+        SellOrderCodeMode = BuyOrderCodeMode = 0;
+        UserNameCache.clear();
+        CurrencyList.Clear();
+        form_ = std::make_unique<TestForm>();
+    }
+    void TearDown() override {
+        form_.reset();
+        ClientRmoHelper = nullptr;
+        ClientDBMrg = nullptr;
+        helper_.reset();
+        pool_.reset();
+        ServiceTest::TearDown();
+    }
+
+    // "command: text" per statement sent while `action` ran, with new GUIDs,
+    // the current date-time and this computer's name made readable.
+    QStringList Capture(const std::function<void()>& action) {
+        QStringList sent;
+        helper_->SetOnSend([&](const rd::SentRequest& r) {
+            for (const auto& text : r.texts)
+                sent << QString::number(r.command) + QStringLiteral(": ") + Normalised(QString::fromStdString(text));
+        });
+        action();
+        helper_->SetOnSend(nullptr);
+        return sent;
+    }
+    static QString Normalised(QString text) {
+        static const QRegularExpression guid(QStringLiteral("\\{(?![BCD]0000000)[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        text.replace(QRegularExpression(QStringLiteral("'") + today + QStringLiteral("( \\d\\d:\\d\\d:\\d\\d)?'")),
+                     QStringLiteral("'NOW'"));
+        text.replace(guid, QStringLiteral("{NEW}"));
+        const QString host = QString::fromStdString(GetComputerNameText());
+        if (!host.isEmpty())
+            text.replace(QStringLiteral("'") + host + QStringLiteral("'"), QStringLiteral("'HOST'"));
+        return text;
+    }
+    std::string One(const std::string& sql) { return Scalar(sql).ToString(); }
+    TestForm& F() { return *form_; }
+    std::unique_ptr<TRmoHelper> helper_;
+    std::unique_ptr<TDBMrg> pool_;
+    std::unique_ptr<TestForm> form_;
+};
+
+// ---- sample documents ----------------------------------------------------------
+
+TModelInstockEx BuyOrder() {
+    TModelInstockEx o;
+    o.InStockGUID = QStringLiteral("{B0000000-0000-0000-0000-000000000001}");
+    o.OrderCode = QStringLiteral("RK202403050001");
+    o.CompanyCode = QStringLiteral("SUP01");
+    o.CompanyName = QStringLiteral("深圳华强");
+    o.Linkman = QStringLiteral("O'Neil");
+    o.Phone = QStringLiteral("0755-1");
+    o.Address = QStringLiteral("一楼\r\n二楼");
+    o.InStockDate = At(2024, 3, 5);
+    o.BuyerUserID = 1;
+    o.BuyerUserName = QStringLiteral("admin");
+    o.PayCurrency = QStringLiteral("人民币");
+    o.PayMethod = QStringLiteral("现金");
+    o.PayAmount = 100;
+    o.TotalAmount = 117.5;
+    o.TaxRate = 17;
+    o.ReceiveMan = QStringLiteral("张三");
+    o.CarriageAmount = 5.25;
+    o.CreateTime = At(2024, 3, 5, 9, 30);
+    o.AddUserID = 1;
+    o.AddUserName = QStringLiteral("admin");
+    o.huirate = 6.5;
+    for (int i = 1; i <= 3; ++i) {
+        TModelInstockOrderDetail d;
+        d.InStockDetailGUID = QStringLiteral("{B0000000-0000-0000-0000-00000000010%1}").arg(i);
+        d.PModel = QStringLiteral("LM358-%1").arg(i);
+        d.PProductor = QStringLiteral("TI");
+        d.PQuantity = 1.006 * i;
+        d.PCostPrice = 0.1 + 0.2;
+        d.PayAmount = 12.5;
+        d.PayTaxAmount = 14.625;
+        d.InstockGuid = o.InStockGUID;
+        o.Stocks << d;
+    }
+    return o;
+}
+
+TModelSellOrderEx SellOrder() {
+    TModelSellOrderEx o;
+    o.SalesOrderGUID = QStringLiteral("{C0000000-0000-0000-0000-000000000001}");
+    o.OrderCode = QStringLiteral("CK202403050012");
+    o.CompanyCode = QStringLiteral("CUS01");
+    o.CompanyName = QStringLiteral("客户'一");
+    o.OrderDate = At(2024, 3, 5, 14, 5, 6);
+    o.SalesStatus = 2;
+    o.SalesDate = At(2024, 3, 6);
+    o.ReleaseMethod = QStringLiteral("货运");
+    o.SalesUserID = 7;
+    o.SalesUserName = QStringLiteral("李四");
+    o.Deliverdate = At(2024, 3, 7);
+    o.DepositAmount = 10;
+    o.PayCurrency = QStringLiteral("美元");
+    o.PayMethod = QStringLiteral("挂欠");
+    o.PayAmount = 0;
+    o.NeedPay = 1234.56789;
+    o.TaxRate = 13;
+    o.CarriageAmount = 1.5;
+    o.Remark = QStringLiteral("50% off");
+    o.CreateTime = At(2024, 3, 5, 14, 5, 6);
+    o.AddUserID = 1;
+    o.AddUserName = QStringLiteral("admin");
+    o.moneydate = QDate(2024, 4, 5);
+    o.huirate = 7.1234;
+    for (int i = 1; i <= 3; ++i) {
+        TModelSellOrderDetail d;
+        d.SalesOrderDetailGUID = QStringLiteral("{C0000000-0000-0000-0000-00000000010%1}").arg(i);
+        d.PModel = QStringLiteral("NE555-%1").arg(i);
+        d.PQuantity = 1.006;
+        d.Weight = 0.5;
+        d.PCostPrice = 2;
+        d.Psellprice = 3.25;
+        d.PaymentAmount = 3.2695;
+        d.PaymentTaxAmount = 3.69454;
+        d.SalesOrderGuid = o.SalesOrderGUID;
+        d.Punit = QStringLiteral("PCS");
+        d.yunfei = 0.1;
+        o.Stocks << d;
+    }
+    return o;
+}
+
+const char* const kBuyHead =
+    "INSERT INTO InStockOrder( [InStockGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],[Fax],"
+    "[Address],[InStockDate],[BuyerUserID],[BuyerUserName],[PayCurrency],[PayMethod],[PayAmount],[TotalAmount],"
+    "[TaxRate],[ReceiveMan],[CarriageAmount],[OthersAmount],[Remark],[CreateTime],[AddUserID],[AddUserName],Rate)"
+    "values('{B0000000-0000-0000-0000-000000000001}','RK202403050001','SUP01','深圳华强','O''Neil','0755-1','',   "
+    "'一楼'+char(13)+char(10)+'二楼','2024-03-05',1,'admin','人民币','现金',  100.0000,117.5000,17.0000,'张三',5.2500,"
+    "0.0000,'','2024-03-05 09:30:00',1,'admin',6.5000)";
+
+QString BuyLine(int i, const char* quantity) {
+    return QStringLiteral(
+               "Insert into InStockOrderDetail([InStockDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+               "[Punit],[PQuantity],[Weight],[PCostPrice],[PPrice],[StoreLocation],[CompanyCode],[PayAmount],"
+               "[PayTaxAmount],[PMemo],[Packaging],[Marking],Description,Description2,Description3,[InStockGUID])"
+               "values('{B0000000-0000-0000-0000-00000000010%1}','LM358-%1','TI','','','',%2,0,0.3,0,'','',12.5,"
+               "14.625,'','','','','','','{B0000000-0000-0000-0000-000000000001}')")
+        .arg(i)
+        .arg(QString::fromLatin1(quantity));
+}
+
+const char* const kBuyHeadUpdate =
+    "Update InStockOrder set OrderCode='RK202403050001',CompanyCode='SUP01',CompanyName='深圳华强',Linkman='O''Neil',"
+    "Phone='0755-1',Fax='',Address='一楼'+char(13)+char(10)+'二楼',InStockDate='2024-03-05',BuyerUserID=1,"
+    "BuyerUserName='admin',PayCurrency='人民币',PayMethod='现金',PayAmount=100.0000,TotalAmount=117.5000,"
+    "TaxRate=17.0000,ReceiveMan='张三',CarriageAmount=5.2500,OthersAmount=0.0000,Remark='',"
+    "CreateTime='2024-03-05 09:30:00',AddUserID=1,AddUserName='admin',rate=6.5000 Where "
+    "InStockGUID='{B0000000-0000-0000-0000-000000000001}'";
+
+const char* const kSellHeadValues =
+    "'CK202403050012','CUS01','客户''一','','','','','2024-03-05 14:05:06',  2,'2024-03-06','货运',7,'李四','',"
+    "'2024-03-07',10.0000,'美元',  '挂欠',0.0000,1234.5679,13.0000,'',1.5000,0.0000,'','50% off',"
+    "'2024-03-05 14:05:06',1,'admin','2024-04-05'";
+
+const char* const kSellColumns =
+    "[SalesOrderGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],[Fax],[Address],[OrderDate],"
+    "[SalesStatus],[SalesDate],[ReleaseMethod],[SalesUserID],[SalesUserName],[SalePart],[Deliverdate],"
+    "[DepositAmount],[PayCurrency],[PayMethod],[PayAmount],[NeedPay],[TaxRate],[Deliveryman],[CarriageAmount],"
+    "[OthersAmount],[ReceMoneyman],[Remark],[CreateTime],[AddUserID],[AddUserName],moneydate";
+
+QString SellHead() {
+    return QStringLiteral("Insert into SalesOrder(") + QString::fromUtf8(kSellColumns) +
+           QStringLiteral(",Rate)Values('{C0000000-0000-0000-0000-000000000001}',") +
+           QString::fromUtf8(kSellHeadValues) + QStringLiteral(",7.1234)");
+}
+
+QString SellHeadUpdate() {
+    return QStringLiteral("Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',CompanyName='客户''一',"
+                          "Linkman='',Phone='',Fax='',Address='',OrderDate='2024-03-05 14:05:06',SalesStatus=2,"
+                          "SalesDate='2024-03-06',ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
+                          "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
+                          "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',CarriageAmount=1.5000,"
+                          "OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',CreateTime='2024-03-05 14:05:06',"
+                          "AddUserID=1,AddUserName='admin',moneydate='2024-04-05',Rate=7.1234 where "
+                          "SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
+}
+
+QString SellLine(int i) {
+    return QStringLiteral(
+               "Insert into SalesOrderDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+               "packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],marking,[CompanyCode],"
+               "[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],[SalesOrderGUID],[Punit],yunfei,huikou,"
+               "qitafei,Description,Description2)values('{C0000000-0000-0000-0000-00000000010%1}','NE555-%1','','',"
+               "'','',1.006,0.5,2,0,3.25,'','','','',3.2695,3.69454,'','{C0000000-0000-0000-0000-000000000001}',"
+               "'PCS',0.1,0,0,'','')")
+        .arg(i);
+}
+
+QString JiagongLine(int i) {
+    return QStringLiteral(
+               "Insert into JiaGongDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+               "packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],marking,[CompanyCode],"
+               "[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],[SalesOrderGUID])values("
+               "'{C0000000-0000-0000-0000-00000000010%1}','NE555-%1','','',  '','',1.01,0.50,2.0000,0.0000,3.2500,'',"
+               "'','','',3.2695,3.6945,'','{C0000000-0000-0000-0000-000000000001}')")
+        .arg(i);
+}
+
+TModelQuotePrice Inquiry(const QString& offered) {
+    TModelQuotePrice q;
+    q.QuotePriceGUID = QStringLiteral("{D0000000-0000-0000-0000-000000000001}");
+    q.PModel = QString(60, QLatin1Char('M'));
+    q.PProductor = QStringLiteral("ADI");
+    q.PQuantity = 1.006;
+    q.CompanyCode = QStringLiteral("CUS01");
+    q.Linkman = QStringLiteral("王五");
+    q.ExpectPrice = QStringLiteral("1.2");
+    q.QuotePrice = offered;
+    q.Remark = QStringLiteral("急");
+    q.AddUserID = 1;
+    q.AddUserName = QStringLiteral("admin");
+    q.OrderLevel = QStringLiteral("A");
+    q.Huoqi = QStringLiteral("现货");
+    q.Quotetype = 1;
+    q.Baocmpcode = QStringLiteral("SUP01");
+    q.BaoLinkman = QStringLiteral("赵六");
+    return q;
+}
+
+// The model is cut to 50 characters; `finished` follows the offered price.
+QString InquiryInsert(int finished) {
+    return QStringLiteral("insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+                          "[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],[AddUserID],[AddUserName],"
+                          "[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,UpdateTime,UpdateUserID)values("
+                          "'{D0000000-0000-0000-0000-000000000001}','%1','ADI','', '',1.01,'CUS01','王五','','1.2','急', "
+                          "1,'admin','NOW',%2,'A','现货',1,'NOW',1)")
+        .arg(QString(50, QLatin1Char('M')))
+        .arg(finished);
+}
+
+// ---- exact statements ----------------------------------------------------------
+
+struct StatementCase {
+    const char* name;
+    std::function<void(TestForm&)> call;
+    QStringList expected;
+};
+
+class StatementTest : public BaseformTest, public ::testing::WithParamInterface<StatementCase> {};
+
+TEST_P(StatementTest, SendsExactlyTheseStatements) {
+    // The text is what counts here, whatever the service makes of it.
+    QStringList sent = Capture([&] {
+        try {
+            GetParam().call(F());
+        } catch (const std::exception&) {
+        }
+    });
+    EXPECT_EQ(sent, GetParam().expected);
+}
+
+const QString kBuyGuid = QStringLiteral("'{B0000000-0000-0000-0000-000000000001}'");
+const QString kSellGuid = QStringLiteral("'{C0000000-0000-0000-0000-000000000001}'");
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, StatementTest,
+    ::testing::Values(
+        StatementCase{"AddLogText",
+                      [](TestForm& f) { f.AddLog(QStringLiteral("登录成功!"), QString(), QStringLiteral("admin"), 0); },
+                      {QStringLiteral("1: Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
+                                      "OperateType,RequestIp)Values('{NEW}',1,'admin','登录成功!','','admin',0,'HOST')")}},
+        StatementCase{"AddLogObjects",
+                      [](TestForm& f) {
+                          TModelSellOrder order;
+                          order.PayAmount = 12.5;
+                          order.SalesStatus = 2;
+                          order.OrderCode = QStringLiteral("CK1");
+                          order.OrderDate = At(2024, 3, 5, 10);
+                          f.AddLog(QStringLiteral("修改销售单"), static_cast<TModelSellOrder*>(nullptr), &order, 2);
+                      },
+                      {QStringLiteral("1: Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
+                                      "OperateType,RequestIp)Values('{NEW}',1,'admin','修改销售单','',"
+                                      "'CK1,45356.4167,0,0,0,0,12.5,0,0,0,0,0,0',2,'HOST')")}},
+        StatementCase{"UserNames", [](TestForm& f) { f.GetUserNameList(); },
+                      {QStringLiteral("2: select Username from useraccount")}},
+        StatementCase{"Banks", [](TestForm& f) { f.Getbanklist(); }, {QStringLiteral("2: select * from Ebank ")}},
+        StatementCase{"Currencies", [](TestForm& f) { f.GetCurrencyList(); },
+                      {QStringLiteral("2: select * from Currency Order by DisplayOrder")}},
+        StatementCase{"CustomersOfAnAdministrator", [](TestForm& f) { f.GetAllCustomer(); },
+                      {QStringLiteral("2: select * from Customer where Customertype=1  order by CompanyName")}},
+        StatementCase{"CustomersOfAUser",
+                      [](TestForm& f) {
+                          CurrentUserType = 0;
+                          f.GetAllCustomer();
+                      },
+                      {QStringLiteral("2: select * from Customer where Customertype=1  and adduserid=1 order by CompanyName")}},
+        StatementCase{"SuppliersOfAUserWithTheRight",
+                      [](TestForm& f) {
+                          CurrentUserType = 0;
+                          GridColumnList << QStringLiteral("lookallprovider");
+                          f.GetAllProvider();
+                      },
+                      {QStringLiteral("2: select * from Customer where Customertype=2  order by CompanyName")}},
+        StatementCase{"SuppliersOfAUser",
+                      [](TestForm& f) {
+                          CurrentUserType = 0;
+                          f.GetAllProvider();
+                      },
+                      {QStringLiteral("2: select * from Customer where Customertype=2  and adduserid=1 order by CompanyName")}},
+        StatementCase{"CompanyCodes", [](TestForm& f) { f.GetAllCompanyCode(); },
+                      {QStringLiteral("2: select distinct(companycode) FROM Stock")}},
+        StatementCase{"AddHistory", [](TestForm& f) { f.AddQryhistory(QStringLiteral("LM'358")); },
+                      {QStringLiteral("1: Insert into StockHistory(QryKeyWord,Createtime,AddUserID,AddUserName)"
+                                      "values('LM''358','NOW',1,'admin')")}},
+        StatementCase{"History", [](TestForm& f) { f.Getqryhistory(); },
+                      {QStringLiteral("2: select top 10 QryKeyWord from StockHistory where adduserid=1 Order by HistoryID desc")}},
+        StatementCase{"CustomerByGuid", [](TestForm& f) { f.GetCustomer(QStringLiteral("{X'}")); },
+                      {QStringLiteral("2: select * from Customer Where CustomerGUID='{X''}'")}},
+        StatementCase{"CustomerByCode", [](TestForm& f) { f.GetCustomerByCode(QStringLiteral("C1"), 2); },
+                      {QStringLiteral("2: select top 1 * from Customer Where CompanyCode='C1' and (CustomerType=2)")}},
+        StatementCase{"CustomerExists", [](TestForm& f) { f.CustomerExists(QStringLiteral("C1"), 1); },
+                      {QStringLiteral("2: select customertype from customer where companycode='C1' and customertype=1")}},
+        StatementCase{"AddCustomer",
+                      [](TestForm& f) {
+                          TModelcustomer c;
+                          c.CompanyName = QStringLiteral("华强ABC电子");
+                          c.CompanyCode = QStringLiteral("C9");
+                          c.CustomerType = 1;
+                          c.zq = 30;
+                          c.Xingyong = 5000.5;
+                          f.addCustomer(c);
+                      },
+                      {QStringLiteral("2: select customertype from customer where companycode='C9' and customertype=1"),
+                       QStringLiteral("1: Insert into Customer (CustomerGUID,CompanyName,Py,Homepage,Address,LinkMan,Phone,"
+                                      "Fax,Bank,BankCount,CompanyCode,PrimaryBusiness,CustomerLevel,Postcode,Introduction,"
+                                      "Remark,CustomerType,AddUserID,AddUserName,CreateTime,UpdateTime,UpdateUserid,zq,"
+                                      "xingyong)values('{NEW}','华强ABC电子','HQABCDZ','','','','','','','','C9','','','',"
+                                      "'','',1,1,'admin','NOW','NOW',1,30,5000.50)")}},
+        StatementCase{"ContactsOfOneCustomer", [](TestForm& f) { f.GetLinkManlist(QStringLiteral("{G}")); },
+                      {QStringLiteral("2: select * from CustomerMan Where CustomerGUID='{G}'")}},
+        StatementCase{"AllContacts", [](TestForm& f) { f.GetLinkManlist(QString()); },
+                      {QStringLiteral("2: select * from CustomerMan")}},
+        StatementCase{"AddContacts",
+                      [](TestForm& f) {
+                          TModelCustomerMan man;
+                          man.CustomerGUID = QStringLiteral("{G}");
+                          man.Name = QStringLiteral("D'Arcy");
+                          man.QQ = QStringLiteral("123");
+                          QList<TModelCustomerMan> list{man};
+                          f.AddLinkManList(list);
+                      },
+                      {QStringLiteral("1: insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,"
+                                      "Mobile,Email,QQ,Msn)values('{G}','{NEW}','D''Arcy','','','','','123','')")}},
+        StatementCase{"CleanAllStock", [](TestForm& f) { f.CleanStock(QStringLiteral("  ")); },
+                      {QStringLiteral("1: Truncate table stock")}},
+        StatementCase{"CleanSomeStock", [](TestForm& f) { f.CleanStock(QStringLiteral("where Pmodel='X'")); },
+                      {QStringLiteral("1: Delete from Stock where Pmodel='X'")}},
+        StatementCase{"SaveStockInserts",
+                      [](TestForm& f) {
+                          TModelsimpleIC line;
+                          line.ICGUID = QStringLiteral("{S1}");
+                          line.PModel = QStringLiteral("LM358");
+                          line.PProductor = QStringLiteral(" ");
+                          line.PQuantity = 1e-5;
+                          line.PCostPrice = 1234567.125;
+                          line.Weight = 0;
+                          line.PMemo = QStringLiteral("a\nb");
+                          f.SaveStocks({line}, false, nullptr);
+                      },
+                      {QStringLiteral("110: Insert into stock (Pmodel,StockGUID,PQuantity,PCostPrice,PPrice,PMemo,Updatetime)"
+                                      "Values('LM358','{S1}',0.00001,1234567.125,0,'a'+char(10)+'b',getdate())")}},
+        StatementCase{"QuotePriceWithoutOffer",
+                      [](TestForm& f) {
+                          TModelQuotePrice q = Inquiry(QStringLiteral(" "));
+                          f.AddQuotePrice(q);
+                      },
+                      {QStringLiteral("110: ") + InquiryInsert(0)}},
+        StatementCase{"QuotePriceWithOffer",
+                      [](TestForm& f) {
+                          TModelQuotePrice q = Inquiry(QStringLiteral("12"));
+                          f.AddQuotePrice(q);
+                      },
+                      {QStringLiteral("110: ") + InquiryInsert(1),
+                       QStringLiteral("110: Insert into QuoteBao(QuotePriceGUID,BaoCmpCode,BaoLinkMan,BaoPhone,QuotePrice,"
+                                      "AddTime,Remark,AddUserID,AddUserName)Values('{D0000000-0000-0000-0000-000000000001}',"
+                                      "'SUP01','赵六','','12','NOW','急',1,'admin')")}},
+        StatementCase{"UpdateQuotePrice",
+                      [](TestForm& f) {
+                          TModelQuotePrice q = Inquiry(QStringLiteral("12"));
+                          q.PModel = QStringLiteral("AD620");
+                          q.Description = QStringLiteral("d1");
+                          f.UpdateQuotePrice(q);
+                      },
+                      {QStringLiteral("1: Update QuotePrice Set PModel='AD620',PProductor='ADI',PProductDate='',PPackage='',"
+                                      "PQuantity=1.01,CompanyCode='CUS01',Linkman='王五',Phone='',ExpectPrice='1.2',"
+                                      "QuotePrice='12',Remark='急',AddUserID=1,AddUserName='admin',UpdateTime='NOW',"
+                                      "UpdateUserID=1,Finished=1,OrderLevel='A',Huoqi='现货',description='d1',"
+                                      "description2='' where QuotePriceGUID='{D0000000-0000-0000-0000-000000000001}'")}},
+        StatementCase{"AddOffer",
+                      [](TestForm& f) {
+                          f.AddQuoteBao(QStringLiteral("{Q}"), QStringLiteral("S1"), QStringLiteral("L"),
+                                        QStringLiteral("P"), QStringLiteral("9.9"), QStringLiteral("r"),
+                                        QStringLiteral("admin"), 1);
+                      },
+                      {QStringLiteral("110: insert into quotebao(quotepriceguid,baocmpcode,baolinkman,baophone,quoteprice,"
+                                      "AddTime,remark,adduserid,addusername)values('{Q}','S1','L','P','9.9','NOW','r',1,"
+                                      "'admin')"),
+                       QStringLiteral("110: Update Quoteprice set Finished=1 where Quotepriceguid='{Q}'")}},
+        StatementCase{"AddBuyOrder", [](TestForm& f) { f.AddBuyOrder(BuyOrder()); },
+                      {QStringLiteral("110: ") + QString::fromUtf8(kBuyHead),
+                       QStringLiteral("110: ") + BuyLine(1, "1.006"), QStringLiteral("110: ") + BuyLine(2, "2.012"),
+                       QStringLiteral("110: ") + BuyLine(3, "3.018")}},
+        StatementCase{"AddBuyMainOrder", [](TestForm& f) { f.AddBuyMainOrder(BuyOrder()); },
+                      {QStringLiteral("1: ") + QString::fromUtf8(kBuyHead)}},
+        StatementCase{"AddBuydetailOrder", [](TestForm& f) { f.AddBuydetailOrder(BuyOrder().Stocks[1]); },
+                      {QStringLiteral("1: ") + BuyLine(2, "2.012")}},
+        StatementCase{"UpdateBuyMainOrder", [](TestForm& f) { f.UpdateBuyMainOrder(BuyOrder()); },
+                      {QStringLiteral("1: ") + QString::fromUtf8(kBuyHeadUpdate)}},
+        StatementCase{"UpdateBuyOrder",
+                      [](TestForm& f) {
+                          TModelInstockEx o = BuyOrder();
+                          o.Stocks.removeLast();
+                          f.UpdateBuyOrder(o);
+                      },
+                      {QStringLiteral("110: Delete InStockOrderDetail Where InStockGUID=") + kBuyGuid,
+                       QStringLiteral("110: ") + BuyLine(1, "1.006"), QStringLiteral("110: ") + BuyLine(2, "2.012"),
+                       QStringLiteral("110: ") + QString::fromUtf8(kBuyHeadUpdate)}},
+        StatementCase{"DelBuyMainOrder", [](TestForm& f) { f.DelBuyMainOrder(QStringLiteral("{B}")); },
+                      {QStringLiteral("1: Delete InStockOrder Where InStockGUID='{B}'")}},
+        StatementCase{"DelBuyDetailOrder", [](TestForm& f) { f.DelBuyDetailOrder(QStringLiteral("{B}")); },
+                      {QStringLiteral("1: Delete InStockOrderDetail Where InStockGUID='{B}'")}},
+        StatementCase{"DelBuyOrder", [](TestForm& f) { f.DelBuyOrder(QStringLiteral("{B}")); },
+                      {QStringLiteral("110: Delete InStockOrder Where InStockGUID='{B}'"),
+                       QStringLiteral("110: Delete InStockOrderDetail Where InStockGUID='{B}'")}},
+        StatementCase{"GetBuyOrderUnknown", [](TestForm& f) { f.GetBuyOrder(QStringLiteral("{B}")); },
+                      {QStringLiteral("2: Select top 1 * From InStockOrder Where InStockGUID='{B}'")}},
+        StatementCase{"GetBuyDetailOrders", [](TestForm& f) { f.GetBuyDetailOrders(QStringLiteral("{B}")); },
+                      {QStringLiteral("2: select * from InStockOrderDetail where InstockGuid='{B}'")}},
+        StatementCase{"AddSellOrder",
+                      [](TestForm& f) {
+                          TModelSellOrderEx o = SellOrder();
+                          o.Stocks.removeLast();
+                          f.AddSellOrder(o);
+                      },
+                      {QStringLiteral("110: ") + SellHead(), QStringLiteral("110: ") + SellLine(1),
+                       QStringLiteral("110: ") + SellLine(2)}},
+        StatementCase{"AddMainSellOrder", [](TestForm& f) { f.AddMainSellOrder(SellOrder()); },
+                      {QStringLiteral("1: ") + SellHead()}},
+        StatementCase{"AddDetailSellOrder", [](TestForm& f) { f.AddDetailSellOrder(SellOrder().Stocks[2]); },
+                      {QStringLiteral("1: ") + SellLine(3)}},
+        StatementCase{"UpdateMainSellOrder", [](TestForm& f) { f.UpdateMainSellOrder(SellOrder()); },
+                      {QStringLiteral("1: ") + SellHeadUpdate()}},
+        StatementCase{"UpdateSellOrderDeletesAndWritesTheLinesFirst",
+                      [](TestForm& f) {
+                          TModelSellOrderEx o = SellOrder();
+                          o.Stocks = {o.Stocks[0]};
+                          f.UpdateSellOrder(o);
+                      },
+                      {QStringLiteral("110: Delete SalesOrderDetail Where SalesOrderGuid=") + kSellGuid,
+                       QStringLiteral("110: ") + SellLine(1),
+                       QStringLiteral("110: ") + SellHeadUpdate()}},
+        StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); },
+                      {QStringLiteral("1: Delete SalesOrder Where SalesOrderGUID='{S}'")}},
+        StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); },
+                      {QStringLiteral("1: Delete SalesOrderDetail Where SalesOrderGuid='{S}'")}},
+        StatementCase{"DelSellOrder", [](TestForm& f) { f.DelSellOrder(QStringLiteral("{S}")); },
+                      {QStringLiteral("110: Delete SalesOrder Where SalesOrderGUID='{S}'"),
+                       QStringLiteral("110: Delete SalesOrderDetail Where SalesOrderGuid='{S}'")}},
+        StatementCase{"GetSellOrder", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); },
+                      {QStringLiteral("2: Select SalesOrderID,OrderCode,CompanyCode,CompanyName,Linkman,Phone,Fax,Address,"
+                                      "OrderDate,SalesStatus,SalesDate,ReleaseMethod,Deliverdate,Deliveryman,SalesUserID,"
+                                      "SalesUserName,SalePart,DepositAmount,PayCurrency,PayMethod,PayAmount,NeedPay,"
+                                      "TaxRate,CarriageAmount,OthersAmount,ReceMoneyman,Moneydate,Remark,CreateTime,"
+                                      "AddUserID,AddUserName,Audited,Rate From SalesOrder Where SalesOrderguid='{S}'"),
+                       QStringLiteral("2: Select SalesOrderDetailGuid,PModel,PProductor,PPackage,PProductDate,Packaging,"
+                                      "PQuantity,Weight,PCostPrice,PPrice,PSellPrice,StoreLocation,Marking,CompanyCode,"
+                                      "ReplaceModel,PMemo,punit,yunfei,huikou,qitafei,Description,Description2,"
+                                      "PaymentAmount,PaymentTaxAmount,SalesOrderGUID  From SalesOrderDetail where "
+                                      "SalesOrderguid='{S}' order by SalesOrderDetailID")}},
+        StatementCase{"AddjiagongOrder",
+                      [](TestForm& f) {
+                          TModelSellOrderEx o = SellOrder();
+                          o.Stocks = {o.Stocks[0]};
+                          f.AddjiagongOrder(o);
+                      },
+                      {QStringLiteral("110: Insert into JiaGongOrder(") + QString::fromUtf8(kSellColumns) +
+                           QStringLiteral(")Values('{C0000000-0000-0000-0000-000000000001}',") +
+                           QString::fromUtf8(kSellHeadValues).replace(QStringLiteral(",1,'admin','2024-04-05'"),
+                                                                      QStringLiteral(",1,  'admin','2024-04-05'")) +
+                           QStringLiteral(")"),
+                       QStringLiteral("110: ") + JiagongLine(1)}},
+        StatementCase{"AddDetailjiagongOrder", [](TestForm& f) { f.AddDetailjiagongOrder(SellOrder().Stocks[1]); },
+                      {QStringLiteral("1: ") + JiagongLine(2)}},
+        StatementCase{"LastSellCodeOfToday", [](TestForm& f) { f.GetMaxSellOrderNum(); },
+                      {QStringLiteral("2: SELECT top  1 OrderCode FROM SalesOrder where CONVERT(VARCHAR(10),getdate(),110)="
+                                      "convert(varchar(10),createtime,110) order by SalesOrderID desc ")}},
+        StatementCase{"LastSellCodeRunning",
+                      [](TestForm& f) {
+                          SellOrderCodeMode = 1;
+                          f.GetMaxSellOrderNum();
+                      },
+                      {QStringLiteral("2: SELECT top  1 OrderCode FROM SalesOrder  order by SalesOrderID desc ")}},
+        StatementCase{"LastBuyCodeOfToday", [](TestForm& f) { f.GetMaxBuyOrderNum(); },
+                      {QStringLiteral("2: SELECT top  1 OrderCode FROM InStockOrder where CONVERT(VARCHAR(10),getdate(),110)="
+                                      "convert(varchar(10),createtime,110)  order by InStockID desc")}},
+        StatementCase{"LastBuyCodeRunning",
+                      [](TestForm& f) {
+                          BuyOrderCodeMode = 1;
+                          f.GetMaxBuyOrderNum();
+                      },
+                      {QStringLiteral("2: SELECT top  1 OrderCode FROM InStockOrder order by InStockID desc")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BaseformTest, TheProcessingReaderAsksForTodayOfTheClientClock) {
+    const QDate today = QDate::currentDate();
+    QStringList sent = Capture([&] { F().Getmaxjiagongordernum(); });
+    EXPECT_EQ(sent, QStringList{QStringLiteral("2: SELECT top  1 OrderCode FROM JiaGongOrder where "
+                                               "convert(varchar,year(createtime))=%1 and convert(smallint,month("
+                                               "createtime))=%2 and convert(smallint,day(createtime))=%3 order by "
+                                               "createtime desc")
+                                    .arg(today.year())
+                                    .arg(today.month())
+                                    .arg(today.day())});
+}
+
+
+// ---- data access -------------------------------------------------------------------
+
+TEST_F(BaseformTest, WindowsShareAPoolDatasetByName) {
+    TestForm other;
+    EXPECT_EQ(F().GetAnQuery(QStringLiteral("tmpqry")), other.GetAnQuery(QStringLiteral("tmpqry")));
+    EXPECT_NE(F().GetAnQuery(QStringLiteral("tmpqry")), F().GetAnQuery(QStringLiteral("qry")));
+}
+
+TEST_F(BaseformTest, AnUpdateThatMatchesNoRowStillSucceeds) {
+    EXPECT_TRUE(F().ExecAnSql(QStringLiteral("update Stock set PQuantity=1 where StockID=-5")));
+}
+
+TEST_F(BaseformTest, ABatchWithAFailingStatementAppliesNothing) {
+    EXPECT_THROW(F().ExecBatchSql({QStringLiteral("insert into StockHistory(QryKeyWord) values('1')"),
+                                   QStringLiteral("insert into NoSuchTable values(1)"),
+                                   QStringLiteral("insert into StockHistory(QryKeyWord) values('3')")}),
+                 std::exception);
+    EXPECT_EQ(Count("select count(*) from StockHistory"), 0);
+    EXPECT_TRUE(F().ExecBatchSql({}));
+}
+
+TEST_F(BaseformTest, OneFieldIsTheFirstValueOrEmpty) {
+    Exec("insert into StockHistory(QryKeyWord) values('first')");
+    Exec("insert into StockHistory(QryKeyWord) values('second')");
+    EXPECT_EQ(F().QueryOneField(QStringLiteral("select QryKeyWord from StockHistory order by HistoryID")),
+              QStringLiteral("first"));
+    EXPECT_EQ(F().QueryOneField(QStringLiteral("select QryKeyWord from StockHistory where 1=0")), QString());
+    EXPECT_THROW(F().QueryOneField(QStringLiteral("select x from NoSuchTable")), std::exception);
+}
+
+TEST_F(BaseformTest, ValuesWithPercentAndQuotesArriveUnchanged) {
+    ASSERT_TRUE(F().AddQryhistory(QStringLiteral("50% O'Neil")));
+    EXPECT_EQ(One("select QryKeyWord from StockHistory"), "50% O'Neil");
+}
+
+// ---- operation log, lists, customers -------------------------------------------------
+
+TEST_F(BaseformTest, TheLoginLogRowHoldsAnEmptyOldTextAndTheComputerName) {
+    F().AddLog(QStringLiteral("登录成功!"), QString(), QStringLiteral("admin"), 0);
+    EXPECT_EQ(One("select OperateName from OperationLog"), "登录成功!");
+    EXPECT_EQ(One("select OldData from OperationLog"), "");
+    EXPECT_EQ(One("select NewData from OperationLog"), "admin");
+    EXPECT_EQ(One("select OperateType from OperationLog"), "0");
+    EXPECT_EQ(One("select RequestIp from OperationLog"), GetComputerNameText());
+}
+
+TEST_F(BaseformTest, TheLogOfTwoRowsHoldsTheirTextsAndNumbers) {
+    TModelsimpleIC before;
+    before.PModel = QStringLiteral("LM358");
+    before.PQuantity = 10;
+    before.ICID = 12;
+    TModelsimpleIC after = before;
+    after.PQuantity = 2.123456;
+    after.PMemo = QStringLiteral("改");
+    F().AddLog(QStringLiteral("修改库存"), &before, &after, 2);
+    EXPECT_EQ(One("select OldData from OperationLog"), "LM358,10,0,0,0,0");
+    EXPECT_EQ(One("select NewData from OperationLog"), "LM358,2.1235,0,0,0,改,0");
+    EXPECT_EQ(One("select OperateType from OperationLog"), "2");
+}
+
+TEST_F(BaseformTest, LabelledEditsDirectlyOnTheWindowMakeTheLogText) {
+    auto* model = new TKestLabelEdit(&F());
+    model->EditLabel()->setText(QStringLiteral("型号:"));
+    model->setText(QStringLiteral("LM358"));
+    auto* panel = new QWidget(&F());
+    auto* inside = new TKestLabelEdit(panel);
+    inside->EditLabel()->setText(QStringLiteral("隐藏:"));
+    inside->setText(QStringLiteral("x"));
+    auto* brand = new TKestLabelEdit(&F());
+    brand->EditLabel()->setText(QStringLiteral("品牌:"));
+    brand->setText(QStringLiteral("TI"));
+    EXPECT_EQ(F().GetAllKestlabelEditString(), QStringLiteral("型号:LM358品牌:TI"));
+}
+
+TEST_F(BaseformTest, TheBankListIsReadAnewUnderItsGuids) {
+    Exec("insert into Ebank(BankGuid,Bankname,Balance) values('{A0000000-0000-0000-0000-000000000001}','工行',10.5)");
+    F().Getbanklist();
+    ASSERT_EQ(BankList.Count(), 1);
+    const TmodelBank* first = BankList.Find(QStringLiteral("{a0000000-0000-0000-0000-000000000001}"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Bankname, QStringLiteral("工行"));
+    EXPECT_EQ(first->Balance, 10.5);
+    Exec("insert into Ebank(BankGuid,Bankname,Balance) values('{A0000000-0000-0000-0000-000000000002}','建行',0)");
+    F().Getbanklist();
+    EXPECT_EQ(BankList.Count(), 2);
+}
+
+TEST_F(BaseformTest, AUserWithoutTheRightSeesOnlyHisOwnSuppliers) {
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) values('{1}','S1','乙',2,1)");
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) values('{2}','S2','甲',2,2)");
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) values('{3}','C1','丙',1,1)");
+    CurrentUserType = 0;
+    F().GetAllProvider();
+    ASSERT_EQ(ProviderList.Count(), 1);
+    EXPECT_EQ(ProviderList.Key(0), QStringLiteral("S1"));
+    CurrentUserType = 1;
+    F().GetAllProvider();
+    EXPECT_EQ(ProviderList.Count(), 2);
+}
+
+TEST_F(BaseformTest, CustomersAreAddedOncePerCodeAndType) {
+    TModelcustomer c;
+    c.CompanyCode = QStringLiteral("C9");
+    c.CompanyName = QStringLiteral("华强ABC电子");
+    c.CustomerType = 1;
+    c.Xingyong = 5000;
+    c.zq = 30;
+    ASSERT_TRUE(F().addCustomer(c));
+    EXPECT_FALSE(c.CustomerGuid.isEmpty());
+    TModelcustomer again = c;
+    again.CustomerGuid.clear();
+    EXPECT_FALSE(F().addCustomer(again));
+    EXPECT_TRUE(again.CustomerGuid.isEmpty()) << "nothing is filled in when nothing is written";
+    again.CustomerType = 2;
+    EXPECT_TRUE(F().addCustomer(again));
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='C9'"), 2);
+    EXPECT_EQ(One("select Py from Customer where CustomerType=1"), "HQABCDZ");
+
+    TModelcustomer read = F().GetCustomer(c.CustomerGuid);
+    EXPECT_EQ(read.CompanyName, c.CompanyName);
+    EXPECT_EQ(read.zq, 30);
+    EXPECT_EQ(read.Xingyong, 5000);
+    EXPECT_EQ(read.AddUserName, QStringLiteral("admin"));
+    EXPECT_EQ(F().GetCustomerByCode(QStringLiteral("C9"), 2).CustomerGuid, again.CustomerGuid);
+    TModelcustomer unknown = F().GetCustomerByCode(QStringLiteral("nobody"), 1);
+    EXPECT_TRUE(unknown.CustomerGuid.isEmpty());
+    EXPECT_EQ(unknown.CustomerID, 0);
+}
+
+TEST_F(BaseformTest, ContactsAreStoredAndReadBack) {
+    TModelCustomerMan a;
+    a.CustomerGUID = QStringLiteral("{C}");
+    a.Name = QStringLiteral("张三");
+    a.Mobile = QStringLiteral("139");
+    TModelCustomerMan b = a;
+    b.Name = QStringLiteral("O'Brien");
+    QList<TModelCustomerMan> list{a, b};
+    ASSERT_TRUE(F().AddLinkManList(list));
+    EXPECT_FALSE(list[0].ContactGUID.isEmpty());
+    QList<TModelCustomerMan> read = F().GetLinkManlist(QStringLiteral("{C}"));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[1].Name, QStringLiteral("O'Brien"));
+    EXPECT_EQ(read[0].CustomerGUID, QStringLiteral("{C}"));
+    EXPECT_TRUE(F().GetLinkManlist(QStringLiteral("{none}")).isEmpty());
+}
+
+TEST_F(BaseformTest, TheHistoryHoldsTheTenNewestKeywordsOldestFirst) {
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(F().AddQryhistory(QStringLiteral("K%1").arg(i)));
+    QStringList expected;
+    for (int i = 3; i <= 12; ++i)
+        expected << QStringLiteral("K%1").arg(i);
+    EXPECT_EQ(F().Getqryhistory(), expected);
+}
+
+TEST_F(BaseformTest, UserNamesAndCurrenciesAreReadOnce) {
+    EXPECT_EQ(F().GetUserNameList(), QStringList{QStringLiteral("admin")});
+    Exec("insert into Currency(Name,CurrencyCode,Rate,Published,DisplayOrder) values('美元','USD',7.1,1,2)");
+    Exec("insert into Currency(Name,CurrencyCode,Rate,Published,DisplayOrder) values('港币','HKD',0.9,0,1)");
+    F().GetCurrencyList();
+    const int count = CurrencyList.Count();
+    ASSERT_GE(count, 2);
+    Exec("insert into Currency(Name,CurrencyCode,Rate,Published,DisplayOrder) values('欧元','EUR',7.8,0,3)");
+    QStringList sent = Capture([&] {
+        F().GetCurrencyList();
+        F().GetUserNameList();
+    });
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(CurrencyList.Count(), count);
+}
+
+TEST_F(BaseformTest, CompanyCodesOfTheStockLeaveOutBlanks) {
+    Exec("insert into Stock(Pmodel,CompanyCode) values('A','S1')");
+    Exec("insert into Stock(Pmodel,CompanyCode) values('B','  ')");
+    Exec("insert into Stock(Pmodel) values('C')");
+    EXPECT_EQ(F().GetAllCompanyCode(), QStringList{QStringLiteral("S1")});
+}
+
+// ---- stock save and clean ----------------------------------------------------------------
+
+TModelsimpleIC StockLine(const QString& model, double quantity) {
+    TModelsimpleIC line;
+    line.ICGUID = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(qHash(model) % 1000000000000ULL, 12, 10,
+                                                                      QLatin1Char('0'));
+    line.PModel = model;
+    line.PProductor = QStringLiteral("TI");
+    line.PQuantity = quantity;
+    return line;
+}
+
+struct BatchCase {
+    int lines;
+    QList<int> batches;
+};
+
+class StockBatchTest : public BaseformTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(StockBatchTest, LinesGoInBatchesOfOneThenFifteen) {
+    QList<TModelsimpleIC> lines;
+    for (int i = 0; i < GetParam().lines; ++i)
+        lines << StockLine(QStringLiteral("M%1").arg(i), 1);
+    QList<int> batches;
+    helper_->SetOnSend([&](const rd::SentRequest& r) {
+        if (r.command == rd::kCmdBatchExec)
+            batches << static_cast<int>(r.texts.size());
+    });
+    QLabel note;
+    EXPECT_TRUE(F().SaveStocks(lines, false, &note));
+    helper_->SetOnSend(nullptr);
+    EXPECT_EQ(batches, GetParam().batches);
+    EXPECT_EQ(Count("select count(*) from Stock"), GetParam().lines);
+    if (GetParam().lines > 1)
+        EXPECT_EQ(note.text(), QStringLiteral("成功处理库存数：%1").arg((GetParam().lines - 1) / 15 * 15 + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, StockBatchTest,
+                         ::testing::Values(BatchCase{1, {1}}, BatchCase{2, {1, 1}}, BatchCase{31, {1, 15, 15}},
+                                           BatchCase{32, {1, 15, 15, 1}}));
+
+TEST_F(BaseformTest, AMatchingRowTakesTheQuantityAndWeight) {
+    Exec("insert into Stock(Pmodel,PProductor,StoreLocation,PQuantity,Weight,PCostPrice,PPrice,Packaging) "
+         "values('M','B','L',10,null,1.5,3,'卷带')");
+    TModelsimpleIC line;
+    line.PModel = QStringLiteral("M");
+    line.PProductor = QStringLiteral("B");
+    line.Packaging = QStringLiteral("散装");
+    line.PQuantity = 2.5;
+    line.Weight = 0.75;
+    ASSERT_TRUE(F().SaveStocks({line}, true, nullptr));
+    EXPECT_EQ(Count("select count(*) from Stock"), 1);
+    EXPECT_EQ(Scalar("select PQuantity from Stock").ToDouble(), 12.5);
+    // A null weight counts as 0.
+    EXPECT_EQ(Scalar("select Weight from Stock").ToDouble(), 0.75);
+    EXPECT_EQ(Scalar("select PCostPrice from Stock").ToDouble(), 1.5) << "a cost of 0 keeps the stored one";
+    EXPECT_EQ(One("select Packaging from Stock"), "卷带");
+
+    line.PCostPrice = 2.5;
+    ASSERT_TRUE(F().SaveStocks({line}, true, nullptr));
+    EXPECT_EQ(Scalar("select PCostPrice from Stock").ToDouble(), 2.5);
+    EXPECT_EQ(Scalar("select PPrice from Stock").ToDouble(), 3);
+}
+
+TEST_F(BaseformTest, TwoEqualNewLinesOfOneBatchBothBecomeRows) {
+    // The match looks at stored rows only, and the second batch is stored
+    // after both lines were looked up.
+    ASSERT_TRUE(F().SaveStocks({StockLine(QStringLiteral("NE555"), 1), StockLine(QStringLiteral("LM358"), 1),
+                                StockLine(QStringLiteral("LM358"), 2)},
+                               true, nullptr));
+    EXPECT_EQ(Count("select count(*) from Stock where Pmodel='LM358'"), 2);
+    // A line after the batch that stored the model merges into it.
+    ASSERT_TRUE(F().SaveStocks({StockLine(QStringLiteral("NE555"), 4)}, true, nullptr));
+    EXPECT_EQ(Count("select count(*) from Stock where Pmodel='NE555'"), 1);
+    EXPECT_EQ(Scalar("select PQuantity from Stock where Pmodel='NE555'").ToDouble(), 5);
+}
+
+TEST_F(BaseformTest, AFailedBatchIsReportedAndTheOthersAreStored) {
+    QList<TModelsimpleIC> lines;
+    lines << StockLine(QString(60, QLatin1Char('X')), 1);  // wider than the column
+    for (int i = 1; i < 20; ++i)
+        lines << StockLine(QStringLiteral("M%1").arg(i), 1);
+    EXPECT_FALSE(F().SaveStocks(lines, false, nullptr));
+    EXPECT_EQ(F().messages, QStringList{QStringLiteral("型号") + QString(60, QLatin1Char('X')) +
+                                        QStringLiteral("写入数据表失败!")});
+    EXPECT_EQ(Count("select count(*) from Stock"), 19);
+
+    // A failing last batch goes to the caller.
+    lines = {StockLine(QStringLiteral("A"), 1), StockLine(QString(60, QLatin1Char('Y')), 1)};
+    EXPECT_THROW(F().SaveStocks(lines, false, nullptr), std::exception);
+}
+
+TEST_F(BaseformTest, CleanStockWithAndWithoutCondition) {
+    Exec("insert into Stock(Pmodel) values('A')");
+    Exec("insert into Stock(Pmodel) values('B')");
+    ASSERT_TRUE(F().CleanStock(QStringLiteral("where Pmodel='A'")));
+    EXPECT_EQ(Count("select count(*) from Stock"), 1);
+    ASSERT_TRUE(F().CleanStock(QString()));
+    EXPECT_EQ(Count("select count(*) from Stock"), 0);
+}
+
+// ---- inquiries -------------------------------------------------------------------------------
+
+TEST_F(BaseformTest, AnInquiryWithABlankOfferHasNoOfferRow) {
+    TModelQuotePrice q = Inquiry(QStringLiteral(" "));
+    ASSERT_TRUE(F().AddQuotePrice(q));
+    EXPECT_EQ(q.PModel.size(), 50);
+    EXPECT_EQ(One("select Finished from QuotePrice"), "0");
+    EXPECT_EQ(One("select PModel from QuotePrice"), std::string(50, 'M'));
+    EXPECT_EQ(Count("select count(*) from QuoteBao"), 0);
+}
+
+TEST_F(BaseformTest, AnInquiryWithAnOfferGetsAnOfferRowAtItsCreateTime) {
+    TModelQuotePrice q = Inquiry(QStringLiteral("12"));
+    ASSERT_TRUE(F().AddQuotePrice(q));
+    EXPECT_EQ(One("select Finished from QuotePrice"), "1");
+    EXPECT_EQ(Count("select count(*) from QuoteBao b join QuotePrice q on b.QuotePriceGUID=q.QuotePriceGUID "
+                    "where b.AddTime=q.CreateTime and b.QuotePrice='12'"),
+              1);
+    ASSERT_TRUE(F().AddQuoteBao(q.QuotePriceGUID, QStringLiteral("S2"), QStringLiteral("L"), QString(),
+                                QStringLiteral("11"), QString(), QStringLiteral("admin"), 1));
+    EXPECT_EQ(Count("select count(*) from QuoteBao"), 2);
+    q.PModel = QStringLiteral("AD620");
+    q.QuotePrice = QString();
+    ASSERT_TRUE(F().UpdateQuotePrice(q));
+    EXPECT_EQ(One("select PModel from QuotePrice"), "AD620");
+    EXPECT_EQ(One("select Finished from QuotePrice"), "0");
+    q.PModel = QString(60, QLatin1Char('Z'));
+    EXPECT_THROW(F().UpdateQuotePrice(q), std::exception);
+}
+
+// ---- documents --------------------------------------------------------------------------------
+
+TEST_F(BaseformTest, ALineBreakInAValueKeepsItsStatementWhole) {
+    ASSERT_TRUE(F().AddBuyOrder(BuyOrder()));
+    EXPECT_EQ(One("select Address from InStockOrder"), "一楼\r\n二楼");
+    TModelsimpleIC line = StockLine(QStringLiteral("M1"), 1);
+    line.PMemo = QStringLiteral("a\nb\rc");
+    ASSERT_TRUE(F().SaveStocks({line}, false, nullptr));
+    EXPECT_EQ(One("select PMemo from Stock"), "a\nb\rc");
+}
+
+TEST_F(BaseformTest, AnInStockOrderComesBackAsItWasStored) {
+    TModelInstockEx order = BuyOrder();
+    order.Address = QStringLiteral("一楼");
+    ASSERT_TRUE(F().AddBuyOrder(order));
+
+    TModelInstockEx read = F().GetBuyOrder(order.InStockGUID);
+    EXPECT_EQ(read.OrderCode, order.OrderCode);
+    EXPECT_EQ(read.Linkman, order.Linkman);
+    EXPECT_EQ(read.Address, order.Address);
+    EXPECT_EQ(read.InStockDate, order.InStockDate);
+    EXPECT_EQ(read.CreateTime, order.CreateTime);
+    EXPECT_EQ(read.TotalAmount, 117.5);
+    EXPECT_EQ(read.huirate, 6.5);
+    ASSERT_EQ(read.Stocks.size(), 3);
+    EXPECT_EQ(read.Stocks[2].PQuantity, 3.018);
+    EXPECT_EQ(read.Stocks[2].PayTaxAmount, 14.625);
+    EXPECT_EQ(read.Stocks[2].InstockGuid, order.InStockGUID);
+
+    // Saved back unchanged, the stored order stays as it was.
+    ASSERT_TRUE(F().UpdateBuyOrder(read));
+    TModelInstockEx again = F().GetBuyOrder(order.InStockGUID);
+    EXPECT_EQ(again.huirate, 6.5);
+    EXPECT_EQ(again.Stocks.size(), 3);
+    EXPECT_EQ(again.Stocks[0].PModel, QStringLiteral("LM358-1"));
+
+    ASSERT_TRUE(F().DelBuyOrder(order.InStockGUID));
+    EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
+    EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
+}
+
+struct RefusedDocumentCase {
+    const char* name;
+    int refusedLine;  // -1: the header
+};
+
+class RefusedDocumentTest : public BaseformTest, public ::testing::WithParamInterface<RefusedDocumentCase> {};
+
+TEST_P(RefusedDocumentTest, ARefusedStatementLeavesNothingOfTheDocument) {
+    TModelSellOrderEx sell = SellOrder();
+    TModelInstockEx buy = BuyOrder();
+    TModelSellOrderEx jiagong = SellOrder();
+    const QString tooLong(60, QLatin1Char('X'));
+    if (GetParam().refusedLine < 0) {
+        sell.OrderCode = buy.OrderCode = jiagong.OrderCode = QString(80, QLatin1Char('9'));
+    } else {
+        sell.Stocks[GetParam().refusedLine].PModel = tooLong;
+        buy.Stocks[GetParam().refusedLine].PModel = tooLong;
+        jiagong.Stocks[GetParam().refusedLine].PModel = tooLong;
+    }
+    EXPECT_FALSE(F().AddSellOrder(sell));
+    EXPECT_FALSE(F().AddBuyOrder(buy));
+    EXPECT_FALSE(F().AddjiagongOrder(jiagong));
+    for (const char* table : {"SalesOrder", "SalesOrderDetail", "InStockOrder", "InStockOrderDetail", "JiaGongOrder",
+                              "JiaGongDetail"})
+        EXPECT_EQ(Count(std::string("select count(*) from ") + table), 0) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedDocumentTest,
+                         ::testing::Values(RefusedDocumentCase{"Header", -1}, RefusedDocumentCase{"ThirdLine", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BaseformTest, ASalesOrderComesBackWithEverythingItsUpdateWrites) {
+    const TModelSellOrderEx order = SellOrder();
+    ASSERT_TRUE(F().AddSellOrder(order));
+    TModelSellOrderEx read = F().GetSellOrder(order.SalesOrderGUID);
+    EXPECT_EQ(read.CompanyName, order.CompanyName);
+    EXPECT_EQ(read.SalesUserID, 7);
+    EXPECT_EQ(read.huirate, 7.1234);
+    EXPECT_EQ(read.moneydate, order.moneydate);
+    EXPECT_EQ(read.OrderDate, order.OrderDate);
+    EXPECT_EQ(read.NeedPay, 1234.5679);
+    ASSERT_EQ(read.Stocks.size(), 3);
+    EXPECT_EQ(read.Stocks[0].PQuantity, 1.006);
+    EXPECT_EQ(read.Stocks[0].PaymentAmount, 3.2695);
+    EXPECT_EQ(read.Stocks[0].SalesOrderGuid, order.SalesOrderGUID);
+    EXPECT_EQ(read.Stocks[1].PModel, QStringLiteral("NE555-2"));
+
+    auto rowsText = [&] {
+        return One("select OrderCode+'|'+convert(varchar,SalesUserID)+'|'+convert(varchar,Rate) from SalesOrder") +
+               "/" +
+               One("select convert(varchar,sum(PaymentAmount))+'|'+convert(varchar,count(*)) from SalesOrderDetail "
+                   "where SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
+    };
+    const std::string before = rowsText();
+    ASSERT_TRUE(F().UpdateSellOrder(read));
+    EXPECT_EQ(rowsText(), before);
+
+    ASSERT_TRUE(F().DelSellOrder(order.SalesOrderGUID));
+    EXPECT_EQ(Count("select count(*) from SalesOrder"), 0);
+    EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 0);
+}
+
+TEST_F(BaseformTest, AnUnknownSalesOrderIsEmptyButKeepsItsGuid) {
+    TModelSellOrderEx read = F().GetSellOrder(QStringLiteral("{nothing}"));
+    EXPECT_EQ(read.SalesOrderGUID, QStringLiteral("{nothing}"));
+    EXPECT_TRUE(read.OrderCode.isEmpty());
+    EXPECT_TRUE(read.Stocks.isEmpty());
+    EXPECT_TRUE(F().GetBuyOrder(QStringLiteral("{nothing}")).InStockGUID.isEmpty());
+}
+
+TEST_F(BaseformTest, AProcessingLineKeepsTwoDecimalsOfItsQuantityASalesLineAll) {
+    TModelSellOrderEx order = SellOrder();
+    order.Stocks = {order.Stocks[0]};
+    ASSERT_TRUE(F().AddjiagongOrder(order));
+    ASSERT_TRUE(F().AddSellOrder(order));
+    EXPECT_EQ(Scalar("select PQuantity from JiaGongDetail").ToDouble(), 1.01);
+    EXPECT_EQ(Scalar("select PQuantity from SalesOrderDetail").ToDouble(), 1.006);
+}
+
+TEST_F(BaseformTest, TheOldStatementByStatementWritersStillWork) {
+    TModelSellOrderEx order = SellOrder();
+    ASSERT_TRUE(F().AddMainSellOrder(order));
+    ASSERT_TRUE(F().AddDetailSellOrder(order.Stocks[0]));
+    order.Stocks[1].PModel = QString(60, QLatin1Char('X'));
+    EXPECT_FALSE(F().AddDetailSellOrder(order.Stocks[1]));
+    order.Remark = QStringLiteral("改");
+    ASSERT_TRUE(F().UpdateMainSellOrder(order));
+    EXPECT_EQ(One("select Remark from SalesOrder"), "改");
+    ASSERT_TRUE(F().DelDetailSellOrder(order.SalesOrderGUID));
+    ASSERT_TRUE(F().DelMainsellOrder(order.SalesOrderGUID));
+    EXPECT_EQ(Count("select count(*) from SalesOrder"), 0);
+
+    TModelInstockEx buy = BuyOrder();
+    buy.Address.clear();
+    ASSERT_TRUE(F().AddBuyMainOrder(buy));
+    ASSERT_TRUE(F().AddBuydetailOrder(buy.Stocks[0]));
+    ASSERT_TRUE(F().AddMainjiagongOrder(order));
+    ASSERT_TRUE(F().AddDetailjiagongOrder(order.Stocks[0]));
+    EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 1);
+    EXPECT_EQ(Count("select count(*) from JiaGongDetail"), 1);
+    ASSERT_TRUE(F().DelBuyDetailOrder(buy.InStockGUID));
+    ASSERT_TRUE(F().DelBuyMainOrder(buy.InStockGUID));
+    EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
+}
+
+// ---- document numbers ----------------------------------------------------------------------------
+
+TEST_F(BaseformTest, TheLastCodeOfTodayIsTheOneWithTheHighestRow) {
+    SellOrderCodeMode = 0;
+    EXPECT_EQ(F().GetMaxSellOrderNum(), QString());
+    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,CreateTime) values('{1}','CK202001010099','2020-01-01')");
+    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,CreateTime) values('{2}','CK0007',getdate())");
+    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,CreateTime) values('{3}','CK0008',getdate())");
+    EXPECT_EQ(F().GetMaxSellOrderNum(), QStringLiteral("CK0008"));
+    SellOrderCodeMode = 1;
+    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,CreateTime) values('{4}','OLD1','2020-01-01')");
+    EXPECT_EQ(F().GetMaxSellOrderNum(), QStringLiteral("OLD1"));
+    TModelSellOrderEx jiagong = SellOrder();
+    jiagong.Stocks.clear();
+    jiagong.CreateTime = QDateTime::currentDateTime();
+    ASSERT_TRUE(F().AddjiagongOrder(jiagong));
+    EXPECT_EQ(F().Getmaxjiagongordernum(), jiagong.OrderCode);
+}
+
+struct CodeCase {
+    const char* last;
+    const char* prefix;
+    int mode;
+    const char* next;  // nullptr: no number can follow
+};
+
+class OrderCodeTest : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(OrderCodeTest, FollowsTheLastCode) {
+    auto next = Tbaseform::NextOrderCode(QString::fromUtf8(GetParam().last), QString::fromUtf8(GetParam().prefix),
+                                         GetParam().mode, QDate(2024, 3, 5));
+    if (!GetParam().next) {
+        EXPECT_FALSE(next.has_value()) << next->toStdString();
+        return;
+    }
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, QString::fromUtf8(GetParam().next));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderCodeTest,
+    ::testing::Values(CodeCase{"", "CK", 0, "CK202403050001"}, CodeCase{"  ", "RK", 1, "RK0001"},
+                      CodeCase{"CK202403050012", "CK", 0, "CK202403050013"},
+                      CodeCase{"CK202403059999", "CK", 0, "CK2024030510000"},
+                      CodeCase{"CK202403050012", "CK", 1, "CK202403050013"}, CodeCase{"CK7", "CK", 1, "CK8"},
+                      CodeCase{"RK202403050012", "XS", 0, "XS202403050013"}, CodeCase{"CK2024ABCD", "CK", 0, nullptr},
+                      CodeCase{"CKABC", "CK", 1, nullptr}, CodeCase{"JG202403040007", "JG", 0, "JG202403050008"}, CodeCase{"JG7", "JG", 0, nullptr}));
+
+TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(corva::SqlN(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(corva::SqlF2(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(corva::SqlF4(0.125), QStringLiteral("0.1250"));
+    TModelsimpleIC line;
+    line.PQuantity = 2.5;
+    EXPECT_EQ(Tbaseform::ObjectLogText(&line), QStringLiteral("2.5,0,0,0,0"));
+    QLocale::setDefault(before);
+}
+
+TEST(SqlForms, DateTimesLeaveOutMidnight) {
+    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5)), QStringLiteral("'2024-03-05'"));
+    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5, 0, 0, 1)), QStringLiteral("'2024-03-05 00:00:01'"));
+    EXPECT_EQ(corva::SqlD(QDate(2024, 12, 31)), QStringLiteral("'2024-12-31'"));
+    EXPECT_EQ(corva::NewGuidText().size(), 38);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#include "CorvaClient/foundation/modules/main_services.h"
+
+namespace {
+MainWindowServices* g_services = nullptr;
+}
+
+MainWindowServices* MainServices() {
+    return g_services;
+}
+
+void SetMainServices(MainWindowServices* services) {
+    g_services = services;
+}

@@ -1,0 +1,366 @@
+#include "remotedata/dataset/data_packet.h"
+
+#include <bit>
+#include <cstring>
+
+namespace rd {
+
+namespace {
+
+constexpr char kMagic[4] = {'R', 'D', 'P', 'K'};
+constexpr std::uint16_t kVersion = 1;
+constexpr std::uint8_t kFlagReadOnly = 1;
+constexpr std::uint8_t kFlagRequired = 2;
+constexpr std::uint8_t kFlagAutoIncrement = 4;
+constexpr std::uint8_t kKnownFlags = kFlagReadOnly | kFlagRequired | kFlagAutoIncrement;
+// type, flags, size, precision, scale, name length: the least a field takes.
+constexpr std::size_t kMinFieldBytes = 1 + 1 + 4 + 1 + 1 + 2;
+// Date-times from 0001-01-01 to 9999-12-31 23:59:59.999.
+constexpr std::int64_t kMinDateTimeMs = -62135596800000LL;
+constexpr std::int64_t kMaxDateTimeMs = 253402300799999LL;
+
+class Writer {
+public:
+    explicit Writer(std::size_t reserve) { out_.reserve(reserve); }
+
+    void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void U16(std::uint16_t v) { Le(v, 2); }
+    void U32(std::uint32_t v) { Le(v, 4); }
+    void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v), 4); }
+    void I64(std::int64_t v) { Le(static_cast<std::uint64_t>(v), 8); }
+    void F64(double v) { Le(std::bit_cast<std::uint64_t>(v), 8); }
+    void Bytes(std::string_view s)
+    {
+        if (s.size() > UINT32_MAX)
+            throw DataPacketError("data packet: a value of " + std::to_string(s.size()) + " bytes is too long");
+        U32(static_cast<std::uint32_t>(s.size()));
+        out_.append(s);
+    }
+    void Raw(const char* p, std::size_t n) { out_.append(p, n); }
+    std::string Take() { return std::move(out_); }
+
+private:
+    void Le(std::uint64_t v, int n)
+    {
+        char b[8];
+        for (int i = 0; i < n; ++i)
+            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        out_.append(b, static_cast<std::size_t>(n));
+    }
+    std::string out_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : data_(bytes) {}
+
+    std::size_t Left() const { return data_.size() - pos_; }
+    std::size_t Pos() const { return pos_; }
+    void Need(std::size_t n, const char* what) const
+    {
+        if (Left() < n)
+            throw DataPacketError("data packet is truncated: " + std::to_string(n) + " bytes of " + what +
+                                  " needed at offset " + std::to_string(pos_) + ", " + std::to_string(Left()) +
+                                  " left");
+    }
+    std::uint8_t U8(const char* what)
+    {
+        Need(1, what);
+        return static_cast<std::uint8_t>(data_[pos_++]);
+    }
+    std::uint16_t U16(const char* what) { return static_cast<std::uint16_t>(Le(2, what)); }
+    std::uint32_t U32(const char* what) { return static_cast<std::uint32_t>(Le(4, what)); }
+    std::int32_t I32(const char* what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4, what))); }
+    std::int64_t I64(const char* what) { return static_cast<std::int64_t>(Le(8, what)); }
+    double F64(const char* what) { return std::bit_cast<double>(Le(8, what)); }
+    std::string_view Take(std::size_t n, const char* what)
+    {
+        Need(n, what);
+        std::string_view s = data_.substr(pos_, n);
+        pos_ += n;
+        return s;
+    }
+    std::string_view Bytes(const char* what)
+    {
+        const std::uint32_t n = U32(what);
+        return Take(n, what);
+    }
+
+private:
+    std::uint64_t Le(int n, const char* what)
+    {
+        Need(static_cast<std::size_t>(n), what);
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(data_[pos_ + static_cast<std::size_t>(i)]))
+                 << (8 * i);
+        pos_ += static_cast<std::size_t>(n);
+        return v;
+    }
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+bool SameNameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The checks both ends make on a list of columns.
+void CheckFields(const std::vector<FieldDef>& fields)
+{
+    if (fields.size() > kMaxPacketFields)
+        throw DataPacketError("data packet: " + std::to_string(fields.size()) + " fields exceed the limit of " +
+                              std::to_string(kMaxPacketFields));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = fields[i];
+        if (f.name.empty() || f.name.size() > kMaxFieldNameBytes)
+            throw DataPacketError("data packet: field " + std::to_string(i + 1) + " has an empty or overlong name");
+        if (!IsKnownFieldType(static_cast<std::uint8_t>(f.type)))
+            throw DataPacketError("data packet: field '" + f.name + "' has the unknown type " +
+                                  std::to_string(static_cast<int>(f.type)));
+        if (f.size < 0 || f.precision < 0 || f.precision > 255 || f.scale < 0 || f.scale > Decimal::kMaxScale)
+            throw DataPacketError("data packet: field '" + f.name + "' has a size, precision or scale out of range");
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameNameNoCase(f.name, fields[j].name))
+                throw DataPacketError("data packet: the field name '" + f.name + "' occurs twice");
+    }
+}
+
+void WriteValue(Writer& w, const FieldDef& def, const Variant& v)
+{
+    switch (StorageKind(def.type)) {
+    case Variant::Kind::Int32: w.I32(v.int32()); break;
+    case Variant::Kind::Int64: w.I64(v.int64()); break;
+    case Variant::Kind::Bool: w.U8(v.boolean() ? 1 : 0); break;
+    case Variant::Kind::Double: w.F64(v.dbl()); break;
+    case Variant::Kind::Decimal: w.I64(v.decimal().units); break;
+    case Variant::Kind::DateTime:
+        if (v.dateTime().ms < kMinDateTimeMs || v.dateTime().ms > kMaxDateTimeMs)
+            throw DataPacketError("data packet: a date of field '" + def.name + "' is outside the years 1 to 9999");
+        w.I64(v.dateTime().ms);
+        break;
+    case Variant::Kind::Text: w.Bytes(v.text()); break;
+    case Variant::Kind::Guid: w.Bytes(v.guid()); break;
+    case Variant::Kind::Blob: w.Bytes(v.blob()); break;
+    case Variant::Kind::Null: break;
+    }
+}
+
+Variant ReadValue(Reader& r, const FieldDef& def)
+{
+    switch (def.type) {
+    case FieldType::Integer:
+    case FieldType::AutoInc: return Variant(r.I32("an integer"));
+    case FieldType::Smallint:
+    case FieldType::Word:
+    case FieldType::Byte: {
+        const std::int32_t v = r.I32("an integer");
+        const bool ok = def.type == FieldType::Smallint ? (v >= -32768 && v <= 32767)
+                        : def.type == FieldType::Word   ? (v >= 0 && v <= 65535)
+                                                        : (v >= 0 && v <= 255);
+        if (!ok)
+            throw DataPacketError("data packet: " + std::to_string(v) + " is out of range for the " +
+                                  FieldTypeName(def.type) + " field '" + def.name + "'");
+        return Variant(v);
+    }
+    case FieldType::Largeint: return Variant(r.I64("a large integer"));
+    case FieldType::Boolean: {
+        const std::uint8_t b = r.U8("a boolean");
+        if (b > 1)
+            throw DataPacketError("data packet: the boolean byte " + std::to_string(b) + " of field '" + def.name +
+                                  "' is neither 0 nor 1");
+        return Variant(b == 1);
+    }
+    case FieldType::Float: return Variant(r.F64("a float"));
+    case FieldType::Currency:
+    case FieldType::BCD: return Variant(Decimal{r.I64("a decimal"), ValueScale(def)});
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: {
+        const std::int64_t ms = r.I64("a date-time");
+        if (ms < kMinDateTimeMs || ms > kMaxDateTimeMs)
+            throw DataPacketError("data packet: a date of field '" + def.name + "' is outside the years 1 to 9999");
+        return Variant(DateTime{ms});
+    }
+    case FieldType::String:
+    case FieldType::Memo: return Variant(std::string(r.Bytes("a text")));
+    case FieldType::Guid: {
+        // The client writes GUIDs with braces in upper case; a text that is
+        // no GUID at all is handed on as it came.
+        const std::string_view text = r.Bytes("a GUID");
+        std::string guid = NormalizeGuidText(text);
+        return Variant::Guid(guid.empty() ? std::string(text) : std::move(guid));
+    }
+    case FieldType::Blob: return Variant::Blob(std::string(r.Bytes("a blob")));
+    }
+    throw DataPacketError("data packet: field '" + def.name + "' has an unknown type");
+}
+
+}  // namespace
+
+std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows)
+{
+    CheckFields(fields);
+    if (rows.size() > UINT32_MAX)
+        throw DataPacketError("data packet: too many rows");
+    if (fields.empty() && !rows.empty())
+        throw DataPacketError("data packet: rows without fields");
+    const std::size_t width = fields.size();
+    const std::size_t bitmapBytes = (width + 7) / 8;
+    Writer w(64 + width * 32 + rows.size() * (bitmapBytes + width * 8));
+    w.Raw(kMagic, sizeof kMagic);
+    w.U16(kVersion);
+    w.U16(0);
+    w.U32(static_cast<std::uint32_t>(width));
+    for (const FieldDef& f : fields) {
+        w.U8(static_cast<std::uint8_t>(f.type));
+        w.U8(static_cast<std::uint8_t>((f.readOnly ? kFlagReadOnly : 0) | (f.required ? kFlagRequired : 0) |
+                                       (f.autoIncrement ? kFlagAutoIncrement : 0)));
+        w.U32(static_cast<std::uint32_t>(f.size));
+        w.U8(static_cast<std::uint8_t>(f.precision));
+        w.U8(static_cast<std::uint8_t>(f.scale));
+        w.U16(static_cast<std::uint16_t>(f.name.size()));
+        w.Raw(f.name.data(), f.name.size());
+    }
+    w.U32(static_cast<std::uint32_t>(rows.size()));
+    std::string bitmap(bitmapBytes, '\0');
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const DataRow& row = rows[r];
+        if (row.size() != width)
+            throw DataPacketError("data packet: row " + std::to_string(r + 1) + " has " + std::to_string(row.size()) +
+                                  " values for " + std::to_string(width) + " fields");
+        std::fill(bitmap.begin(), bitmap.end(), '\0');
+        for (std::size_t c = 0; c < width; ++c)
+            if (row[c].IsNull())
+                bitmap[c / 8] = static_cast<char>(bitmap[c / 8] | (1 << (c % 8)));
+        w.Raw(bitmap.data(), bitmap.size());
+        for (std::size_t c = 0; c < width; ++c) {
+            const Variant& v = row[c];
+            if (v.IsNull())
+                continue;
+            if (HoldsFieldForm(fields[c], v)) {
+                WriteValue(w, fields[c], v);
+                continue;
+            }
+            if (fields[c].type == FieldType::Guid && (v.kind() == Variant::Kind::Guid || v.kind() == Variant::Kind::Text)) {
+                // A database file may hold any text in a GUID column; it is
+                // shown as stored rather than failing the whole result.
+                const std::string& text = v.kind() == Variant::Kind::Guid ? v.guid() : v.text();
+                const std::string guid = NormalizeGuidText(text);
+                w.Bytes(guid.empty() ? text : guid);
+                continue;
+            }
+            Variant converted;
+            try {
+                converted = CoerceToField(fields[c], v);
+            } catch (const DataSetError& e) {
+                throw DataPacketError("data packet: row " + std::to_string(r + 1) + ": " + e.what());
+            }
+            if (converted.IsNull())
+                throw DataPacketError("data packet: row " + std::to_string(r + 1) + ": a blank text for field '" +
+                                      fields[c].name + "' is not null");
+            WriteValue(w, fields[c], converted);
+        }
+    }
+    return w.Take();
+}
+
+std::string EncodeDataPacket(const DataPacket& packet)
+{
+    return EncodeDataPacket(packet.fields, packet.rows);
+}
+
+DataPacket DecodeDataPacket(std::string_view bytes)
+{
+    Reader r(bytes);
+    const std::string_view magic = r.Take(sizeof kMagic, "the packet mark");
+    if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0)
+        throw DataPacketError("not a data packet: the first four bytes are not \"RDPK\"");
+    const std::uint16_t version = r.U16("the version");
+    if (version != kVersion)
+        throw DataPacketError("data packet version " + std::to_string(version) + " is not supported");
+    if (r.U16("the reserved word") != 0)
+        throw DataPacketError("data packet: the reserved word is not 0");
+
+    DataPacket packet;
+    const std::uint32_t fieldCount = r.U32("the field count");
+    if (fieldCount > kMaxPacketFields)
+        throw DataPacketError("data packet: " + std::to_string(fieldCount) + " fields exceed the limit of " +
+                              std::to_string(kMaxPacketFields));
+    if (static_cast<std::size_t>(fieldCount) * kMinFieldBytes > r.Left())
+        throw DataPacketError("data packet: " + std::to_string(fieldCount) + " fields cannot fit in the " +
+                              std::to_string(r.Left()) + " bytes left");
+    packet.fields.reserve(fieldCount);
+    for (std::uint32_t i = 0; i < fieldCount; ++i) {
+        FieldDef f;
+        const std::uint8_t type = r.U8("a field type");
+        if (!IsKnownFieldType(type))
+            throw DataPacketError("data packet: field " + std::to_string(i + 1) + " has the unknown type " +
+                                  std::to_string(type));
+        f.type = static_cast<FieldType>(type);
+        const std::uint8_t flags = r.U8("field flags");
+        if ((flags & ~kKnownFlags) != 0)
+            throw DataPacketError("data packet: field " + std::to_string(i + 1) + " has unknown flags");
+        f.readOnly = (flags & kFlagReadOnly) != 0;
+        f.required = (flags & kFlagRequired) != 0;
+        f.autoIncrement = (flags & kFlagAutoIncrement) != 0;
+        const std::uint32_t size = r.U32("a field size");
+        if (size > INT32_MAX)
+            throw DataPacketError("data packet: field " + std::to_string(i + 1) + " has the size " +
+                                  std::to_string(size));
+        f.size = static_cast<std::int32_t>(size);
+        f.precision = r.U8("a precision");
+        f.scale = r.U8("a scale");
+        const std::uint16_t nameLength = r.U16("a field name length");
+        if (nameLength == 0 || nameLength > kMaxFieldNameBytes)
+            throw DataPacketError("data packet: field " + std::to_string(i + 1) + " has a name of " +
+                                  std::to_string(nameLength) + " bytes");
+        f.name = std::string(r.Take(nameLength, "a field name"));
+        packet.fields.push_back(std::move(f));
+    }
+    CheckFields(packet.fields);
+
+    const std::uint32_t rowCount = r.U32("the row count");
+    const std::size_t bitmapBytes = (fieldCount + 7) / 8;
+    if (fieldCount == 0 && rowCount != 0)
+        throw DataPacketError("data packet: " + std::to_string(rowCount) + " rows without fields");
+    // Every row takes at least its null bitmap.
+    if (bitmapBytes > 0 && rowCount > r.Left() / bitmapBytes)
+        throw DataPacketError("data packet: " + std::to_string(rowCount) + " rows cannot fit in the " +
+                              std::to_string(r.Left()) + " bytes left");
+    packet.rows.reserve(rowCount);
+    for (std::uint32_t i = 0; i < rowCount; ++i) {
+        const std::string_view bitmap = r.Take(bitmapBytes, "a null bitmap");
+        if (fieldCount % 8 != 0 && (static_cast<unsigned char>(bitmap.back()) >> (fieldCount % 8)) != 0)
+            throw DataPacketError("data packet: row " + std::to_string(i + 1) + " marks fields that do not exist");
+        DataRow row;
+        row.reserve(fieldCount);
+        for (std::uint32_t c = 0; c < fieldCount; ++c) {
+            if ((static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1) {
+                row.emplace_back();
+                continue;
+            }
+            try {
+                row.push_back(ReadValue(r, packet.fields[c]));
+            } catch (const DataPacketError& e) {
+                throw DataPacketError(std::string(e.what()) + " (row " + std::to_string(i + 1) + ", field '" +
+                                      packet.fields[c].name + "')");
+            }
+        }
+        packet.rows.push_back(std::move(row));
+    }
+    if (r.Left() != 0)
+        throw DataPacketError("data packet: " + std::to_string(r.Left()) + " bytes follow the last row");
+    return packet;
+}
+
+}  // namespace rd

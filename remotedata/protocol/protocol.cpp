@@ -1,0 +1,130 @@
+#include "remotedata/protocol/protocol.h"
+
+namespace rd {
+
+std::string LoginMessage(std::string_view ansiAccount, std::string_view passwordHex) {
+    std::string text;
+    text.append(ansiAccount).append("|").append(passwordHex);
+    return ByteWriter().Text(text).Take();
+}
+
+std::string Frame(int32_t command, std::string_view fields) {
+    if (fields.size() > static_cast<std::size_t>(INT32_MAX - 4))
+        throw WireError("a request of " + std::to_string(fields.size()) + " bytes does not fit one frame");
+    auto length = static_cast<int32_t>(fields.size() + 4);
+    ByteWriter writer;
+    writer.Int32(length).Int32(length).Int32(command).Bytes(fields);
+    return writer.Take();
+}
+
+std::string TextFrame(int32_t command, std::string_view ansiText) {
+    return Frame(command, ByteWriter().Text(ansiText).Data());
+}
+
+std::string BareFrame(int32_t command) { return Frame(command, {}); }
+
+std::string BlobUpdateFrame(std::string_view ansiSql, std::string_view blob) {
+    return Frame(kCmdBlobUpdate, ByteWriter().Text(ansiSql).Block(blob).Data());
+}
+
+std::string BatchExecFrame(const std::vector<std::string>& ansiStatements) {
+    std::string text;
+    for (const auto& statement : ansiStatements)
+        text.append(statement).append("\r\n");
+    return Frame(kCmdBatchExec, ByteWriter().Block(CompressBytes(text)).Data());
+}
+
+std::string NextIdText(std::string_view ansiField, std::string_view ansiTable) {
+    std::string text;
+    text.append(ansiField).append("|").append(ansiTable);
+    return text;
+}
+
+std::string UploadFrameHead(const FileTrans& record) {
+    int64_t length = static_cast<int64_t>(record.Filesize) + kUploadOverhead;
+    if (record.Filesize > static_cast<uint64_t>(INT32_MAX) || length > INT32_MAX)
+        throw WireError("a file of " + std::to_string(record.Filesize) + " bytes does not fit one frame");
+    auto encoded = record.Encode();
+    ByteWriter writer;
+    writer.Int32(static_cast<int32_t>(length)).Int32(static_cast<int32_t>(length)).Int32(kCmdUploadFile);
+    writer.Bytes(std::string_view(encoded.data(), encoded.size()));
+    return writer.Take();
+}
+
+std::string UploadFrame(FileTrans record, std::string_view content) {
+    record.Filesize = content.size();
+    std::string frame = UploadFrameHead(record);
+    frame.append(content);
+    return frame;
+}
+
+int32_t CheckFrameLength(int32_t length, int64_t maxBody) {
+    if (length < 4)
+        throw WireError("frame length " + std::to_string(length) + " is shorter than its command");
+    if (length > maxBody)
+        throw WireError("frame length " + std::to_string(length) + " is above the " + std::to_string(maxBody) +
+                        " bytes accepted");
+    return length;
+}
+
+int32_t CheckLoginLength(int32_t length) {
+    if (length < 0 || length > kMaxLoginTextLength)
+        throw WireError("login message length " + std::to_string(length) + " is out of range");
+    return length;
+}
+
+std::string ParseTextBody(std::string_view fields) {
+    ByteReader reader(fields);
+    std::string text = reader.Text();
+    reader.ExpectEnd();
+    return text;
+}
+
+BlobUpdateRequest ParseBlobUpdateBody(std::string_view fields) {
+    ByteReader reader(fields);
+    BlobUpdateRequest request;
+    request.sql = reader.Text();
+    request.blob = std::string(reader.Block());
+    reader.ExpectEnd();
+    return request;
+}
+
+NextIdRequest ParseNextIdText(std::string_view text) {
+    auto bar = text.find('|');
+    if (bar == std::string_view::npos)
+        throw WireError("next-id request \"" + std::string(text) + "\" has no \"|\" between field and table");
+    return {std::string(text.substr(0, bar)), std::string(text.substr(bar + 1))};
+}
+
+std::vector<std::string> ParseBatchExecBody(std::string_view fields, uint64_t maxOriginal) {
+    ByteReader reader(fields);
+    std::string_view zipped = reader.Block();
+    reader.ExpectEnd();
+    std::string text = DecompressBytes(zipped, maxOriginal);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text, start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text, start);
+    return lines;
+}
+
+UploadRequest ParseUploadBody(std::string_view fields) {
+    ByteReader reader(fields, "upload");
+    UploadRequest request;
+    request.record = FileTrans::Decode(reader.Bytes(FileTrans::kSize));
+    if (request.record.Filesize != reader.Remaining())
+        throw WireError("upload: the record says " + std::to_string(request.record.Filesize) + " bytes but " +
+                        std::to_string(reader.Remaining()) + " follow it");
+    request.content = reader.Bytes(reader.Remaining());
+    return request;
+}
+
+}  // namespace rd

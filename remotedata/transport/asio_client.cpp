@@ -1,0 +1,225 @@
+#include "remotedata/transport/asio_client.h"
+
+#include "remotedata/transport/asio_svr.h"
+#include "remotedata/transport/wire.h"
+
+#include <svr_intf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+
+namespace rd {
+namespace {
+std::atomic<ReplyWait> g_replyWait{ReplyWait::Signal};
+// How often a wait for the library's close report looks whether the loop
+// that owes it has ended (an ending core wakes nobody).
+constexpr auto kReleaseRecheck = std::chrono::milliseconds(100);
+}  // namespace
+
+void SetReplyWait(ReplyWait mode) { g_replyWait = mode; }
+ReplyWait CurrentReplyWait() { return g_replyWait; }
+
+}  // namespace rd
+
+TAsioClient::TAsioClient()
+    : buffer_(std::make_unique<TAsioDataBuffer>(this)),
+      Socket(buffer_.get()),
+      RcvDataBuffer(buffer_.get()),
+      clock_(rd::SteadyTickClock()) {}
+
+TAsioClient::~TAsioClient() {
+    if (clientkind == rd::kAcceptedKind)
+        return;
+    TAsioSvr::TrackOutgoing(this, false);
+    CloseConn();
+    WaitForLibraryRelease();
+}
+
+void TAsioClient::WaitForLibraryRelease() {
+    // The library keeps a raw pointer to this object until it has reported
+    // the close, so there is no giving up: freeing (or reconnecting) before
+    // that report lets it land on freed memory or on the next link. The
+    // close was asked for, so the report comes while the loop runs; a loop
+    // that has ended reports nothing any more.
+    while (!buffer_->WaitUntil([this] { return LibraryLetGo(); }, rd::kReleaseRecheck)) {
+    }
+}
+
+bool TAsioClient::LibraryLetGo() const {
+    return libraryHolds_ == 0 || coreSerial_ != TAsioSvr::CoreSerial();
+}
+
+void TAsioClient::LinkEnded() {
+    FisConning = false;
+    Socketptr = 0;
+    std::lock_guard lock(Socket->FDataLock);
+    libraryHolds_ = 0;
+    Socket->NotifyReadersLocked();
+}
+
+bool TAsioClient::InitAsioClient() {
+    // Always the current core: an earlier one may have been shut down.
+    TAsioSvr* core = TAsioSvr::EnsureCore();
+    Parent = core;
+    clock_ = core->SharedClock();
+    coreSerial_ = TAsioSvr::CoreSerial();
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    Socketptr = handle;
+    return handle != 0;
+}
+
+bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
+    if (Socketptr != 0 && coreSerial_ != TAsioSvr::CoreSerial()) {
+        // The core that made the handle is gone, and with it the socket and
+        // anything it would still have reported: start over on the current
+        // core.
+        Socketptr = 0;
+        FisConning = false;
+        libraryHolds_ = 0;
+    }
+    if (libraryHolds_ > 0) {
+        // Still connected as far as the library knows (even when a failed
+        // send already marked the link down): a new link replaces it only
+        // after the library has let go, so no late callback of the old
+        // socket lands on the new one.
+        CloseConn();
+        WaitForLibraryRelease();
+    }
+    if (Socketptr == 0 && !InitAsioClient())
+        return false;
+    clientkind = rd::kOutgoingKind;
+    TAsioSvr::TrackOutgoing(this, true);
+    Socket->ResetReceive();
+    ++libraryHolds_;
+    bool connected = Asio_Client_conntosvr(Socketptr, Iip.c_str(), Iport, this) > 0;
+    if (!connected) {
+        --libraryHolds_;
+        FisConning = false;
+        return false;
+    }
+    ConnTime = LiveTime = NowMs();
+    FisConning = true;
+    return true;
+}
+
+bool TAsioClient::CloseConn() {
+    FisConning = false;
+    int32_t handle = Socketptr.exchange(0);
+    bool closed = handle > 0 && Asio_Client_DisConn(handle) == 1;
+    Socket->NotifyReaders();
+    return closed;
+}
+
+void TAsioClient::SendData(TPoolItem* Idata) {
+    {
+        std::lock_guard lock(Socket->FSendLock);
+        Socket->Writedata->append(Idata->FMem);
+    }
+    MemPool.BackBuff(Idata);
+    SendData();
+}
+
+void TAsioClient::SendData() {
+    std::lock_guard lock(Socket->FSendLock);
+    StartSendLocked();
+}
+
+void TAsioClient::StartSendLocked() {
+    if (SendRef >= 1 || !Socket->IshaveSenddata())
+        return;
+    Socket->ChangeSendDataBuffer();
+    std::string* stream = Socket->SendData;
+    int32_t handle = Socketptr;
+    auto size = static_cast<int32_t>(stream->size());
+    if (handle <= 0 || Asio_senddata(stream, handle, stream->data(), size) == 0) {
+        char message[128];
+        std::snprintf(message, sizeof message, "UntAsioSvr,Asio_senddata错误：socket:%d,Size:%d", handle, size);
+        throw rd::TransportError(message);
+    }
+    SendRef = 1;
+}
+
+int TAsioClient::Writeinteger(int32_t Iint, bool ITrans) {
+    std::string bytes;
+    if (ITrans) {
+        rd::PutInt32BE(bytes, Iint);
+    } else {
+        bytes.assign(reinterpret_cast<const char*>(&Iint), 4);
+    }
+    return Write(bytes) == 4 ? 4 : -1;
+}
+
+int TAsioClient::Write(const void* Ibuffer, int32_t Ilen) {
+    int32_t handle = Socketptr;
+    int32_t sent = handle > 0 ? Asio_Client_senddata(handle, static_cast<const char*>(Ibuffer), Ilen) : 0;
+    if (sent == 0) {
+        FisConning = false;
+        return -1;
+    }
+    return sent;
+}
+
+int TAsioClient::Write(std::string_view Istr) {
+    return Write(Istr.data(), static_cast<int32_t>(Istr.size()));
+}
+
+int TAsioClient::ReceiveLength() {
+    if (!FisConning)
+        return -1;
+    return static_cast<int>(Socket->GetCanUseSize());
+}
+
+int32_t TAsioClient::Readinteger(bool Itrans) {
+    switch (Socket->WaitForUnread(4, rd::kReplyTimeoutMs)) {
+    case TAsioDataBuffer::WaitResult::Ready: break;
+    case TAsioDataBuffer::WaitResult::TimedOut: CloseConn(); return -1;
+    case TAsioDataBuffer::WaitResult::LinkDown: return -1;
+    }
+    char bytes[4];
+    Socket->TakeAvailable(bytes, 4);
+    if (Itrans)
+        return rd::GetInt32BE(bytes);
+    int32_t value;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+std::size_t TAsioClient::ReadSome(char* out, std::size_t maxLen) {
+    std::size_t enough = std::min(maxLen, rd::kReaderWakeBytes);
+    if (maxLen == 0 || Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
+        return 0;
+    return Socket->TakeAvailable(out, maxLen);
+}
+
+int32_t TAsioClient::ReadBuffer(void* Ibuffer, int32_t Ilen) {
+    if (Ilen <= 0)
+        return 0;
+    auto out = static_cast<char*>(Ibuffer);
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(Ilen)) {
+        std::size_t n = ReadSome(out + done, static_cast<std::size_t>(Ilen) - done);
+        if (n == 0)
+            return -1;
+        done += n;
+    }
+    return Ilen;
+}
+
+std::string TAsioClient::ReadStr(int32_t Ilen) {
+    if (Ilen <= 0)
+        return {};
+    // Grows with what arrives, so a length that a peer made up costs
+    // nothing until the bytes are really there; each step takes all that
+    // has come, so a large block is never shifted piece by piece.
+    std::string text;
+    auto wanted = static_cast<std::size_t>(Ilen);
+    while (text.size() < wanted) {
+        std::size_t enough = std::min(wanted - text.size(), rd::kReaderWakeBytes);
+        if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
+            return {};
+        Socket->TakeAppend(text, wanted - text.size());
+    }
+    return text;
+}

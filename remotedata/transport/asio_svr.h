@@ -1,0 +1,128 @@
+#pragma once
+// The transport core, one per process: it receives every callback of the
+// socket library, keeps the accepted connections, lets one worker hand each
+// complete unit to the owner's handler, closes silent connections and frees
+// closed ones once nothing of theirs is in flight.
+#include "remotedata/transport/asio_client.h"
+#include "remotedata/transport/tick_clock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class TAsioThreadPool;
+
+namespace rd {
+inline constexpr int32_t kNoliveTimeOutMs = 30000;
+inline constexpr uint32_t kSweepEveryMs = 5000;
+inline constexpr uint32_t kFreeDeadAfterMs = 3000;
+inline constexpr uint32_t kRescanAfterMs = 3000;
+inline constexpr int64_t kDefaultMaxUnit = int64_t{16} << 20;
+// Bytes a peer may send beyond the unit being waited for; past it, the peer
+// is flooding and its connection ends.
+inline constexpr int64_t kUnreadSlack = int64_t{1} << 20;
+}  // namespace rd
+
+class TAsioSvr {
+public:
+    using ClientEvent = std::function<void(TAsioClient*)>;
+    using RecvEvent = std::function<void(TAsioClient*, const char*, int32_t)>;
+    using CaseEvent = std::function<void(TAsioClient*, int32_t)>;
+    using ClientList = std::vector<std::pair<std::string, std::shared_ptr<TAsioClient>>>;
+
+    // Becomes the process's core; raises rd::TransportError when one exists.
+    explicit TAsioSvr(int WorkThreadCount = 1, std::shared_ptr<rd::TickClock> clock = nullptr);
+    virtual ~TAsioSvr();
+    TAsioSvr(const TAsioSvr&) = delete;
+    TAsioSvr& operator=(const TAsioSvr&) = delete;
+
+    // The core of this process, or null.
+    static TAsioSvr* Core();
+    // The core, made with one worker and no listener when there is none yet
+    // (the client's case); it lives until the program ends.
+    static TAsioSvr* EnsureCore();
+    // Serial number of the process's core (0: none); each new core has a
+    // higher one.
+    static uint64_t CoreSerial();
+    // Outgoing connections register while they exist, so that a core that
+    // ends can mark their links down.
+    static void TrackOutgoing(TAsioClient* client, bool track);
+
+    // Opens the listener (port 0: none) and runs the library's loop on its
+    // own thread; returns once the loop is prepared.
+    void StartSvr(uint16_t Iport, const std::string& IKind = "tcp");
+    // False when the port could not be opened.
+    bool Listening() const { return listening_; }
+    void DisConn(TAsioClient* IClient);
+    void CheckDeadClients();
+
+    // Longest unit (frame body) a connection may ask for; an upload-sized
+    // limit is the file store's choice.
+    void SetMaxUnitLength(int64_t bytes) { maxUnit_ = bytes; }
+    int64_t MaxUnitLength() const { return maxUnit_; }
+    rd::TickClock& Clock() const { return *clock_; }
+    const std::shared_ptr<rd::TickClock>& SharedClock() const { return clock_; }
+
+    // One pass of the worker over the accepted connections, then the sweep.
+    void WorkPass();
+    // Waits until a unit is ready or the worker's pause is over.
+    void WaitForWork(std::chrono::milliseconds pause);
+    void WakeWorker();
+
+    // The accept step: a fresh connection under the peer's key. A key still
+    // listed (its close not reported yet) ends the listed connection first.
+    TAsioClient* AcceptConnection(int32_t socket, const std::string& peerIp, uint16_t peerPort);
+    // Copies of the lists taken under Flock.
+    ClientList LiveClients();
+    ClientList DeadClients();
+    std::shared_ptr<TAsioClient> FindClient(const std::string& key);
+
+    // Library callbacks (loop thread).
+    static void OnAccept(int32_t socket, const char* peerIp, int32_t peerPort, void** conn, int32_t* wantLen);
+    static void OnDisconnect(void* conn);
+    static void OnReceive(const char* buffer, int32_t len, void* conn, int32_t reserved);
+    static void OnSendDone(void* conn, void* userData);
+
+    int32_t Fport = 0;
+    int32_t FNoliveTimeOut = rd::kNoliveTimeOutMs;
+    std::recursive_mutex Flock;
+    ClientEvent FOnClientConn;
+    ClientEvent FOnClientDisConn;
+    RecvEvent FOnClientRecvData;
+    // Runs under the connection's send lock, after the next send started.
+    ClientEvent FonClientSendData;
+    CaseEvent FOnCaseData;
+    std::unique_ptr<TAsioThreadPool> workPool;
+    ClientList FClientLst;
+    ClientList FDeadClients;
+    uint32_t FlastCheckDead = 0;
+
+protected:
+    // Ends the worker and the library's loop (again: nothing). A derived
+    // core calls it first in its destructor, so that no callback or unit
+    // reaches its members once they are gone.
+    void StopSvr();
+
+private:
+    void ClientClosed(TAsioClient* client);
+    void ClientReceived(TAsioClient* client, const char* data, int32_t len);
+    void SendFinished(TAsioClient* client, std::string* sent);
+    void ServeClient(TAsioClient& client);
+    uint32_t NowNonZero() const;
+
+    std::thread FmainThread;
+    std::shared_ptr<rd::TickClock> clock_;
+    int64_t maxUnit_ = rd::kDefaultMaxUnit;
+    bool listening_ = false;
+    uint64_t serial_ = 0;
+    std::mutex workMutex_;
+    std::condition_variable workReady_;
+    bool workPending_ = false;
+};

@@ -1,0 +1,80 @@
+#include "testing/shell_fixture.h"
+
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "remotedata/files/cfger.h"
+#include "CorvaClient/shell/client_config.h"
+#include "remotedata/dataset/db_mrg.h"
+#include "remotedata/crypto/des.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/protocol/rmo_helper.h"
+
+#include <QDialog>
+
+namespace shelltest {
+
+void ShellTest::SetUp() {
+    ServiceTest::SetUp();
+    StartService();
+    clientFolder_ = QString::fromStdString((folder_ / "client").string()) + QLatin1Char('/');
+    std::filesystem::create_directories(folder_ / "client");
+    shell::SetProgramFolder(clientFolder_);
+    helper = std::make_unique<TRmoHelper>(Port(), rd::kDefaultLoginKey, 0);
+    pool = std::make_unique<TDBMrg>(5, TDBMrg::Countdown::Manual);
+    ClientRmoHelper = helper.get();
+    ClientDBMrg = pool.get();
+    RemoteServerIp = QStringLiteral("127.0.0.1");
+    LastServerIp = QStringLiteral("127.0.0.1");
+    RemoteServerPort = Port();
+    Sn.clear();
+    shell::ClearLoginState();
+    QuotePrompt = LackStockPrompt = RecvMoneyPrompt = PayMoneyPrompt = Close2Hide = CachStock = false;
+    CurrencyList.Clear();
+    CompanyProfile = {};
+    OpenConfigFile(shell::ConfigFilePath());
+    shell::SetMessageHandler([this](const shell::MessageRequest& r) {
+        messages << r.caption + QLatin1Char('|') + r.text;
+        if (r.buttons == shell::MsgButtons::Ok || answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    shell::SetModalHandler([this](QWidget* w) { return modal ? modal(w) : int(QDialog::Rejected); });
+}
+
+void ShellTest::TearDown() {
+    shell::SetMessageHandler(nullptr);
+    shell::SetModalHandler(nullptr);
+    CloseConfigFile();
+    ClientRmoHelper = nullptr;
+    ClientDBMrg = nullptr;
+    helper.reset();
+    pool.reset();
+    shell::SetProgramFolder(QString());
+    ServiceTest::TearDown();
+}
+
+void ShellTest::LogIn(const QString& user, const QString& password) {
+    ASSERT_TRUE(helper->ReConnSvr("127.0.0.1", Port(), user.toStdString(), password.toStdString()));
+    CurrentUserName = user;
+    CurrentPassword = password;
+    CurrentUserId = Scalar("select UserId from UserAccount where Username='" + user.toStdString() + "'").integer;
+    CurrentUserType = Scalar("select UserType from UserAccount where Username='" + user.toStdString() + "'").integer;
+}
+
+int ShellTest::AddUser(const QString& name, const QString& password, int type, int validationType,
+                       const QString& computer) {
+    const std::string quoted = QString(name).replace(QLatin1Char('\''), QLatin1String("''")).toStdString();
+    Exec("insert into UserAccount(Username,UserPwd,UserType,RealName,ValidationType,ComputerGUID) values('" +
+         quoted + "','" + DesEncryptAnsiToHex(password.toStdString(), rd::kDefaultLoginKey) + "'," +
+         std::to_string(type) + ",'" + quoted + "'," + std::to_string(validationType) + ",'" +
+         computer.toStdString() + "')");
+    return static_cast<int>(Count("select UserId from UserAccount where Username='" + quoted + "'"));
+}
+
+QString ShellTest::Text(const std::string& sql) {
+    tsql::Value v = Scalar(sql);
+    return QString::fromStdString(v.text);
+}
+
+}  // namespace shelltest
