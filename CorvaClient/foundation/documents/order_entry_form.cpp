@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace corva;
@@ -120,6 +121,23 @@ TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label,
     edit->setMustDigital(digits);
     edit->setReadOnly(readOnly);
     PlaceInput(label, edit);
+    return edit;
+}
+
+TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto* edit = new TKestLabelEdit(box);
+    edit->setObjectName(QStringLiteral("EdtCode"));
+    auto* ellipsis = new QToolButton(box);
+    ellipsis->setObjectName(QStringLiteral("EdtCodeButton"));
+    ellipsis->setText(QStringLiteral("…"));
+    row->addWidget(edit, 1);
+    row->addWidget(ellipsis);
+    PlaceInput(label, box);
+    connect(ellipsis, &QToolButton::clicked, this, [this, edit, customType] { PickCompany(edit, customType); });
     return edit;
 }
 

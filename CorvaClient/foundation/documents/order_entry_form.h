@@ -105,6 +105,9 @@ protected:
     // Four label and input pairs a row.
     void PlaceInput(const QString& label, QWidget* input);
     TKestLabelEdit* AddEdit(const char* name, const QString& label, bool digits = false, bool readOnly = false);
+    // The company code with its ellipsis button ("EdtCodeButton") beside it,
+    // which opens the company picker of the type.
+    TKestLabelEdit* AddCodeEdit(const QString& label, int customType);
     QComboBox* AddCombo(const char* name, const QString& label, const QStringList& items, bool editable);
     QDateEdit* AddDate(const char* name, const QString& label);
     QPlainTextEdit* AddMemo(const char* name, const QString& label);

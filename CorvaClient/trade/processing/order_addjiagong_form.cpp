@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace corva;
 
@@ -65,11 +64,7 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent)
     edtOrderdate = AddDate("edtOrderdate", QStringLiteral("单据日期："));
     EdtDeliverdate = AddDate("EdtDeliverdate", QStringLiteral("交货日期："));
     edtDeposit = AddEdit("edtDeposit", QStringLiteral("客户定金："));
-    EdtCode = AddEdit("EdtCode", QStringLiteral("客户编码：*"));
-    auto* ellipsis = new QToolButton(EdtCode);
-    ellipsis->setObjectName(QStringLiteral("EdtCodeButton"));
-    ellipsis->setText(QStringLiteral("…"));
-    connect(ellipsis, &QToolButton::clicked, this, &TOrder_AddJiagongForm::ChooseCustomer);
+    EdtCode = AddCodeEdit(QStringLiteral("客户编码：*"), 1);
     edtName = AddEdit("edtName", QStringLiteral("客户名称：*"));
     EdtMan = AddEdit("EdtMan", QStringLiteral("联系人："));
     EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
@@ -148,8 +143,6 @@ void TOrder_AddJiagongForm::CustomerLookup() {
         ReportFailure(QString::fromStdString(e.what()));
     }
 }
-
-void TOrder_AddJiagongForm::ChooseCustomer() { PickCompany(EdtCode, 1); }
 
 QString TOrder_AddJiagongForm::PickListSql(int, const QString& key, bool) const {
     return key.size() < 3 ? QString() : JiagongPickListSql(key);

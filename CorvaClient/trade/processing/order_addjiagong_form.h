@@ -58,7 +58,6 @@ protected:
 
 private:
     void CustomerLookup();
-    void ChooseCustomer();
     TModelSellOrderEx BuildOrder(int& skipped) const;
     bool shown_ = false;
 };

@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace corva;
 
@@ -54,11 +53,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : ShellOrderEntryForm(
     edtordernum = AddEdit("edtordernum", QStringLiteral("入库单号："));
     edtOrderDate = AddDate("edtOrderDate", QStringLiteral("入库日期："));
     EdtBuyer = AddCombo("EdtBuyer", QStringLiteral("采购员："), {}, false);
-    EdtCode = AddEdit("EdtCode", QStringLiteral("供应商编码：*"));
-    auto* ellipsis = new QToolButton(EdtCode);
-    ellipsis->setObjectName(QStringLiteral("EdtCodeButton"));
-    ellipsis->setText(QStringLiteral("…"));
-    connect(ellipsis, &QToolButton::clicked, this, &TOrder_addStockForm::ChooseSupplier);
+    EdtCode = AddCodeEdit(QStringLiteral("供应商编码：*"), 2);
     edtName = AddEdit("edtName", QStringLiteral("供应商名称：*"));
     EdtMan = AddEdit("EdtMan", QStringLiteral("供应商联系人："));
     EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
@@ -174,8 +169,6 @@ void TOrder_addStockForm::SupplierLookup() {
         ReportFailure(QString::fromStdString(e.what()));
     }
 }
-
-void TOrder_addStockForm::ChooseSupplier() { PickCompany(EdtCode, 2); }
 
 QString TOrder_addStockForm::PickListSql(int row, const QString& key, bool replaceColumn) const {
     if (key.isEmpty() || replaceColumn)

@@ -53,7 +53,6 @@ protected:
 
 private:
     void SupplierLookup();
-    void ChooseSupplier();
     TModelInstockEx BuildOrder(int& skipped) const;
     void AddSupplier();
     bool shown_ = false;

@@ -38,8 +38,10 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
         return e;
     };
     edtcode = edit("edtcode", codeLabel);
-    auto* ellipsis = new QToolButton(edtcode);
+    auto* ellipsis = new QToolButton(this);
+    ellipsis->setObjectName(QStringLiteral("edtcodeButton"));
     ellipsis->setText(QStringLiteral("…"));
+    header->addWidget(ellipsis);
     lbllinkman = edit("lbllinkman", QStringLiteral("联系人："));
     lbltel = edit("lbltel", QStringLiteral("联系电话："));
     layout->addLayout(header);

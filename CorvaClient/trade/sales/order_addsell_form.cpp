@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 using namespace corva;
 
@@ -102,12 +101,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
     edtOrderdate = AddDate("edtOrderdate", QStringLiteral("单据日期："));
     EdtDeliverdate = AddDate("EdtDeliverdate", QStringLiteral("交货日期："));
     edtDeposit = AddEdit("edtDeposit", QStringLiteral("客户定金："));
-    EdtCode = AddEdit("EdtCode", QStringLiteral("客户编码：*"));
-    auto* ellipsis = new QToolButton(EdtCode);
-    ellipsis->setObjectName(QStringLiteral("EdtCodeButton"));
-    ellipsis->setText(QStringLiteral("…"));
-    ellipsis->setCursor(Qt::ArrowCursor);
-    connect(ellipsis, &QToolButton::clicked, this, &TOrder_AddSellForm::ChooseCustomer);
+    EdtCode = AddCodeEdit(QStringLiteral("客户编码：*"), 1);
     edtName = AddEdit("edtName", QStringLiteral("客户名称：*"));
     EdtMan = AddEdit("EdtMan", QStringLiteral("联系人："));
     EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
@@ -330,8 +324,6 @@ void TOrder_AddSellForm::CompleteCode() {
     if (!completed.isEmpty())
         EdtCode->setText(completed);
 }
-
-void TOrder_AddSellForm::ChooseCustomer() { PickCompany(EdtCode, 1); }
 
 void TOrder_AddSellForm::CalcArrears() {
     if (opertype == OTLook)

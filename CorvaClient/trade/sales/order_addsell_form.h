@@ -37,7 +37,6 @@ public:
     void btnquickprintClick();
     void btnpreviewClick();
     void N1Click();
-    void ChooseCustomer();
     void PrintExpressBill();
     // "SellOrder" or "SellHetong"; the count of a new order is raised when
     // `countPrint` is set.

@@ -11,9 +11,11 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -92,7 +94,7 @@ TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPrevi
         for (int i = 0; i < 500 && order->edtordernum->text().isEmpty(); ++i)
             QTest::qWait(10);
         EXPECT_FALSE(order->edtordernum->text().isEmpty());
-        order->EdtCode->findChild<QToolButton*>("EdtCodeButton")->click();
+        order->findChild<QToolButton*>("EdtCodeButton")->click();
         EXPECT_EQ(order->EdtCode->text(), "HQ01");
         EXPECT_EQ(order->edtName->text(), "华强电子");
         order->AppendLine({{"pmodel", "LM358DR"}, {"pproductor", "TI"}, {"pquantity", 10}, {"psellprice", 2.5}});
@@ -125,6 +127,41 @@ TEST_F(RibbonWindowsTest, AnotherWindowFillsTheOrderByClassNameAndTheUserSavesIt
     EXPECT_EQ(Count("select count(*) from SalesOrder where CompanyCode='NEW9'"), 1);
     EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='NEW9'"), 1);
     delete w;
+}
+
+}  // namespace
+
+namespace {
+
+// A filled order as the users see it; CORVA_SCREENSHOT names a file to keep
+// the picture in (the README's screenshot is made this way under Xvfb).
+TEST_F(RibbonWindowsTest, AFilledOrderIsDrawnWithItsTotals) {
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,Phone,Address,CustomerType,Xingyong,"
+         "AddUserID) values('{A}','SZ-HQ01','深圳华强电子有限公司','王先生','0755-83216688','深圳市福田区华强北路',1,"
+         "50000,1)");
+    TOrder_AddSellForm order;
+    order.resize(1280, 720);
+    order.show();
+    order.PrepareNew();
+    order.EdtCode->setText("SZ-HQ01");
+    order.EdtRate->setText("13");
+    order.EdtFreight->setText("20");
+    const QVariantMap lines[] = {
+        {{"pmodel", "STM32F103C8T6"}, {"pproductor", "ST"}, {"ppackage", "LQFP48"}, {"pproductdate", "23+"},
+         {"pquantity", 200}, {"psellprice", 6.8}, {"punit", "PCS"}, {"storelocation", "A-03"}},
+        {{"pmodel", "LM358DR"}, {"pproductor", "TI"}, {"ppackage", "SOIC8"}, {"pproductdate", "22+"},
+         {"pquantity", 1000}, {"psellprice", 0.35}, {"punit", "PCS"}, {"storelocation", "B-11"}},
+        {{"pmodel", "AMS1117-3.3"}, {"pproductor", "AMS"}, {"ppackage", "SOT223"}, {"pproductdate", "23+"},
+         {"pquantity", 500}, {"psellprice", 0.42}, {"punit", "PCS"}, {"storelocation", "B-02"}}};
+    for (const QVariantMap& line : lines)
+        order.AppendLine(line);
+    order.Remark->setPlainText("月底前送货，含税价");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order.edtneed->text(), "2189.6");
+    const QImage shot = order.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    if (qEnvironmentVariableIsSet("CORVA_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("CORVA_SCREENSHOT"));
 }
 
 }  // namespace
