@@ -18,6 +18,7 @@ protected:
         ShellTest::SetUp();
         LogIn();
         form = std::make_unique<TMainForm>();
+        bound = shell::Reports();
         shell::Reports().DesignReport = [this](const QString& path) {
             designedPath = path;
             QFile file(path);
@@ -31,7 +32,7 @@ protected:
         };
     }
     void TearDown() override {
-        shell::Reports().DesignReport = nullptr;
+        shell::Reports() = bound;
         form.reset();
         ShellTest::TearDown();
     }
@@ -45,6 +46,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<none>";
     }
     std::unique_ptr<TMainForm> form;
+    shell::ReportCalls bound;
     std::optional<std::string> saveAs;
     QString designedPath;
     std::string seenByDesigner = "<none>";

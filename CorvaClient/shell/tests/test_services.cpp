@@ -20,13 +20,15 @@ protected:
         ShellTest::SetUp();
         LogIn();
         form = std::make_unique<TMainForm>();
+        bound = shell::Reports();
     }
     void TearDown() override {
-        shell::Reports().ReportPrint = nullptr;
+        shell::Reports() = bound;
         form.reset();
         ShellTest::TearDown();
     }
     std::unique_ptr<TMainForm> form;
+    shell::ReportCalls bound;
 };
 
 TEST_F(MainServicesTest, WaybillDataFileCarriesProfileArgumentsAndDate) {

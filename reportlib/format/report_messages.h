@@ -1,0 +1,16 @@
+#pragma once
+// How the library tells the user and the daily log: message boxes owned by
+// the window at hand, lines in the host program's daily log.
+#include <QString>
+
+class QWidget;
+
+namespace kest {
+
+enum class MessageIcon { Information, Warning, Critical };
+
+void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon);
+// One line in the daily log of today beside the host program.
+void WriteReportLog(const QString& text);
+
+}  // namespace kest

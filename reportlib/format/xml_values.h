@@ -1,0 +1,32 @@
+#pragma once
+// Reading single values out of the definition and content documents.
+#include <QDomElement>
+#include <QString>
+
+#include <optional>
+
+namespace kest {
+
+// The text of the first child element of that name (case counts); an empty
+// text when there is none. Throws std::runtime_error when the element holds
+// elements instead of a text.
+QString ChildText(const QDomElement& parent, const QString& name);
+// The element's own text; throws the same way.
+QString ElementText(const QDomElement& element);
+
+// The tests of the definition format: trimmed, non-empty, whole number
+// (decimal or "$" hex) or decimal number with ".".
+std::optional<int> IntegerOf(const QString& text);
+std::optional<double> NumberOf(const QString& text);
+// "1" after trimming.
+bool IsOn(const QString& text);
+
+// Decimal text in the shortest general form with up to 15 significant
+// digits and "." whatever the locale.
+QString DecimalText(double value);
+
+// Parses a whole file; throws std::runtime_error naming the file, line and
+// column when it is not well-formed XML.
+QDomDocument LoadXmlFile(const QString& path);
+
+}  // namespace kest

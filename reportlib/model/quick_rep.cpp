@@ -1,0 +1,104 @@
+#include "reportlib/model/quick_rep.h"
+
+#include "reportlib/model/qr_controls.h"
+
+#include <QPageSize>
+
+#include <algorithm>
+
+namespace kest {
+namespace {
+
+// Millimetres per unit of Units: mm, inch, screen pixel at 96 dpi,
+// character (ten to the inch) and native tenths of a millimetre.
+constexpr double kMmPerUnit[] = {1.0, 25.4, 25.4 / 96.0, 2.54, 0.1};
+
+}  // namespace
+
+TQuickRep::TQuickRep(QObject* parent) : TQRStyledBase(parent) {}
+
+std::vector<TQRBand*> TQuickRep::Bands() const
+{
+    std::vector<TQRBand*> bands;
+    for (QObject* item : m_items)
+        if (auto* band = qobject_cast<TQRBand*>(item))
+            bands.push_back(band);
+    return bands;
+}
+
+TQRBand* TQuickRep::Band(BandKind kind) const
+{
+    for (TQRBand* band : Bands())
+        if (band->BandType() == kind)
+            return band;
+    return nullptr;
+}
+
+TQRBand* TQuickRep::EnableBand(BandKind kind, const QString& name)
+{
+    if (TQRBand* existing = Band(kind))
+        return existing;
+    auto* band = new TQRBand(kind, this);
+    band->setObjectName(name);
+    band->CopyFontFrom(*this);
+    band->Width = qRound(MmToDesign(SheetMm().width() - MarginMm(0) - MarginMm(1)));
+    m_items.push_back(band);
+    return band;
+}
+
+void TQuickRep::DisableBand(BandKind kind)
+{
+    if (TQRBand* band = Band(kind)) {
+        m_items.erase(std::remove(m_items.begin(), m_items.end(), band), m_items.end());
+        delete band;
+    }
+}
+
+TQRPrintable* TQuickRep::AddPageControl(ControlKind kind)
+{
+    TQRPrintable* control = AddControl(kind);
+    m_items.push_back(&control->Object());
+    return control;
+}
+
+void TQuickRep::SetPageSize(int paper)
+{
+    m_paper = paper;
+    if (paper <= 0 || paper >= kCustomPaper)
+        return;
+    const QPageSize size(QPageSize::id(paper));
+    if (size.isValid())
+        m_pageMm = size.size(QPageSize::Millimeter);
+}
+
+void TQuickRep::SetPageHeight(double value)
+{
+    if (m_paper == kCustomPaper)
+        m_pageMm.setHeight(ToMm(value));
+}
+
+void TQuickRep::SetPageWidth(double value)
+{
+    if (m_paper == kCustomPaper)
+        m_pageMm.setWidth(ToMm(value));
+}
+
+QSizeF TQuickRep::SheetMm() const
+{
+    QSizeF sheet = m_pageMm;
+    if (m_paper == 0)
+        sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    return Orientation == 1 ? sheet.transposed() : sheet;
+}
+
+double TQuickRep::ToMm(double value) const
+{
+    return value * kMmPerUnit[std::clamp(Units, 0, 4)];
+}
+
+double TQuickRep::FromMm(double mm) const
+{
+    return mm / kMmPerUnit[std::clamp(Units, 0, 4)];
+}
+
+}  // namespace kest

@@ -1,0 +1,50 @@
+#pragma once
+// Shared by the report library's tests: fixture files, temporary folders,
+// a dump of a report model for comparisons, content files of n rows.
+#include "reportlib/design/design_form.h"
+#include "reportlib/model/reportfrm.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kesttest {
+
+// One QApplication for a test program, made when the tests start (not
+// while they are only listed).
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+QString FixturePath(const QString& name);
+QByteArray ReadBytes(const QString& path);
+// With KEST_UPDATE_GOLDEN=1 in the environment, golden files are written
+// from what the code produces instead of being compared.
+bool UpdatingGoldens();
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// Every property of the report, its bands and controls, one line each, in
+// child order. Band names are left out: they are made anew on every load.
+QStringList DumpModel(const kest::TReportfrm& form);
+
+// A content file with n Record rows (pmodel, pproduct, pquantity, pprice,
+// pamount) taken from the shared part numbers, and single values.
+QByteArray SalesContent(int rows);
+// The field list of the sales-order fixture.
+inline const QString kSalesFields = QStringLiteral("pmodel;pproduct;pquantity;pprice;pamount");
+
+// A definition read through the designer window's loader.
+struct LoadedReport {
+    kest::TDesignForm form;
+    explicit LoadedReport(const QString& path);
+};
+
+// Today's daily log of the host program, as UTF-8 lines.
+QStringList DailyLogLines();
+
+}  // namespace kesttest
