@@ -13,8 +13,7 @@ public:
 
 protected:
     void Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) override {
-        if (Reports().ReportPreview)
-            Reports().ReportPreview(definitionPath, fields, dataPath);
+        shell::ReportPreview(definitionPath, fields, dataPath);
     }
     QString ProgramFolder() const override { return shell::ProgramFolder(); }
 };

@@ -17,6 +17,7 @@ class ExpressTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        savedReports = shell::Reports();
         LogIn();
         shell::Reports().DesignReport = [this](const QString& p) { designed << p; };
         shell::Reports().ReportPrint = [this](const QString& t, const QString&, const QString& d) {
@@ -24,8 +25,7 @@ protected:
         };
     }
     void TearDown() override {
-        shell::Reports().DesignReport = nullptr;
-        shell::Reports().ReportPrint = nullptr;
+        shell::Reports() = savedReports;
         ShellTest::TearDown();
     }
     void Template(const QString& name) {
@@ -33,6 +33,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<Report/>");
     }
+    shell::ReportCalls savedReports;
     QStringList designed;
     QList<QStringList> printed;
 };

@@ -15,6 +15,7 @@ class JiagongFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        savedReports = shell::Reports();
         LogIn();
         CustomerList.Clear();
         shell::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
@@ -27,7 +28,7 @@ protected:
              "values('{C}','C001','加工客户',1,0)");
     }
     void TearDown() override {
-        shell::Reports().ReportPreview = nullptr;
+        shell::Reports() = savedReports;
         ShellTest::TearDown();
     }
     std::unique_ptr<TOrder_AddJiagongForm> NewOrder() {
@@ -39,6 +40,7 @@ protected:
     static QVariantMap LineOf(const QString& model, double quantity, double price) {
         return {{"stockid", 7}, {"pmodel", model}, {"ppackage", "DIP8"}, {"pquantity", quantity}, {"psellprice", price}};
     }
+    shell::ReportCalls savedReports;
     QList<QStringList> previews;
 };
 

@@ -16,6 +16,7 @@ class BuyFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        savedReports = shell::Reports();
         LogIn();
         BuyOrderCodeMode = 1;
         shell::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
@@ -26,7 +27,7 @@ protected:
         tpl.write("<Report/>");
     }
     void TearDown() override {
-        shell::Reports().ReportPreview = nullptr;
+        shell::Reports() = savedReports;
         ShellTest::TearDown();
     }
     std::unique_ptr<TOrder_addStockForm> NewOrder() {
@@ -40,6 +41,7 @@ protected:
     static QVariantMap LineOf(const QString& model, double quantity, double cost) {
         return {{"pmodel", model}, {"pproductor", "ST"}, {"pquantity", quantity}, {"pcostprice", cost}};
     }
+    shell::ReportCalls savedReports;
     QList<QStringList> previews;
 };
 

@@ -24,6 +24,7 @@ class SellFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        savedReports = shell::Reports();
         LogIn();
         SellOrderCodeMode = 0;
         SellPrintRows = 6;
@@ -38,7 +39,7 @@ protected:
         }
     }
     void TearDown() override {
-        shell::Reports().ReportPreview = nullptr;
+        shell::Reports() = savedReports;
         ShellTest::TearDown();
     }
 
@@ -65,6 +66,7 @@ protected:
              "values('{G-" + code + "}','" + code + "','客户" + code + "',1," + std::to_string(credit) + "," +
              std::to_string(zq) + ",0,1)");
     }
+    shell::ReportCalls savedReports;
     QList<QStringList> previews;
 };
 

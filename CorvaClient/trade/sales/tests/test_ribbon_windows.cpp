@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+#include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,6 +28,7 @@ class RibbonWindowsTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        savedReports = shell::Reports();
         LogIn();
         CustomerList.Clear();
         ProviderList.Clear();
@@ -33,9 +37,11 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        shell::Reports() = savedReports;
         ShellTest::TearDown();
     }
     std::unique_ptr<TMainForm> form;
+    shell::ReportCalls savedReports;
 };
 
 TEST_F(RibbonWindowsTest, EachActionOpensItsWindowInTheModeItSets) {
@@ -105,7 +111,6 @@ TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPrevi
     EXPECT_EQ(Count("select count(*) from SalesOrder where CompanyCode='HQ01'"), 1);
     EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 1);
     ASSERT_EQ(previews.size(), 1);
-    shell::Reports().ReportPreview = nullptr;
 }
 
 TEST_F(RibbonWindowsTest, AnotherWindowFillsTheOrderByClassNameAndTheUserSavesIt) {
@@ -162,6 +167,53 @@ TEST_F(RibbonWindowsTest, AFilledOrderIsDrawnWithItsTotals) {
     EXPECT_FALSE(shot.isNull());
     if (qEnvironmentVariableIsSet("CORVA_SCREENSHOT"))
         shot.save(qEnvironmentVariable("CORVA_SCREENSHOT"));
+}
+
+}  // namespace
+
+namespace {
+
+// The system template of the sales order: the customer and the order's
+// number and total on the page.
+const char* kSellTemplate =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><PageSet><PageSize>9</PageSize></PageSet><XmlTitle>"
+    "<Height>200</Height><Childs>"
+    "<Child CtrlType=\"StaticText\"><Name>Customer</Name><Left>10</Left><Top>10</Top><Width>300</Width>"
+    "<Height>20</Height></Child>"
+    "<Child CtrlType=\"StaticText\"><Name>OrderCode</Name><Left>10</Left><Top>40</Top><Width>300</Width>"
+    "<Height>20</Height></Child>"
+    "<Child CtrlType=\"StaticText\"><Name>NumAmount</Name><Left>10</Left><Top>70</Top><Width>300</Width>"
+    "<Height>20</Height></Child>"
+    "</Childs></XmlTitle></Root>";
+
+TEST_F(RibbonWindowsTest, ASavedOrderIsPreviewedByTheReportLibrary) {
+    ASSERT_TRUE(shell::Reports().loadError.isEmpty()) << shell::Reports().loadError.toStdString();
+    svctest::PutFile((ClientFolder() + "SellOrder.xml").toStdString(), kSellTemplate);
+    QStringList previewPages;
+    QTimer watcher;
+    watcher.callOnTimeout([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("PreviewForm") && window->isVisible()) {
+                if (auto* page = window->findChild<QLabel*>(QStringLiteral("PageLabel")))
+                    previewPages << page->text().trimmed();
+                window->close();
+            }
+    });
+    watcher.start(10);
+    TOrder_AddSellForm order;
+    order.PrepareNew();
+    order.EdtCode->setText("HQ01");
+    order.edtName->setText("华强电子");
+    order.AppendLine({{"pmodel", "LM358DR"}, {"pquantity", 10}, {"psellprice", 2.5}});
+    order.btnquickprintClick();
+    for (int i = 0; i < 500 && previewPages.isEmpty(); ++i)
+        QTest::qWait(10);
+    watcher.stop();
+    EXPECT_EQ(Count("select count(*) from SalesOrder"), 1);
+    ASSERT_FALSE(previewPages.isEmpty()) << messages.join("\n").toStdString();
+    QFile data(ClientFolder() + "SellOrderpro.xml");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(data.readAll().contains("<NumAmount>25</NumAmount>"));
 }
 
 }  // namespace
