@@ -282,6 +282,16 @@ void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     CalcTotal();
 }
 
+void TOrderEntryForm::AddStockLine(const QVariantMap& stock) {
+    QVariantMap line = stock;
+    if (ColumnOf(QStringLiteral("PsellPrice")) >= 0)
+        for (auto it = stock.begin(); it != stock.end(); ++it)
+            if (it.key().compare(QLatin1String("PPrice"), Qt::CaseInsensitive) == 0)
+                line.insert(QStringLiteral("PsellPrice"), it.value());
+    AppendLine(line);
+    StockLineAdded(stock);
+}
+
 void TOrderEntryForm::SetHeaderText(const QString& controlName, const QString& text) {
     QWidget* w = findChild<QWidget*>(controlName);
     if (auto* edit = qobject_cast<QLineEdit*>(w))

@@ -57,6 +57,9 @@ public:
     Q_INVOKABLE virtual void ClearAllData();
     // A line from an opener: field names in any case; the amounts follow.
     Q_INVOKABLE void AppendLine(const QVariantMap& values);
+    // A line from a stock row (the stock's field names): the sale price is
+    // the stock's list price where the document has one.
+    Q_INVOKABLE void AddStockLine(const QVariantMap& stock);
     // Sets a header input by its name as if typed (combo boxes by text).
     Q_INVOKABLE void SetHeaderText(const QString& controlName, const QString& text);
 
@@ -90,6 +93,8 @@ protected:
     // Fields a taken pick row fills, and the quantity it gets (empty: the stock's).
     virtual void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) = 0;
     virtual void CalcTotal() = 0;
+    // What a stock row brings to the header besides its line.
+    virtual void StockLineAdded(const QVariantMap&) {}
     // ---- user interface the shell provides ----------------------------------
     bool Message(const QString& text, const QString& caption, Icon icon, bool okCancel = false) {
         return MessageBox(text, caption, icon, okCancel);

@@ -192,6 +192,13 @@ void TOrder_addStockForm::CalcTotal() {
                                    HeaderNumber(EdtOthermoney)));
 }
 
+void TOrder_addStockForm::StockLineAdded(const QVariantMap& stock) {
+    for (auto it = stock.begin(); it != stock.end(); ++it)
+        if (it.key().compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0 &&
+            !it.value().toString().trimmed().isEmpty())
+            EdtCode->setText(it.value().toString());
+}
+
 TModelInstockEx TOrder_addStockForm::BuildOrder(int& skipped) const {
     TModelInstockEx o;
     const bool stored = OldInstockEx.has_value();

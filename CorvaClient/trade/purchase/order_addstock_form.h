@@ -49,6 +49,8 @@ protected:
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
     void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
     void CalcTotal() override;
+    // The supplier of the last stock row that names one.
+    void StockLineAdded(const QVariantMap& stock) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -217,3 +217,34 @@ TEST_F(RibbonWindowsTest, ASavedOrderIsPreviewedByTheReportLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stock query hands its selected rows over with the stock's field names.
+TEST_F(RibbonWindowsTest, StockRowsBecomeLinesOfTheNewDocuments) {
+    const QVariantMap first{{"StockID", "7"}, {"PModel", "NE555"}, {"PQuantity", "300"}, {"PPrice", "12.5"},
+                            {"PCostPrice", "8"}, {"CompanyCode", "SUP1"}};
+    const QVariantMap second{{"StockID", "8"}, {"PModel", "LM358"}, {"PQuantity", "40"}, {"PPrice", "1"},
+                             {"PCostPrice", "0.6"}, {"CompanyCode", "SUP2"}};
+    for (const char* cls : {"TOrder_AddSellForm", "TOrder_addStockForm", "TOrder_AddJiagongForm"}) {
+        std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(cls));
+        ASSERT_TRUE(w) << cls;
+        QMetaObject::invokeMethod(w.get(), "ClearAllData");
+        QMetaObject::invokeMethod(w.get(), "AddStockLine", Q_ARG(QVariantMap, first));
+        QMetaObject::invokeMethod(w.get(), "AddStockLine", Q_ARG(QVariantMap, second));
+        auto* doc = qobject_cast<TOrderEntryForm*>(w.get());
+        ASSERT_TRUE(doc) << cls;
+        EXPECT_EQ(doc->LineCount(), 2) << cls;
+        EXPECT_EQ(doc->LineText(0, "pmodel"), "NE555") << cls;
+        EXPECT_EQ(doc->LineText(0, "pquantity"), "300") << cls;
+        if (QString(cls) == "TOrder_addStockForm") {
+            EXPECT_EQ(doc->findChild<QLineEdit*>("EdtCode")->text(), "SUP2") << "the last row's supplier";
+            EXPECT_EQ(doc->LineText(0, "PaymentAmount"), "2400");
+        } else {
+            EXPECT_EQ(doc->LineText(0, "psellprice"), "12.5") << cls;
+            EXPECT_EQ(doc->LineText(0, "PayMentAmount"), "3750") << cls;
+        }
+    }
+}
+
+}  // namespace
