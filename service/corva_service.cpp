@@ -2,6 +2,7 @@
 
 #include "data_model.h"
 #include "rmodb_svr.h"
+#include "service_control.h"
 #include "srv_client.h"
 
 TICCORVA::TICCORVA(svc::HostOptions options) : options_(std::move(options)), log_(options_.folder) {}
@@ -51,11 +52,28 @@ bool TICCORVA::ServiceStart() {
     }
 
     if (options_.updateCheckDelay && !settings_.UpdateServer.empty()) {
-        updater_ = std::make_unique<TSrvClient>(options_.folder, settings_.UpdateServer, log_,
-                                                [this] { StopMe(); });
+        const fs::path programFolder = options_.programFolder.empty() ? options_.folder : options_.programFolder;
+        updater_ = std::make_unique<TSrvClient>(programFolder, settings_.UpdateServer, log_, [this] { StopMe(); });
+        updater_->SetAllowPlainHttp(settings_.AllowPlainHttp);
+        updater_->SetUpdaterArguments(UpdaterArguments(programFolder));
         updater_->Schedule(*options_.updateCheckDelay);
     }
     return true;
+}
+
+std::vector<std::string> TICCORVA::UpdaterArguments(const std::filesystem::path& programFolder) const {
+    // The updater starts the service again as it runs now: with its data
+    // folder, and through systemd when systemd runs it.
+    std::vector<std::string> args;
+    if (options_.folder.lexically_normal() != programFolder.lexically_normal())
+        args = {"--folder", options_.folder.string()};
+    const std::string unit =
+        settings_.SystemdUnit.empty() ? platform::SystemdUnitOfThisProcess() : settings_.SystemdUnit;
+    if (!unit.empty()) {
+        args.push_back("--unit");
+        args.push_back(unit);
+    }
+    return args;
 }
 
 void TICCORVA::StopMe() {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 class TDataModel;
 class TRmodbSvr;
@@ -20,6 +22,9 @@ namespace svc {
 struct HostOptions {
     // The folder of sys.ini, corvadata/, the backups, Files/ and the logs.
     std::filesystem::path folder;
+    // The folder of the service's program files, which the self-update
+    // replaces; empty: the same as `folder`.
+    std::filesystem::path programFolder;
     // Overrides the ServerPort setting (tests use 0 for a free port).
     std::optional<int> port;
     // Idle limit and clock of the socket server (it looks for silent
@@ -55,6 +60,7 @@ public:
     TDataModel* DataModel() const { return dataModel_.get(); }
 
 private:
+    std::vector<std::string> UpdaterArguments(const std::filesystem::path& programFolder) const;
     svc::HostOptions options_;
     svc::ServiceLog log_;
     svc::ServiceSettings settings_;

@@ -1,6 +1,6 @@
 #include "file_store.h"
 
-#include "ini_file.h"
+#include "remotedata/files/cfger.h"
 #include "remotedata/protocol/protocol.h"
 #include "remotedata/text/text_codec.h"
 
@@ -99,10 +99,20 @@ Reply FileStore::SendFile(const fs::path& path) {
 Reply FileStore::Download(const std::string& name) { return SendFile(Inside(SharedFolder(), name)); }
 
 fs::path FileStore::UpdateFolder() const {
-    std::string sub = "update";
-    if (fs::exists(folder_ / "update.ini")) sub = IniFile(folder_ / "update.ini").Read("info", "filepath", "update");
+    const fs::path standard = folder_ / kDefaultUpdateFolder;
+    if (!fs::exists(folder_ / "update.ini")) return standard;
+    TCFGer ini((folder_ / "update.ini").string());
+    ini.SetSecton("info");
+    std::string sub = ini.ReadString("filepath", kDefaultUpdateFolder);
     std::replace(sub.begin(), sub.end(), '\\', '/');
-    return folder_ / fs::path(sub).relative_path();
+    const fs::path chosen = (folder_ / fs::path(sub).relative_path()).lexically_normal();
+    // The update commands hand out whatever lies in the folder: a value that
+    // names the service folder itself, leaves it, or names its database
+    // folder would put sys.ini, the database, the backups and the logs
+    // within a client's reach.
+    const fs::path rel = chosen.lexically_relative(folder_.lexically_normal());
+    if (rel.empty() || rel == "." || *rel.begin() == ".." || *rel.begin() == "corvadata") return standard;
+    return chosen;
 }
 
 Reply FileStore::DownloadUpdateFile(const std::string& path) {
@@ -114,7 +124,8 @@ Reply FileStore::UpdateDescription() {
     const fs::path ini = folder_ / "update.ini";
     if (!fs::exists(ini)) return Reply::Status(0);
     Reply r;
-    IniFile info(ini);
+    TCFGer info(ini.string());
+    info.SetSecton("info");
     std::string list;
     const fs::path updates = UpdateFolder();
     std::error_code ec;
@@ -122,10 +133,10 @@ Reply FileStore::UpdateDescription() {
     std::string programFolder = folder_.string();
     if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
     r.Int32(1)
-        .Int32(info.ReadInt("info", "ver", 0))
-        .Int32(info.ReadInt("info", "isfrce", 1))
+        .Int32(info.Readint("ver", 0))
+        .Int32(info.Readint("isfrce", 1))
         .Text(programFolder)
-        .Text(info.Read("info", "hint", "无"))
+        .Text(info.ReadString("hint", "无"))
         .Text(list);
     return r;
 }

@@ -14,6 +14,9 @@ class FileStore {
 public:
     // Largest file an upload may carry.
     static constexpr std::int64_t kUploadLimit = 10230000;
+    // The update folder when update.ini names none (or names one that is
+    // not a folder of its own below the program folder).
+    static constexpr const char* kDefaultUpdateFolder = "update";
 
     explicit FileStore(std::filesystem::path programFolder) : folder_(std::move(programFolder)) {}
 

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 namespace svc {
@@ -12,9 +14,18 @@ std::size_t Append(char* data, std::size_t size, std::size_t n, void* user) {
     return size * n;
 }
 
+bool HasScheme(const std::string& url, const std::string& scheme) {
+    const std::string prefix = scheme + "://";
+    return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 }  // namespace
 
-HttpResponse HttpGet(const std::string& url) {
+HttpResponse HttpGet(const std::string& url, bool allowPlainHttp) {
+    if (!HasScheme(url, "https") && !(allowPlainHttp && HasScheme(url, "http")))
+        throw std::runtime_error(url + ": refused, updates are fetched over HTTPS only (AllowPlainHttp is off)");
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
@@ -24,6 +35,11 @@ HttpResponse HttpGet(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    const char* protocols = allowPlainHttp ? "http,https" : "https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 600L);

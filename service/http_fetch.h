@@ -13,7 +13,11 @@ struct HttpResponse {
     std::int64_t announcedLength = -1;
 };
 
-// Throws std::runtime_error on a connection failure or an HTTP error status.
-HttpResponse HttpGet(const std::string& url);
+// Fetches over HTTPS, checking the server's certificate against the system's
+// authorities; plain HTTP (also as the target of a redirect) only when
+// `allowPlainHttp`, since what arrives here replaces programs. Throws
+// std::runtime_error on a refused address, a connection failure or an HTTP
+// error status.
+HttpResponse HttpGet(const std::string& url, bool allowPlainHttp = false);
 
 }  // namespace svc

@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     bool daemon = false;
-    fs::path folder = fs::path(platform::ProgramFilePath()).parent_path();
+    const fs::path programFolder = fs::path(platform::ProgramFilePath()).parent_path();
+    fs::path folder = programFolder;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--daemon") {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     handlers.start = [&] {
         svc::HostOptions options;
         options.folder = folder;
+        options.programFolder = programFolder;
         options.stopMe = [] { platform::RequestServiceStop(); };
         service = std::make_unique<TICCORVA>(options);
         return service->ServiceStart();

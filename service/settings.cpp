@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "ini_file.h"
+#include "remotedata/files/cfger.h"
 #include "service_log.h"
 
 #include <fstream>
@@ -10,20 +10,22 @@ namespace svc {
 ServiceSettings LoadSettings(const std::filesystem::path& folder, ServiceLog& log) {
     const auto path = folder / "sys.ini";
     if (!std::filesystem::exists(path)) std::ofstream(path) << "[System]\r\n";
-    IniFile ini(path);
+    TCFGer ini(path.string());
+    ini.SetSecton("System");
     ServiceSettings s;
-    const std::string sec = "System";
-    s.DBServer = ini.Read(sec, "DBServer", s.DBServer);
-    s.dbport = ini.ReadInt(sec, "dbport", s.dbport);
-    s.User = ini.Read(sec, "User", s.User);
-    s.Ps = ini.Read(sec, "Ps", s.Ps);
-    s.DBname = ini.Read(sec, "DBname", s.DBname);
-    s.ServerPort = ini.ReadInt(sec, "ServerPort", s.ServerPort);
-    s.AdminPassword = ini.Read(sec, "AdminPassword", s.AdminPassword);
-    s.LoginKey = ini.Read(sec, "LoginKey", s.LoginKey);
-    s.UpdateServer = ini.Read(sec, "UpdateServer", s.UpdateServer);
+    s.DBServer = ini.ReadString("DBServer", s.DBServer);
+    s.dbport = ini.Readint("dbport", s.dbport);
+    s.User = ini.ReadString("User", s.User);
+    s.Ps = ini.ReadString("Ps", s.Ps);
+    s.DBname = ini.ReadString("DBname", s.DBname);
+    s.ServerPort = ini.Readint("ServerPort", s.ServerPort);
+    s.AdminPassword = ini.ReadString("AdminPassword", s.AdminPassword);
+    s.LoginKey = ini.ReadString("LoginKey", s.LoginKey);
+    s.UpdateServer = ini.ReadString("UpdateServer", s.UpdateServer);
+    s.AllowPlainHttp = ini.ReadBoolean("AllowPlainHttp", s.AllowPlainHttp);
+    s.SystemdUnit = ini.ReadString("SystemdUnit", s.SystemdUnit);
     for (const char* key : {"DBServer", "dbport", "User", "Ps"}) {
-        if (ini.Has(sec, key)) {
+        if (!ini.ReadString(key, "").empty()) {
             log.Mylog("sys.ini: DBServer, dbport, User and Ps are ignored; the database is a file of the data folder");
             break;
         }

@@ -23,10 +23,16 @@ struct ServiceSettings {
     std::string LoginKey = "zk70926153";
     // Scheme and host of the service's update feed; empty: no check.
     std::string UpdateServer;
+    // Lets the self-update fetch over plain HTTP; off, only HTTPS with a
+    // checked certificate is used, since the downloads replace programs.
+    bool AllowPlainHttp = false;
+    // The systemd unit that runs the service; empty: the one systemd started
+    // this process in, if any. The updater restarts the service through it.
+    std::string SystemdUnit;
 };
 
-// Reads <folder>/sys.ini, creating it when missing; a missing key gives its
-// default. Writes one line to "mylog" when a key that has no use here is set.
+// Reads <folder>/sys.ini, creating it when missing; a missing or empty key
+// gives its default. Writes one line to "mylog" when a key that has no use here is set.
 ServiceSettings LoadSettings(const std::filesystem::path& folder, ServiceLog& log);
 
 }  // namespace svc

@@ -105,7 +105,7 @@ TSrvClient::Outcome TSrvClient::CheckUpdate() {
 TSrvClient::Outcome TSrvClient::Run() {
     std::string base = feedServer_;
     if (!base.empty() && base.back() != '/') base += '/';
-    const auto feed = svc::HttpGet(base + "tools/corvaservice.xml");
+    const auto feed = svc::HttpGet(base + "tools/corvaservice.xml", allowPlainHttp_);
     pugi::xml_document doc;
     if (!doc.load_buffer(feed.body.data(), feed.body.size(), pugi::parse_default, pugi::encoding_utf8))
         throw std::runtime_error("the update feed is not an XML document");
@@ -138,7 +138,7 @@ TSrvClient::Outcome TSrvClient::Run() {
     std::vector<FeedFile> downloaded;
     for (const auto& f : files) {
         if (fs::exists(f.local) && FileMD5Hex(f.local.string()) == f.md5) continue;
-        const auto got = svc::HttpGet(remote + f.path);
+        const auto got = svc::HttpGet(remote + f.path, allowPlainHttp_);
         const auto size = static_cast<std::int64_t>(got.body.size());
         // Nothing is replaced by a file that is not exactly what the feed lists.
         std::string fault;
@@ -170,7 +170,7 @@ TSrvClient::Outcome TSrvClient::Run() {
     const fs::path updater = folder_ / updaterName_;
     const fs::path copy = folder_ / (updaterName_ + "1");
     if (fs::exists(updater)) fs::copy_file(updater, copy, fs::copy_options::overwrite_existing);
-    if (!platform::StartDetached(copy.string(), {}, folder_.string()))
+    if (!platform::StartDetached(copy.string(), updaterArgs_, folder_.string()))
         throw std::runtime_error("cannot start the service updater " + copy.string());
     if (stopMe_) stopMe_();
     return Outcome::UpdaterStarted;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace svc {
 class ServiceLog;
@@ -27,7 +28,9 @@ public:
     // The folder, beside the program, that receives the downloaded files.
     static constexpr const char* kDownloadFolder = "TamblicFiles";
 
-    TSrvClient(std::filesystem::path folder, std::string feedServer, svc::ServiceLog& log,
+    // `programFolder` is the folder of the service's program files: the one
+    // compared with the feed, downloaded into and holding the updater.
+    TSrvClient(std::filesystem::path programFolder, std::string feedServer, svc::ServiceLog& log,
                std::function<void()> stopMe);
     ~TSrvClient();
 
@@ -40,6 +43,11 @@ public:
     void SetOwnVersion(int version) { ownVersion_ = version; }
     // The program started to replace the files (default: "Tamblic" in the folder).
     void SetUpdaterName(std::string name) { updaterName_ = std::move(name); }
+    // Arguments the updater needs to start the service as it runs now
+    // (its data folder, its systemd unit).
+    void SetUpdaterArguments(std::vector<std::string> args) { updaterArgs_ = std::move(args); }
+    // Plain-HTTP feeds and files are refused unless this is set.
+    void SetAllowPlainHttp(bool allow) { allowPlainHttp_ = allow; }
 
     static int ProgramVersion();
 
@@ -51,6 +59,8 @@ private:
     std::function<void()> stopMe_;
     std::optional<int> ownVersion_;
     std::string updaterName_ = "Tamblic";
+    std::vector<std::string> updaterArgs_;
+    bool allowPlainHttp_ = false;
     std::mutex mutex_;
     std::condition_variable cancel_;
     bool cancelled_ = false;

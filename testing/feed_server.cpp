@@ -31,6 +31,7 @@ void FeedServer::Run() {
         asio::error_code ec;
         acceptor_.accept(s, ec);
         if (ec || !acceptor_.is_open()) return;
+        ++requests_;
         asio::streambuf buf;
         asio::read_until(s, buf, "\r\n\r\n", ec);
         std::istream in(&buf);
@@ -50,6 +51,12 @@ void FeedServer::Run() {
         asio::write(s, asio::buffer(reply), ec);
         s.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     }
+}
+
+RefusingPort::RefusingPort() : held_(io_) {
+    held_.open(asio::ip::tcp::v4());
+    held_.bind({asio::ip::make_address("127.0.0.1"), 0});
+    port_ = held_.local_endpoint().port();
 }
 
 }  // namespace svctest

@@ -1,8 +1,8 @@
 // The client program: the main window logs in while it is created; only a
 // logged-in user reaches the message loop.
+#include "CorvaClient/shell/application_setup.h"
 #include "remotedata/files/cfger.h"
 #include "CorvaClient/shell/main_form.h"
-#include "CorvaClient/foundation/controls/ui_style.h"
 
 #include <QApplication>
 
@@ -31,9 +31,7 @@ public:
 
 int main(int argc, char** argv) {
     CorvaApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Varuno元器件管理软件"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    ui::InstallFontSubstitutions();
+    shell::SetUpApplication();
 
     TMainForm mainForm;
     mainForm.FormCreate();

@@ -12,9 +12,9 @@ const SetupStep kClearAll{"ClearAllData", Invoke()};
 
 }  // namespace
 
-const std::vector<ActionSpec>& RibbonActions() {
+const std::vector<ActionDescriptor>& RibbonActions() {
     using M = OpenMode;
-    static const std::vector<ActionSpec> actions = {
+    static const std::vector<ActionDescriptor> actions = {
         {"actStockQry", "库存查询", 1, "TStockQryForm", M::TabStart, {}},
         {"actStockImport", "库存导入", 1, "TStockImportForm", M::Modal, {}},
         {"actStockOutput", "库存导出", 1, "TStock_OutputForm", M::ModalOwned, {}},
@@ -76,8 +76,8 @@ const std::vector<ActionSpec>& RibbonActions() {
     return actions;
 }
 
-const std::vector<RibbonTabSpec>& RibbonLayout() {
-    static const std::vector<RibbonTabSpec> tabs = {
+const std::vector<RibbonTabDescriptor>& RibbonLayout() {
+    static const std::vector<RibbonTabDescriptor> tabs = {
         {"tabstock", "库存", {{"BarStock", "库存", {"actStockQry", "actStockImport", "actStockOutput", "actStockClear", "actliudongqry"}}}},
         {"tabquote", "询报价", {{"Barquote", "询报价", {"actQuoteQry", "actquoteCustom", "actquoteMine", "actquoteImport", "actquoteOutput"}}}},
         {"tabbuy", "采购入库",
@@ -100,9 +100,9 @@ const std::vector<RibbonTabSpec>& RibbonLayout() {
     return tabs;
 }
 
-const std::vector<ActionSpec>& RightOnlyActions() {
+const std::vector<ActionDescriptor>& RightOnlyActions() {
     using M = OpenMode;
-    static const std::vector<ActionSpec> actions = {
+    static const std::vector<ActionDescriptor> actions = {
         {"actaddsellreturn", "新增销售退货", 1, "", M::None, {}},
         {"actsellreturnconfirm", "销售退货对单", 1, "", M::None, {}},
         {"actsellreturnaudit", "销售退货审核", 1, "", M::None, {}},
@@ -120,8 +120,8 @@ const std::vector<ActionSpec>& RightOnlyActions() {
     return actions;
 }
 
-const std::vector<TemplateActionSpec>& TemplateActions() {
-    static const std::vector<TemplateActionSpec> actions = {
+const std::vector<TemplateActionDescriptor>& TemplateActions() {
+    static const std::vector<TemplateActionDescriptor> actions = {
         {"BuyOrder", "actTemplateInstock", "入库单模板", 1},
         {"SellOrder", "actTemplateSell", "销售单模板", 1},
         {"SellHetong", "actTemplateSellHetong", "销售合同模板", 1},

@@ -26,7 +26,7 @@ struct SetupStep {
     QVariant value;
 };
 
-struct ActionSpec {
+struct ActionDescriptor {
     const char* name;
     const char* caption;
     int tag;                   // 1: governed by rights
@@ -35,30 +35,30 @@ struct ActionSpec {
     std::vector<SetupStep> setup;
 };
 
-struct RibbonGroupSpec {
+struct RibbonGroupDescriptor {
     const char* name;
     const char* caption;
     std::vector<const char*> buttons;  // "|" is a separator
 };
 
-struct RibbonTabSpec {
+struct RibbonTabDescriptor {
     const char* name;
     const char* caption;
-    std::vector<RibbonGroupSpec> groups;
+    std::vector<RibbonGroupDescriptor> groups;
 };
 
-const std::vector<ActionSpec>& RibbonActions();
-const std::vector<RibbonTabSpec>& RibbonLayout();
+const std::vector<ActionDescriptor>& RibbonActions();
+const std::vector<RibbonTabDescriptor>& RibbonLayout();
 // Actions that only carry a right (Tag 1, no handler, no button).
-const std::vector<ActionSpec>& RightOnlyActions();
+const std::vector<ActionDescriptor>& RightOnlyActions();
 // The template actions: print item, action name, caption, tag.
-struct TemplateActionSpec {
+struct TemplateActionDescriptor {
     const char* item;
     const char* name;
     const char* caption;
     int tag;
 };
-const std::vector<TemplateActionSpec>& TemplateActions();
+const std::vector<TemplateActionDescriptor>& TemplateActions();
 
 // Windows the program creates at start, in this order.
 const std::vector<const char*>& StartWindowClasses();

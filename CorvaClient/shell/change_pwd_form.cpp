@@ -67,10 +67,24 @@ void TChangePwdFrm::SubmitbtnClick() {
     close();
 }
 
-void TChangePwdFrm::StoreNewPassword(Tbaseform& writer) {
+bool TChangePwdFrm::StoreNewPassword(Tbaseform& writer) {
     const QString cipher =
         QString::fromStdString(DesEncryptAnsiToHex(newpwdedt->text().toStdString(), shell::Settings().loginKey));
-    writer.ExecAnSql(QStringLiteral("Update UserAccount set UserPwd='%1' where Userid=%2").arg(cipher).arg(CurrentUserId));
+    QString failure;
+    try {
+        if (!writer.ExecAnSql(
+                QStringLiteral("Update UserAccount set UserPwd='%1' where Userid=%2").arg(cipher).arg(CurrentUserId)))
+            failure = QStringLiteral("无法连接服务器");
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (!failure.isEmpty()) {
+        // The service still holds the old password: logging in with the new
+        // one would cut the session.
+        shell::ShowMessage(nullptr, QStringLiteral("修改密码失败：") + failure, QStringLiteral("错误"),
+                           shell::MsgIcon::Error);
+        return false;
+    }
     writer.AddLog(QStringLiteral("修改密码"), QString(), QString(), 2);
     // The link logs in again by itself after a drop; it must do so with the
     // password the service now holds, so the session logs in with it now.
@@ -79,6 +93,7 @@ void TChangePwdFrm::StoreNewPassword(Tbaseform& writer) {
     if (ClientRmoHelper)
         ClientRmoHelper->ReConnSvr(RemoteServerIp.toStdString(), RemoteServerPort, CurrentUserName.toStdString(),
                                    newpwdedt->text().toStdString());
+    return true;
 }
 
 bool TChangePwdFrm::eventFilter(QObject* watched, QEvent* event) {

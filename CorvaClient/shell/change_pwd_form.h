@@ -14,8 +14,9 @@ public:
 
     void SubmitbtnClick();
     // Writes the new password into the user's account row and one log row
-    // without it. Raises when the statement fails.
-    void StoreNewPassword(Tbaseform& writer);
+    // without it, then logs the session in with it. When the statement
+    // fails, says so and changes nothing else; false then.
+    bool StoreNewPassword(Tbaseform& writer);
     int Result() const { return result_; }
 
 protected:

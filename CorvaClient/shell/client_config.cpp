@@ -15,7 +15,7 @@ QString Text(const TCFGer& config, const char* key, const char* def) {
 }  // namespace
 
 ShellSettings& Settings() {
-    static ShellSettings settings{{}, {}, {}, {}, rd::kDefaultLoginKey, rd::kDefaultRememberedPasswordKey};
+    static ShellSettings settings{{}, {}, {}, {}, rd::kDefaultLoginKey, rd::kDefaultRememberedPasswordKey, false};
     return settings;
 }
 
@@ -40,6 +40,7 @@ QString LoadClientConfig(TCFGer& config) {
     s.makerPage = Text(config, "HomePage", "");
     s.loginKey = config.ReadString("LoginKey", rd::kDefaultLoginKey);
     s.rememberKey = config.ReadString("PwdKey", rd::kDefaultRememberedPasswordKey);
+    s.allowPlainHttp = config.ReadBoolean("AllowPlainHttp", false);
     return title;
 }
 

@@ -23,6 +23,10 @@ struct ShellSettings {
     QString makerPage;        // HomePage: the maker's web page
     std::string loginKey;     // LoginKey
     std::string rememberKey;  // PwdKey: key of the remembered password
+    bool allowPlainHttp = false;  // AllowPlainHttp: update feed and files over plain HTTP
+    // Not a key: the service's standard port, tried once when the
+    // configured one cannot be reached (tests point it at their service).
+    int standardPort = 8889;
 };
 
 // The settings of this process (read by LoadClientConfig).

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kDefaultPort = 8889;
-
 QPixmap ButtonPicture(const QColor& fill) {
     QPixmap picture(96, 30);
     picture.fill(fill);
@@ -190,6 +188,7 @@ void TLoginForm::LogbtnClick() {
     lblcheck->show();
     shell::UpdateCheckOptions options;
     options.feedBase = shell::Settings().updateFeedBase;
+    options.allowPlainHttp = shell::Settings().allowPlainHttp;
     options.appDir = shell::ProgramFolder();
     options.callerPath = QCoreApplication::applicationFilePath();
     options.ownVersion = shell::OwnVersionNumber(options.callerPath);
@@ -209,10 +208,23 @@ void TLoginForm::LogbtnClick() {
 }
 
 bool TLoginForm::TryLogin() {
-    CurrentUserName = Uname_edit->text();
-    CurrentPassword = Upass_edit->text();
-    return ClientRmoHelper->ReConnSvr(rd::AnsiFromUtf8(RemoteServerIp.toStdString()), RemoteServerPort,
-                                      CurrentUserName.toStdString(), CurrentPassword.toStdString());
+    const std::string host = rd::AnsiFromUtf8(RemoteServerIp.toStdString());
+    const std::string account = Uname_edit->text().toStdString();
+    const std::string password = Upass_edit->text().toStdString();
+    if (CurrentUserId >= 1) {
+        // A change of user: the session in use stays as it is until the
+        // service has accepted the new account on a link of its own, so a
+        // wrong password and a cancel leave the first user working.
+        TRmoHelper probe(RemoteServerPort, shell::Settings().loginKey, 0);
+        if (!probe.ReConnSvr(host, RemoteServerPort, account, password))
+            return false;
+    }
+    if (ClientRmoHelper->ReConnSvr(host, RemoteServerPort, account, password))
+        return true;
+    if (CurrentUserId >= 1)
+        ClientRmoHelper->ReConnSvr(host, RemoteServerPort, CurrentUserName.toStdString(),
+                                   CurrentPassword.toStdString());
+    return false;
 }
 
 bool TLoginForm::Canpass() {
@@ -220,8 +232,8 @@ bool TLoginForm::Canpass() {
     try {
         accepted = TryLogin();
     } catch (const std::exception&) {
-        if (RemoteServerPort != kDefaultPort) {
-            RemoteServerPort = kDefaultPort;
+        if (RemoteServerPort != shell::Settings().standardPort) {
+            RemoteServerPort = shell::Settings().standardPort;
             return Canpass();
         }
         accepted = false;

@@ -117,16 +117,16 @@ void TMainForm::BuildActions() {
         actions_.insert(action->objectName(), action);
         return action;
     };
-    for (const auto& spec : shell::RibbonActions()) {
-        QAction* action = add(spec.name, spec.caption, spec.tag);
+    for (const auto& descriptor : shell::RibbonActions()) {
+        QAction* action = add(descriptor.name, descriptor.caption, descriptor.tag);
         const QString name = action->objectName();
         connect(action, &QAction::triggered, this, [this, name] { Guarded([this, name] { RunAction(name); }); });
     }
-    for (const auto& spec : shell::RightOnlyActions())
-        add(spec.name, spec.caption, spec.tag);
-    for (const auto& spec : shell::TemplateActions()) {
-        QAction* action = add(spec.name, spec.caption, spec.tag);
-        const QString item = QLatin1String(spec.item);
+    for (const auto& descriptor : shell::RightOnlyActions())
+        add(descriptor.name, descriptor.caption, descriptor.tag);
+    for (const auto& descriptor : shell::TemplateActions()) {
+        QAction* action = add(descriptor.name, descriptor.caption, descriptor.tag);
+        const QString item = QLatin1String(descriptor.item);
         connect(action, &QAction::triggered, this, [this, item] { Guarded([this, item] { DesignPrintTemplate(item); }); });
     }
 }
@@ -136,12 +136,12 @@ void TMainForm::BuildRibbon() {
     const QStyle::StandardPixmap icons[] = {QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogOpenButton,
                                             QStyle::SP_DialogSaveButton,       QStyle::SP_FileDialogListView,
                                             QStyle::SP_FileIcon,               QStyle::SP_DirIcon};
-    for (const auto& tabSpec : shell::RibbonLayout()) {
-        QWidget* tab = ribbon_->AddTab(QLatin1String(tabSpec.name), QString::fromUtf8(tabSpec.caption));
-        for (const auto& groupSpec : tabSpec.groups) {
-            TRibbonGroup* group =
-                ribbon_->AddGroup(tab, QLatin1String(groupSpec.name), QString::fromUtf8(groupSpec.caption));
-            for (const char* button : groupSpec.buttons) {
+    for (const auto& tabDescriptor : shell::RibbonLayout()) {
+        QWidget* tab = ribbon_->AddTab(QLatin1String(tabDescriptor.name), QString::fromUtf8(tabDescriptor.caption));
+        for (const auto& groupDescriptor : tabDescriptor.groups) {
+            TRibbonGroup* group = ribbon_->AddGroup(tab, QLatin1String(groupDescriptor.name),
+                                                    QString::fromUtf8(groupDescriptor.caption));
+            for (const char* button : groupDescriptor.buttons) {
                 if (QLatin1String(button) == QLatin1String("|")) {
                     group->AddSeparator();
                     continue;
@@ -165,7 +165,8 @@ void TMainForm::BuildStatusBar() {
             panels_[i]->setFixedWidth(widths[i]);
         statusBar_->addWidget(panels_[i], widths[i] ? 0 : 1);
     }
-    panels_[2]->setText(QStringLiteral("NUM  INS"));
+    // The keyboard's Num Lock and Insert states cannot be read on every
+    // platform; the panel stays empty rather than claim a state.
 }
 
 void TMainForm::BuildTray() {
@@ -206,7 +207,17 @@ void TMainForm::FormCreate() {
         ClientDBMrg = new TDBMrg(5);
     if (!ClientRmoHelper)
         ClientRmoHelper = new TRmoHelper(RemoteServerPort, shell::Settings().loginKey);
+    ShowPostingRefusals();
     LoginLoop();
+}
+
+void TMainForm::ShowPostingRefusals() {
+    // A post or delete that cannot be composed is aborted silently after
+    // this message, so the user must see it.
+    ClientRmoHelper->Client().OnPostMessage = [](const std::string& text) {
+        shell::ShowMessage(QApplication::activeWindow(), QString::fromStdString(text), QStringLiteral("提示"),
+                           shell::MsgIcon::Information);
+    };
 }
 
 void TMainForm::LoginLoop() {
@@ -312,12 +323,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 bool TMainForm::ActionAvailable(const QString& name) const {
-    for (const auto& spec : shell::RibbonActions()) {
-        if (name != QLatin1String(spec.name))
+    for (const auto& action : shell::RibbonActions()) {
+        if (name != QLatin1String(action.name))
             continue;
-        if (spec.mode == shell::OpenMode::None)
+        if (action.mode == shell::OpenMode::None)
             return true;
-        return shell::ModuleRegistry::IsRegistered(QLatin1String(spec.windowClass));
+        return shell::ModuleRegistry::IsRegistered(QLatin1String(action.windowClass));
     }
     return true;
 }
@@ -392,15 +403,15 @@ void TMainForm::RunAction(const QString& name) {
         return ConfirmAndQuit(QStringLiteral("确定要退出吗？"));
     if (name == QLatin1String("actSystemPwd"))
         return actSystemPwdExecute();
-    for (const auto& spec : shell::RibbonActions())
-        if (name == QLatin1String(spec.name))
-            return OpenModule(spec);
+    for (const auto& action : shell::RibbonActions())
+        if (name == QLatin1String(action.name))
+            return OpenModule(action);
 }
 
-void TMainForm::OpenModule(const shell::ActionSpec& spec) {
+void TMainForm::OpenModule(const shell::ActionDescriptor& action) {
     using M = shell::OpenMode;
-    const QString cls = QLatin1String(spec.windowClass);
-    switch (spec.mode) {
+    const QString cls = QLatin1String(action.windowClass);
+    switch (action.mode) {
     case M::TabStart:
     case M::TabFirstUse:
     case M::Window: {
@@ -411,8 +422,8 @@ void TMainForm::OpenModule(const shell::ActionSpec& spec) {
                 return;
             kept_.insert(cls, window);
         }
-        ApplySetup(window, spec);
-        if (spec.mode == M::Window) {
+        ApplySetup(window, action);
+        if (action.mode == M::Window) {
             window->show();
             window->raise();
         } else {
@@ -423,12 +434,12 @@ void TMainForm::OpenModule(const shell::ActionSpec& spec) {
     case M::Modal:
     case M::ModalOwned:
     case M::ModalApp: {
-        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(cls, spec.mode == M::ModalOwned ? this : nullptr));
+        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(cls, action.mode == M::ModalOwned ? this : nullptr));
         if (!window)
             return;
-        if (spec.mode == M::ModalOwned)
+        if (action.mode == M::ModalOwned)
             window->setParent(this, Qt::Dialog);
-        ApplySetup(window.get(), spec);
+        ApplySetup(window.get(), action);
         shell::RunModal(window.get());
         return;
     }
@@ -437,8 +448,8 @@ void TMainForm::OpenModule(const shell::ActionSpec& spec) {
     }
 }
 
-void TMainForm::ApplySetup(QWidget* window, const shell::ActionSpec& spec) {
-    for (const auto& step : spec.setup) {
+void TMainForm::ApplySetup(QWidget* window, const shell::ActionDescriptor& action) {
+    for (const auto& step : action.setup) {
         if (step.value.isValid())
             window->setProperty(step.name, step.value);
         else

@@ -27,6 +27,9 @@ class QTreeWidgetItem;
 class TRibbon;
 class TLoginForm;
 
+// Said when an action's window is not part of this client.
+inline constexpr const char* kWindowNotAvailable = "此功能的窗口在本客户端中不可用";
+
 class TMainForm : public Tbaseform, public MainWindowServices {
     Q_OBJECT
 public:
@@ -39,6 +42,8 @@ public:
     void FormShow() override;
     // Modal login attempts; returns logged in, cancelled or terminated.
     void LoginLoop();
+    // Refusals to post or delete dataset changes go to a message box.
+    void ShowPostingRefusals();
     // The program was told to end (cancelled first login, ten failures, ...).
     bool Terminated() const { return terminated_; }
     // Creates the module windows made at program start, in their order.
@@ -100,8 +105,8 @@ private:
     void BuildTray();
     bool ActionAvailable(const QString& name) const;
     void RestrictToAvailableWindows();
-    void OpenModule(const shell::ActionSpec& spec);
-    void ApplySetup(QWidget* window, const shell::ActionSpec& spec);
+    void OpenModule(const shell::ActionDescriptor& action);
+    void ApplySetup(QWidget* window, const shell::ActionDescriptor& action);
     void Terminate();
     void ConfirmAndQuit(const QString& question);
     void AcceptLogin(TLoginForm* dialog);

@@ -291,6 +291,12 @@ void TMainForm::ReminderClicked(const QString& kind, const QString& key) {
     for (const auto& rule : rules) {
         if (kind != QLatin1String(rule.kind))
             continue;
+        // A window this client does not have is no matter of rights.
+        if (!ActionAvailable(QLatin1String(rule.right))) {
+            shell::ShowMessage(this, QString::fromUtf8(kWindowNotAvailable), QStringLiteral("错误"),
+                               shell::MsgIcon::Error);
+            return;
+        }
         QAction* right = Action(QLatin1String(rule.right));
         if (!right || !right->isEnabled()) {
             shell::ShowMessage(this, QString::fromUtf8(rule.refusal), QStringLiteral("错误"), shell::MsgIcon::Error);

@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/controls/my_edit.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -31,7 +32,9 @@ bool CreditCheckOption = false;
 
 namespace {
 
-QString Quoted(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+using corva::SqlF4;
+using corva::SqlI;
+using corva::SqlT;
 
 // The row counts go into their statements unquoted, so only a whole number
 // may: anything else (a pasted text, an empty box) stops the save there.
@@ -304,6 +307,30 @@ void TSetupForm::ReloadCurrencies() {
     qrycurrency_->Close();
     QuerySql(QStringLiteral("select * from Currency "), qrycurrency_);
     currencyModel_->setDataSet(qrycurrency_);
+    ShowCurrencyColumns();
+}
+
+// The grid shows the currency's own columns under their titles; the key
+// and anything else the table may carry stay hidden.
+void TSetupForm::ShowCurrencyColumns() {
+    static const struct {
+        const char* field;
+        const char* title;
+    } columns[] = {{"Name", "货币名称"},         {"CurrencyCode", "字母代码"}, {"Rate", "汇率"},
+                   {"Published", "是否启用"},    {"DisplayOrder", "显示顺序"}, {"CreateTime", "创建时间"},
+                   {"Updatetime", "更新时间"}};
+    if (!qrycurrency_->Active())
+        return;
+    for (int i = 0; i < qrycurrency_->FieldCount(); ++i) {
+        TField& field = qrycurrency_->Fields(i);
+        const char* title = nullptr;
+        for (const auto& column : columns)
+            if (QString::fromStdString(field.FieldName()).compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0)
+                title = column.title;
+        if (title)
+            field.SetDisplayLabel(title);
+        gridrecv->setColumnHidden(i, title == nullptr);
+    }
 }
 
 void TSetupForm::btnsaveClick() {
@@ -318,12 +345,12 @@ void TSetupForm::btnsaveClick() {
     CompanyProfile.Address = edtaddress->text();
     CompanyProfile.PostCode = edtpostcode->text();
     CreditCheckOption = chkcheckxingyong->isChecked();
+    // One substitution pass: a "%1" typed into a box stays as typed.
     ExecAnSql(QStringLiteral("update Companys set CompanyCode=%1,CompanyName=%2,CompanyEngName=%3,Telephone=%4,Fax=%5,"
                              "Homepage=%6,Address=%7,PostCode=%8,chkxingyong=%9")
-                  .arg(Quoted(edtcmpcode->text()), Quoted(edtcmpname->text()), Quoted(edtcmpengname->text()),
-                       Quoted(edttel->text()), Quoted(edtfax->text()), Quoted(edtwebsite->text()),
-                       Quoted(edtaddress->text()), Quoted(edtpostcode->text()))
-                  .arg(chkcheckxingyong->isChecked() ? 1 : 0));
+                  .arg(SqlT(edtcmpcode->text()), SqlT(edtcmpname->text()), SqlT(edtcmpengname->text()),
+                       SqlT(edttel->text()), SqlT(edtfax->text()), SqlT(edtwebsite->text()),
+                       SqlT(edtaddress->text()), SqlT(edtpostcode->text()), SqlI(chkcheckxingyong->isChecked() ? 1 : 0)));
     AddLog(QStringLiteral("编辑公司信息"), QString(),
            QStringList{edtcmpcode->text(), edtcmpname->text(), edtcmpengname->text(), edttel->text(), edtfax->text(),
                        edtwebsite->text(), edtaddress->text()}
@@ -338,8 +365,8 @@ void TSetupForm::btnsysClick() {
         return;
     const QString prefix = QStringLiteral("Update printset set setvalue=");
     const QString where = QStringLiteral(" where setname='");
-    ExecAnSql(prefix + Quoted(edtSellOrderSign->text()) + where + QStringLiteral("OrderSellSign'"));
-    ExecAnSql(prefix + Quoted(edtInstockSign->text()) + where + QStringLiteral("OrderBuySign'"));
+    ExecAnSql(prefix + SqlT(edtSellOrderSign->text()) + where + QStringLiteral("OrderSellSign'"));
+    ExecAnSql(prefix + SqlT(edtInstockSign->text()) + where + QStringLiteral("OrderBuySign'"));
     ExecAnSql(prefix + QString::number(cbbselltype->currentIndex()) + where + QStringLiteral("Sellordertype'"));
     ExecAnSql(prefix + QString::number(cbbbuytype->currentIndex()) + where + QStringLiteral("Buyordertype'"));
     ExecAnSql(prefix + RowCountText(edtbuyordernums->text()) + where + QStringLiteral("buyprintsrows'"));
@@ -406,23 +433,18 @@ void TSetupForm::btnSaveCurrencyClick() {
     const double rate = edtcurrencyRate->text().trimmed().toDouble(&converts);
     if (edtcurrencyRate->text().trimmed().isEmpty() || !converts || rate <= 0)
         return refuse(edtcurrencyRate, "汇率必须输入，且必须大于0");
-    const QString values = QStringLiteral("%1,%2,%3,%4,%5")
-                               .arg(Quoted(edtcurrencyname->text()), Quoted(edtcurrencyCode->text()),
-                                    QString::number(rate, 'f', 4))
-                               .arg(ccbPublished->isChecked() ? 1 : 0)
-                               .arg(cbbcurrencyOrder->value());
+    const QString name = SqlT(edtcurrencyname->text());
+    const QString code = SqlT(edtcurrencyCode->text());
+    const QString published = SqlI(ccbPublished->isChecked() ? 1 : 0);
+    const QString order = SqlI(cbbcurrencyOrder->value());
     if (addcurrency) {
         ExecAnSql(QStringLiteral("Insert into Currency(Name,CurrencyCode,Rate,Published,DisplayOrder,CreateTime,"
-                                 "UpdateTime)values(%1,getdate(),getdate())")
-                      .arg(values));
+                                 "UpdateTime)values(%1,%2,%3,%4,%5,getdate(),getdate())")
+                      .arg(name, code, SqlF4(rate), published, order));
     } else {
         ExecAnSql(QStringLiteral("Update Currency set Name=%1,CurrencyCode=%2,Rate=%3,Published=%4,DisplayOrder=%5 "
                                  ",UpdateTime=getdate() where id=%6")
-                      .arg(Quoted(edtcurrencyname->text()), Quoted(edtcurrencyCode->text()),
-                           QString::number(rate, 'f', 4))
-                      .arg(ccbPublished->isChecked() ? 1 : 0)
-                      .arg(cbbcurrencyOrder->value())
-                      .arg(qrycurrency_->FieldByName("Id").AsInteger()));
+                      .arg(name, code, SqlF4(rate), published, order, SqlI(qrycurrency_->FieldByName("Id").AsInteger())));
     }
     CurrencyList.Clear();
     ReloadCurrencies();

@@ -44,6 +44,7 @@ private:
     void BuildSystemTab(QWidget* tab);
     void BuildCurrencyTab(QWidget* tab);
     void ReloadCurrencies();
+    void ShowCurrencyColumns();
     void LoadCreditCheckOption();
     void ShowCurrencyPanel();
 

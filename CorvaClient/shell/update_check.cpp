@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -49,7 +50,13 @@ int OwnVersionNumber(const QString& programPath) {
 UpdateList PrepareUpdateList(const UpdateCheckOptions& options) {
     UpdateList result;
     QByteArray body;
-    if (options.feedBase.isEmpty() || !HttpGet(options.feedBase + QStringLiteral("tools/corvaclient.xml"), 5000, body))
+    if (options.feedBase.isEmpty())
+        return result;
+    const QString scheme = QUrl(options.feedBase).scheme().toLower();
+    if (scheme != QLatin1String("https") && !(options.allowPlainHttp && scheme == QLatin1String("http")))
+        throw std::runtime_error("the update feed " + options.feedBase.toStdString() +
+                                 " is refused: updates come over HTTPS only (AllowPlainHttp is off)");
+    if (!HttpGet(options.feedBase + QStringLiteral("tools/corvaclient.xml"), 5000, body))
         return result;
     QDomDocument doc;
     if (!doc.setContent(body))

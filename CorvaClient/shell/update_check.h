@@ -17,6 +17,9 @@ struct UpdateCheckOptions {
     QString appDir;       // the client's folder, ending in "/"
     QString callerPath;   // full path of the client program
     int ownVersion = 0;
+    // The feed names the files that replace the client's programs and their
+    // digests: only HTTPS unless plain HTTP is explicitly allowed.
+    bool allowPlainHttp = false;
 };
 
 struct UpdateList {
@@ -26,7 +29,7 @@ struct UpdateList {
 
 // Fetches the feed and writes "Update.xml" with the changed files only.
 // Blocking: runs on a worker thread. Throws std::runtime_error when the feed
-// is not a well-formed document.
+// is not a well-formed document or its address is plain HTTP unallowed.
 UpdateList PrepareUpdateList(const UpdateCheckOptions& options);
 
 // The whole check: the list prepared off the GUI thread, the question asked

@@ -157,7 +157,8 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
     if (child < 0) return -1;
     if (child == 0) {
         UnblockAllSignals();
-        ::execv(program.c_str(), argv.data());
+        // A bare name (as "systemctl") is looked up on the PATH.
+        ::execvp(program.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;

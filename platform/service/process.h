@@ -24,7 +24,7 @@ bool KillProcessByName(const std::string& nameOrPath);
 bool StartDetached(const std::string& program, const std::vector<std::string>& args,
                    const std::string& workdir);
 
-// Runs `program` with `args`, waits for it and returns its exit status
+// Runs `program` (a bare name is looked up on the PATH) with `args`, waits for it and returns its exit status
 // (-1 when it could not be run or ended by a signal).
 int RunAndWait(const std::string& program, const std::vector<std::string>& args);
 

@@ -13,12 +13,25 @@ struct ServiceRegistration {
     std::string program;            // full path of the service program
     std::vector<std::string> args;  // arguments that start it detached
     std::string pidFile;
+    // The systemd unit that runs the service, when it runs under systemd:
+    // start and stop then go through systemctl, so that systemd keeps
+    // watching the service (and its stop stops it); empty: the program is
+    // started and signalled directly.
+    std::string systemdUnit;
+    std::string systemctl = "systemctl";
 
     // The usual layout: the program and its pid file "<name>.pid" in one
     // folder, started with "--daemon".
     static ServiceRegistration InFolder(const std::string& name, const std::string& folder,
                                         const std::string& programName);
 };
+
+// The systemd unit of the calling process: the unit named by the last part of
+// its cgroup when systemd started it (INVOCATION_ID is set), else empty.
+std::string SystemdUnitOfThisProcess();
+// The unit that a line of /proc/<pid>/cgroup names ("0::/system.slice/x.service"
+// gives "x.service"); empty when it names none.
+std::string SystemdUnitOfCgroup(const std::string& cgroupText);
 
 class ServiceControl {
 public:

@@ -132,4 +132,27 @@ TEST_F(FileTest, TheUpdateDescriptionListsTheUpdateFolder) {
     }
 }
 
+// Whatever update.ini says, the update commands serve their own folder and
+// never the service's files (sys.ini, the database, the backups, the logs).
+TEST_F(FileTest, TheUpdateCommandsNeverServeTheServiceFolder) {
+    svctest::PutFile(folder_ / "update" / "a.exe", "A");
+    svctest::PutFile(folder_ / "mybak.bak", "backup");
+    const std::string onlyA = (folder_ / "update" / "a.exe").string() + "|";
+    for (const std::string filepath : {"", ".", "./", "..", "\\", "/", "corvadata", "update/..", "../elsewhere"}) {
+        // Empty values give the defaults; integers may be hexadecimal.
+        svctest::PutFile(folder_ / "update.ini", "[info]\r\nver=0x1F\r\nisfrce=\r\nhint=\r\nfilepath=" + filepath + "\r\n");
+        client_->Send(rd::BareFrame(9998));
+        ASSERT_EQ(client_->ReadInt32(), 1) << filepath;
+        EXPECT_EQ(client_->ReadInt32(), 31) << filepath;
+        EXPECT_EQ(client_->ReadInt32(), 1) << filepath;
+        EXPECT_EQ(client_->ReadText(), folder_.string() + "/");
+        EXPECT_EQ(client_->ReadText(), "无") << filepath;
+        EXPECT_EQ(client_->ReadText(), onlyA) << filepath;
+        for (const char* own : {"sys.ini", "mybak.bak", "mylog.log"}) {
+            client_->Send(rd::TextFrame(9997, rd::AnsiFromUtf8((folder_ / own).string())));
+            EXPECT_EQ(client_->ReadInt32(), 0) << filepath << " " << own;
+        }
+    }
+}
+
 }  // namespace

@@ -22,7 +22,9 @@ int main(int argc, char* argv[])
         box.exec();
         return 0;
     }
-    TfrmMain window(loaded.list);
+    TUpdateList list = loaded.list;
+    list.AllowPlainHttp = PlainHttpAllowed(QCoreApplication::applicationDirPath());
+    TfrmMain window(list);
     QObject::connect(&window, &TfrmMain::finished, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     window.show();
     app.exec();

@@ -77,7 +77,14 @@ void UpdateDownload::FetchNext()
         Fail(QStringLiteral("cannot write %1: %2").arg(out_.fileName(), out_.errorString()));
         return;
     }
-    QNetworkRequest request(QUrl(list_.RemoteLocation + list_.Files[index_].Path));
+    const QString url = list_.RemoteLocation + list_.Files[index_].Path;
+    if (!AddressAllowed(url, list_.AllowPlainHttp)) {
+        Fail(QStringLiteral("%1: refused, files are fetched over HTTPS only (AllowPlainHttp is off)").arg(url));
+        return;
+    }
+    QNetworkRequest request{QUrl(url)};
+    // Never from HTTPS down to plain HTTP, whatever the server answers.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     request.setRawHeader("Accept", "text/html, */*");
     begun_ = false;

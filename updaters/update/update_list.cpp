@@ -1,8 +1,11 @@
 #include "update_list.h"
 
+#include "remotedata/files/cfger.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -148,4 +151,24 @@ std::optional<QString> ConfinedLocalPath(const QString& folder, const QString& l
     if (parts.isEmpty())
         return std::nullopt;
     return QDir::cleanPath(folder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+}
+
+bool PlainHttpAllowed(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("sys.ini"));
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        TCFGer config(path.toStdString());
+        config.SetSecton("System");
+        return config.ReadBoolean("AllowPlainHttp", false);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool AddressAllowed(const QString& url, bool allowPlainHttp)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("https") || (allowPlainHttp && scheme == QLatin1String("http"));
 }

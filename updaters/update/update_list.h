@@ -23,6 +23,10 @@ struct TUpdateList {
     QString RunAfterDone;    // "%LocalLocation%" already replaced
     QList<TUpdateFile> Files;
     qint64 TotalSize = 0;
+    // Not part of the list: the local setting that lets the files come over
+    // plain HTTP. Off, only HTTPS with a checked certificate is used, since
+    // the files replace programs.
+    bool AllowPlainHttp = false;
 };
 
 enum class UpdateListError { None, CannotOpen, Malformed };
@@ -41,6 +45,13 @@ inline const char* const kMalformedListText = "XML配置文件格式错误，程
 inline const char* const kCopyEnding = "%Copy%";
 
 UpdateListResult LoadUpdateList(const QString& fileName);
+
+// The setting "AllowPlainHttp" of section "System" in the sys.ini of the
+// given folder (the client's, beside the updater); false without the file.
+bool PlainHttpAllowed(const QString& folder);
+
+// Whether a file address may be fetched: HTTPS, or HTTP when allowed.
+bool AddressAllowed(const QString& url, bool allowPlainHttp);
 
 // The text with every occurrence of oldText (letter case kept) replaced.
 QString ReplaceAllText(const QString& text, const QString& oldText, const QString& newText);

@@ -146,6 +146,11 @@ public:
     // ---- stock ------------------------------------------------------------------
     // False when any of its batches failed.
     bool SaveStocks(const QList<TModelsimpleIC>& stocks, bool checkdump, QLabel* note);
+    // The statement that stores one line: with `checkdump`, an addition to
+    // the matching row when there is one (looked up through `ds`), else an
+    // insert.
+    QString StockSaveStatement(const TModelsimpleIC& line, bool checkdump, TClientDataSet* ds);
+    static QString StockInsertSql(const TModelsimpleIC& line);
     bool CleanStock(const QString& wherestr);
 
     // ---- inquiries and offers -------------------------------------------------

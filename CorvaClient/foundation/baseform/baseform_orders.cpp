@@ -40,8 +40,9 @@ QString Fill(const char* pattern, const QStringList& values) {
 
 // ---- reading rows ------------------------------------------------------------------
 
-// An order without an exchange rate counts as rate 1.
-double RateOf(const TClientDataSet& ds) { return FloatOf(ds, "Rate", 1.0); }
+// An order without an exchange rate reads as rate 0, as a null reads
+// everywhere else; a made-up rate of 1 would be written back as real.
+double RateOf(const TClientDataSet& ds) { return FloatOf(ds, "Rate"); }
 
 // The header columns that in-stock and sales orders have in common.
 template <class Order>

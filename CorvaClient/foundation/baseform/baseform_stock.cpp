@@ -38,7 +38,9 @@ QString MergeStatement(const TModelsimpleIC& line, const QString& stockId) {
     return sql + QStringLiteral(" where stockid=") + stockId;
 }
 
-QString InsertStatement(const TModelsimpleIC& line) {
+}  // namespace
+
+QString Tbaseform::StockInsertSql(const TModelsimpleIC& line) {
     QStringList columns;
     QStringList values;
     auto always = [&](const char* column, const QString& value) {
@@ -74,9 +76,25 @@ QString InsertStatement(const TModelsimpleIC& line) {
            values.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
+namespace {
+
 void Pump() { QCoreApplication::processEvents(); }
 
 }  // namespace
+
+QString Tbaseform::StockSaveStatement(const TModelsimpleIC& line, bool checkdump, TClientDataSet* ds) {
+    ds->Close();
+    if (checkdump)
+        QuerySql(QStringLiteral("select top 1 stockid from stock where ") + MatchCondition(line), ds);
+    Pump();
+    if (checkdump && ds->Active() && ds->RecordCount() > 0) {
+        ds->First();
+        QString sql = MergeStatement(line, QString::fromStdString(ds->Fields(0).AsString()));
+        ds->Close();
+        return sql;
+    }
+    return StockInsertSql(line);
+}
 
 bool Tbaseform::SaveStocks(const QList<TModelsimpleIC>& stocks, bool checkdump, QLabel* note) {
     TClientDataSet* ds = GetAnQuery(QStringLiteral("tmpqry"));
@@ -84,18 +102,7 @@ bool Tbaseform::SaveStocks(const QList<TModelsimpleIC>& stocks, bool checkdump, 
     bool allStored = true;
     for (int i = 0; i < stocks.size(); ++i) {
         const TModelsimpleIC& line = stocks[i];
-        QString condition = MatchCondition(line);
-        ds->Close();
-        if (checkdump)
-            QuerySql(QStringLiteral("select top 1 stockid from stock where ") + condition, ds);
-        Pump();
-        if (checkdump && ds->Active() && ds->RecordCount() > 0) {
-            ds->First();
-            batch << MergeStatement(line, QString::fromStdString(ds->Fields(0).AsString()));
-            ds->Close();
-        } else {
-            batch << InsertStatement(line);
-        }
+        batch << StockSaveStatement(line, checkdump, ds);
         if (i % kStockBatchLines == 0) {
             try {
                 if (!ExecBatchSql(batch))

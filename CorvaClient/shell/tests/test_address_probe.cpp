@@ -40,6 +40,7 @@ protected:
     }
     QTcpServer listener;
     svctest::FeedServer lookup;
+    svctest::RefusingPort refusing;
 };
 
 TEST_P(AddressProbeTest, FindsTheAddressThatAnswers) {
@@ -49,7 +50,7 @@ TEST_P(AddressProbeTest, FindsTheAddressThatAnswers) {
     Sn = QLatin1String(c.sn);
     if (c.lookupAnswer) {
         lookup.Serve("/tools/corvaclient/webip/client.asp?sn=" + std::string(c.sn), c.lookupAnswer);
-        shell::Settings().lookupBase1 = QStringLiteral("http://127.0.0.1:1/");  // refused: the second is asked
+        shell::Settings().lookupBase1 = QString::fromStdString(refusing.Url());  // refused: the second is asked
         shell::Settings().lookupBase2 = QString::fromStdString(lookup.Base());
     }
     TLoginForm dialog;
@@ -74,8 +75,8 @@ TEST_F(AddressProbeTest, FailingLookupLeavesTheAddressAndRaises) {
     RemoteServerIp = QLatin1String(kDown);
     LastServerIp = QLatin1String(kDown2);
     Sn = QStringLiteral("K3");
-    shell::Settings().lookupBase1 = QStringLiteral("http://127.0.0.1:1/");
-    shell::Settings().lookupBase2 = QStringLiteral("http://127.0.0.1:1/");
+    shell::Settings().lookupBase1 = QString::fromStdString(refusing.Url());
+    shell::Settings().lookupBase2 = QString::fromStdString(refusing.Url());
     TLoginForm dialog;
     EXPECT_THROW(dialog.tmrConnectCheckTimer(), std::runtime_error);
     EXPECT_EQ(RemoteServerIp, QLatin1String(kDown));

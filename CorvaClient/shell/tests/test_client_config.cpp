@@ -20,6 +20,7 @@ struct ConfigCase {
     const char* title;
     bool close2Hide;
     bool quotePrompt;
+    bool allowPlainHttp = false;
 };
 
 const ConfigCase kCases[] = {
@@ -28,8 +29,9 @@ const ConfigCase kCases[] = {
     {"port not a number", "[System]\nRemotePort=abc\n", "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink", false, false},
     {"close to tray 2", "[System]\nClose2Hide=2\nQuotePrompt=0\n", "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink",
      true, false},
-    {"every key, other case", "[system]\nremoteip=10.1.2.3\nREMOTEPORT=9000\nLastIP=10.1.2.4\nSn=K-1\nAppTitle=店\nquoteprompt=1\n",
-     "10.1.2.3", 9000, "10.1.2.4", "K-1", "店", false, true},
+    {"every key, other case",
+     "[system]\nremoteip=10.1.2.3\nREMOTEPORT=9000\nLastIP=10.1.2.4\nSn=K-1\nAppTitle=店\nquoteprompt=1\nallowplainhttp=1\n",
+     "10.1.2.3", 9000, "10.1.2.4", "K-1", "店", false, true, true},
 };
 
 class ClientConfigTest : public shelltest::ShellTest, public ::testing::WithParamInterface<ConfigCase> {};
@@ -52,6 +54,7 @@ TEST_P(ClientConfigTest, ReadsKeysIntoLoginState) {
     EXPECT_EQ(Close2Hide, c.close2Hide);
     EXPECT_EQ(QuotePrompt, c.quotePrompt);
     EXPECT_FALSE(CachStock);
+    EXPECT_EQ(shell::Settings().allowPlainHttp, c.allowPlainHttp);
     EXPECT_EQ(shell::Settings().loginKey, "zk70926153") << "the built-in login key is the default";
 }
 

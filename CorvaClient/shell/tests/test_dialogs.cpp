@@ -85,6 +85,29 @@ TEST_F(PasswordStoreTest, StoresTheNewPasswordAndKeepsTheSessionWorking) {
     EXPECT_FALSE(other.ReConnSvr("127.0.0.1", Port(), "admin", "admin"));
 }
 
+// The service keeps the old password when the UPDATE fails: the session
+// must neither log in with the new one nor report a change.
+TEST_F(PasswordStoreTest, AFailedUpdateSaysSoAndKeepsTheSession) {
+    LogIn();
+    TMainForm form;
+    form.ApplyActionRights();
+    Exec("drop table UserAccount");
+    modal = [](QWidget* w) {
+        auto* dialog = qobject_cast<TChangePwdFrm*>(w);
+        SetText(dialog, "pwdedt", QStringLiteral("admin"));
+        SetText(dialog, "newpwdedt", QStringLiteral("n3w"));
+        SetText(dialog, "Confirmpwdedt", QStringLiteral("n3w"));
+        dialog->SubmitbtnClick();
+        return dialog->Result();
+    };
+    form.RunAction(QStringLiteral("actSystemPwd"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("错误|修改密码失败："))) << messages[0].toStdString();
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='修改密码'"), 0);
+    // The link was not replaced by a login the service would refuse.
+    EXPECT_TRUE(form.ExecAnSql(QStringLiteral("update printset set setvalue=setvalue where 1=2")));
+}
+
 class SetupFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
@@ -148,6 +171,50 @@ TEST_F(SetupFormTest, CompanySaveKeepsTheStoredCreditCheck) {
     EXPECT_EQ(Count("select count(*) from Companys where chkxingyong=1"), 1);
     EXPECT_EQ(CompanyProfile.CompanyName, QStringLiteral("New Co."));
     EXPECT_EQ(Text("select NewData from OperationLog where OperateName='编辑公司信息'"), QStringLiteral(",New Co.,,,,,"));
+}
+
+// Typed text reaches the database as typed, also when it looks like a
+// placeholder of the statement's composition.
+TEST_F(SetupFormTest, PlaceholderLikeTextIsStoredAsTyped) {
+    Exec("delete from Companys");
+    Exec("insert into Companys(CompanyName,chkxingyong) values('Old',0)");
+    Exec("delete from Currency");
+    form->show();
+    form->tmrsetupTimer();
+    SetText(form.get(), "edtcmpcode", QStringLiteral("%1"));
+    SetText(form.get(), "edtcmpname", QStringLiteral("A%9B%2"));
+    SetText(form.get(), "edtaddress", QStringLiteral("%8 100%"));
+    form->btnsaveClick();
+    EXPECT_EQ(Text("select CompanyCode from Companys"), QStringLiteral("%1"));
+    EXPECT_EQ(Text("select CompanyName from Companys"), QStringLiteral("A%9B%2"));
+    EXPECT_EQ(Text("select Address from Companys"), QStringLiteral("%8 100%"));
+    EXPECT_EQ(Count("select count(*) from Companys where chkxingyong=0"), 1);
+
+    form = std::make_unique<TSetupForm>();
+    form->show();
+    form->tmrsetupTimer();
+    form->btnaddcurrencyClick();
+    SetText(form.get(), "edtcurrencyname", QStringLiteral("%4%5"));
+    SetText(form.get(), "edtcurrencyCode", QStringLiteral("%1"));
+    form->btnSaveCurrencyClick();
+    EXPECT_EQ(Text("select Name from Currency"), QStringLiteral("%4%5"));
+    EXPECT_EQ(Text("select CurrencyCode from Currency"), QStringLiteral("%1"));
+    form->btnmodifycurrencyClick();
+    SetText(form.get(), "edtcurrencyname", QStringLiteral("%6 %2"));
+    form->btnSaveCurrencyClick();
+    EXPECT_EQ(Text("select Name from Currency"), QStringLiteral("%6 %2"));
+    EXPECT_EQ(Count("select count(*) from Currency"), 1);
+}
+
+TEST_F(SetupFormTest, TheCurrencyGridShowsItsTitlesAndHidesTheKey) {
+    form->show();
+    form->tmrsetupTimer();
+    auto* grid = form->findChild<QTableView*>(QStringLiteral("gridrecv"));
+    QStringList shown;
+    for (int i = 0; i < grid->model()->columnCount(); ++i)
+        if (!grid->isColumnHidden(i))
+            shown << grid->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, QStringList({"货币名称", "字母代码", "汇率", "是否启用", "显示顺序", "创建时间", "更新时间"}));
 }
 
 struct CurrencyCase {

@@ -8,6 +8,8 @@
 #include "remotedata/text/machine_text.h"
 #include "CorvaClient/shell/main_form.h"
 #include "testing/shell_fixture.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "testing/feed_server.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,6 +103,54 @@ TEST_F(LoginLoopTest, CancelWhenChangingUserKeepsTheFirstLogin) {
     EXPECT_EQ(CurrentUserName, QStringLiteral("admin"));
 }
 
+// A change of user that the service refuses, then cancel: the first user's
+// session goes on as before, on its own link and with its own account.
+TEST_F(LoginLoopTest, ARefusedChangeOfUserLeavesTheFirstSessionWorking) {
+    AddUser(QStringLiteral("clerk"), QStringLiteral("pw"), 0);
+    Try(1, QStringLiteral("admin"), QStringLiteral("admin"));
+    form->LoginLoop();
+    ASSERT_GE(CurrentUserId, 1);
+    const int first = CurrentUserId;
+    const auto logins = Count("select count(*) from OperationLog where OperateName='登录成功!'");
+    Try(1, QStringLiteral("clerk"), QStringLiteral("wrong"));
+    form->LoginLoop();  // the refused attempt, then cancel
+
+    EXPECT_FALSE(form->Terminated());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("警告|") + kWrongPassword});
+    EXPECT_EQ(CurrentUserId, first);
+    EXPECT_EQ(CurrentUserName, QStringLiteral("admin"));
+    EXPECT_EQ(CurrentPassword, QStringLiteral("admin"));
+    // The link still carries the first login: a statement runs at once,
+    // and dropping the link logs in again as the first user.
+    EXPECT_TRUE(form->ExecAnSql(QStringLiteral("update printset set setvalue=setvalue where 1=2")));
+    helper->Client().DisConn();
+    EXPECT_TRUE(form->ExecAnSql(QStringLiteral("update printset set setvalue=setvalue where 1=2")));
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='登录成功!'"), logins);
+    ConfigFile()->SetSecton("User");
+    EXPECT_EQ(ConfigFile()->ReadString("Username", "?"), "admin");
+}
+
+// The client's start routes the refusals of posting dataset changes to a
+// message box, so the user learns why nothing was saved.
+TEST_F(LoginLoopTest, TheStartShowsPostingRefusalsToTheUser) {
+    ConfigFile()->SetSecton("System");
+    ConfigFile()->WriteString("Remoteip", "127.0.0.1");
+    ConfigFile()->Writeint("RemotePort", Port());
+    ConfigFile()->UpdateFile();
+    Try(1, QStringLiteral("admin"), QStringLiteral("admin"));
+    form->FormCreate();
+    ASSERT_FALSE(form->Terminated());
+    messages.clear();
+    TClientDataSet ds;
+    ds.AddFieldDef(rd::MakeFieldDef("Pmodel", rd::FieldType::String, 50));
+    ds.CreateDataSet();
+    helper->Client().ReadySqls(&ds);
+    ds.Append();
+    ds.FieldByName("Pmodel").SetAsString("X");
+    EXPECT_THROW(ds.Post(), rd::EAbort);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("提示|无法自动提交，请先执行select")});
+}
+
 struct BindingCase {
     const char* label;
     bool thisComputer;
@@ -146,12 +196,17 @@ TEST_F(LoginLoopTest, RememberedPasswordIsStoredEncryptedAndOfferedNextTime) {
 }
 
 TEST_F(LoginLoopTest, UnreachablePortFallsBackToTheStandardPort) {
-    RemoteServerPort = 1;  // nothing listens there
+    const svctest::RefusingPort nobody;
+    RemoteServerPort = nobody.Port();
+    const int standard = shell::Settings().standardPort;
+    shell::Settings().standardPort = Port();
     TLoginForm dialog;
     dialog.findChild<QLineEdit*>(QStringLiteral("Uname_edit"))->setText(QStringLiteral("admin"));
     dialog.findChild<QLineEdit*>(QStringLiteral("Upass_edit"))->setText(QStringLiteral("admin"));
-    dialog.Canpass();
-    EXPECT_EQ(RemoteServerPort, 8889);
+    const bool accepted = dialog.Canpass();
+    shell::Settings().standardPort = standard;
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(RemoteServerPort, Port());
     ConfigFile()->SetSecton("System");
     EXPECT_EQ(ConfigFile()->Readint("RemotePort", -1), -1) << "the fallback port is not written";
 }

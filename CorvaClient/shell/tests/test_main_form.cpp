@@ -1,6 +1,7 @@
 // The main window with real widgets offscreen against a real data service:
 // docking of query windows, closing their tabs, actions without a window,
 // what an action sets on its window, the reminder dashboard.
+#include "CorvaClient/shell/application_setup.h"
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "remotedata/files/file_utils.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
@@ -195,6 +196,19 @@ TEST_F(MainFormTest, DashboardFillsTheBoxesOfTheOptionsThatAreOn) {
     EXPECT_TRUE(Labels("GroupNeedRecv").isEmpty());
 }
 
+TEST_F(MainFormTest, ReminderOfAWindowThisClientLacksSaysSo) {
+    shell::ModuleRegistry::Unregister(QStringLiteral("TStockQryForm"));
+    ClickTheOnlyShortageReminder();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("错误|") + QString::fromUtf8(kWindowNotAvailable)});
+    EXPECT_EQ(created, 0);
+}
+
+// Num Lock and Insert cannot be read here: the panel claims no state.
+TEST_F(MainFormTest, TheKeyboardPanelClaimsNoState) {
+    form->show();
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(), QString());
+}
+
 TEST_F(MainFormTest, ReminderWithoutTheRightIsRefused) {
     CurrentUserType = 0;
     PrivilegeList.clear();
@@ -285,6 +299,15 @@ TEST_F(MainFormTest, FailingWindowIsLoggedOnceAndShowsNothing) {
     EXPECT_EQ(text.count(QStringLiteral("Msg:") + QString::fromStdString(marker) + QStringLiteral("Trace:")), 1);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(form->Formpage()->count(), 1);
+}
+
+// The platform appends an application display name to every window title;
+// the client sets none, so titles stay the windows' captions.
+TEST(ApplicationSetup, LeavesWindowTitlesToTheWindows) {
+    shell::SetUpApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ protected:
         options.appDir = ClientFolder();
         options.callerPath = ClientFolder() + QStringLiteral("CorvaClient");
         options.ownVersion = 2315;
+        // The feed on loopback speaks plain HTTP.
+        options.allowPlainHttp = true;
     }
     void Local(const std::string& name, const std::string& bytes) {
         svctest::PutFile(ClientFolder().toStdString() + name, bytes);
@@ -107,12 +109,22 @@ TEST_F(UpdateCheckTest, LowerCaseDigestsAndMissingFilesCountAsChanged) {
 }
 
 TEST_F(UpdateCheckTest, UnreachableOrBrokenFeedLetsTheLoginGoOn) {
-    options.feedBase = QStringLiteral("http://127.0.0.1:1/");
+    const svctest::RefusingPort refusing;
+    options.feedBase = QString::fromStdString(refusing.Url());
     EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), 0);
     options.feedBase = QString::fromStdString(feed.Base());
     feed.Serve("/tools/corvaclient.xml", "<Update><Version>9999</Version><Files>");
     EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), 0);
     EXPECT_FALSE(QFile::exists(ListPath()));
+}
+
+TEST_F(UpdateCheckTest, APlainHttpFeedIsNotAskedUnlessAllowed) {
+    Publish(2316, {{"a.dll", "A"}});
+    options.allowPlainHttp = false;
+    EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), 0);
+    EXPECT_EQ(feed.Requests(), 0);
+    EXPECT_FALSE(QFile::exists(ListPath()));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(UpdateCheckTest, AnswerDecidesWhetherTheUpdaterStarts) {

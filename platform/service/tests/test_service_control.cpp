@@ -123,3 +123,22 @@ TEST(ProcessTest, StartDetachedReportsAMissingProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemdUnit, IsTheInnermostServiceOfTheSystemdCgroup) {
+    const struct {
+        const char* cgroup;
+        const char* unit;
+    } cases[] = {
+        {"0::/system.slice/corvaservice.service\n", "corvaservice.service"},
+        {"0::/system.slice/corvaservice.service/payload\n", "corvaservice.service"},
+        {"12:cpu:/x\n1:name=systemd:/system.slice/corva@2.service\n", "corva@2.service"},
+        {"0::/user.slice/user-1000.slice/session-3.scope\n", ""},
+        {"0::/\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::SystemdUnitOfCgroup(c.cgroup), c.unit) << c.cgroup;
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // test; programs are ended for real.
 #include "frm_main.h"
 #include "http_test_server.h"
+#include "update_download.h"
 
 #include "testing/gui_test_env.h"
 #include "remotedata/crypto/md5.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ protected:
         list_.RemoteLocation = server_.Base();
         list_.LocalLocation = app_;
         list_.RunAfterDone = app_ + QStringLiteral("CorvaClient --fresh");
+        // The server on loopback speaks plain HTTP.
+        list_.AllowPlainHttp = true;
         AddFile(QStringLiteral("CorvaClient"), newClient_);
         // Listed with "\" as the feed writes it; fetched and saved with "/".
         AddFile(QStringLiteral("lang/zh/ui.qm"), newTexts_);
@@ -205,6 +209,7 @@ TEST_F(UpdateWizard, CompleteUpdateEndsTheOldClientReplacesItsFilesAndStartsTheN
     const UpdateListResult loaded = LoadUpdateList(dir_.filePath(QStringLiteral("Update.xml")));
     ASSERT_EQ(loaded.error, UpdateListError::None) << loaded.detail.toStdString();
     list_ = loaded.list;
+    list_.AllowPlainHttp = true;
 
     RunDownload();
     ASSERT_TRUE(window_->Downloaded());
@@ -288,6 +293,23 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The files replace programs: without the local setting, a plain-HTTP address
+// is not even asked, and the client stays as it was.
+TEST_F(UpdateWizard, PlainHttpIsRefusedUnlessTheSettingAllowsIt)
+{
+    list_.AllowPlainHttp = false;
+    answers_ = {false};
+
+    RunDownload();
+
+    ASSERT_TRUE(finished_);
+    EXPECT_TRUE(server_.requests.isEmpty());
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0].caption, QStringLiteral("是否重试？"));
+    ExpectOldClientWhole();
+    EXPECT_TRUE(started_.empty());
+}
+
 TEST_F(UpdateWizard, RetryFetchesTheWholeListAgain)
 {
     server_.files.remove(QStringLiteral("lang/zh/ui.qm"));
@@ -332,14 +354,18 @@ TEST_P(CancelQuestionOpen, DownloadEndingMeanwhileWaitsForTheAnswer)
     const bool cancel = GetParam();
     server_.held.insert(QStringLiteral("lang/zh/ui.qm"));
     answers_ = {cancel};
-    onQuestion_ = [this](const QString&) {
+    bool answeredAfterTheLastFile = false;
+    onQuestion_ = [this, &answeredAfterTheLastFile](const QString&) {
+        auto* download = window_->findChild<UpdateDownload*>();
+        ASSERT_NE(download, nullptr);
+        QSignalSpy completed(download, &UpdateDownload::completed);
         server_.Release();
+        // The download has ended once it says so; its handling then ran.
+        ASSERT_TRUE(WaitFor([&completed] { return completed.count() > 0; }));
         auto* files = window_->findChild<QListWidget*>(QStringLiteral("lstFiles"));
-        EXPECT_TRUE(WaitFor([files] { return files->item(1)->checkState() == Qt::Checked; }));
-        // Give the finished transfer every chance to act before answering.
-        for (int i = 0; i < 50; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(files->item(1)->checkState(), Qt::Checked);
         ExpectOldBytes();
+        answeredAfterTheLastFile = true;
     };
     Open();
     ClickNext();
@@ -347,6 +373,7 @@ TEST_P(CancelQuestionOpen, DownloadEndingMeanwhileWaitsForTheAnswer)
 
     window_->close();
 
+    ASSERT_TRUE(answeredAfterTheLastFile);
     if (cancel) {
         EXPECT_TRUE(finished_);
         ExpectOldClientWhole();

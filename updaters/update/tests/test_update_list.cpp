@@ -143,4 +143,41 @@ TEST(ConfinedLocalPath, KeepsInnocentPathsBelowTheFolder)
             << c.listed;
 }
 
+TEST(AddressAllowed, IsHttpsUnlessPlainHttpIsAllowed)
+{
+    const struct {
+        const char* url;
+        bool refused;  // without the setting
+        bool allowed;  // with it
+    } cases[] = {
+        {"https://updates.example/client/a", false, true},
+        {"HTTPS://updates.example/client/a", false, true},
+        {"http://updates.example/client/a", true, true},
+        {"ftp://updates.example/client/a", true, false},
+        {"file:///etc/passwd", true, false},
+        {"updates.example/client/a", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddressAllowed(QString::fromUtf8(c.url), false), !c.refused) << c.url;
+        EXPECT_EQ(AddressAllowed(QString::fromUtf8(c.url), true), c.allowed) << c.url;
+    }
+}
+
+TEST(PlainHttpAllowed, IsTheClientsSettingBesideTheUpdater)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(PlainHttpAllowed(dir.path()));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sys.ini"))));
+    for (const auto& [text, allowed] : {std::pair{"[System]\r\nAllowPlainHttp=1\r\n", true},
+                                        std::pair{"[System]\r\nAllowPlainHttp=\r\n", false},
+                                        std::pair{"[System]\r\nAllowPlainHttp=0\r\n", false},
+                                        std::pair{"[Other]\r\nAllowPlainHttp=1\r\n", false}}) {
+        QFile file(dir.filePath(QStringLiteral("sys.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        EXPECT_EQ(PlainHttpAllowed(dir.path()), allowed) << text;
+    }
+}
+
 }  // namespace

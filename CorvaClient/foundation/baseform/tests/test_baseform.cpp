@@ -921,6 +921,13 @@ TEST_F(BaseformTest, AnInStockOrderComesBackAsItWasStored) {
     EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
 }
 
+TEST_F(BaseformTest, AnOrderWithoutARateReadsRateZero) {
+    TModelInstockEx order = BuyOrder();
+    ASSERT_TRUE(F().AddBuyOrder(order));
+    Exec("update InStockOrder set Rate=null");
+    EXPECT_EQ(F().GetBuyOrder(order.InStockGUID).huirate, 0.0);
+}
+
 struct RefusedDocumentCase {
     const char* name;
     int refusedLine;  // -1: the header

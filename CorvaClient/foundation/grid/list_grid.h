@@ -1,0 +1,138 @@
+#pragma once
+// The grid every query window lists its rows in: a read-only table over a
+// client dataset with titles by field name (a "top|bottom" title is drawn
+// on two levels), sorting of the loaded rows by several columns at once,
+// selection of many rows, a footer of sums and counts, row colours, a row
+// detail panel that opens under the grid, its layout kept in "gridfile.ini"
+// and an export of what it shows as comma-separated text.
+#include "CorvaClient/foundation/models/dataset_model.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class TClientDataSet;
+class QVBoxLayout;
+
+// A colour as the form files give it: a number 0x00BBGGRR.
+QColor ColorFromValue(int value);
+
+enum class FooterKind { None, Sum, Count };
+
+struct TListGridColumn {
+    QString field;
+    QString title;           // "销售订单|订单号" draws two levels
+    QString format;          // display format; empty: the dataset's own
+    FooterKind footer = FooterKind::None;
+    QString footerPrefix;    // put before the footer's value
+    QColor color;            // text colour; invalid: the grid's own
+    bool largeFont = false;
+    int tag = 0;             // > 0: shown only to users with the column's right
+};
+
+// The model behind a list grid: a dataset model that adds titles, colours
+// and fonts by field name.
+class ListGridModel : public DataSetModel {
+    Q_OBJECT
+public:
+    using DataSetModel::DataSetModel;
+    void setColumns(const QList<TListGridColumn>& columns);
+    const TListGridColumn* columnSpec(int column) const;
+    QString fieldName(int column) const;
+    int columnOf(const QString& field) const;
+    // The background of a row's cells; invalid: none of its own.
+    std::function<QColor(int row)> rowBackground;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QHash<QString, TListGridColumn> m_specs;  // lower-cased field -> column
+};
+
+class TListGrid : public QWidget {
+    Q_OBJECT
+public:
+    // `name` becomes the object name of the table view, as the windows'
+    // grids are known by it.
+    explicit TListGrid(const QString& name, QWidget* parent = nullptr);
+
+    void SetColumns(const QList<TListGridColumn>& columns);
+    const QList<TListGridColumn>& Columns() const { return columns_; }
+    void SetDataSet(TClientDataSet* dataSet);
+    TClientDataSet* DataSet() const { return model_->dataSet(); }
+    QTableView* View() const { return view_; }
+    ListGridModel* Model() const { return model_; }
+
+    // ---- sort ----------------------------------------------------------------
+    // The rows sorted by the columns in this order. Clicking a title sorts by
+    // it alone (again: the other way round); Ctrl+click adds it as a further
+    // key.
+    void SortBy(const QList<QPair<QString, bool>>& fieldsDescending);
+    QList<QPair<QString, bool>> SortKeys() const { return sortKeys_; }
+
+    // ---- selection -------------------------------------------------------------
+    // Selected rows, top to bottom; the current row alone when none is selected.
+    QList<int> SelectedRows() const;
+    int CurrentRow() const;
+    void SelectRows(const QList<int>& rows);
+
+    // ---- columns -----------------------------------------------------------------
+    // Hidden columns stay hidden when the dataset is opened again; fields the
+    // grid has no column for are never shown.
+    void SetColumnVisible(const QString& field, bool visible);
+    bool IsColumnVisible(const QString& field) const;
+    // Visible fields in the order shown.
+    QStringList VisibleFields() const;
+    QString ColumnTitle(const QString& field) const;
+
+    // ---- footer and colours --------------------------------------------------------
+    QString FooterText(const QString& field) const;
+    void SetAlternateColor(const QColor& color);
+    void SetRowBackground(std::function<QColor(int row)> background);
+
+    // ---- detail panel ------------------------------------------------------------
+    void SetDetailPanel(QWidget* panel);
+    void SetDetailHeight(int height);
+    void OpenDetail();
+    void CloseDetail();
+    bool IsDetailOpen() const;
+
+    // ---- layout and export -----------------------------------------------------------
+    void RestoreLayout(const QString& section, const QString& fileName = {});
+    bool SaveLayout(const QString& section, const QString& fileName = {});
+    // The visible columns as CSV in the ANSI code page with CR LF lines: the
+    // titles, then one line per row of display texts. Values holding a comma,
+    // a quote or a line break are quoted. The data lines (without the header)
+    // on success; nothing, with the reason in *error, when the file could not
+    // be written.
+    std::optional<QStringList> ExportCsv(const QString& fileName, QString* error = nullptr) const;
+
+signals:
+    void detailOpened();
+    void rowDoubleClicked(int row);
+    void clicked();
+
+private:
+    void OnTitleClicked(int logical);
+    void ApplyHiddenColumns();
+    void RefreshFooter();
+    QString DisplayText(int row, int column) const;
+
+    QList<TListGridColumn> columns_;
+    QList<QPair<QString, bool>> sortKeys_;
+    QStringList hidden_;  // lower-cased fields
+    QTableView* view_;
+    ListGridModel* model_;
+    class FooterBar* footer_;
+    QWidget* detail_ = nullptr;
+    QVBoxLayout* layout_;
+    int detailHeight_ = 200;
+};

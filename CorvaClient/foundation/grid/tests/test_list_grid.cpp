@@ -1,0 +1,196 @@
+// The list grid on real widgets offscreen: sorting by one and by several
+// columns, selecting many rows, footer sums and counts, row colours, hidden
+// columns across a reopening, the layout's round trip through
+// "gridfile.ini" and the CSV export.
+#include "CorvaClient/foundation/grid/list_grid.h"
+
+#include "testing/gui_test_env.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/text/text_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+
+namespace {
+
+using rd::FieldType;
+using rd::MakeFieldDef;
+using rd::Variant;
+
+void Fill(TClientDataSet& ds) {
+    ds.AddFieldDef(MakeFieldDef("PModel", FieldType::String, 50));
+    ds.AddFieldDef(MakeFieldDef("PQuantity", FieldType::Float));
+    ds.AddFieldDef(MakeFieldDef("PProductor", FieldType::String, 50));
+    ds.AddFieldDef(MakeFieldDef("PMemo", FieldType::String, 100));
+    ds.CreateDataSet();
+    ds.AppendRecord({Variant("NE555"), Variant(1000.0), Variant("TI"), Variant("a,b")});
+    ds.AppendRecord({Variant("LM358"), Variant(2.5), Variant("ST"), Variant("say \"hi\"")});
+    ds.AppendRecord({Variant("LM358"), Variant(-1.0), Variant("TI"), Variant("two\r\nlines")});
+    ds.AppendRecord({Variant("AD620"), Variant(40.0), Variant(), Variant()});
+}
+
+QList<TListGridColumn> Columns() {
+    TListGridColumn model{QStringLiteral("PModel"), QStringLiteral("型号")};
+    TListGridColumn quantity{QStringLiteral("PQuantity"), QStringLiteral("数量"), QStringLiteral("###,###")};
+    quantity.footer = FooterKind::Sum;
+    quantity.footerPrefix = QStringLiteral("库存数:");
+    TListGridColumn brand{QStringLiteral("PProductor"), QStringLiteral("销售订单|品牌")};
+    brand.footer = FooterKind::Count;
+    brand.footerPrefix = QStringLiteral("记录条数:");
+    TListGridColumn memo{QStringLiteral("PMemo"), QStringLiteral("备注")};
+    return {model, quantity, brand, memo};
+}
+
+class ListGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Fill(ds);
+        grid.SetColumns(Columns());
+        grid.SetDataSet(&ds);
+        grid.resize(600, 300);
+        grid.show();
+    }
+    QString Cell(int row, int column) const { return grid.Model()->data(grid.Model()->index(row, column)).toString(); }
+    QStringList Models() const {
+        QStringList models;
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            models << Cell(r, 0) + QLatin1Char('/') + Cell(r, 2);
+        return models;
+    }
+    TClientDataSet ds;
+    TListGrid grid{QStringLiteral("GridStock")};
+};
+
+TEST_F(ListGridTest, TitlesAndNamesComeFromTheColumns) {
+    EXPECT_EQ(grid.View()->objectName(), QStringLiteral("GridStock"));
+    EXPECT_EQ(grid.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("型号"));
+    EXPECT_EQ(grid.Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("销售订单|品牌"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("1,000"));
+    // The two-level title makes the header two lines high.
+    EXPECT_GT(grid.View()->horizontalHeader()->sizeHint().height(), grid.View()->fontMetrics().height() * 2);
+}
+
+TEST_F(ListGridTest, SortsByOneColumnAndThenBySeveral) {
+    QTest::mouseClick(grid.View()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.View()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(Models(), (QStringList{"AD620/", "LM358/ST", "LM358/TI", "NE555/TI"}));
+
+    grid.SortBy({{QStringLiteral("pmodel"), false}, {QStringLiteral("PProductor"), true}});
+    EXPECT_EQ(Models(), (QStringList{"AD620/", "LM358/TI", "LM358/ST", "NE555/TI"}));
+
+    // Clicking the first key again turns its direction round.
+    grid.SortBy({{QStringLiteral("PModel"), false}});
+    QTest::mouseClick(grid.View()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.View()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(Models().first(), QStringLiteral("NE555/TI"));
+}
+
+TEST_F(ListGridTest, SelectsManyRows) {
+    auto rect = [&](int row) { return grid.View()->visualRect(grid.Model()->index(row, 0)).center(); };
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, rect(0));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, Qt::ControlModifier, rect(2));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, Qt::ControlModifier, rect(3));
+    EXPECT_EQ(grid.SelectedRows(), (QList<int>{0, 2, 3}));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, rect(1));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, Qt::ShiftModifier, rect(3));
+    EXPECT_EQ(grid.SelectedRows(), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(ListGridTest, FooterShowsSumAndCountAndFollowsTheRows) {
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PQuantity")), QStringLiteral("库存数:1,042"));
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("记录条数:4"));
+    ds.AppendRecord({Variant("X"), Variant(8.0), Variant("Y"), Variant()});
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PQuantity")), QStringLiteral("库存数:1,050"));
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("记录条数:5"));
+    ds.EmptyDataSet();
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("记录条数:0"));
+}
+
+TEST_F(ListGridTest, RowColourPaintsUnselectedRowsOnly) {
+    grid.SetRowBackground([this](int row) {
+        return ds.CellValue(row, 1).ToDouble() < 0 ? ColorFromValue(255) : QColor();
+    });
+    EXPECT_EQ(ColorFromValue(255), QColor(255, 0, 0));
+    EXPECT_EQ(ColorFromValue(16772552), QColor(0xC8, 0xED, 0xFF));
+    grid.View()->clearSelection();
+    grid.View()->setCurrentIndex({});
+    QImage image = gui_test::Rendered(*grid.View()->viewport());
+    const QPoint red = grid.View()->visualRect(grid.Model()->index(2, 0)).center() + QPoint(20, 0);
+    const QPoint plain = grid.View()->visualRect(grid.Model()->index(1, 0)).center() + QPoint(20, 0);
+    EXPECT_EQ(gui_test::ColorAt(image, red.x(), red.y()), gui_test::Name(255, 0, 0));
+    EXPECT_NE(gui_test::ColorAt(image, plain.x(), plain.y()), gui_test::Name(255, 0, 0));
+    grid.SelectRows({2});
+    image = gui_test::Rendered(*grid.View()->viewport());
+    EXPECT_NE(gui_test::ColorAt(image, red.x(), red.y()), gui_test::Name(255, 0, 0));
+}
+
+TEST_F(ListGridTest, HiddenColumnsStayHiddenWhenReopened) {
+    grid.SetColumnVisible(QStringLiteral("pquantity"), false);
+    EXPECT_EQ(grid.VisibleFields(), (QStringList{"PModel", "PProductor", "PMemo"}));
+    ds.Close();
+    ds.ClearFieldDefs();
+    Fill(ds);
+    EXPECT_TRUE(grid.View()->isColumnHidden(1));
+    grid.SetColumnVisible(QStringLiteral("PQuantity"), true);
+    EXPECT_FALSE(grid.View()->isColumnHidden(1));
+}
+
+TEST_F(ListGridTest, LayoutRoundTripsThroughGridFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gridfile.ini"));
+    QHeaderView* header = grid.View()->horizontalHeader();
+    header->moveSection(3, 0);  // memo first
+    header->resizeSection(0, 133);
+    ASSERT_TRUE(grid.SaveLayout(QStringLiteral("Stockqry"), file));
+
+    TListGrid other(QStringLiteral("GridStock"));
+    other.SetColumns(Columns());
+    other.RestoreLayout(QStringLiteral("Stockqry"), file);
+    TClientDataSet second;
+    Fill(second);
+    other.SetDataSet(&second);
+    EXPECT_EQ(other.VisibleFields(), (QStringList{"PMemo", "PModel", "PQuantity", "PProductor"}));
+    EXPECT_EQ(other.View()->horizontalHeader()->sectionSize(0), 133);
+}
+
+TEST_F(ListGridTest, ExportQuotesWhatWouldBreakALine) {
+    QTemporaryDir dir;
+    grid.SetColumnVisible(QStringLiteral("PProductor"), false);
+    const QString file = dir.filePath(QStringLiteral("out.csv"));
+    auto lines = grid.ExportCsv(file);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->size(), 4);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromStdString(rd::Utf8FromAnsi(f.readAll().toStdString()));
+    EXPECT_EQ(text, QStringLiteral("型号,数量,备注\r\n"
+                                   "NE555,\"1,000\",\"a,b\"\r\n"
+                                   "LM358,3,\"say \"\"hi\"\"\"\r\n"
+                                   "LM358,-1,\"two\r\nlines\"\r\n"
+                                   "AD620,40,\r\n"));
+}
+
+TEST_F(ListGridTest, ExportToAnUnwritablePlaceFailsWithAReason) {
+    QString error;
+    EXPECT_FALSE(grid.ExportCsv(QStringLiteral("/nonexistent-folder/x/out.csv"), &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ListGridTest, DetailPanelOpensAndCloses) {
+    auto* panel = new QWidget;
+    grid.SetDetailPanel(panel);
+    grid.SetDetailHeight(280);
+    EXPECT_FALSE(grid.IsDetailOpen());
+    int opened = 0;
+    QObject::connect(&grid, &TListGrid::detailOpened, [&] { ++opened; });
+    grid.OpenDetail();
+    EXPECT_TRUE(grid.IsDetailOpen());
+    EXPECT_EQ(panel->height(), 280);
+    EXPECT_EQ(opened, 1);
+    grid.CloseDetail();
+    EXPECT_FALSE(grid.IsDetailOpen());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "CorvaClient/trade/stock/liuadd_form.h"
+
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/stock/stock_common.h"
+#include "remotedata/text/value_text.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace stock;
+
+namespace {
+
+enum Col { Model, Brand, Package, DateCode, Code, Quantity, Price, From, Target, Remark };
+
+}  // namespace
+
+TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QDialog(parent), origins_(lines) {
+    setObjectName(QStringLiteral("Liuaddform"));
+    setWindowTitle(QStringLiteral("货物流动登记"));
+    resize(900, 460);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    EdtCode = edit("EdtCode");
+    edtName = edit("edtName");
+    EdtMan = edit("EdtMan");
+    EdtTel = edit("EdtTel");
+    EdtFax = edit("EdtFax");
+    edtaddress = edit("edtaddress");
+    deliverdate = new QDateEdit(QDate::currentDate(), this);
+    deliverdate->setObjectName(QStringLiteral("deliverdate"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("客户编码："), EdtCode);
+    form->addRow(QStringLiteral("发货日期："), deliverdate);
+    form->addRow(QStringLiteral("客户名称："), edtName);
+    form->addRow(QStringLiteral("联系人："), EdtMan);
+    form->addRow(QStringLiteral("联系电话："), EdtTel);
+    form->addRow(QStringLiteral("传真："), EdtFax);
+    form->addRow(QStringLiteral("地址："), edtaddress);
+    ExcelGrid1 = new TExcelGrid(this);
+    ExcelGrid1->setObjectName(QStringLiteral("ExcelGrid1"));
+    SetupEntryGrid(ExcelGrid1, {"型号*", "品牌", "封装", "年份", "供应商编码", "数量*", "单价", "原位置", "目标位置", "备注"},
+                   {Quantity, Price});
+    ExcelGrid1->SetAutoAddRow(true);
+    ExcelGrid1->SetRowCount(0);
+    for (const MovementLine& line : lines) {
+        const int r = ExcelGrid1->AddRow();
+        const QString cells[] = {line.model, line.brand, line.package, line.dateCode, line.companyCode,
+                                 QString::fromStdString(rd::FloatToText(line.quantity)),
+                                 QString::fromStdString(rd::FloatToText(line.unitPrice)), line.fromLocation, QString(),
+                                 line.remark};
+        for (int c = 0; c < 10; ++c)
+            ExcelGrid1->SetCellText(c, r, cells[c]);
+    }
+    if (lines.isEmpty())
+        ExcelGrid1->AddRow();
+    // Rows inserted or deleted by the user keep the others on their rows.
+    ExcelGrid1->OnInsertRow = [this](QObject*, int row) {
+        if (row <= origins_.size())
+            origins_.insert(row, MovementLine{});
+    };
+    ExcelGrid1->OnDeleteRow = [this](QObject*, int row) {
+        if (row < origins_.size())
+            origins_.removeAt(row);
+    };
+    btnok = new QPushButton(QStringLiteral("确定"), this);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    btnok->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("关闭 &C"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(ExcelGrid1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnok);
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
+    connect(btnok, &QPushButton::clicked, this, &TLiuaddform::btnokClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(EdtCode, &QLineEdit::textChanged, this, &TLiuaddform::EdtCodeChange);
+}
+
+void TLiuaddform::EdtCodeChange() {
+    const QString code = EdtCode->text();
+    if (code.trimmed().isEmpty())
+        return;
+    if (CustomerList.IsEmpty() && loadCustomers)
+        loadCustomers();
+    if (const TModelcustomer* c = CustomerList.Find(code)) {
+        edtName->setText(c->CompanyName);
+        EdtMan->setText(c->LinkMan);
+        EdtTel->setText(c->Phone);
+        EdtFax->setText(c->Fax);
+        edtaddress->setText(c->Address);
+    }
+}
+
+int TLiuaddform::StockIdOfRow(int row) const {
+    if (row >= origins_.size())
+        return 0;
+    const MovementLine& o = origins_[row];
+    const QString now[] = {ExcelGrid1->GetCellText(Model, row), ExcelGrid1->GetCellText(Brand, row),
+                           ExcelGrid1->GetCellText(Package, row), ExcelGrid1->GetCellText(DateCode, row),
+                           ExcelGrid1->GetCellText(Code, row), ExcelGrid1->GetCellText(From, row)};
+    const QString was[] = {o.model, o.brand, o.package, o.dateCode, o.companyCode, o.fromLocation};
+    for (int i = 0; i < 6; ++i)
+        if (now[i] != was[i])
+            return 0;
+    return o.stockId;
+}
+
+QStringList TLiuaddform::Statements() const {
+    MovementParty party{edtName->text(), EdtMan->text(), EdtTel->text(), EdtFax->text(), edtaddress->text(),
+                        deliverdate->date(), CurrentUserId, CurrentUserName};
+    QStringList batch;
+    for (int r = 0; r < ExcelGrid1->RowCount(); ++r) {
+        auto cell = [&](int c) { return ExcelGrid1->GetCellText(c, r); };
+        const double q = StrToFloatOrZero(cell(Quantity).trimmed().toStdString());
+        if (cell(Model).trimmed().isEmpty() || q == 0)
+            continue;
+        MovementLine line;
+        line.stockId = StockIdOfRow(r);
+        line.model = cell(Model);
+        line.brand = cell(Brand);
+        line.package = cell(Package);
+        line.dateCode = cell(DateCode);
+        line.companyCode = cell(Code);
+        line.quantity = q;
+        line.unitPrice = StrToFloatOrZero(cell(Price).trimmed().toStdString());
+        line.fromLocation = cell(From);
+        line.targetLocation = cell(Target);
+        line.remark = cell(Remark);
+        batch << MovementStatements(line, party);
+    }
+    return batch;
+}
+
+void TLiuaddform::btnokClick() {
+    if (!shell::ShowMessage(this, QStringLiteral("确定要执行货物流动吗？"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
+    const QStringList batch = Statements();
+    if (batch.isEmpty())
+        return;
+    QString error;
+    if (send && !send(batch, &error)) {
+        shell::ShowMessage(this, QStringLiteral("保存失败\n") + error, QString(), shell::MsgIcon::Warning);
+        return;
+    }
+    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    accept();
+}

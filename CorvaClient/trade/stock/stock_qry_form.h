@@ -1,0 +1,109 @@
+#pragma once
+// TStockQryForm: the stock query staff keep open all day. It gathers the
+// search from its controls, lists the rows with their open order
+// quantities, and starts the maintenance of the selected rows and the
+// documents made from them.
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/trade/stock/stock_qry_sql.h"
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class TClientDataSet;
+class TListGrid;
+
+// The key box: Enter runs the query, Ctrl+Enter breaks the line, at most
+// six lines (the oldest goes), and its menu offers the user's last keywords.
+class TKeyMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TKeyMemo(QWidget* parent = nullptr);
+    std::function<void()> onEnter;
+    std::function<QStringList()> history;
+    // The menu as it is built from the history (for the tests).
+    QStringList HistoryItems() const;
+    void AddHistoryItem(const QString& keyword);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void KeepSixLines();
+};
+
+class TStockQryForm : public Tbaseform {
+    Q_OBJECT
+public:
+    explicit TStockQryForm(QWidget* parent = nullptr);
+    ~TStockQryForm() override;
+
+    Q_INVOKABLE void actStockQryExecute();
+    void actModiStockExecute();
+    void ActDeleteStockExecute();
+    void ActStockWarnExecute();
+    void actMergeStockExecute();
+    void actSplitStockExecute();
+    void actUnicStockExecute();
+    void ActReplaceExecute();
+    void actliudongExecute();
+    void actqryOutputStockExecute();
+    void OpenDocument(const QString& windowClass);
+    void ShowSupplier();
+
+    // The search as the controls hold it.
+    stock::StockSearch Search() const;
+    TClientDataSet* Stock() const { return qrystock; }
+    TListGrid* Grid() const { return GridStock; }
+    // The export's file, asked for by a save dialog unless a test sets it.
+    std::function<QString()> askExportFile;
+    // The warning quantity asked for; nothing when cancelled.
+    std::function<std::optional<QString>(const QString& caption, const QString& prompt)> askNumber;
+
+    // Controls, by the names the rights and captions know them.
+    TKeyMemo* KeyMemo;
+    QRadioButton *Keyradio, *RealRadio, *anyradio;
+    QCheckBox *EmptyBox, *chkdate, *chkmystock, *chkicnet, *chkhqew, *chkdzsc, *chktaobao;
+    QDateEdit *date1, *Date2;
+    QComboBox *cbbbrand, *cbblocation, *cbbpackage, *cbbprice;
+    QLineEdit *EdtBrand, *edtlocation, *edtpackage, *price1, *price2;
+    QPushButton* qryfind;
+    QLabel* lblsum;
+    QTimer* tmrshowdetail;
+    TListGrid *GridStock, *saledetail, *quotedetail;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void ShowMessage(const QString& text) override;
+
+private:
+    void BuildSearchBar();
+    void BuildActions();
+    void BuildGrids();
+    QAction* MakeAction(const char* name, const QString& caption, int tag, void (TStockQryForm::*slot)());
+    void ApplyColumnRights();
+    void RefillStockCache(const QString& where);
+    void LoadDetail();
+    void UpdateSelectionSum();
+    QColor WarningColor(int row) const;
+    void EnableDocumentActions();
+    bool HasRows() const;
+    // Sends a batch; false with the service's reason shown when refused.
+    bool SendBatch(const QStringList& batch, QString* error = nullptr);
+    void LogQuietly(const QString& title, const QString& oldData, const QString& newData, int type);
+
+    TClientDataSet* qrystock = nullptr;
+    TClientDataSet* qrydetailsell = nullptr;
+    TClientDataSet* qrydetailquote = nullptr;
+    QHash<QString, QAction*> actions_;
+};
