@@ -69,6 +69,7 @@ void TDesignControl::paintEvent(QPaintEvent*)
     const TQRBase& o = m_control.Object();
     if (m_control.Kind() == ControlKind::DynamicText) {
         const auto& text = static_cast<const TQRDBText&>(o);
+        painter.setPen(ToQColor(text.FontColor));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          text.Field.isEmpty() ? QStringLiteral("动态内容") : QLatin1Char('[') + text.Field + QLatin1Char(']'));
     } else {
@@ -184,6 +185,7 @@ void TDesignSurface::SyncFromModel()
 void TDesignSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
     const QRect page(qRound(MmToDesign(Report().MarginMm(0))), qRound(MmToDesign(Report().MarginMm(2))),
                      width() - qRound(MmToDesign(Report().MarginMm(0) + Report().MarginMm(1))),
                      height() - qRound(MmToDesign(Report().MarginMm(2) + Report().MarginMm(3))));

@@ -463,3 +463,30 @@ TEST_F(DesignerTest, OpenEditSaveAndReadBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The designer on the sales-order template, as a new user first sees it:
+// bands and controls drawn, a control selected with its handles, the
+// inspector filled. With KEST_UPDATE_GOLDEN=1 the picture goes to docs/.
+TEST_F(DesignerTest, ShowsTheSalesOrderTemplate)
+{
+    InstallReportFonts();
+    Open(FixturePath(QStringLiteral("sell_order.xml")));
+    const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::ColumnHeader)->Controls();
+    Click(Surface().WidgetOf(&controls.front()->Object()), {3, 3});
+    form->resize(1008, 700);
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    const QImage page = Surface().grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 200);
+    EXPECT_GT(form->Inspector()->topLevelItemCount(), 10);
+    if (UpdatingGoldens())
+        shot.save(QStringLiteral(CORVA_TEST_DATA_DIR "/../../docs/report-designer.png"));
+}
+
+}  // namespace
