@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaProperty>
@@ -386,7 +387,6 @@ void TDesignForm::ShowInInspector(QObject* object)
     m_inspector->EndUpdate();
 }
 
-// A picture that cannot be read is said so; the image keeps its picture.
 void TDesignForm::HookDblClick(QWidget* sender)
 {
     auto* image = qobject_cast<TQRImage*>(TDesignSurface::ModelOf(sender));
@@ -394,15 +394,23 @@ void TDesignForm::HookDblClick(QWidget* sender)
         return;
     const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
                                                       QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png *.gif)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty() && LoadPicture(*image, path))
+        sender->update();
+}
+
+// A picture that cannot be read is said so; the image keeps its picture.
+bool TDesignForm::LoadPicture(TQRImage& image, const QString& path)
+{
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !image->SetPicture(file.readAll())) {
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QImage probe;
+    if (bytes.isEmpty() || !probe.loadFromData(bytes)) {
         ShowReportMessage(this, QStringLiteral("无法加载图片：") + path, QStringLiteral("错误"), MessageIcon::Critical);
-        return;
+        return false;
     }
-    sender->update();
+    image.SetPicture(bytes);
     SetModified();
+    return true;
 }
 
 void TDesignForm::pm1Popup()
@@ -584,14 +592,19 @@ QString TDesignForm::AskSavePath()
     savedlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (savedlg.exec() != QDialog::Accepted || savedlg.selectedFiles().isEmpty())
         return {};
-    const QFileInfo chosen(savedlg.selectedFiles().first());
-    const QString target = chosen.absolutePath() + QLatin1Char('/') + chosen.fileName().section(QLatin1Char('.'), 0, 0) +
-                           QStringLiteral(".xml");
+    const QString target = SaveTargetOf(savedlg.selectedFiles().first());
     if (QFileInfo::exists(target) &&
         !Confirm(this, QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(target)),
                  QMessageBox::Warning))
         return {};
     return target;
+}
+
+QString SaveTargetOf(const QString& chosen)
+{
+    const QFileInfo file(chosen);
+    return file.absolutePath() + QLatin1Char('/') + file.fileName().section(QLatin1Char('.'), 0, 0) +
+           QStringLiteral(".xml");
 }
 
 bool TDesignForm::Save(bool confirm)

@@ -22,6 +22,7 @@ namespace kest {
 class TDesignerHook;
 class TDesignSurface;
 class TPropertyInspector;
+class TQRImage;
 class TQRPrintable;
 
 class TDesignForm : public QDialog {
@@ -72,6 +73,9 @@ public:
     void itemtopClick();
     void itembackClick();
     void btnsavesetClick();
+    // The picture of the file for the image; false (and said) when the
+    // file holds none.
+    bool LoadPicture(TQRImage& image, const QString& path);
 
     void reject() override;
 
@@ -114,6 +118,10 @@ private:
     QPoint LastPoint;
     bool m_modified = false;
 };
+
+// The file a name chosen in the save dialog is written to: its folder and
+// its name up to the first "." with ".xml".
+QString SaveTargetOf(const QString& chosen);
 
 // A definition path as the library resolves it: a non-blank name without
 // any "\" or "/" lies beside the host program.

@@ -408,6 +408,49 @@ TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks)
     EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
 }
 
+TEST(SaveTarget, NameUpToTheFirstDotWithXml)
+{
+    EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/月报.2024.XML")), QStringLiteral("/tmp/d/月报.xml"));
+    EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/SellOrder")), QStringLiteral("/tmp/d/SellOrder.xml"));
+}
+
+TEST_F(DesignerTest, APictureThatCannotBeReadIsToldAndKept)
+{
+    Open();
+    TQRImage image;
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(png);
+    ASSERT_TRUE(form->LoadPicture(image, png));
+    const QByteArray kept = image.Picture();
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+    WriteBytes(broken, "not a picture");
+    MessageAnswers answers;
+    EXPECT_FALSE(form->LoadPicture(image, broken));
+    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("错误|无法加载图片：") + broken});
+    EXPECT_EQ(image.Picture(), kept);
+}
+
+TEST_F(DesignerTest, InspectorTakesTypedValues)
+{
+    Open();
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    TPropertyInspector& inspector = *form->Inspector();
+    inspector.setFocus();
+    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Width")), 1);
+    QTest::keyClick(&inspector, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &inspector);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits the editor through a queued call
+    EXPECT_EQ(static_cast<TQRBase*>(TDesignSurface::ModelOf(label))->Width, 150);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Width")), QStringLiteral("150"));
+    EXPECT_EQ(label->width(), 150);
+    EXPECT_TRUE(form->IsModified());
+}
+
 // A template opened and saved unchanged reads back equal and prints the
 // same page; edited, it reads back as edited.
 TEST_F(DesignerTest, OpenEditSaveAndReadBack)
