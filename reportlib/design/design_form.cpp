@@ -60,9 +60,21 @@ TDesignForm::~TDesignForm()
     delete m_surface;
 }
 
-void TDesignForm::NewReportForm()
+// Nothing may keep pointing into the old report form; true when it was
+// being designed, so the caller shows the new one.
+bool TDesignForm::NewReportForm()
 {
+    const bool designing = m_surface != nullptr;
+    if (designing) {
+        m_inspector->Clear();
+        currentControl = nullptr;
+        ClipBoardControl = nullptr;
+        tmphook.reset();
+        delete m_surface;
+        m_surface = nullptr;
+    }
     m_reportfrm = std::make_unique<TReportfrm>();
+    return designing;
 }
 
 void TDesignForm::LoadDesignFile(const QString& path)
@@ -72,11 +84,13 @@ void TDesignForm::LoadDesignFile(const QString& path)
         CurrentXmlFile.clear();
         return;
     }
-    NewReportForm();
+    const bool designing = NewReportForm();
     if (DbFieldlist)
         DbFieldlist->clear();
     const QDomDocument doc = LoadXmlFile(CurrentXmlFile);
     DesignFileReader(*m_reportfrm, DbFieldlist, ReadHooks).Load(doc);
+    if (designing)
+        StartDesign();
 }
 
 void TDesignForm::SaveDesignFile()
@@ -218,7 +232,8 @@ void TDesignForm::StartDesign()
 {
     if (m_surface)
         return;
-    BuildWindow();
+    if (!mainpanel)
+        BuildWindow();
     m_surface = new TDesignSurface(*m_reportfrm);
     mainpanel->setWidget(m_surface);
     tmphook = std::make_unique<TDesignerHook>(m_surface);
@@ -647,10 +662,8 @@ bool TDesignForm::MayClose()
 
 void TDesignForm::reject()
 {
-    if (MayClose()) {
-        tmphook.reset();
+    if (MayClose())
         QDialog::reject();
-    }
 }
 
 void TDesignForm::closeEvent(QCloseEvent* event)
@@ -659,7 +672,6 @@ void TDesignForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    tmphook.reset();
     QDialog::closeEvent(event);
 }
 

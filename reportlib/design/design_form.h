@@ -83,7 +83,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void NewReportForm();
+    bool NewReportForm();
     void BuildWindow();
     QWidget* BuildTopPanel();
     void BuildInspector();

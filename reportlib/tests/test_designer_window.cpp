@@ -408,6 +408,19 @@ TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks)
     EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
 }
 
+TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport)
+{
+    Open();
+    Place(ControlKind::StaticText, {10, 10, 100, 18});
+    form->itemcopyClick();
+    form->LoadDesignFile(FixturePath(QStringLiteral("sell_order.xml")));
+    EXPECT_EQ(form->ClipBoard(), nullptr);
+    EXPECT_EQ(form->CurrentControl(), &form->Reportfrm().RepDesign());
+    EXPECT_TRUE(Surface().WidgetOf(form->Reportfrm().RepDesign().Band(BandKind::ColumnHeader)));
+    Click(BandWidget(BandKind::Detail), {5, 5});
+    EXPECT_EQ(Hook().Selection(), std::vector<QWidget*>{BandWidget(BandKind::Detail)});
+}
+
 TEST(SaveTarget, NameUpToTheFirstDotWithXml)
 {
     EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/月报.2024.XML")), QStringLiteral("/tmp/d/月报.xml"));
