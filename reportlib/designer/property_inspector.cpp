@@ -38,6 +38,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data().toString();
+        editor->setProperty("shownText", text);
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             const int at = combo->findText(text, Qt::MatchStartsWith);
             combo->setCurrentIndex(at);
@@ -52,10 +53,13 @@ public:
         auto* item = Item(index);
         if (!item)
             return;
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            m_inspector->ApplyEdit(item, combo->currentText());
-        else if (auto* line = qobject_cast<QLineEdit*>(editor))
-            m_inspector->ApplyEdit(item, line->text());
+        // An editor left untouched must not write back the value it was
+        // opened with over one set meanwhile (by a double-click, say).
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const QString text = combo ? combo->currentText() : line ? line->text() : QString();
+        if ((combo || line) && text != editor->property("shownText").toString())
+            m_inspector->ApplyEdit(item, text);
     }
 
 private:
