@@ -65,19 +65,6 @@ void WriteOptionKeys(TCFGer& config) {
     config.WriteBoolean("CachStock", CachStock);
 }
 
-namespace {
-QString& Folder() {
-    static QString folder;
-    return folder;
-}
-}  // namespace
-
-QString ProgramFolder() { return Folder().isEmpty() ? QString::fromStdString(GetAppDirectory()) : Folder(); }
-
-void SetProgramFolder(const QString& folder) {
-    Folder() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 std::string ConfigFilePath() { return (ProgramFolder() + QLatin1String(kConfigFileName)).toStdString(); }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // The client's sys.ini: the [System] keys read at start into the login
 // state, the option keys the settings window writes back, and the addresses
 // and keys that the installation may change.
+#include "CorvaClient/foundation/modules/program_folder.h"
 #include <QString>
 
 #include <string>
@@ -42,12 +43,6 @@ void ClearLoginState();
 
 // Writes the six option keys of [System] from the login state.
 void WriteOptionKeys(TCFGer& config);
-
-// The folder the client keeps its files in (sys.ini, templates, update
-// list), ending in "/": the program's folder unless set otherwise, as tests
-// do to keep their files apart.
-QString ProgramFolder();
-void SetProgramFolder(const QString& folder);
 
 // Full path of sys.ini beside the program.
 std::string ConfigFilePath();

@@ -9,7 +9,7 @@
 #include "remotedata/files/file_utils.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 

@@ -2,7 +2,7 @@
 // wins before the design, and what a saved design writes.
 #include "CorvaClient/shell/main_form.h"
 #include "remotedata/crypto/md5.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
 #include <QFile>

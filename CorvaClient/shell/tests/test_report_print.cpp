@@ -3,7 +3,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/shell/client_config.h"
 #include "CorvaClient/shell/main_form.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
 #include <QDialog>

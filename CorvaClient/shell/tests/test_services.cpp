@@ -4,7 +4,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/shell/main_form.h"
 #include "remotedata/crypto/md5.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "testing/shell_fixture.h"
 

@@ -1,12 +1,12 @@
 #include "CorvaClient/trade/prints/choseexpress_frm.h"
 
-#include "CorvaClient/shell/client_config.h"
+#include "CorvaClient/foundation/modules/program_folder.h"
 #include "remotedata/files/daily_log.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "remotedata/text/money_text.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "remotedata/text/value_text.h"
 

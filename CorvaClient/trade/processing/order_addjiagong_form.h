@@ -1,7 +1,7 @@
 #pragma once
 // TOrder_AddJiagongForm: a new processing order (parts handed to a customer
 // for processing), saved whole and then printed.
-#include "CorvaClient/shell/entry_window_shell.h"
+#include "CorvaClient/foundation/documents/entry_window_shell.h"
 
 class QComboBox;
 class QDateEdit;

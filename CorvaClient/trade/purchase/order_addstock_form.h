@@ -1,7 +1,7 @@
 #pragma once
 // TOrder_addStockForm: enters, edits and shows one in-stock order (goods
 // received from a supplier), saves it whole and prints it.
-#include "CorvaClient/shell/entry_window_shell.h"
+#include "CorvaClient/foundation/documents/entry_window_shell.h"
 
 class QComboBox;
 class QDateEdit;

@@ -1,7 +1,7 @@
 #pragma once
 // TOrder_AddSellForm: enters, edits and shows one sales order, saves it whole
 // and prints the order, the contract or a waybill.
-#include "CorvaClient/shell/entry_window_shell.h"
+#include "CorvaClient/foundation/documents/entry_window_shell.h"
 
 #include <QTimer>
 

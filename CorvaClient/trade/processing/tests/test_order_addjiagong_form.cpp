@@ -2,7 +2,7 @@
 #include "CorvaClient/trade/processing/order_addjiagong_form.h"
 
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
 #include <QDate>

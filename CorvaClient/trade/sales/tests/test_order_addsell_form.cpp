@@ -5,7 +5,7 @@
 
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
 #include <QCheckBox>

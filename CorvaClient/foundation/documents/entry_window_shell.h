@@ -1,9 +1,9 @@
 #pragma once
-// The two things an order entry window still takes from the shell: the
+// The two things an order entry window takes from the running client: the
 // report library's binding and the program's folder.
 #include "CorvaClient/foundation/documents/order_entry_form.h"
-#include "CorvaClient/shell/client_config.h"
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/program_folder.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 
 namespace shell {
 

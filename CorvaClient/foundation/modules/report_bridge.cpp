@@ -1,4 +1,4 @@
-#include "CorvaClient/shell/report_bridge.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 
