@@ -4,6 +4,8 @@
 #include "settings.h"
 #include "sql_text.h"
 #include "upgrade_script.h"
+#include "remotedata/text/sql_value.h"
+#include "platform/text/ascii.h"
 
 #include <ctime>
 
@@ -62,18 +64,18 @@ void TDataModel::Use(const std::function<void(tsql::Session&)>& work) {
 
 bool TDataModel::CheckLogin(const std::string& username, const std::string& password, const std::string& peerIp) {
     log_.Dated("username:'" + username + "'");
-    if (svc::Trim(username).empty() || svc::Trim(password).empty()) return false;
+    if (platform::TrimBlank(username).empty() || platform::TrimBlank(password).empty()) return false;
     bool found = false;
     try {
         Use([&](tsql::Session& s) {
             // A disabled account (AccountStatus 2) may not log in.
-            auto rows = s.Query("select UserName from UserAccount where UserName=" + svc::Quoted(username) +
-                                " and UserPwd=" + svc::Quoted(password) + " and isnull(AccountStatus,0)<>2");
+            auto rows = s.Query("select UserName from UserAccount where UserName=" + rd::SqlQuoted(username) +
+                                " and UserPwd=" + rd::SqlQuoted(password) + " and isnull(AccountStatus,0)<>2");
             found = !rows.rows.empty();
             if (!found) return;
             s.Execute("update UserAccount set Onlinestatus=1,LastLoginTime=getdate(),LastLoginIP=" +
-                      svc::Quoted(peerIp) + ",LoginTimes=isnull(LoginTimes,0)+1 where Username=" +
-                      svc::Quoted(username));
+                      rd::SqlQuoted(peerIp) + ",LoginTimes=isnull(LoginTimes,0)+1 where Username=" +
+                      rd::SqlQuoted(username));
         });
     } catch (const std::exception&) {
         // Refused unless the account had been found before the failure.
@@ -85,7 +87,7 @@ bool TDataModel::CheckLogin(const std::string& username, const std::string& pass
 void TDataModel::UserLogOff(const std::string& username) {
     try {
         Use([&](tsql::Session& s) {
-            s.Execute("update UserAccount set Onlinestatus=0 where Username=" + svc::Quoted(username));
+            s.Execute("update UserAccount set Onlinestatus=0 where Username=" + rd::SqlQuoted(username));
         });
     } catch (const std::exception&) {
     }

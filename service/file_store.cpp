@@ -3,6 +3,7 @@
 #include "remotedata/files/cfger.h"
 #include "remotedata/protocol/protocol.h"
 #include "remotedata/text/text_codec.h"
+#include "platform/text/ascii.h"
 
 #include "sql_text.h"
 
@@ -66,7 +67,7 @@ Reply FileStore::Upload(std::string_view fields) {
     } catch (const rd::WireError&) {
         return refused;
     }
-    const std::string name = svc::Trim(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext));
+    const std::string name = std::string(platform::TrimBlank(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext)));
     if (!PlainFileName(name)) return refused;
     if (request.record.Filesize > static_cast<std::uint64_t>(kUploadLimit)) return refused;
     std::error_code ec;

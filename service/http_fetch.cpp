@@ -1,5 +1,7 @@
 #include "http_fetch.h"
 
+#include "platform/text/ascii.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -16,9 +18,7 @@ std::size_t Append(char* data, std::size_t size, std::size_t n, void* user) {
 
 bool HasScheme(const std::string& url, const std::string& scheme) {
     const std::string prefix = scheme + "://";
-    return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
-               return a == std::tolower(static_cast<unsigned char>(b));
-           });
+    return url.size() > prefix.size() && platform::AsciiEqualNoCase(std::string_view(url).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace

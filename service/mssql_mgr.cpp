@@ -5,6 +5,7 @@
 #include "service_log.h"
 #include "settings.h"
 #include "sql_text.h"
+#include "remotedata/text/sql_value.h"
 
 TMSSQLMgr::TMSSQLMgr(std::filesystem::path programFolder, svc::ServiceLog& log)
     : folder_(std::move(programFolder)), log_(log) {}
@@ -44,7 +45,7 @@ bool TMSSQLMgr::CreateWhenMissing(const svc::ServiceSettings& settings) {
         t.ExecuteBatch(svc::BaseSchemaScript());
         // Stored as every account password is: the DES text under the login key.
         t.Execute("insert into UserAccount(Username,UserPwd,RealName,UserType,AccountStatus) values('admin'," +
-                  svc::Quoted(DesEncryptToHex(settings.AdminPassword, settings.LoginKey)) + ",'admin',1,1)");
+                  rd::SqlQuoted(DesEncryptToHex(settings.AdminPassword, settings.LoginKey)) + ",'admin',1,1)");
     });
     log_.Mylog("created the database " + settings.DBname + " with the account admin");
     return true;

@@ -3,6 +3,7 @@
 #include "remotedata/dataset/data_packet.h"
 
 #include "sql_text.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,8 +101,8 @@ std::string EncodeResultPacket(const tsql::ResultSet& result) {
         rd::FieldDef f = FieldOf(result.columns[i]);
         std::string name = result.columns[i].name.empty() ? "Column" + std::to_string(i + 1) : result.columns[i].name;
         std::string unique = name;
-        for (int n = 1; taken.count(svc::Lower(unique)); ++n) unique = name + "_" + std::to_string(n);
-        taken.insert(svc::Lower(unique));
+        for (int n = 1; taken.count(platform::AsciiLower(unique)); ++n) unique = name + "_" + std::to_string(n);
+        taken.insert(platform::AsciiLower(unique));
         f.name = unique;
         fields.push_back(f);
     }

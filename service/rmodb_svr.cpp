@@ -7,6 +7,8 @@
 #include "remotedata/protocol/protocol.h"
 #include "sql_text.h"
 #include "remotedata/text/text_codec.h"
+#include "remotedata/text/sql_value.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +42,7 @@ std::string WithBlobLiteral(const std::string& sql, const std::string& blob) {
             out += ch;
             continue;
         }
-        if (ch == ':' && svc::Lower(sql.substr(i + 1, 4)) == "pbob" &&
+        if (ch == ':' && platform::AsciiLower(sql.substr(i + 1, 4)) == "pbob" &&
             (i + 5 >= sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i + 5])) || sql[i + 5] == '_'))) {
             out += literal;
             i += 4;
@@ -234,11 +236,11 @@ svc::Reply TRmodbSvr::BlobUpdate(std::string_view fields) {
 
 svc::Reply TRmodbSvr::NextId(const std::string& text) {
     auto bar = text.find('|');
-    std::string field = svc::Trim(bar == std::string::npos ? text : text.substr(0, bar));
-    std::string table = svc::Trim(bar == std::string::npos ? std::string() : text.substr(bar + 1));
+    std::string field = std::string(platform::TrimBlank(bar == std::string::npos ? text : text.substr(0, bar)));
+    std::string table = std::string(platform::TrimBlank(bar == std::string::npos ? std::string() : text.substr(bar + 1)));
     if (!svc::IsPlainIdentifier(field) || !svc::IsPlainIdentifier(table))
         return Failure("The next id needs a plain field and table name: " + text);
-    const std::string key = svc::Lower(table);
+    const std::string key = platform::AsciiLower(table);
     std::lock_guard<std::mutex> lock(Flock);
     auto cached = Fidlst.find(key);
     const std::string useField = cached == Fidlst.end() ? field : cached->second.Field;
@@ -268,7 +270,7 @@ svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
     // a way to make the service take all its memory.
     constexpr std::uint64_t kMaxBatchText = std::uint64_t{64} << 20;
     for (auto& line : rd::ParseBatchExecBody(fields, kMaxBatchText))
-        if (!svc::Trim(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
+        if (!platform::TrimBlank(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
     if (lines.empty()) return svc::Reply::Status(1);
     data_.Use([&](tsql::Session& s) {
         s.RunInTransaction([&](tsql::Session& t) {
@@ -286,7 +288,7 @@ std::shared_ptr<svc::Connection> TRmodbSvr::FindAsioClient(const std::string& us
 }
 
 bool TRmodbSvr::SendMsg(const std::string& username, const std::string& value) {
-    if (svc::Trim(username).empty() || value.empty()) return false;
+    if (platform::TrimBlank(username).empty() || value.empty()) return false;
     auto c = FindAsioClient(username);
     if (!c) return false;
     svc::Reply push;
@@ -300,10 +302,10 @@ void TRmodbSvr::TransMsg(const std::string& value) {
     const bool pushed = SendMsg(receiver, std::string("2103") + kFullWidthComma + value);
     data_.Use([&](tsql::Session& s) {
         if (!pushed)
-            s.Execute("insert into LeaveMsg(Receiver,Message) values(" + svc::Quoted(receiver) + "," +
-                      svc::Quoted(value) + ")");
-        s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(" + svc::Quoted(receiver) +
-                  "," + svc::Quoted(value) + ",getdate(),0)");
+            s.Execute("insert into LeaveMsg(Receiver,Message) values(" + rd::SqlQuoted(receiver) + "," +
+                      rd::SqlQuoted(value) + ")");
+        s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(" + rd::SqlQuoted(receiver) +
+                  "," + rd::SqlQuoted(value) + ",getdate(),0)");
     });
 }
 
@@ -317,7 +319,7 @@ void TRmodbSvr::BroadCast(const std::string& value) {
             if (!c->Dead() && c->Client().ConnState == 1) c->Push(push.Bytes());
     }
     data_.Use([&](tsql::Session& s) {
-        const std::string rest = "," + svc::Quoted(value) + ",getdate(),1)";
+        const std::string rest = "," + rd::SqlQuoted(value) + ",getdate(),1)";
         try {
             s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(null" + rest);
         } catch (const tsql::Error&) {

@@ -4,15 +4,6 @@
 
 namespace svc {
 
-std::string Quoted(std::string_view text) {
-    std::string out = "'";
-    for (char ch : text) {
-        out += ch;
-        if (ch == '\'') out += '\'';
-    }
-    return out + "'";
-}
-
 bool IsPlainIdentifier(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     auto alpha = [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) || ch == '_'; };
@@ -20,25 +11,6 @@ bool IsPlainIdentifier(std::string_view name) {
     for (char ch : name)
         if (!alpha(ch) && !std::isdigit(static_cast<unsigned char>(ch))) return false;
     return true;
-}
-
-std::string Trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    auto b = text.find_first_not_of(blanks);
-    if (b == std::string_view::npos) return {};
-    return std::string(text.substr(b, text.find_last_not_of(blanks) - b + 1));
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
-}
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return out;
 }
 
 }  // namespace svc

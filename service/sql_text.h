@@ -1,22 +1,12 @@
 #pragma once
-// Texts the service composes or compares itself: statement values, names,
-// trimmed and case-folded keys.
+// Names the service writes into statements itself.
 #include <string>
 #include <string_view>
 
 namespace svc {
 
-// A SQL text literal: single quotes, every inner quote doubled.
-std::string Quoted(std::string_view text);
-
 // True for a plain identifier (a letter or "_", then letters, digits or
 // "_"): the only names the service writes into a statement unquoted.
 bool IsPlainIdentifier(std::string_view name);
-
-// Without blanks, tabs and line ends at either end.
-std::string Trim(std::string_view text);
-// ASCII letters folded; other bytes (UTF-8) kept.
-std::string Lower(std::string_view text);
-std::string Upper(std::string_view text);
 
 }  // namespace svc

@@ -11,6 +11,7 @@
 #include "remotedata/text/text_codec.h"
 
 #include "sql_text.h"
+#include "platform/text/ascii.h"
 
 #include <pugixml.hpp>
 
@@ -122,7 +123,7 @@ TSrvClient::Outcome TSrvClient::Run() {
         if (n.type() != pugi::node_element) continue;
         FeedFile f;
         f.path = n.child("Path").text().as_string();
-        f.md5 = svc::Upper(n.child("MD5").text().as_string());
+        f.md5 = platform::AsciiUpper(n.child("MD5").text().as_string());
         if (n.child("Size")) f.size = n.child("Size").text().as_llong(-1);
         const fs::path rel = ConfinedPath(folder_, f.path);
         f.local = folder_ / rel;

@@ -1,22 +1,16 @@
 #include "upgrade_script.h"
 
+#include "remotedata/text/sql_value.h"
+
 namespace svc {
 namespace {
 
-std::string TableExists(const std::string& t) {
-    return "exists (select * from sysobjects where name=N'" + t + "' and OBJECTPROPERTY(id, N'IsUserTable') = 1)";
-}
-
-std::string ColumnExists(const std::string& t, const std::string& c) {
-    return "exists (select * from syscolumns where id=object_id(N'" + t + "') and name=N'" + c + "')";
-}
-
 std::string IfNoTable(const std::string& t, const std::string& body) {
-    return "if not " + TableExists(t) + "\nbegin\n" + body + "\nend";
+    return "if not " + rd::SqlTableExists(t) + "\nbegin\n" + body + "\nend";
 }
 
 std::string IfNoColumn(const std::string& t, const std::string& c, const std::string& body) {
-    return "if not " + ColumnExists(t, c) + "\nbegin\n" + body + "\nend";
+    return "if not " + rd::SqlColumnExists(t, c) + "\nbegin\n" + body + "\nend";
 }
 
 const char* const C = " collate Chinese_PRC_CI_AS";
@@ -24,7 +18,7 @@ const char* const C = " collate Chinese_PRC_CI_AS";
 std::vector<std::string> Build() {
     const std::string c = C;
     std::vector<std::string> b;
-    b.push_back("if " + TableExists("UserOffMsg") + " drop table UserOffMsg\n" +
+    b.push_back("if " + rd::SqlTableExists("UserOffMsg") + " drop table UserOffMsg\n" +
                 IfNoTable("LeaveMsg",
                           "create table LeaveMsg (OffMsgID int IDENTITY(1,1) not null, Receiver varchar(50) not null, "
                           "Message varchar(7000) not null, CreateTime datetime null constraint DF_LeaveMsg_CreateTime "
@@ -46,7 +40,7 @@ std::vector<std::string> Build() {
                                    " null, Passport varchar(50)" + c + " null, Balance money null, REMARK varchar(1000)" +
                                    c + " null, constraint PK_Ebank primary key clustered (BankGuid));\n"
                                    "create index IX_Ebank on Ebank(BankID)"));
-    b.push_back("if " + ColumnExists("ChargeDetail", "CustomerGUID") +
+    b.push_back("if " + rd::SqlColumnExists("ChargeDetail", "CustomerGUID") +
                 " alter table ChargeDetail drop column CustomerGUID");
     b.push_back(IfNoColumn("ChargeDetail", "BankGuid", "alter table ChargeDetail add BankGuid uniqueidentifier null"));
     b.push_back(IfNoColumn("SalesOrderDetail", "PUnit", "alter table SalesOrderDetail add PUnit varchar(50) null"));

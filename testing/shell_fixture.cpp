@@ -7,6 +7,7 @@
 #include "remotedata/crypto/des.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "remotedata/protocol/rmo_helper.h"
+#include "remotedata/text/sql_value.h"
 
 #include <QDialog>
 
@@ -58,18 +59,19 @@ void ShellTest::LogIn(const QString& user, const QString& password) {
     ASSERT_TRUE(helper->ReConnSvr("127.0.0.1", Port(), user.toStdString(), password.toStdString()));
     CurrentUserName = user;
     CurrentPassword = password;
-    CurrentUserId = Scalar("select UserId from UserAccount where Username='" + user.toStdString() + "'").integer;
-    CurrentUserType = Scalar("select UserType from UserAccount where Username='" + user.toStdString() + "'").integer;
+    const std::string quoted = rd::SqlQuoted(user.toStdString());
+    CurrentUserId = Scalar("select UserId from UserAccount where Username=" + quoted).integer;
+    CurrentUserType = Scalar("select UserType from UserAccount where Username=" + quoted).integer;
 }
 
 int ShellTest::AddUser(const QString& name, const QString& password, int type, int validationType,
                        const QString& computer) {
-    const std::string quoted = QString(name).replace(QLatin1Char('\''), QLatin1String("''")).toStdString();
-    Exec("insert into UserAccount(Username,UserPwd,UserType,RealName,ValidationType,ComputerGUID) values('" +
-         quoted + "','" + DesEncryptAnsiToHex(password.toStdString(), rd::kDefaultLoginKey) + "'," +
-         std::to_string(type) + ",'" + quoted + "'," + std::to_string(validationType) + ",'" +
-         computer.toStdString() + "')");
-    return static_cast<int>(Count("select UserId from UserAccount where Username='" + quoted + "'"));
+    const std::string quoted = rd::SqlQuoted(name.toStdString());
+    Exec("insert into UserAccount(Username,UserPwd,UserType,RealName,ValidationType,ComputerGUID) values(" + quoted +
+         "," + rd::SqlQuoted(DesEncryptAnsiToHex(password.toStdString(), rd::kDefaultLoginKey)) + "," +
+         std::to_string(type) + "," + quoted + "," + std::to_string(validationType) + "," +
+         rd::SqlQuoted(computer.toStdString()) + ")");
+    return static_cast<int>(Count("select UserId from UserAccount where Username=" + quoted));
 }
 
 QString ShellTest::Text(const std::string& sql) {

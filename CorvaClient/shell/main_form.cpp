@@ -16,6 +16,7 @@
 #include "remotedata/protocol/rmo_helper.h"
 #include "CorvaClient/shell/setup_form.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -258,14 +259,12 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
 
     TClientDataSet* qry = GetAnQuery(QStringLiteral("tmpqry"));
     qry->Close();
-    QString name = CurrentUserName;
-    name.replace(QLatin1Char('\''), QLatin1String("''"));
     CurrentUserType = 0;
     bool readable = false;
     try {
         QuerySql(QStringLiteral("select UserId,UserType,getdate(),RealName today,ValidationType,ComputerGUID "
-                                "from UserAccount where Username='%1'")
-                     .arg(name),
+                                "from UserAccount where Username=%1")
+                     .arg(corva::SqlT(CurrentUserName)),
                  qry);
         readable = qry->Active() && !qry->IsEmpty();
     } catch (const std::exception& e) {
@@ -293,8 +292,8 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
     } else {
         qry->Close();
         Guarded([&] {
-            ExecAnSql(QStringLiteral("Update useraccount set ComputerGUID='%1' where Userid=%2")
-                          .arg(QString(mac).replace(QLatin1Char('\''), QLatin1String("''")))
+            ExecAnSql(QStringLiteral("Update useraccount set ComputerGUID=%1 where Userid=%2")
+                          .arg(corva::SqlT(mac))
                           .arg(CurrentUserId));
         });
     }

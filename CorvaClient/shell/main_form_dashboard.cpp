@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/shell/ribbon.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,8 +60,6 @@ QGroupBox* NewBox(const char* name, const char* caption, QWidget* parent, int le
     box->hide();
     return box;
 }
-
-QString Quoted(QString text) { return text.replace(QLatin1Char('\''), QLatin1String("''")); }
 
 }  // namespace
 
@@ -225,8 +224,8 @@ void TMainForm::popuptimeTimer() {
         listOrders("Salesorder", kSellAudit);
     if (auditAllowed("TOrder_QrystockForm", "actAuditBuyorder"))
         listOrders("Instockorder", kBuyAudit);
-    QuerySql(QStringLiteral("select top 10 MessageID,Message From Historymessage where  Msgtype=2 and receiver='%1'")
-                 .arg(Quoted(CurrentUserName)),
+    QuerySql(QStringLiteral("select top 10 MessageID,Message From Historymessage where  Msgtype=2 and receiver=%1")
+                 .arg(corva::SqlT(CurrentUserName)),
              qry);
     QCoreApplication::processEvents();
     if (!qry->IsEmpty())

@@ -1,22 +1,16 @@
 #include "CorvaClient/shell/schema_batch.h"
 
+#include "remotedata/text/sql_value.h"
+
 namespace shell {
 namespace {
 
 QString ColumnMissing(const char* table, const char* column) {
-    return QStringLiteral("if not exists (select * from syscolumns where id=object_id('%1') and name='%2') ")
-        .arg(QLatin1String(table), QLatin1String(column));
+    return QString::fromStdString("if not " + rd::SqlColumnExists(table, column) + " ");
 }
 
-QString UserTableMissing(const char* table) {
-    return QStringLiteral("if not exists (select * from dbo.sysobjects where id = object_id(N'[%1]') and "
-                          "OBJECTPROPERTY(id, N'IsUserTable') = 1) ")
-        .arg(QLatin1String(table));
-}
-
-QString DboTableMissing(const char* table) {
-    return QStringLiteral("if not exists (select * from sysobjects where id = object_id(N'[dbo].[%1]') and type = 'U') ")
-        .arg(QLatin1String(table));
+QString TableMissing(const char* table) {
+    return QString::fromStdString("if not " + rd::SqlTableExists(table) + " ");
 }
 
 QString DingOrderColumns(const char* person) {
@@ -62,7 +56,7 @@ QStringList SchemaUpgradeBatch() {
         batch << ColumnMissing(table, "Rate") + QStringLiteral("alter table %1 add Rate decimal(18,4) NULL, "
                                                                "PayCurrency varchar(50) NULL")
                                                     .arg(QLatin1String(table));
-    batch << UserTableMissing("Currency") +
+    batch << TableMissing("Currency") +
                  "CREATE TABLE [dbo].[Currency] ([ID] [int] IDENTITY(1,1) NOT NULL, [Name] [varchar](50) NOT NULL, "
                  "[CurrencyCode] [varchar](5) NOT NULL, [Rate] [decimal](18, 4) NULL, [Published] [bit] NOT NULL, "
                  "[DisplayOrder] [int] NOT NULL, [CreateTime] [datetime] NULL, [UpdateTime] [datetime] NULL, "
@@ -78,13 +72,13 @@ QStringList SchemaUpgradeBatch() {
     batch << ColumnMissing("InStockOrderDetail", "Description") +
                  "alter table InStockOrderDetail add Description varchar(500) NULL, Description2 varchar(500) NULL, "
                  "Description3 varchar(500) NULL";
-    batch << UserTableMissing("Gonggao") +
+    batch << TableMissing("Gonggao") +
                  "CREATE TABLE [dbo].[Gonggao] ([ID] [int] IDENTITY(1,1) NOT NULL, [Content] [varchar](5000) NOT NULL, "
                  "[Createtime] [datetime] NULL, CONSTRAINT [PK_Gonggao] PRIMARY KEY CLUSTERED ([ID] ASC)) ON [PRIMARY]";
-    batch << UserTableMissing("HideColumn") +
+    batch << TableMissing("HideColumn") +
                  "CREATE TABLE [dbo].[HideColumn] ([ID] [int] IDENTITY(1,1) NOT NULL, [DepartID] [int] NOT NULL, "
                  "[ColName] [varchar](50) NULL, CONSTRAINT [PK_HideColumn] PRIMARY KEY CLUSTERED ([ID] ASC)) ON [PRIMARY]";
-    batch << DboTableMissing("stockLD") +
+    batch << TableMissing("stockLD") +
                  "CREATE TABLE [dbo].[stockLD] ([ID] [int] IDENTITY(1,1) NOT NULL, "
                  "[Pmodel] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [PProductor] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
                  "[PProductDate] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [PPackage] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
@@ -108,17 +102,17 @@ QStringList SchemaUpgradeBatch() {
                  "alter table Customer add Xingyong decimal(18,4) "
                  "alter table Customer with nocheck add constraint DF_Customer_zq default (7) for zq end";
     batch << ColumnMissing("Companys", "chkxingyong") + "alter table Companys add chkxingyong bit";
-    batch << DboTableMissing("DingBuyOrder") +
+    batch << TableMissing("DingBuyOrder") +
                  QStringLiteral("CREATE TABLE [dbo].[DingBuyOrder] (%1, CONSTRAINT [PK_DingBuyOrder] PRIMARY KEY "
                                 "CLUSTERED ([DingGUID] ASC)) ON [PRIMARY]")
                      .arg(DingOrderColumns("Buyer"));
-    batch << DboTableMissing("DingBuyOrderDetail") +
+    batch << TableMissing("DingBuyOrderDetail") +
                  QStringLiteral("CREATE TABLE [dbo].[DingBuyOrderDetail] (%1) ON [PRIMARY]").arg(DingDetailColumns("Recv", ""));
-    batch << DboTableMissing("DingSellOrder") +
+    batch << TableMissing("DingSellOrder") +
                  QStringLiteral("CREATE TABLE [dbo].[DingSellOrder] (%1, CONSTRAINT [PK_DingSellOrder] PRIMARY KEY "
                                 "CLUSTERED ([DingGUID] ASC)) ON [PRIMARY]")
                      .arg(DingOrderColumns("Seller"));
-    batch << DboTableMissing("DingSellOrderDetail") +
+    batch << TableMissing("DingSellOrderDetail") +
                  QStringLiteral("CREATE TABLE [dbo].[DingSellOrderDetail] (%1) ON [PRIMARY]")
                      .arg(DingDetailColumns("Send", "CustomNum varchar(50) null, "));
     return batch;

@@ -24,13 +24,9 @@ struct Part {
 
 std::string PartsFile()
 {
-#ifdef CORVA_PARTS_FILE
-    return CORVA_PARTS_FILE;
-#else
     if (const char* env = std::getenv("CORVA_PARTS_TSV"))
         return env;
-    return "/work/shared/data/parts.tsv";
-#endif
+    return CORVA_PARTS_FILE;
 }
 
 // Models, brands and packages of real parts; synthetic ones when the list is

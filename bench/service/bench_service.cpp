@@ -7,6 +7,7 @@
 #include "remotedata/crypto/des.h"
 #include "remotedata/protocol/protocol.h"
 #include "result_packet.h"
+#include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"
 
@@ -81,12 +82,6 @@ double RoundTrips(unsigned short port, int clients, double seconds, Request requ
     return done / elapsed;
 }
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +99,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 40001; ++i) {
                 const std::string& m = models[static_cast<std::size_t>(i) % models.size()];
                 t.Execute("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,PCostPrice,"
-                          "PPrice,PQuantity,UpdateTime) values(newid()," + Quote(m) + ",'TI','SOP8','2024+','A-" +
+                          "PPrice,PQuantity,UpdateTime) values(newid()," + rd::SqlQuoted(m) + ",'TI','SOP8','2024+','A-" +
                           std::to_string(i % 300) + "'," + std::to_string(i % 97) + ".25," +
                           std::to_string(i % 89) + ".5," + std::to_string(i % 1000) + ",getdate())");
             }

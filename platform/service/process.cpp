@@ -1,4 +1,5 @@
 #include "process.h"
+#include "platform/text/ascii.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,14 +15,6 @@
 
 namespace platform {
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string BaseName(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -99,7 +92,7 @@ std::vector<int> FindProcessesByName(const std::string& nameOrPath) {
         bool match = false;
         for (const std::string& path : {exe, cmd}) {
             if (path.empty()) continue;
-            if (EqualNoCase(path, nameOrPath) || EqualNoCase(BaseName(path), nameOrPath)) match = true;
+            if (platform::AsciiEqualNoCase(path, nameOrPath) || platform::AsciiEqualNoCase(BaseName(path), nameOrPath)) match = true;
         }
         if (match && ProcessAlive(static_cast<int>(pid))) found.push_back(static_cast<int>(pid));
     }

@@ -1,26 +1,16 @@
 #include "catalog.h"
 
 #include "collation.h"
+#include "platform/text/ascii.h"
 
 #include <cctype>
 #include <sqlite3.h>
 
 namespace tsql {
 
-std::string LowerAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return r;
-}
+std::string LowerAscii(std::string_view s) { return platform::AsciiLower(s); }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool EqualNoCase(std::string_view a, std::string_view b) { return platform::AsciiEqualNoCase(a, b); }
 
 const ColumnInfo* TableInfo::Find(std::string_view column) const {
     for (const auto& c : columns)

@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include "datetime.h"
+#include "platform/text/ascii.h"
 
 #include <cctype>
 #include <cmath>
@@ -37,8 +38,7 @@ std::optional<std::int64_t> TextToInt(std::string_view text) {
 
 std::optional<std::int64_t> TextToBit(std::string_view text) {
     std::string_view s = Trim(text);
-    std::string l;
-    for (char c : s) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string l = platform::AsciiLower(s);
     if (l == "true") return 1;
     if (l == "false") return 0;
     auto v = TextToInt(s);
@@ -73,7 +73,7 @@ std::optional<std::string> TextToGuid(std::string_view text) {
             continue;
         }
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out[i] = platform::AsciiUpperChar(c);
     }
     return out;
 }

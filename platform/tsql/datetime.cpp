@@ -1,4 +1,5 @@
 #include "datetime.h"
+#include "platform/text/ascii.h"
 
 #include <cctype>
 #include <chrono>
@@ -262,8 +263,7 @@ std::optional<std::string> Format(std::string_view stored, int style) {
 }
 
 std::optional<Part> PartFromName(std::string_view raw) {
-    std::string n;
-    for (char c : raw) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string n = platform::AsciiLower(raw);
     if (n == "year" || n == "yy" || n == "yyyy") return Part::Year;
     if (n == "quarter" || n == "qq" || n == "q") return Part::Quarter;
     if (n == "month" || n == "mm" || n == "m") return Part::Month;

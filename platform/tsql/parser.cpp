@@ -1,6 +1,7 @@
 #include "parser.h"
 
 #include "lexer.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,11 +13,7 @@ using namespace ast;
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
+std::string Lower(std::string_view s) { return platform::AsciiLower(s); }
 
 // Words that end an expression or a source, so they are never taken as an
 // alias written without AS.

@@ -1,6 +1,7 @@
 #include "remotedata/dataset/client_data_set.h"
 
 #include "remotedata/text/text_codec.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 #include <numeric>
@@ -9,39 +10,6 @@
 namespace {
 
 const rd::Variant kNull;
-
-bool SameNameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 void CheckFieldDefs(const std::vector<rd::FieldDef>& defs)
 {
@@ -53,7 +21,7 @@ void CheckFieldDefs(const std::vector<rd::FieldDef>& defs)
         if (defs[i].type == rd::FieldType::BCD && (defs[i].scale < 0 || defs[i].scale > rd::Decimal::kMaxScale))
             throw rd::DataSetError("field '" + defs[i].name + "' has a scale out of range 0 to 18");
         for (std::size_t j = 0; j < i; ++j)
-            if (SameNameNoCase(defs[i].name, defs[j].name))
+            if (platform::AsciiEqualNoCase(defs[i].name, defs[j].name))
                 throw rd::DataSetError("duplicate field name '" + defs[i].name + "'");
     }
 }
@@ -102,7 +70,7 @@ TField* TClientDataSet::FindField(std::string_view name)
 const TField* TClientDataSet::FindField(std::string_view name) const
 {
     for (const auto& f : fields_)
-        if (SameNameNoCase(f->FieldName(), name))
+        if (platform::AsciiEqualNoCase(f->FieldName(), name))
             return f.get();
     return nullptr;
 }
@@ -311,7 +279,7 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
     std::size_t start = 0;
     while (start <= keyFields.size()) {
         const std::size_t end = std::min(keyFields.find(';', start), keyFields.size());
-        columns.push_back(FieldByName(TrimBlanks(keyFields.substr(start, end - start))).Index());
+        columns.push_back(FieldByName(platform::TrimBlank(keyFields.substr(start, end - start))).Index());
         start = end + 1;
     }
     if (columns.size() != keyValues.size())
@@ -325,7 +293,7 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
         if (rd::StorageKind(def.type) == rd::Variant::Kind::Text || keyValues[i].IsNull()) {
             std::string text = keyValues[i].IsNull() ? std::string() : keyValues[i].ToString();
             keys.push_back(keyValues[i].IsNull() ? rd::Variant()
-                                                 : rd::Variant(options.caseInsensitive ? LowerAscii(text) : text));
+                                                 : rd::Variant(options.caseInsensitive ? platform::AsciiLower(text) : text));
             continue;
         }
         try {
@@ -346,7 +314,7 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
                 continue;
             }
             if (key.kind() == rd::Variant::Kind::Text) {
-                const std::string value = options.caseInsensitive ? LowerAscii(v.text()) : v.text();
+                const std::string value = options.caseInsensitive ? platform::AsciiLower(v.text()) : v.text();
                 const bool ok = options.partialKey ? value.compare(0, key.text().size(), key.text()) == 0
                                                    : value == key.text();
                 if (!ok)
@@ -620,7 +588,7 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys)
             const rd::Variant& v = row[col];
             column.values.push_back(column.text ? (v.IsNull() ? rd::Variant() : rd::Variant(false)) : v);
             if (column.text)
-                column.texts.push_back(v.IsNull() ? std::string() : LowerAscii(rd::AnsiFromUtf8(v.text())));
+                column.texts.push_back(v.IsNull() ? std::string() : platform::AsciiLower(rd::AnsiFromUtf8(v.text())));
         }
     }
     std::vector<std::size_t> order(rows_.size());

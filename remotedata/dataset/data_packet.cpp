@@ -1,4 +1,5 @@
 #include "remotedata/dataset/data_packet.h"
+#include "platform/text/ascii.h"
 
 #include <bit>
 #include <cstring>
@@ -101,19 +102,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool SameNameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The checks both ends make on a list of columns.
 void CheckFields(const std::vector<FieldDef>& fields)
 {
@@ -130,7 +118,7 @@ void CheckFields(const std::vector<FieldDef>& fields)
         if (f.size < 0 || f.precision < 0 || f.precision > 255 || f.scale < 0 || f.scale > Decimal::kMaxScale)
             throw DataPacketError("data packet: field '" + f.name + "' has a size, precision or scale out of range");
         for (std::size_t j = 0; j < i; ++j)
-            if (SameNameNoCase(f.name, fields[j].name))
+            if (platform::AsciiEqualNoCase(f.name, fields[j].name))
                 throw DataPacketError("data packet: the field name '" + f.name + "' occurs twice");
     }
 }

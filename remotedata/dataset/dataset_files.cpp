@@ -5,6 +5,7 @@
 
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
+#include "platform/system/file_io.h"
 #include "remotedata/files/file_utils.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/text/value_text.h"
@@ -104,7 +105,7 @@ bool DataSetToCsvFile(std::string_view header, TClientDataSet& ds, const std::st
             ds.Next();
     }
     try {
-        rd::ReplaceFileContents(fileName, rd::AnsiFromUtf8(text));
+        platform::ReplaceFileDurably(fileName, rd::AnsiFromUtf8(text));
     } catch (const std::exception&) {
         return false;
     }

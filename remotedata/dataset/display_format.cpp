@@ -1,4 +1,5 @@
 #include "remotedata/dataset/display_format.h"
+#include "platform/text/ascii.h"
 
 #include <cmath>
 #include <cstdio>
@@ -235,10 +236,7 @@ bool StartsWithNoCase(std::string_view s, std::size_t pos, std::string_view word
     if (s.size() - pos < word.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = s[pos + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != word[i])
+        if (platform::AsciiLowerChar(s[pos + i]) != word[i])
             return false;
     }
     return true;

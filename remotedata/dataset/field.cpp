@@ -2,15 +2,11 @@
 
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/display_format.h"
+#include "platform/text/ascii.h"
 
 namespace rd {
 
 namespace {
-
-bool IsBlankText(std::string_view s)
-{
-    return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
 
 Variant CoerceOrThrow(const FieldDef& def, const Variant& value)
 {
@@ -18,7 +14,7 @@ Variant CoerceOrThrow(const FieldDef& def, const Variant& value)
     if (value.IsNull())
         return value;
     const K kind = StorageKind(def.type);
-    if (value.kind() == K::Text && kind != K::Text && IsBlankText(value.text()))
+    if (value.kind() == K::Text && kind != K::Text && platform::TrimBlank(value.text()).empty())
         return Variant();  // an emptied cell of a number or date column is null
     switch (kind) {
     case K::Text:

@@ -4,16 +4,10 @@
 #include <cctype>
 
 #include "remotedata/text/value_text.h"
+#include "platform/text/ascii.h"
 
 namespace rd {
 namespace {
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 
@@ -29,9 +23,9 @@ TextTable TableFromRecords(std::vector<std::vector<std::string>> records)
     std::vector<std::string> header = std::move(records.front());
     header.resize(width);
     for (std::size_t i = 0; i < width; ++i) {
-        std::string name(TrimBlank(header[i]));
+        std::string name(platform::TrimBlank(header[i]));
         const bool taken = std::any_of(table.columns.begin(), table.columns.end(),
-                                       [&](const std::string& used) { return SameName(used, name); });
+                                       [&](const std::string& used) { return platform::AsciiEqualNoCase(used, name); });
         if (name.empty() || taken)
             name = "F" + std::to_string(i + 1);
         table.columns.push_back(std::move(name));

@@ -1,6 +1,7 @@
 #include "remotedata/dataset/variant.h"
 
 #include "remotedata/text/date_time_text.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -90,8 +91,8 @@ bool ReadNumber(std::string_view s, std::size_t& pos, int maxDigits, int& out)
 
 bool AsciiLessNoCase(unsigned char a, unsigned char b)
 {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    return lower(a) < lower(b);
+    return static_cast<unsigned char>(platform::AsciiLowerChar(static_cast<char>(a))) <
+           static_cast<unsigned char>(platform::AsciiLowerChar(static_cast<char>(b)));
 }
 
 int CompareTextNoCase(const std::string& a, const std::string& b)
@@ -347,9 +348,7 @@ std::string NormalizeGuidText(std::string_view text)
         const bool dashPlace = i == 8 || i == 13 || i == 18 || i == 23;
         if (dashPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
             return {};
-        if (c >= 'a' && c <= 'f')
-            c = static_cast<char>(c - 32);
-        out[i + 1] = c;
+        out[i + 1] = platform::AsciiUpperChar(c);
     }
     return out;
 }

@@ -1,34 +1,20 @@
 #include "remotedata/files/cfger.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "remotedata/files/file_utils.h"
+#include "platform/system/file_io.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/text/value_text.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
+std::string Trim(std::string_view text)
 {
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-std::string Trimmed(std::string_view text)
-{
-    return std::string(rd::TrimBlank(text));
+    return std::string(platform::TrimBlank(text));
 }
 
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path)
@@ -43,11 +29,7 @@ std::unique_ptr<TCFGer> g_config;
 TCFGer::TCFGer(const std::string& ICfg)
     : path_(ICfg)
 {
-    errno = 0;
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        ThrowFileError("cannot open", path_);
-    ::close(fd);
+    platform::CreateFileIfMissing(path_);
     Load();
 }
 
@@ -76,18 +58,18 @@ void TCFGer::Load()
     for (std::string text; std::getline(lines, text);) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
-        const std::string trimmed = Trimmed(text);
+        const std::string trimmed = Trim(text);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            opter.push_back(Section{Trimmed(std::string_view(trimmed).substr(1, trimmed.size() - 2)), true, {}});
+            opter.push_back(Section{Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2)), true, {}});
             continue;
         }
         Line line;
         line.raw = text;
         const std::size_t eq = text.find('=');
         const bool comment = !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
-        if (eq != std::string::npos && !comment && !Trimmed(text.substr(0, eq)).empty()) {
-            line.key = Trimmed(text.substr(0, eq));
-            line.value = Trimmed(text.substr(eq + 1));
+        if (eq != std::string::npos && !comment && !Trim(text.substr(0, eq)).empty()) {
+            line.key = Trim(text.substr(0, eq));
+            line.value = Trim(text.substr(eq + 1));
             // Keys above every header belong to no section and are only kept.
             line.isEntry = opter.back().hasHeader;
         }
@@ -103,10 +85,10 @@ void TCFGer::SetSecton(std::string_view iSecton)
 const TCFGer::Line* TCFGer::Find(std::string_view name) const
 {
     for (const auto& section : opter) {
-        if (!section.hasHeader || !SameName(section.name, CurrSecton))
+        if (!section.hasHeader || !platform::AsciiEqualNoCase(section.name, CurrSecton))
             continue;
         for (const auto& line : section.lines)
-            if (line.isEntry && SameName(line.key, name))
+            if (line.isEntry && platform::AsciiEqualNoCase(line.key, name))
                 return &line;
     }
     return nullptr;
@@ -146,10 +128,10 @@ void TCFGer::WriteString(std::string_view IName, std::string_view IValue)
     changed_ = true;
     Section* target = nullptr;
     for (auto& section : opter) {
-        if (!section.hasHeader || !SameName(section.name, CurrSecton))
+        if (!section.hasHeader || !platform::AsciiEqualNoCase(section.name, CurrSecton))
             continue;
         for (auto& line : section.lines) {
-            if (line.isEntry && SameName(line.key, IName)) {
+            if (line.isEntry && platform::AsciiEqualNoCase(line.key, IName)) {
                 line.value = std::string(IValue);
                 return;
             }
@@ -163,7 +145,7 @@ void TCFGer::WriteString(std::string_view IName, std::string_view IValue)
     }
     // A new key goes after the section's last key, before trailing blank lines.
     auto at = target->lines.end();
-    while (at != target->lines.begin() && !std::prev(at)->isEntry && Trimmed(std::prev(at)->raw).empty())
+    while (at != target->lines.begin() && !std::prev(at)->isEntry && Trim(std::prev(at)->raw).empty())
         --at;
     Line line;
     line.key = std::string(IName);
@@ -201,7 +183,7 @@ std::string TCFGer::Serialise() const
         endsWithBlank = !section.hasHeader;
         for (const Line& line : section.lines) {
             out += (line.isEntry ? line.key + "=" + line.value : line.raw) + "\r\n";
-            endsWithBlank = !section.hasHeader || (!line.isEntry && Trimmed(line.raw).empty());
+            endsWithBlank = !section.hasHeader || (!line.isEntry && Trim(line.raw).empty());
         }
     }
     return rd::AnsiFromUtf8(out);
@@ -209,7 +191,7 @@ std::string TCFGer::Serialise() const
 
 void TCFGer::UpdateFile()
 {
-    rd::ReplaceFileContents(path_, Serialise());
+    platform::ReplaceFileDurably(path_, Serialise());
     changed_ = false;
 }
 

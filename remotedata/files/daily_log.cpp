@@ -1,10 +1,8 @@
 #include "remotedata/files/daily_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <mutex>
 
+#include "platform/system/file_io.h"
 #include "remotedata/files/file_utils.h"
 #include "remotedata/text/text_codec.h"
 
@@ -36,17 +34,7 @@ void AppendDailyLog(const std::string& folder, std::string_view text, std::strin
         const std::string path = folder + DailyLogFileName(logName, now);
         const std::string line = AnsiFromUtf8(DailyLogLine(text, now));
         std::lock_guard<std::mutex> guard(g_logLock);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return;
-        std::size_t written = 0;
-        while (written < line.size()) {
-            const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-            if (n <= 0)
-                break;
-            written += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        platform::AppendToFile(path, line);
     } catch (...) {
         // A log must never take its caller down.
     }

@@ -1,15 +1,12 @@
 #include "remotedata/files/file_utils.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "remotedata/crypto/md5.h"
 #include "platform/system/document_opener.h"
+#include "platform/system/file_io.h"
 #include "platform/system/program_path.h"
 #include "platform/system/version_record.h"
 
@@ -29,37 +26,6 @@ bool IsRegularFile(const std::string& path)
 
 }  // namespace
 
-namespace rd {
-
-void ReplaceFileContents(const std::string& path, std::string_view bytes)
-{
-    const std::string temporary = path + ".tmp";
-    auto fail = [](const std::string& what) {
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), what);
-    };
-    errno = 0;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            fail("cannot write " + temporary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            fail("cannot write " + temporary);
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporary.c_str());
-        errno = error;
-        fail("cannot replace " + path);
-    }
-}
-
-}  // namespace rd
-
 std::string GetAppDirectory(bool ofThisModule)
 {
     static const char anchor = 0;
@@ -68,10 +34,8 @@ std::string GetAppDirectory(bool ofThisModule)
 
 std::int64_t FileSizeByFind(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return static_cast<std::int64_t>(st.st_size);
+    const platform::FileStatus status = platform::StatusOfFile(path);
+    return status.regular ? status.size : -1;
 }
 
 std::int64_t FileSizeByStream(const std::string& path)

@@ -10,15 +10,6 @@
 // code is linked into (the report library's own folder, for instance).
 std::string GetAppDirectory(bool ofThisModule = false);
 
-namespace rd {
-
-// Writes the bytes beside the file and renames them over it, so that a
-// failure half way never leaves a truncated file behind. Throws
-// std::system_error; the old file is then unchanged.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
-
-}  // namespace rd
-
 // Size from the file's directory entry; -1 when there is no such file.
 std::int64_t FileSizeByFind(const std::string& path);
 // Size of the file opened for reading; -1 when it does not exist.

@@ -7,6 +7,7 @@
 #include "remotedata/text/sql_value.h"
 #include "remotedata/text/value_text.h"
 #include "remotedata/transport/wire.h"
+#include "platform/text/ascii.h"
 
 #include <svr_intf.h>
 
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr auto kCloseReportWait = std::chrono::seconds(5);
-
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string ReplacePercentS(const std::string& format, const std::string& text) {
     std::string out = format;
@@ -394,7 +389,7 @@ std::string TRmoClient::TableOfSelect(const TClientDataSet& dataset) {
             OnPostMessage(message);
         throw rd::EAbort();
     };
-    std::string sql = LowerAscii(SelectOf(&dataset));
+    std::string sql = platform::AsciiLower(SelectOf(&dataset));
     if (sql.empty() || sql.find("select") == std::string::npos)
         refuse(rd::kPostNeedsSelect);
     std::vector<std::string> tokens;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "remotedata/text/value_text.h"
+#include "platform/text/ascii.h"
 
 namespace rd {
 
@@ -30,7 +31,7 @@ std::string FormatDateText(DateTime value)
 
 std::optional<DateTime> ParseDateText(std::string_view text)
 {
-    const std::string_view trimmed = TrimBlank(text);
+    const std::string_view trimmed = platform::TrimBlank(text);
     if (trimmed.find_first_of(" T:") != std::string_view::npos)
         return std::nullopt;
     return DateTime::Parse(trimmed);
@@ -38,7 +39,7 @@ std::optional<DateTime> ParseDateText(std::string_view text)
 
 std::optional<DateTime> ParseDateTimeText(std::string_view text)
 {
-    const std::string_view trimmed = TrimBlank(text);
+    const std::string_view trimmed = platform::TrimBlank(text);
     if (auto value = DateTime::Parse(trimmed))
         return value;
     if (trimmed.find(':') == std::string_view::npos || trimmed.find_first_of("-/") != std::string_view::npos)

@@ -51,6 +51,16 @@ std::string SqlQuoted(std::string_view text) {
     return out;
 }
 
+std::string SqlTableExists(std::string_view table) {
+    return "exists (select * from sysobjects where name=N" + SqlQuoted(table) +
+           " and OBJECTPROPERTY(id, N'IsUserTable') = 1)";
+}
+
+std::string SqlColumnExists(std::string_view table, std::string_view column) {
+    return "exists (select * from syscolumns where id=object_id(N" + SqlQuoted(table) + ") and name=N" +
+           SqlQuoted(column) + ")";
+}
+
 std::string SqlQuotedOneLine(std::string_view text) {
     if (text.find_first_of("\r\n") == std::string_view::npos)
         return SqlQuoted(text);

@@ -20,4 +20,10 @@ std::string SqlQuoted(std::string_view text);
 // per line, so a literal line break would cut its statement in two.
 std::string SqlQuotedOneLine(std::string_view text);
 
+// The tests that schema batches run before they add or drop a table or a
+// column, so that a batch run twice changes nothing the second time:
+// "exists (select * from sysobjects where name=N'T' and ...)".
+std::string SqlTableExists(std::string_view table);
+std::string SqlColumnExists(std::string_view table, std::string_view column);
+
 }  // namespace rd

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "remotedata/text/value_text.h"
+#include "platform/text/ascii.h"
 
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator)
 {
@@ -39,13 +40,8 @@ std::vector<std::string> SplitTextToList(std::string_view text, char separator)
 
 int TextPos(std::string_view sub, std::string_view text, bool ignoreCase)
 {
-    std::string s(sub);
-    std::string t(text);
-    if (ignoreCase) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        std::transform(s.begin(), s.end(), s.begin(), lower);
-        std::transform(t.begin(), t.end(), t.begin(), lower);
-    }
+    const std::string s = ignoreCase ? platform::AsciiLower(sub) : std::string(sub);
+    const std::string t = ignoreCase ? platform::AsciiLower(text) : std::string(text);
     if (s.empty())
         return 0;
     const std::size_t at = t.find(s);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "remotedata/text/hex_text.h"
+#include "platform/text/ascii.h"
 
 namespace rd {
 namespace {
@@ -45,24 +46,14 @@ bool IsFloatSyntax(std::string_view s)
 
 }  // namespace
 
-std::string_view TrimBlank(std::string_view text)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool IsBlank(std::string_view text)
 {
-    return TrimBlank(text).empty();
+    return platform::TrimBlank(text).empty();
 }
 
 std::optional<double> TryParseFloat(std::string_view text)
 {
-    text = TrimBlank(text);
+    text = platform::TrimBlank(text);
     if (!IsFloatSyntax(text))
         return std::nullopt;
     if (text.front() == '+')
@@ -76,7 +67,7 @@ std::optional<double> TryParseFloat(std::string_view text)
 
 std::optional<int> TryParseInt32(std::string_view text)
 {
-    text = TrimBlank(text);
+    text = platform::TrimBlank(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -121,7 +112,7 @@ bool IsFloatText(std::string_view text)
 
 bool IsPartialFloatText(std::string_view text)
 {
-    const std::string_view trimmed = rd::TrimBlank(text);
+    const std::string_view trimmed = platform::TrimBlank(text);
     if (trimmed.empty() || trimmed == ".")
         return false;
     return rd::TryParseFloat(std::string(trimmed) + "0").has_value();

@@ -10,8 +10,6 @@
 
 namespace rd {
 
-// The text without leading and trailing blanks and control characters.
-std::string_view TrimBlank(std::string_view text);
 bool IsBlank(std::string_view text);
 
 // "." as decimal separator, optional sign and exponent, blanks around allowed.

@@ -1,6 +1,6 @@
 #include "reportlib/format/design_file_writer.h"
 
-#include "remotedata/files/file_utils.h"
+#include "platform/system/file_io.h"
 #include "reportlib/format/xml_values.h"
 
 #include <QBuffer>
@@ -77,7 +77,7 @@ QByteArray DesignFileWriter::Write(const TQuickRep& report)
 void DesignFileWriter::Save(const TQuickRep& report, const QString& path)
 {
     const QByteArray bytes = Write(report);
-    rd::ReplaceFileContents(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    platform::ReplaceFileDurably(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
 void DesignFileWriter::SavePageSet(const TQuickRep& report)

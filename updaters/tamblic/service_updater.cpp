@@ -2,6 +2,7 @@
 
 #include "process.h"
 #include "remotedata/text/text_codec.h"
+#include "platform/text/ascii.h"
 
 #include <fstream>
 #include <map>
@@ -20,13 +21,6 @@ const char* const kFileList = "up.cf";
 const char* const kStagedSuffix = ".tamblic-new";
 const char* const kOldFolder = ".tamblic-old";
 
-std::string Trimmed(const std::string& s) {
-    const char* blanks = " \t\r\n\f\v";
-    auto b = s.find_first_not_of(blanks);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
-
 // The list is written in the ANSI code page; paths here are UTF-8.
 std::vector<std::string> ReadList(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,7 +28,7 @@ std::vector<std::string> ReadList(const fs::path& path) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trimmed(line).empty()) continue;
+        if (platform::TrimBlank(line).empty()) continue;
         lines.push_back(rd::Utf8FromAnsi(line));
     }
     return lines;

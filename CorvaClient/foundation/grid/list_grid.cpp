@@ -7,6 +7,7 @@
 #include "remotedata/text/text_codec.h"
 #include "remotedata/dataset/display_format.h"
 #include "remotedata/dataset/variant.h"
+#include "platform/system/file_io.h"
 
 #include <QApplication>
 #include <QFont>
@@ -448,7 +449,7 @@ std::optional<QStringList> TListGrid::ExportCsv(const QString& fileName, QString
         lines << QString::fromStdString(line);
     }
     try {
-        rd::ReplaceFileContents(fileName.toStdString(), rd::AnsiFromUtf8(text));
+        platform::ReplaceFileDurably(fileName.toStdString(), rd::AnsiFromUtf8(text));
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromStdString(e.what());

@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/trade/stock/stock_common.h"
 #include "remotedata/text/text_codec.h"
+#include "platform/system/file_io.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ ExportResult WriteStockFiles(const TClientDataSet& rows, const ExportLayout& lay
     auto flush = [&]() {
         const QString name = ExportFileName(chosen, int(result.files.size()) + 1);
         try {
-            rd::ReplaceFileContents(name.toStdString(), rd::AnsiFromUtf8(text));
+            platform::ReplaceFileDurably(name.toStdString(), rd::AnsiFromUtf8(text));
         } catch (const std::exception& e) {
             result.error = name + QStringLiteral(": ") + QString::fromStdString(e.what());
             return false;

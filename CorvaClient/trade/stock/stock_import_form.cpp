@@ -10,6 +10,7 @@
 #include "CorvaClient/trade/stock/stock_store.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/text/value_text.h"
+#include "platform/system/file_io.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,7 +115,7 @@ void TStockImportForm::DownloadTemplate() {
     if (QFileInfo(file).suffix().size() < 3)
         file += QStringLiteral(".CSV");
     try {
-        rd::ReplaceFileContents(file.toStdString(),
+        platform::ReplaceFileDurably(file.toStdString(),
                                 rd::AnsiFromUtf8("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码\r\n"));
     } catch (const std::exception& e) {
         shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
@@ -167,7 +168,7 @@ void TStockImportForm::btnokClick() {
     QString errorNote;
     if (!parsed.refused.isEmpty()) {
         try {
-            rd::ReplaceFileContents(QDir(errorFolder).filePath(QStringLiteral("StockError.txt")).toStdString(),
+            platform::ReplaceFileDurably(QDir(errorFolder).filePath(QStringLiteral("StockError.txt")).toStdString(),
                                     rd::AnsiFromUtf8((parsed.refused.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
                                                          .toStdString()));
         } catch (const std::exception& e) {

@@ -73,4 +73,14 @@ TEST_P(SqlTextTest, IsQuoted) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, SqlTextTest, ::testing::ValuesIn(kTexts));
 
+// The names reach the statement as N'' literals, so even an odd name cannot
+// end the test early.
+TEST(SqlExistsTest, NamesTheTableAndColumnAsLiterals) {
+    EXPECT_EQ(rd::SqlTableExists("LeaveMsg"),
+              "exists (select * from sysobjects where name=N'LeaveMsg' and OBJECTPROPERTY(id, N'IsUserTable') = 1)");
+    EXPECT_EQ(rd::SqlColumnExists("Stock", "Weight"),
+              "exists (select * from syscolumns where id=object_id(N'Stock') and name=N'Weight')");
+    EXPECT_EQ(rd::SqlColumnExists("a'b", "c"), "exists (select * from syscolumns where id=object_id(N'a''b') and name=N'c')");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "testing/service_fixture.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
@@ -177,82 +178,6 @@ TModelSellOrderEx SellOrder() {
     return o;
 }
 
-const char* const kBuyHead =
-    "INSERT INTO InStockOrder( [InStockGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],[Fax],"
-    "[Address],[InStockDate],[BuyerUserID],[BuyerUserName],[PayCurrency],[PayMethod],[PayAmount],[TotalAmount],"
-    "[TaxRate],[ReceiveMan],[CarriageAmount],[OthersAmount],[Remark],[CreateTime],[AddUserID],[AddUserName],Rate)"
-    "values('{B0000000-0000-0000-0000-000000000001}','RK202403050001','SUP01','深圳华强','O''Neil','0755-1','',   "
-    "'一楼'+char(13)+char(10)+'二楼','2024-03-05',1,'admin','人民币','现金',  100.0000,117.5000,17.0000,'张三',5.2500,"
-    "0.0000,'','2024-03-05 09:30:00',1,'admin',6.5000)";
-
-QString BuyLine(int i, const char* quantity) {
-    return QStringLiteral(
-               "Insert into InStockOrderDetail([InStockDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
-               "[Punit],[PQuantity],[Weight],[PCostPrice],[PPrice],[StoreLocation],[CompanyCode],[PayAmount],"
-               "[PayTaxAmount],[PMemo],[Packaging],[Marking],Description,Description2,Description3,[InStockGUID])"
-               "values('{B0000000-0000-0000-0000-00000000010%1}','LM358-%1','TI','','','',%2,0,0.3,0,'','',12.5,"
-               "14.625,'','','','','','','{B0000000-0000-0000-0000-000000000001}')")
-        .arg(i)
-        .arg(QString::fromLatin1(quantity));
-}
-
-const char* const kBuyHeadUpdate =
-    "Update InStockOrder set OrderCode='RK202403050001',CompanyCode='SUP01',CompanyName='深圳华强',Linkman='O''Neil',"
-    "Phone='0755-1',Fax='',Address='一楼'+char(13)+char(10)+'二楼',InStockDate='2024-03-05',BuyerUserID=1,"
-    "BuyerUserName='admin',PayCurrency='人民币',PayMethod='现金',PayAmount=100.0000,TotalAmount=117.5000,"
-    "TaxRate=17.0000,ReceiveMan='张三',CarriageAmount=5.2500,OthersAmount=0.0000,Remark='',"
-    "CreateTime='2024-03-05 09:30:00',AddUserID=1,AddUserName='admin',rate=6.5000 Where "
-    "InStockGUID='{B0000000-0000-0000-0000-000000000001}'";
-
-const char* const kSellHeadValues =
-    "'CK202403050012','CUS01','客户''一','','','','','2024-03-05 14:05:06',  2,'2024-03-06','货运',7,'李四','',"
-    "'2024-03-07',10.0000,'美元',  '挂欠',0.0000,1234.5679,13.0000,'',1.5000,0.0000,'','50% off',"
-    "'2024-03-05 14:05:06',1,'admin','2024-04-05'";
-
-const char* const kSellColumns =
-    "[SalesOrderGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],[Fax],[Address],[OrderDate],"
-    "[SalesStatus],[SalesDate],[ReleaseMethod],[SalesUserID],[SalesUserName],[SalePart],[Deliverdate],"
-    "[DepositAmount],[PayCurrency],[PayMethod],[PayAmount],[NeedPay],[TaxRate],[Deliveryman],[CarriageAmount],"
-    "[OthersAmount],[ReceMoneyman],[Remark],[CreateTime],[AddUserID],[AddUserName],moneydate";
-
-QString SellHead() {
-    return QStringLiteral("Insert into SalesOrder(") + QString::fromUtf8(kSellColumns) +
-           QStringLiteral(",Rate)Values('{C0000000-0000-0000-0000-000000000001}',") +
-           QString::fromUtf8(kSellHeadValues) + QStringLiteral(",7.1234)");
-}
-
-QString SellHeadUpdate() {
-    return QStringLiteral("Update SalesOrder Set OrderCode='CK202403050012',CompanyCode='CUS01',CompanyName='客户''一',"
-                          "Linkman='',Phone='',Fax='',Address='',OrderDate='2024-03-05 14:05:06',SalesStatus=2,"
-                          "SalesDate='2024-03-06',ReleaseMethod='货运',SalesUserID=7,SalesUserName='李四',SalePart='',"
-                          "Deliverdate='2024-03-07',DepositAmount=10.0000,PayCurrency='美元',PayMethod='挂欠',"
-                          "PayAmount=0.0000,NeedPay=1234.5679,TaxRate=13.0000,Deliveryman='',CarriageAmount=1.5000,"
-                          "OthersAmount=0.0000,ReceMoneyman='',Remark='50% off',CreateTime='2024-03-05 14:05:06',"
-                          "AddUserID=1,AddUserName='admin',moneydate='2024-04-05',Rate=7.1234 where "
-                          "SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
-}
-
-QString SellLine(int i) {
-    return QStringLiteral(
-               "Insert into SalesOrderDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
-               "packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],marking,[CompanyCode],"
-               "[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],[SalesOrderGUID],[Punit],yunfei,huikou,"
-               "qitafei,Description,Description2)values('{C0000000-0000-0000-0000-00000000010%1}','NE555-%1','','',"
-               "'','',1.006,0.5,2,0,3.25,'','','','',3.2695,3.69454,'','{C0000000-0000-0000-0000-000000000001}',"
-               "'PCS',0.1,0,0,'','')")
-        .arg(i);
-}
-
-QString JiagongLine(int i) {
-    return QStringLiteral(
-               "Insert into JiaGongDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
-               "packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],marking,[CompanyCode],"
-               "[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],[SalesOrderGUID])values("
-               "'{C0000000-0000-0000-0000-00000000010%1}','NE555-%1','','',  '','',1.01,0.50,2.0000,0.0000,3.2500,'',"
-               "'','','',3.2695,3.6945,'','{C0000000-0000-0000-0000-000000000001}')")
-        .arg(i);
-}
-
 TModelQuotePrice Inquiry(const QString& offered) {
     TModelQuotePrice q;
     q.QuotePriceGUID = QStringLiteral("{D0000000-0000-0000-0000-000000000001}");
@@ -274,24 +199,38 @@ TModelQuotePrice Inquiry(const QString& offered) {
     return q;
 }
 
-// The model is cut to 50 characters; `finished` follows the offered price.
-QString InquiryInsert(int finished) {
-    return QStringLiteral("insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
-                          "[PQuantity],[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],[AddUserID],[AddUserName],"
-                          "[CreateTime],[Finished],[OrderLevel],huoqi,quotetype,UpdateTime,UpdateUserID)values("
-                          "'{D0000000-0000-0000-0000-000000000001}','%1','ADI','', '',1.01,'CUS01','王五','','1.2','急', "
-                          "1,'admin','NOW',%2,'A','现货',1,'NOW',1)")
-        .arg(QString(50, QLatin1Char('M')))
-        .arg(finished);
-}
-
 // ---- exact statements ----------------------------------------------------------
 
+// The statements a case sends, one "command: text" per line, are kept in
+// golden/<case>.sql beside the tests. CORVA_UPDATE_GOLDEN=1 writes what was
+// sent instead, for a change that means to alter them.
 struct StatementCase {
     const char* name;
     std::function<void(TestForm&)> call;
-    QStringList expected;
 };
+
+QString GoldenPath(const char* name) {
+    return QStringLiteral(CORVA_TEST_DATA_DIR "/golden/") + QString::fromUtf8(name) + QStringLiteral(".sql");
+}
+
+QStringList Golden(const char* name) {
+    QFile file(GoldenPath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no golden file " << GoldenPath(name).toStdString();
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteGolden(const char* name, const QStringList& lines) {
+    QFile file(GoldenPath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QString& line : lines)
+        file.write(line.toUtf8() + '\n');
+}
 
 class StatementTest : public BaseformTest, public ::testing::WithParamInterface<StatementCase> {};
 
@@ -303,19 +242,16 @@ TEST_P(StatementTest, SendsExactlyTheseStatements) {
         } catch (const std::exception&) {
         }
     });
-    EXPECT_EQ(sent, GetParam().expected);
+    if (qEnvironmentVariableIsSet("CORVA_UPDATE_GOLDEN"))
+        WriteGolden(GetParam().name, sent);
+    EXPECT_EQ(sent, Golden(GetParam().name));
 }
-
-const QString kBuyGuid = QStringLiteral("'{B0000000-0000-0000-0000-000000000001}'");
-const QString kSellGuid = QStringLiteral("'{C0000000-0000-0000-0000-000000000001}'");
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, StatementTest,
     ::testing::Values(
         StatementCase{"AddLogText",
-                      [](TestForm& f) { f.AddLog(QStringLiteral("登录成功!"), QString(), QStringLiteral("admin"), 0); },
-                      {QStringLiteral("1: Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
-                                      "OperateType,RequestIp)Values('{NEW}',1,'admin','登录成功!','','admin',0,'HOST')")}},
+                      [](TestForm& f) { f.AddLog(QStringLiteral("登录成功!"), QString(), QStringLiteral("admin"), 0); }},
         StatementCase{"AddLogObjects",
                       [](TestForm& f) {
                           TModelSellOrder order;
@@ -324,49 +260,33 @@ INSTANTIATE_TEST_SUITE_P(
                           order.OrderCode = QStringLiteral("CK1");
                           order.OrderDate = At(2024, 3, 5, 10);
                           f.AddLog(QStringLiteral("修改销售单"), static_cast<TModelSellOrder*>(nullptr), &order, 2);
-                      },
-                      {QStringLiteral("1: Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
-                                      "OperateType,RequestIp)Values('{NEW}',1,'admin','修改销售单','',"
-                                      "'CK1,45356.4167,0,0,0,0,12.5,0,0,0,0,0,0',2,'HOST')")}},
-        StatementCase{"UserNames", [](TestForm& f) { f.GetUserNameList(); },
-                      {QStringLiteral("2: select Username from useraccount")}},
-        StatementCase{"Banks", [](TestForm& f) { f.Getbanklist(); }, {QStringLiteral("2: select * from Ebank ")}},
-        StatementCase{"Currencies", [](TestForm& f) { f.GetCurrencyList(); },
-                      {QStringLiteral("2: select * from Currency Order by DisplayOrder")}},
-        StatementCase{"CustomersOfAnAdministrator", [](TestForm& f) { f.GetAllCustomer(); },
-                      {QStringLiteral("2: select * from Customer where Customertype=1  order by CompanyName")}},
+                      }},
+        StatementCase{"UserNames", [](TestForm& f) { f.GetUserNameList(); }},
+        StatementCase{"Banks", [](TestForm& f) { f.Getbanklist(); }},
+        StatementCase{"Currencies", [](TestForm& f) { f.GetCurrencyList(); }},
+        StatementCase{"CustomersOfAnAdministrator", [](TestForm& f) { f.GetAllCustomer(); }},
         StatementCase{"CustomersOfAUser",
                       [](TestForm& f) {
                           CurrentUserType = 0;
                           f.GetAllCustomer();
-                      },
-                      {QStringLiteral("2: select * from Customer where Customertype=1  and adduserid=1 order by CompanyName")}},
+                      }},
         StatementCase{"SuppliersOfAUserWithTheRight",
                       [](TestForm& f) {
                           CurrentUserType = 0;
                           GridColumnList << QStringLiteral("lookallprovider");
                           f.GetAllProvider();
-                      },
-                      {QStringLiteral("2: select * from Customer where Customertype=2  order by CompanyName")}},
+                      }},
         StatementCase{"SuppliersOfAUser",
                       [](TestForm& f) {
                           CurrentUserType = 0;
                           f.GetAllProvider();
-                      },
-                      {QStringLiteral("2: select * from Customer where Customertype=2  and adduserid=1 order by CompanyName")}},
-        StatementCase{"CompanyCodes", [](TestForm& f) { f.GetAllCompanyCode(); },
-                      {QStringLiteral("2: select distinct(companycode) FROM Stock")}},
-        StatementCase{"AddHistory", [](TestForm& f) { f.AddQryhistory(QStringLiteral("LM'358")); },
-                      {QStringLiteral("1: Insert into StockHistory(QryKeyWord,Createtime,AddUserID,AddUserName)"
-                                      "values('LM''358','NOW',1,'admin')")}},
-        StatementCase{"History", [](TestForm& f) { f.Getqryhistory(); },
-                      {QStringLiteral("2: select top 10 QryKeyWord from StockHistory where adduserid=1 Order by HistoryID desc")}},
-        StatementCase{"CustomerByGuid", [](TestForm& f) { f.GetCustomer(QStringLiteral("{X'}")); },
-                      {QStringLiteral("2: select * from Customer Where CustomerGUID='{X''}'")}},
-        StatementCase{"CustomerByCode", [](TestForm& f) { f.GetCustomerByCode(QStringLiteral("C1"), 2); },
-                      {QStringLiteral("2: select top 1 * from Customer Where CompanyCode='C1' and (CustomerType=2)")}},
-        StatementCase{"CustomerExists", [](TestForm& f) { f.CustomerExists(QStringLiteral("C1"), 1); },
-                      {QStringLiteral("2: select customertype from customer where companycode='C1' and customertype=1")}},
+                      }},
+        StatementCase{"CompanyCodes", [](TestForm& f) { f.GetAllCompanyCode(); }},
+        StatementCase{"AddHistory", [](TestForm& f) { f.AddQryhistory(QStringLiteral("LM'358")); }},
+        StatementCase{"History", [](TestForm& f) { f.Getqryhistory(); }},
+        StatementCase{"CustomerByGuid", [](TestForm& f) { f.GetCustomer(QStringLiteral("{X'}")); }},
+        StatementCase{"CustomerByCode", [](TestForm& f) { f.GetCustomerByCode(QStringLiteral("C1"), 2); }},
+        StatementCase{"CustomerExists", [](TestForm& f) { f.CustomerExists(QStringLiteral("C1"), 1); }},
         StatementCase{"AddCustomer",
                       [](TestForm& f) {
                           TModelcustomer c;
@@ -376,17 +296,9 @@ INSTANTIATE_TEST_SUITE_P(
                           c.zq = 30;
                           c.Xingyong = 5000.5;
                           f.addCustomer(c);
-                      },
-                      {QStringLiteral("2: select customertype from customer where companycode='C9' and customertype=1"),
-                       QStringLiteral("1: Insert into Customer (CustomerGUID,CompanyName,Py,Homepage,Address,LinkMan,Phone,"
-                                      "Fax,Bank,BankCount,CompanyCode,PrimaryBusiness,CustomerLevel,Postcode,Introduction,"
-                                      "Remark,CustomerType,AddUserID,AddUserName,CreateTime,UpdateTime,UpdateUserid,zq,"
-                                      "xingyong)values('{NEW}','华强ABC电子','HQABCDZ','','','','','','','','C9','','','',"
-                                      "'','',1,1,'admin','NOW','NOW',1,30,5000.50)")}},
-        StatementCase{"ContactsOfOneCustomer", [](TestForm& f) { f.GetLinkManlist(QStringLiteral("{G}")); },
-                      {QStringLiteral("2: select * from CustomerMan Where CustomerGUID='{G}'")}},
-        StatementCase{"AllContacts", [](TestForm& f) { f.GetLinkManlist(QString()); },
-                      {QStringLiteral("2: select * from CustomerMan")}},
+                      }},
+        StatementCase{"ContactsOfOneCustomer", [](TestForm& f) { f.GetLinkManlist(QStringLiteral("{G}")); }},
+        StatementCase{"AllContacts", [](TestForm& f) { f.GetLinkManlist(QString()); }},
         StatementCase{"AddContacts",
                       [](TestForm& f) {
                           TModelCustomerMan man;
@@ -395,13 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                           man.QQ = QStringLiteral("123");
                           QList<TModelCustomerMan> list{man};
                           f.AddLinkManList(list);
-                      },
-                      {QStringLiteral("1: insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,"
-                                      "Mobile,Email,QQ,Msn)values('{G}','{NEW}','D''Arcy','','','','','123','')")}},
-        StatementCase{"CleanAllStock", [](TestForm& f) { f.CleanStock(QStringLiteral("  ")); },
-                      {QStringLiteral("1: Truncate table stock")}},
-        StatementCase{"CleanSomeStock", [](TestForm& f) { f.CleanStock(QStringLiteral("where Pmodel='X'")); },
-                      {QStringLiteral("1: Delete from Stock where Pmodel='X'")}},
+                      }},
+        StatementCase{"CleanAllStock", [](TestForm& f) { f.CleanStock(QStringLiteral("  ")); }},
+        StatementCase{"CleanSomeStock", [](TestForm& f) { f.CleanStock(QStringLiteral("where Pmodel='X'")); }},
         StatementCase{"SaveStockInserts",
                       [](TestForm& f) {
                           TModelsimpleIC line;
@@ -413,149 +321,83 @@ INSTANTIATE_TEST_SUITE_P(
                           line.Weight = 0;
                           line.PMemo = QStringLiteral("a\nb");
                           f.SaveStocks({line}, false, nullptr);
-                      },
-                      {QStringLiteral("110: Insert into stock (Pmodel,StockGUID,PQuantity,PCostPrice,PPrice,PMemo,Updatetime)"
-                                      "Values('LM358','{S1}',0.00001,1234567.125,0,'a'+char(10)+'b',getdate())")}},
+                      }},
         StatementCase{"QuotePriceWithoutOffer",
                       [](TestForm& f) {
                           TModelQuotePrice q = Inquiry(QStringLiteral(" "));
                           f.AddQuotePrice(q);
-                      },
-                      {QStringLiteral("110: ") + InquiryInsert(0)}},
+                      }},
         StatementCase{"QuotePriceWithOffer",
                       [](TestForm& f) {
                           TModelQuotePrice q = Inquiry(QStringLiteral("12"));
                           f.AddQuotePrice(q);
-                      },
-                      {QStringLiteral("110: ") + InquiryInsert(1),
-                       QStringLiteral("110: Insert into QuoteBao(QuotePriceGUID,BaoCmpCode,BaoLinkMan,BaoPhone,QuotePrice,"
-                                      "AddTime,Remark,AddUserID,AddUserName)Values('{D0000000-0000-0000-0000-000000000001}',"
-                                      "'SUP01','赵六','','12','NOW','急',1,'admin')")}},
+                      }},
         StatementCase{"UpdateQuotePrice",
                       [](TestForm& f) {
                           TModelQuotePrice q = Inquiry(QStringLiteral("12"));
                           q.PModel = QStringLiteral("AD620");
                           q.Description = QStringLiteral("d1");
                           f.UpdateQuotePrice(q);
-                      },
-                      {QStringLiteral("1: Update QuotePrice Set PModel='AD620',PProductor='ADI',PProductDate='',PPackage='',"
-                                      "PQuantity=1.01,CompanyCode='CUS01',Linkman='王五',Phone='',ExpectPrice='1.2',"
-                                      "QuotePrice='12',Remark='急',AddUserID=1,AddUserName='admin',UpdateTime='NOW',"
-                                      "UpdateUserID=1,Finished=1,OrderLevel='A',Huoqi='现货',description='d1',"
-                                      "description2='' where QuotePriceGUID='{D0000000-0000-0000-0000-000000000001}'")}},
+                      }},
         StatementCase{"AddOffer",
                       [](TestForm& f) {
                           f.AddQuoteBao(QStringLiteral("{Q}"), QStringLiteral("S1"), QStringLiteral("L"),
                                         QStringLiteral("P"), QStringLiteral("9.9"), QStringLiteral("r"),
                                         QStringLiteral("admin"), 1);
-                      },
-                      {QStringLiteral("110: insert into quotebao(quotepriceguid,baocmpcode,baolinkman,baophone,quoteprice,"
-                                      "AddTime,remark,adduserid,addusername)values('{Q}','S1','L','P','9.9','NOW','r',1,"
-                                      "'admin')"),
-                       QStringLiteral("110: Update Quoteprice set Finished=1 where Quotepriceguid='{Q}'")}},
-        StatementCase{"AddBuyOrder", [](TestForm& f) { f.AddBuyOrder(BuyOrder()); },
-                      {QStringLiteral("110: ") + QString::fromUtf8(kBuyHead),
-                       QStringLiteral("110: ") + BuyLine(1, "1.006"), QStringLiteral("110: ") + BuyLine(2, "2.012"),
-                       QStringLiteral("110: ") + BuyLine(3, "3.018")}},
-        StatementCase{"AddBuyMainOrder", [](TestForm& f) { f.AddBuyMainOrder(BuyOrder()); },
-                      {QStringLiteral("1: ") + QString::fromUtf8(kBuyHead)}},
-        StatementCase{"AddBuydetailOrder", [](TestForm& f) { f.AddBuydetailOrder(BuyOrder().Stocks[1]); },
-                      {QStringLiteral("1: ") + BuyLine(2, "2.012")}},
-        StatementCase{"UpdateBuyMainOrder", [](TestForm& f) { f.UpdateBuyMainOrder(BuyOrder()); },
-                      {QStringLiteral("1: ") + QString::fromUtf8(kBuyHeadUpdate)}},
+                      }},
+        StatementCase{"AddBuyOrder", [](TestForm& f) { f.AddBuyOrder(BuyOrder()); }},
+        StatementCase{"AddBuyMainOrder", [](TestForm& f) { f.AddBuyMainOrder(BuyOrder()); }},
+        StatementCase{"AddBuydetailOrder", [](TestForm& f) { f.AddBuydetailOrder(BuyOrder().Stocks[1]); }},
+        StatementCase{"UpdateBuyMainOrder", [](TestForm& f) { f.UpdateBuyMainOrder(BuyOrder()); }},
         StatementCase{"UpdateBuyOrder",
                       [](TestForm& f) {
                           TModelInstockEx o = BuyOrder();
                           o.Stocks.removeLast();
                           f.UpdateBuyOrder(o);
-                      },
-                      {QStringLiteral("110: Delete InStockOrderDetail Where InStockGUID=") + kBuyGuid,
-                       QStringLiteral("110: ") + BuyLine(1, "1.006"), QStringLiteral("110: ") + BuyLine(2, "2.012"),
-                       QStringLiteral("110: ") + QString::fromUtf8(kBuyHeadUpdate)}},
-        StatementCase{"DelBuyMainOrder", [](TestForm& f) { f.DelBuyMainOrder(QStringLiteral("{B}")); },
-                      {QStringLiteral("1: Delete InStockOrder Where InStockGUID='{B}'")}},
-        StatementCase{"DelBuyDetailOrder", [](TestForm& f) { f.DelBuyDetailOrder(QStringLiteral("{B}")); },
-                      {QStringLiteral("1: Delete InStockOrderDetail Where InStockGUID='{B}'")}},
-        StatementCase{"DelBuyOrder", [](TestForm& f) { f.DelBuyOrder(QStringLiteral("{B}")); },
-                      {QStringLiteral("110: Delete InStockOrder Where InStockGUID='{B}'"),
-                       QStringLiteral("110: Delete InStockOrderDetail Where InStockGUID='{B}'")}},
-        StatementCase{"GetBuyOrderUnknown", [](TestForm& f) { f.GetBuyOrder(QStringLiteral("{B}")); },
-                      {QStringLiteral("2: Select top 1 * From InStockOrder Where InStockGUID='{B}'")}},
-        StatementCase{"GetBuyDetailOrders", [](TestForm& f) { f.GetBuyDetailOrders(QStringLiteral("{B}")); },
-                      {QStringLiteral("2: select * from InStockOrderDetail where InstockGuid='{B}'")}},
+                      }},
+        StatementCase{"DelBuyMainOrder", [](TestForm& f) { f.DelBuyMainOrder(QStringLiteral("{B}")); }},
+        StatementCase{"DelBuyDetailOrder", [](TestForm& f) { f.DelBuyDetailOrder(QStringLiteral("{B}")); }},
+        StatementCase{"DelBuyOrder", [](TestForm& f) { f.DelBuyOrder(QStringLiteral("{B}")); }},
+        StatementCase{"GetBuyOrderUnknown", [](TestForm& f) { f.GetBuyOrder(QStringLiteral("{B}")); }},
+        StatementCase{"GetBuyDetailOrders", [](TestForm& f) { f.GetBuyDetailOrders(QStringLiteral("{B}")); }},
         StatementCase{"AddSellOrder",
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
                           o.Stocks.removeLast();
                           f.AddSellOrder(o);
-                      },
-                      {QStringLiteral("110: ") + SellHead(), QStringLiteral("110: ") + SellLine(1),
-                       QStringLiteral("110: ") + SellLine(2)}},
-        StatementCase{"AddMainSellOrder", [](TestForm& f) { f.AddMainSellOrder(SellOrder()); },
-                      {QStringLiteral("1: ") + SellHead()}},
-        StatementCase{"AddDetailSellOrder", [](TestForm& f) { f.AddDetailSellOrder(SellOrder().Stocks[2]); },
-                      {QStringLiteral("1: ") + SellLine(3)}},
-        StatementCase{"UpdateMainSellOrder", [](TestForm& f) { f.UpdateMainSellOrder(SellOrder()); },
-                      {QStringLiteral("1: ") + SellHeadUpdate()}},
+                      }},
+        StatementCase{"AddMainSellOrder", [](TestForm& f) { f.AddMainSellOrder(SellOrder()); }},
+        StatementCase{"AddDetailSellOrder", [](TestForm& f) { f.AddDetailSellOrder(SellOrder().Stocks[2]); }},
+        StatementCase{"UpdateMainSellOrder", [](TestForm& f) { f.UpdateMainSellOrder(SellOrder()); }},
         StatementCase{"UpdateSellOrderDeletesAndWritesTheLinesFirst",
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
                           o.Stocks = {o.Stocks[0]};
                           f.UpdateSellOrder(o);
-                      },
-                      {QStringLiteral("110: Delete SalesOrderDetail Where SalesOrderGuid=") + kSellGuid,
-                       QStringLiteral("110: ") + SellLine(1),
-                       QStringLiteral("110: ") + SellHeadUpdate()}},
-        StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); },
-                      {QStringLiteral("1: Delete SalesOrder Where SalesOrderGUID='{S}'")}},
-        StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); },
-                      {QStringLiteral("1: Delete SalesOrderDetail Where SalesOrderGuid='{S}'")}},
-        StatementCase{"DelSellOrder", [](TestForm& f) { f.DelSellOrder(QStringLiteral("{S}")); },
-                      {QStringLiteral("110: Delete SalesOrder Where SalesOrderGUID='{S}'"),
-                       QStringLiteral("110: Delete SalesOrderDetail Where SalesOrderGuid='{S}'")}},
-        StatementCase{"GetSellOrder", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); },
-                      {QStringLiteral("2: Select SalesOrderID,OrderCode,CompanyCode,CompanyName,Linkman,Phone,Fax,Address,"
-                                      "OrderDate,SalesStatus,SalesDate,ReleaseMethod,Deliverdate,Deliveryman,SalesUserID,"
-                                      "SalesUserName,SalePart,DepositAmount,PayCurrency,PayMethod,PayAmount,NeedPay,"
-                                      "TaxRate,CarriageAmount,OthersAmount,ReceMoneyman,Moneydate,Remark,CreateTime,"
-                                      "AddUserID,AddUserName,Audited,Rate From SalesOrder Where SalesOrderguid='{S}'"),
-                       QStringLiteral("2: Select SalesOrderDetailGuid,PModel,PProductor,PPackage,PProductDate,Packaging,"
-                                      "PQuantity,Weight,PCostPrice,PPrice,PSellPrice,StoreLocation,Marking,CompanyCode,"
-                                      "ReplaceModel,PMemo,punit,yunfei,huikou,qitafei,Description,Description2,"
-                                      "PaymentAmount,PaymentTaxAmount,SalesOrderGUID  From SalesOrderDetail where "
-                                      "SalesOrderguid='{S}' order by SalesOrderDetailID")}},
+                      }},
+        StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); }},
+        StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); }},
+        StatementCase{"DelSellOrder", [](TestForm& f) { f.DelSellOrder(QStringLiteral("{S}")); }},
+        StatementCase{"GetSellOrder", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); }},
         StatementCase{"AddjiagongOrder",
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
                           o.Stocks = {o.Stocks[0]};
                           f.AddjiagongOrder(o);
-                      },
-                      {QStringLiteral("110: Insert into JiaGongOrder(") + QString::fromUtf8(kSellColumns) +
-                           QStringLiteral(")Values('{C0000000-0000-0000-0000-000000000001}',") +
-                           QString::fromUtf8(kSellHeadValues).replace(QStringLiteral(",1,'admin','2024-04-05'"),
-                                                                      QStringLiteral(",1,  'admin','2024-04-05'")) +
-                           QStringLiteral(")"),
-                       QStringLiteral("110: ") + JiagongLine(1)}},
-        StatementCase{"AddDetailjiagongOrder", [](TestForm& f) { f.AddDetailjiagongOrder(SellOrder().Stocks[1]); },
-                      {QStringLiteral("1: ") + JiagongLine(2)}},
-        StatementCase{"LastSellCodeOfToday", [](TestForm& f) { f.GetMaxSellOrderNum(); },
-                      {QStringLiteral("2: SELECT top  1 OrderCode FROM SalesOrder where CONVERT(VARCHAR(10),getdate(),110)="
-                                      "convert(varchar(10),createtime,110) order by SalesOrderID desc ")}},
+                      }},
+        StatementCase{"AddDetailjiagongOrder", [](TestForm& f) { f.AddDetailjiagongOrder(SellOrder().Stocks[1]); }},
+        StatementCase{"LastSellCodeOfToday", [](TestForm& f) { f.GetMaxSellOrderNum(); }},
         StatementCase{"LastSellCodeRunning",
                       [](TestForm& f) {
                           SellOrderCodeMode = 1;
                           f.GetMaxSellOrderNum();
-                      },
-                      {QStringLiteral("2: SELECT top  1 OrderCode FROM SalesOrder  order by SalesOrderID desc ")}},
-        StatementCase{"LastBuyCodeOfToday", [](TestForm& f) { f.GetMaxBuyOrderNum(); },
-                      {QStringLiteral("2: SELECT top  1 OrderCode FROM InStockOrder where CONVERT(VARCHAR(10),getdate(),110)="
-                                      "convert(varchar(10),createtime,110)  order by InStockID desc")}},
+                      }},
+        StatementCase{"LastBuyCodeOfToday", [](TestForm& f) { f.GetMaxBuyOrderNum(); }},
         StatementCase{"LastBuyCodeRunning",
                       [](TestForm& f) {
                           BuyOrderCodeMode = 1;
                           f.GetMaxBuyOrderNum();
-                      },
-                      {QStringLiteral("2: SELECT top  1 OrderCode FROM InStockOrder order by InStockID desc")}}),
+                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BaseformTest, TheProcessingReaderAsksForTodayOfTheClientClock) {

@@ -4,8 +4,8 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "remotedata/text/sql_value.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
+#include "testing/parts.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace stocktest {
@@ -23,17 +23,10 @@ std::string Num(double v) {
 
 std::vector<Part> LoadParts(std::size_t count) {
     std::vector<Part> parts;
-    std::ifstream in(CORVA_PARTS_FILE);
-    std::string line;
-    std::getline(in, line);
-    while (parts.size() < count && std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            cells.push_back(line.substr(start, tab - start));
-        cells.push_back(line.substr(start));
-        cells.resize(3);
-        parts.push_back({cells[0], cells[1], cells[2]});
+    for (const auto& real : svctest::RealParts()) {
+        if (parts.size() == count)
+            break;
+        parts.push_back({real.model, real.brand, real.package});
     }
     const Part common[] = {{"LM358", "TI", "SOP8"}, {"NE555", "ST", "DIP8"}, {"AD620", "ADI", "SOP8"}};
     for (std::size_t i = 0; parts.size() < count; ++i)

@@ -1,0 +1,2 @@
+2: select customertype from customer where companycode='C9' and customertype=1
+1: Insert into Customer (CustomerGUID,CompanyName,Py,Homepage,Address,LinkMan,Phone,Fax,Bank,BankCount,CompanyCode,PrimaryBusiness,CustomerLevel,Postcode,Introduction,Remark,CustomerType,AddUserID,AddUserName,CreateTime,UpdateTime,UpdateUserid,zq,xingyong)values('{NEW}','华强ABC电子','HQABCDZ','','','','','','','','C9','','','','','',1,1,'admin','NOW','NOW',1,30,5000.50)

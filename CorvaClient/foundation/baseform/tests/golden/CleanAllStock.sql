@@ -1,0 +1,1 @@
+1: Truncate table stock

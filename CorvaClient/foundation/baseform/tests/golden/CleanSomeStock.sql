@@ -1,0 +1,1 @@
+1: Delete from Stock where Pmodel='X'

@@ -1,0 +1,1 @@
+2: select distinct(companycode) FROM Stock

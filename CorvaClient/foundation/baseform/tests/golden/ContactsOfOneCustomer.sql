@@ -1,0 +1,1 @@
+2: select * from CustomerMan Where CustomerGUID='{G}'

@@ -1,0 +1,1 @@
+2: select * from Currency Order by DisplayOrder

@@ -1,0 +1,1 @@
+2: select * from Customer Where CustomerGUID='{X''}'

@@ -1,0 +1,1 @@
+1: Delete InStockOrderDetail Where InStockGUID='{B}'

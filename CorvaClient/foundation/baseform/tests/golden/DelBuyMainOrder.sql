@@ -1,0 +1,1 @@
+1: Delete InStockOrder Where InStockGUID='{B}'

@@ -1,0 +1,2 @@
+110: Delete InStockOrder Where InStockGUID='{B}'
+110: Delete InStockOrderDetail Where InStockGUID='{B}'

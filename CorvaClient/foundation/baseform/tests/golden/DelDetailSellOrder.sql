@@ -1,0 +1,1 @@
+1: Delete SalesOrderDetail Where SalesOrderGuid='{S}'

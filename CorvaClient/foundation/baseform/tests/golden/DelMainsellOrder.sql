@@ -1,0 +1,1 @@
+1: Delete SalesOrder Where SalesOrderGUID='{S}'

@@ -1,0 +1,2 @@
+110: Delete SalesOrder Where SalesOrderGUID='{S}'
+110: Delete SalesOrderDetail Where SalesOrderGuid='{S}'

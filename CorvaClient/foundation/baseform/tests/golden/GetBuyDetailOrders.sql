@@ -1,0 +1,1 @@
+2: select * from InStockOrderDetail where InstockGuid='{B}'

@@ -1,0 +1,1 @@
+2: Select top 1 * From InStockOrder Where InStockGUID='{B}'

@@ -1,0 +1,1 @@
+2: SELECT top  1 OrderCode FROM InStockOrder where CONVERT(VARCHAR(10),getdate(),110)=convert(varchar(10),createtime,110)  order by InStockID desc

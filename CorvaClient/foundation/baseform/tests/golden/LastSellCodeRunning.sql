@@ -1,0 +1,1 @@
+2: SELECT top  1 OrderCode FROM SalesOrder  order by SalesOrderID desc 

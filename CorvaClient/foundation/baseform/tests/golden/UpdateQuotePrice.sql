@@ -1,0 +1,1 @@
+1: Update QuotePrice Set PModel='AD620',PProductor='ADI',PProductDate='',PPackage='',PQuantity=1.01,CompanyCode='CUS01',Linkman='王五',Phone='',ExpectPrice='1.2',QuotePrice='12',Remark='急',AddUserID=1,AddUserName='admin',UpdateTime='NOW',UpdateUserID=1,Finished=1,OrderLevel='A',Huoqi='现货',description='d1',description2='' where QuotePriceGUID='{D0000000-0000-0000-0000-000000000001}'

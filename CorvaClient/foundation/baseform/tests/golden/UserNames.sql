@@ -1,0 +1,1 @@
+2: select Username from useraccount
