@@ -1,5 +1,7 @@
 #include "corva_service.h"
 
+#include "remotedata/protocol/compressed_stream.h"
+
 #include "data_model.h"
 #include "rmodb_svr.h"
 #include "service_control.h"
@@ -15,6 +17,7 @@ bool TICCORVA::ServiceStart() {
     fs::create_directories(options_.folder, ec);
     settings_ = svc::LoadSettings(options_.folder, log_);
     if (options_.port) settings_.ServerPort = *options_.port;
+    rd::SetCompressionLevel(settings_.ZipLevel);
 
     sqlMgr_ = std::make_unique<TMSSQLMgr>(options_.folder, log_);
     try {

@@ -16,7 +16,7 @@ Reply& Reply::Text(std::string_view utf8) {
 }
 
 Reply& Reply::ZipBlock(std::string_view content) {
-    writer_.Block(rd::CompressBytes(content));
+    rd::WriteZippedBlock(writer_, content);
     return *this;
 }
 

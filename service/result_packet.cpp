@@ -70,7 +70,9 @@ rd::FieldDef FieldOf(const tsql::Column& c) {
     return f;
 }
 
-rd::Variant ValueOf(const rd::FieldDef& f, const tsql::Value& v) {
+// The general road: the value as the dataset would hold it, converted and
+// checked by the packet writer.
+rd::Variant VariantOf(const rd::FieldDef& f, const tsql::Value& v) {
     using K = tsql::Value::Kind;
     switch (v.kind) {
     case K::Null: return {};
@@ -81,10 +83,6 @@ rd::Variant ValueOf(const rd::FieldDef& f, const tsql::Value& v) {
     case K::Float: return rd::Variant(v.real);
     case K::Blob: return rd::Variant::Blob(v.text);
     case K::Text:
-        if (f.type == FieldType::DateTime) {
-            if (auto dt = rd::DateTime::Parse(v.text)) return rd::Variant(*dt);
-            return rd::Variant(v.text);
-        }
         if (f.type == FieldType::Guid) return rd::Variant::Guid(v.text);
         if (f.type == FieldType::Blob) return rd::Variant::Blob(v.text);
         return rd::Variant(v.text);
@@ -92,9 +90,63 @@ rd::Variant ValueOf(const rd::FieldDef& f, const tsql::Value& v) {
     return {};
 }
 
-}  // namespace
+bool FitsInt32(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-std::string EncodeResultPacket(const tsql::ResultSet& result) {
+// A GUID the engine keeps as the client writes it: braces, upper case.
+bool IsClientGuidForm(std::string_view t) {
+    if (t.size() != 38 || t.front() != '{' || t.back() != '}') return false;
+    for (std::size_t i = 1; i < 37; ++i) {
+        const char c = t[i];
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+// Writes the value straight from the engine's cell when it already has its
+// field's form (the common case: no copy, no allocation); false leaves it to
+// the general road, with its conversions and errors.
+bool WroteAsIs(rd::DataPacketWriter& w, std::size_t c, const tsql::Value& v) {
+    using K = tsql::Value::Kind;
+    const FieldType type = w.Fields()[c].type;
+    switch (v.kind) {
+    case K::Null: w.MarkNull(c); return true;
+    case K::Int:
+        if (type == FieldType::Largeint) w.Int64(v.integer);
+        else if (type == FieldType::Boolean) w.Bool(v.integer != 0);
+        else if ((type == FieldType::Integer || type == FieldType::AutoInc) && FitsInt32(v.integer))
+            w.Int32(static_cast<std::int32_t>(v.integer));
+        else return false;
+        return true;
+    case K::Decimal:
+        if ((type != FieldType::BCD && type != FieldType::Currency) || v.scale != rd::ValueScale(w.Fields()[c]))
+            return false;
+        w.Int64(v.integer);
+        return true;
+    case K::Float:
+        if (type != FieldType::Float) return false;
+        w.Float(v.real);
+        return true;
+    case K::Text:
+        if (type == FieldType::DateTime) {
+            auto dt = rd::DateTime::Parse(v.text);
+            if (dt) w.DateTimeMs(c, dt->ms);
+            return dt.has_value();
+        }
+        if (type != FieldType::String && type != FieldType::Memo &&
+            (type != FieldType::Guid || !IsClientGuidForm(v.text)))
+            return false;
+        w.Bytes(v.text);
+        return true;
+    case K::Blob:
+        if (type != FieldType::Blob) return false;
+        w.Bytes(v.text);
+        return true;
+    }
+    return false;
+}
+
+std::vector<rd::FieldDef> FieldsOf(const tsql::ResultSet& result) {
     std::vector<rd::FieldDef> fields;
     std::set<std::string> taken;
     for (std::size_t i = 0; i < result.columns.size(); ++i) {
@@ -106,15 +158,33 @@ std::string EncodeResultPacket(const tsql::ResultSet& result) {
         f.name = unique;
         fields.push_back(f);
     }
-    std::vector<rd::DataRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& r : result.rows) {
-        rd::DataRow row;
-        row.reserve(fields.size());
-        for (std::size_t i = 0; i < fields.size() && i < r.size(); ++i) row.push_back(ValueOf(fields[i], r[i]));
-        rows.push_back(std::move(row));
+    return fields;
+}
+
+}  // namespace
+
+void EncodeResultPacket(const tsql::ResultSet& result, std::string& out) {
+    const std::vector<rd::FieldDef> fields = FieldsOf(result);
+    rd::DataPacketWriter w(out, fields, result.rows.size());
+    for (std::size_t r = 0; r < result.rows.size(); ++r) {
+        const auto& row = result.rows[r];
+        // The engine never gives a row of another width; a shorter one is
+        // refused, values beyond the columns have no field to go to.
+        if (row.size() < fields.size())
+            throw rd::DataPacketError("data packet: row " + std::to_string(r + 1) + " has " +
+                                      std::to_string(row.size()) + " values for " + std::to_string(fields.size()) +
+                                      " fields");
+        w.BeginRow();
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            if (!WroteAsIs(w, c, row[c])) w.Value(c, VariantOf(fields[c], row[c]));
     }
-    return rd::EncodeDataPacket(fields, rows);
+    w.Finish();
+}
+
+std::string EncodeResultPacket(const tsql::ResultSet& result) {
+    std::string out;
+    EncodeResultPacket(result, out);
+    return out;
 }
 
 }  // namespace svc

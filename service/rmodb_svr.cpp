@@ -200,7 +200,13 @@ void TRmodbSvr::RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, T
             break;
         case 2:
         case 1011:
-            reply.Int32(1).ZipBlock(svc::EncodeResultPacket(s.Query(entry.IParam)));
+        {
+            // One buffer per pool thread: a large result reuses the memory of
+            // the last one instead of faulting in fresh pages.
+            thread_local std::string packet;
+            svc::EncodeResultPacket(s.Query(entry.IParam), packet);
+            reply.Int32(1).ZipBlock(packet);
+        }
             break;
         case 1010:
             if (s.InTransaction()) throw std::runtime_error("The connection is inside a transaction.");

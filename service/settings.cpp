@@ -24,6 +24,7 @@ ServiceSettings LoadSettings(const std::filesystem::path& folder, ServiceLog& lo
     s.UpdateServer = ini.ReadString("UpdateServer", s.UpdateServer);
     s.AllowPlainHttp = ini.ReadBoolean("AllowPlainHttp", s.AllowPlainHttp);
     s.SystemdUnit = ini.ReadString("SystemdUnit", s.SystemdUnit);
+    s.ZipLevel = ini.Readint("ZipLevel", s.ZipLevel);
     for (const char* key : {"DBServer", "dbport", "User", "Ps"}) {
         if (!ini.ReadString(key, "").empty()) {
             log.Mylog("sys.ini: DBServer, dbport, User and Ps are ignored; the database is a file of the data folder");

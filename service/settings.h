@@ -29,6 +29,9 @@ struct ServiceSettings {
     // The systemd unit that runs the service; empty: the one systemd started
     // this process in, if any. The updater restarts the service through it.
     std::string SystemdUnit;
+    // Level of the zlib streams the service writes (1 fastest to 12
+    // smallest); every zlib reader decodes any level.
+    int ZipLevel = 6;
 };
 
 // Reads <folder>/sys.ini, creating it when missing; a missing or empty key

@@ -37,29 +37,58 @@ struct Result {
 // One request: a frame whose body is `body` bytes (command included).
 std::string RequestFrame(std::size_t body) { return rd::Frame(rd::kCmdExecSql, std::string(body - 4, 'q')); }
 
-// Median of five timed runs after a warm-up: the machine is shared, and one
-// run alone says more about the neighbours than about the code.
-Result Measure(int rounds, std::size_t frameBytes, const std::function<void()>& roundTrip) {
-    for (int i = 0; i < rounds / 10 + 1; ++i)
-        roundTrip();
-    std::vector<double> seconds;
-    for (int run = 0; run < 5; ++run) {
+// A round trip over an open connection.
+using RoundTrip = std::function<void()>;
+
+struct Pair {
+    double transportRate, plainRate;  // round trips per second (medians)
+    double ratio;                     // median of the runs' transport / plain
+};
+
+// Seven runs after a warm-up, each timing plain asio and then the transport
+// right after it: the machine is shared, and a neighbour's burst then hits
+// both sides of a ratio instead of one.
+Pair MeasurePair(int rounds, const RoundTrip& transport, const RoundTrip& plain) {
+    auto timed = [rounds](const RoundTrip& roundTrip) {
         auto start = Clock::now();
         for (int i = 0; i < rounds; ++i)
             roundTrip();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        return rounds / std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (int i = 0; i < rounds / 10 + 1; ++i) {
+        plain();
+        transport();
     }
-    std::sort(seconds.begin(), seconds.end());
-    double median = seconds[seconds.size() / 2];
-    double bytes = 2.0 * static_cast<double>(frameBytes) * rounds;
-    return {rounds / median, bytes / median / (1024.0 * 1024.0)};
+    std::vector<double> t, p, r;
+    for (int run = 0; run < 7; ++run) {
+        p.push_back(timed(plain));
+        t.push_back(timed(transport));
+        r.push_back(t.back() / p.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(t), median(p), median(r)};
 }
 
 // ---- the transport: the service-like frame reader echoes each body ----
 
+// Units on the loop thread where the core offers it (older cores serve them
+// on their worker only).
+template <class Core>
+bool SetUnitsOnLoop(Core& core, bool onLoop) {
+    if constexpr (requires { core.SetUnitsOnLoop(onLoop); }) {
+        core.SetUnitsOnLoop(onLoop);
+        return true;
+    }
+    return !onLoop;
+}
+
+
 class TransportEcho {
 public:
-    explicit TransportEcho(uint16_t port) {
+    TransportEcho(uint16_t port, bool unitsOnLoop) {
         core_.FOnCaseData = [](TAsioClient* client, int32_t want) {
             TAsioDataBuffer& buffer = *client->Socket;
             if (buffer.Fstate() == 1) {
@@ -71,29 +100,39 @@ public:
             std::string body = buffer.ReadStr(want, false);
             buffer.SetFstate(1);
             buffer.WantData = 8;
-            buffer.Write(rd::ByteWriter().Block(body).Data());
+            // The reply is the raw block of the body: its count, then the bytes.
+            buffer.Writeinteger(static_cast<int32_t>(body.size()));
+            buffer.Write(body);
         };
+        configured_ = SetUnitsOnLoop(core_, unitsOnLoop);
         core_.SetMaxUnitLength(int64_t{64} << 20);
         core_.StartSvr(port, "tcp");
     }
 
+    bool Configured() const { return configured_; }
+
 private:
     TAsioSvr core_{1};
+    bool configured_ = false;
 };
 
-Result RunTransport(uint16_t port, std::size_t frameBytes, int rounds) {
-    TSocketClient client;
-    if (!client.Connto("127.0.0.1", port))
-        throw std::runtime_error("transport client could not connect");
-    std::string frame = RequestFrame(frameBytes - 8);
-    std::string reply(frameBytes - 8, '\0');
-    return Measure(rounds, frameBytes, [&] {
+// A connected client of the transport and its round trip.
+struct TransportClient {
+    TransportClient(uint16_t port, std::size_t frameBytes)
+        : frame(RequestFrame(frameBytes - 8)), reply(frameBytes - 8, '\0') {
+        if (!client.Connto("127.0.0.1", port))
+            throw std::runtime_error("transport client could not connect");
+    }
+    void RoundTrip() {
         client.Write(frame);
         int32_t n = client.Readinteger();
         if (n != static_cast<int32_t>(reply.size()) || client.ReadBuffer(reply.data(), n) != n)
             throw std::runtime_error("transport echo broke");
-    });
-}
+    }
+    TSocketClient client;
+    std::string frame;
+    std::string reply;
+};
 
 // ---- plain asio: the same frames and replies ----
 
@@ -153,20 +192,24 @@ private:
     std::thread thread_;
 };
 
-Result RunPlain(uint16_t port, std::size_t frameBytes, int rounds) {
-    asio::io_context ctx;
-    tcp::socket socket(ctx);
-    socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    socket.set_option(tcp::no_delay(true));
-    std::string frame = RequestFrame(frameBytes - 8);
-    std::string reply(frameBytes - 8, '\0');
-    return Measure(rounds, frameBytes, [&] {
+// A connected plain asio client and its round trip.
+struct PlainClient {
+    PlainClient(uint16_t port, std::size_t frameBytes)
+        : socket(ctx), frame(RequestFrame(frameBytes - 8)), reply(frameBytes - 8, '\0') {
+        socket.connect({asio::ip::make_address("127.0.0.1"), port});
+        socket.set_option(tcp::no_delay(true));
+    }
+    void RoundTrip() {
         asio::write(socket, asio::buffer(frame));
         char count[4];
         asio::read(socket, asio::buffer(count));
         asio::read(socket, asio::buffer(reply.data(), static_cast<std::size_t>(rd::GetInt32BE(count))));
-    });
-}
+    }
+    asio::io_context ctx;
+    tcp::socket socket;
+    std::string frame;
+    std::string reply;
+};
 
 uint16_t FreePort() {
     asio::io_context ctx;
@@ -174,37 +217,42 @@ uint16_t FreePort() {
     return acceptor.local_endpoint().port();
 }
 
-void PrintRow(const char* what, const Result& transport, const Result& plain) {
-    std::cout << std::left << std::setw(34) << what << std::right << std::fixed << std::setprecision(0)
-              << std::setw(12) << transport.roundTripsPerSecond << std::setw(12) << plain.roundTripsPerSecond
-              << std::setprecision(2) << std::setw(8) << transport.roundTripsPerSecond / plain.roundTripsPerSecond
-              << std::setprecision(1) << std::setw(12) << transport.mebibytesPerSecond << std::setw(12)
-              << plain.mebibytesPerSecond << std::setprecision(2) << std::setw(8)
-              << transport.mebibytesPerSecond / plain.mebibytesPerSecond << "\n";
+void PrintRow(std::ostream& out, const std::string& what, std::size_t frameBytes, const Pair& m) {
+    const double mib = 2.0 * static_cast<double>(frameBytes) / (1024.0 * 1024.0);
+    out << std::left << std::setw(44) << what << std::right << std::fixed << std::setprecision(0) << std::setw(12)
+        << m.transportRate << std::setw(12) << m.plainRate << std::setprecision(1) << std::setw(12)
+        << m.transportRate * mib << std::setw(12) << m.plainRate * mib << std::setprecision(2) << std::setw(8)
+        << m.ratio << "\n";
 }
 
 void RunTransportSection(std::ostream& out) {
-    uint16_t port = FreePort();
-    TransportEcho echo(port);
     PlainEchoServer plain;
     constexpr std::size_t kSmall = 16;
     constexpr std::size_t kLarge = (1u << 20) + 8;
 
-    out << "Loopback echo of request frames, median of 5 runs (transport vs plain asio; ratio = transport / asio)\n";
-    out << std::left << std::setw(34) << "frame" << std::right << std::setw(12) << "rt/s" << std::setw(12)
-        << "asio rt/s" << std::setw(8) << "ratio" << std::setw(12) << "MiB/s" << std::setw(12) << "asio MiB/s"
-        << std::setw(8) << "ratio" << "\n";
-
-    rd::SetReplyWait(rd::ReplyWait::Signal);
-    Result plainSmall = RunPlain(plain.Port(), kSmall, 10000);
-    PrintRow("16 B, reply wait signalled", RunTransport(port, kSmall, 10000), plainSmall);
-    Result plainLarge = RunPlain(plain.Port(), kLarge, 100);
-    PrintRow("1 MiB body, reply wait signalled", RunTransport(port, kLarge, 100), plainLarge);
-
-    rd::SetReplyWait(rd::ReplyWait::Poll);
-    PrintRow("16 B, reply wait 1 ms polling", RunTransport(port, kSmall, 1000), plainSmall);
-    PrintRow("1 MiB body, reply wait 1 ms polling", RunTransport(port, kLarge, 100), plainLarge);
-    rd::SetReplyWait(rd::ReplyWait::Signal);
+    out << "Loopback echo of request frames (transport vs plain asio, interleaved runs; ratio = median of the "
+           "runs' transport / asio)\n";
+    out << std::left << std::setw(44) << "frame" << std::right << std::setw(12) << "rt/s" << std::setw(12)
+        << "asio rt/s" << std::setw(12) << "MiB/s" << std::setw(12) << "asio MiB/s" << std::setw(8) << "ratio"
+        << "\n";
+    // Units on the worker thread (as the data service reads its frames
+    // today), then on the loop thread.
+    for (bool onLoop : {false, true}) {
+        uint16_t port = FreePort();
+        TransportEcho echo(port, onLoop);
+        if (!echo.Configured()) {
+            out << "units on the loop: not offered by this core\n";
+            continue;
+        }
+        const std::string where = onLoop ? "units on the loop" : "units on the worker";
+        for (std::size_t frameBytes : {kSmall, kLarge}) {
+            TransportClient t(port, frameBytes);
+            PlainClient p(plain.Port(), frameBytes);
+            const int rounds = frameBytes == kSmall ? 5000 : 60;
+            PrintRow(out, (frameBytes == kSmall ? "16 B, " : "1 MiB body, ") + where, frameBytes,
+                     MeasurePair(rounds, [&] { t.RoundTrip(); }, [&] { p.RoundTrip(); }));
+        }
+    }
     out << "\n";
 }
 

@@ -16,8 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <cerrno>
 #include <poll.h>
@@ -30,6 +32,8 @@ using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
 
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr std::size_t kReadChunk = 64 * 1024;
+// A socket whose reads fill the whole chunk gets a larger one, up to this.
+constexpr std::size_t kLargestReadChunk = 1024 * 1024;
 
 std::atomic<Asio_AcceptProc> g_onAccept{nullptr};
 std::atomic<Asio_DisconnectProc> g_onDisconnect{nullptr};
@@ -61,7 +65,7 @@ struct Session {
     bool closeReported = false;
     bool writing = false;
     std::deque<PendingSend> sends;
-    std::array<char, kReadChunk> readBuffer{};
+    std::vector<char> readBuffer = std::vector<char>(kReadChunk);
 };
 using SessionPtr = std::shared_ptr<Session>;
 
@@ -89,6 +93,9 @@ private:
     void Forget(int32_t handle);
 
     std::mutex mu_;
+    // Guards the socket table alone: every send looks its socket up, so
+    // senders of different sockets only ever share it for reading.
+    std::shared_mutex tableMu_;
     std::unique_ptr<asio::io_context> ctx_;
     std::optional<WorkGuard> work_;
     std::unique_ptr<tcp::acceptor> acceptor_;
@@ -215,6 +222,9 @@ void Library::OnAccepted(tcp::socket socket) {
     {
         std::lock_guard lock(mu_);
         s = std::make_shared<Session>(nextHandle_++, *ctx_);
+    }
+    {
+        std::unique_lock table(tableMu_);
         sessions_[s->handle] = s;
     }
     s->socket = std::move(socket);
@@ -243,6 +253,9 @@ void Library::StartRead(const SessionPtr& s) {
         }
         if (auto onReceive = g_onReceive.load())
             onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
+        // A large transfer is read in fewer, larger pieces.
+        if (n == s->readBuffer.size() && n < kLargestReadChunk)
+            s->readBuffer.resize(n * 4);
         if (!s->closeReported && s->socket.is_open())
             StartRead(s);
     });
@@ -270,7 +283,7 @@ void Library::Close(const SessionPtr& s) {
 }
 
 void Library::Forget(int32_t handle) {
-    std::lock_guard lock(mu_);
+    std::unique_lock table(tableMu_);
     sessions_.erase(handle);
 }
 
@@ -303,14 +316,18 @@ void Library::WriteNext(const SessionPtr& s) {
 }
 
 SessionPtr Library::NewOutgoing() {
-    std::lock_guard lock(mu_);
-    auto s = std::make_shared<Session>(nextHandle_++, EnsureContextLocked());
+    SessionPtr s;
+    {
+        std::lock_guard lock(mu_);
+        s = std::make_shared<Session>(nextHandle_++, EnsureContextLocked());
+    }
+    std::unique_lock table(tableMu_);
     sessions_[s->handle] = s;
     return s;
 }
 
 SessionPtr Library::Find(int32_t handle) {
-    std::lock_guard lock(mu_);
+    std::shared_lock table(tableMu_);
     auto it = sessions_.find(handle);
     return it == sessions_.end() ? nullptr : it->second;
 }
@@ -366,6 +383,7 @@ int32_t Library::Uninit() {
         work_.reset();
         ctx = std::move(ctx_);
         acceptor = std::move(acceptor_);
+        std::unique_lock table(tableMu_);
         sessions.swap(sessions_);
     }
     asio::error_code ec;
@@ -454,6 +472,19 @@ int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_
     if (!posted)
         --s->queued;
     return posted ? 1 : 0;
+}
+
+int32_t Asio_trysenddata(int32_t socket, const char* buffer, int32_t len) {
+    SessionPtr s = Lib().Find(socket);
+    if (!s || !buffer || len < 0)
+        return -1;
+    std::lock_guard order(s->sendMutex);
+    if (s->queued != 0)
+        return 0;
+    std::size_t done = 0;
+    if (SendDirect(*s, buffer, static_cast<std::size_t>(len), done, false) == DirectResult::Failed && done == 0)
+        return -1;
+    return static_cast<int32_t>(done);
 }
 
 int32_t Asio_Client_init(int32_t* handle) {

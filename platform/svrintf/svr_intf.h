@@ -47,6 +47,13 @@ SVR_INTF_API int32_t Asio_Uninit(void);
 // socket is unknown or closed (no send-done follows then).
 SVR_INTF_API int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_t len);
 
+// Sends on an accepted socket what its descriptor takes at once, without
+// waiting and without a send-done: the buffer is free again on return. Only
+// while nothing of the socket is queued on the loop (Asio_senddata's order
+// is kept); answers the bytes sent (0 = none went now), -1 = the socket is
+// unknown, closed or failed.
+SVR_INTF_API int32_t Asio_trysenddata(int32_t socket, const char* buffer, int32_t len);
+
 // Makes a new outgoing socket handle (> 0) in *handle; 1 = made.
 SVR_INTF_API int32_t Asio_Client_init(int32_t* handle);
 // Connects an outgoing socket (blocks the caller, at most 10 s); > 0 =

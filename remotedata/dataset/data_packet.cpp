@@ -20,37 +20,6 @@ constexpr std::size_t kMinFieldBytes = 1 + 1 + 4 + 1 + 1 + 2;
 constexpr std::int64_t kMinDateTimeMs = -62135596800000LL;
 constexpr std::int64_t kMaxDateTimeMs = 253402300799999LL;
 
-class Writer {
-public:
-    explicit Writer(std::size_t reserve) { out_.reserve(reserve); }
-
-    void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
-    void U16(std::uint16_t v) { Le(v, 2); }
-    void U32(std::uint32_t v) { Le(v, 4); }
-    void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v), 4); }
-    void I64(std::int64_t v) { Le(static_cast<std::uint64_t>(v), 8); }
-    void F64(double v) { Le(std::bit_cast<std::uint64_t>(v), 8); }
-    void Bytes(std::string_view s)
-    {
-        if (s.size() > UINT32_MAX)
-            throw DataPacketError("data packet: a value of " + std::to_string(s.size()) + " bytes is too long");
-        U32(static_cast<std::uint32_t>(s.size()));
-        out_.append(s);
-    }
-    void Raw(const char* p, std::size_t n) { out_.append(p, n); }
-    std::string Take() { return std::move(out_); }
-
-private:
-    void Le(std::uint64_t v, int n)
-    {
-        char b[8];
-        for (int i = 0; i < n; ++i)
-            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        out_.append(b, static_cast<std::size_t>(n));
-    }
-    std::string out_;
-};
-
 class Reader {
 public:
     explicit Reader(std::string_view bytes) : data_(bytes) {}
@@ -123,19 +92,15 @@ void CheckFields(const std::vector<FieldDef>& fields)
     }
 }
 
-void WriteValue(Writer& w, const FieldDef& def, const Variant& v)
+void WriteValue(DataPacketWriter& w, std::size_t field, const FieldDef& def, const Variant& v)
 {
     switch (StorageKind(def.type)) {
-    case Variant::Kind::Int32: w.I32(v.int32()); break;
-    case Variant::Kind::Int64: w.I64(v.int64()); break;
-    case Variant::Kind::Bool: w.U8(v.boolean() ? 1 : 0); break;
-    case Variant::Kind::Double: w.F64(v.dbl()); break;
-    case Variant::Kind::Decimal: w.I64(v.decimal().units); break;
-    case Variant::Kind::DateTime:
-        if (v.dateTime().ms < kMinDateTimeMs || v.dateTime().ms > kMaxDateTimeMs)
-            throw DataPacketError("data packet: a date of field '" + def.name + "' is outside the years 1 to 9999");
-        w.I64(v.dateTime().ms);
-        break;
+    case Variant::Kind::Int32: w.Int32(v.int32()); break;
+    case Variant::Kind::Int64: w.Int64(v.int64()); break;
+    case Variant::Kind::Bool: w.Bool(v.boolean()); break;
+    case Variant::Kind::Double: w.Float(v.dbl()); break;
+    case Variant::Kind::Decimal: w.Int64(v.decimal().units); break;
+    case Variant::Kind::DateTime: w.DateTimeMs(field, v.dateTime().ms); break;
     case Variant::Kind::Text: w.Bytes(v.text()); break;
     case Variant::Kind::Guid: w.Bytes(v.guid()); break;
     case Variant::Kind::Blob: w.Bytes(v.blob()); break;
@@ -195,71 +160,120 @@ Variant ReadValue(Reader& r, const FieldDef& def)
 
 }  // namespace
 
-std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows)
+DataPacketWriter::DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields, std::size_t rowCount)
+    : out_(out), fields_(fields), rowCount_(rowCount)
 {
     CheckFields(fields);
-    if (rows.size() > UINT32_MAX)
+    if (rowCount > UINT32_MAX)
         throw DataPacketError("data packet: too many rows");
-    if (fields.empty() && !rows.empty())
+    if (fields.empty() && rowCount != 0)
         throw DataPacketError("data packet: rows without fields");
-    const std::size_t width = fields.size();
-    const std::size_t bitmapBytes = (width + 7) / 8;
-    Writer w(64 + width * 32 + rows.size() * (bitmapBytes + width * 8));
-    w.Raw(kMagic, sizeof kMagic);
-    w.U16(kVersion);
-    w.U16(0);
-    w.U32(static_cast<std::uint32_t>(width));
+    out_.clear();
+    out_.append(kMagic, sizeof kMagic);
+    Le(kVersion, 2);
+    Le(0, 2);
+    Le(fields.size(), 4);
     for (const FieldDef& f : fields) {
-        w.U8(static_cast<std::uint8_t>(f.type));
-        w.U8(static_cast<std::uint8_t>((f.readOnly ? kFlagReadOnly : 0) | (f.required ? kFlagRequired : 0) |
-                                       (f.autoIncrement ? kFlagAutoIncrement : 0)));
-        w.U32(static_cast<std::uint32_t>(f.size));
-        w.U8(static_cast<std::uint8_t>(f.precision));
-        w.U8(static_cast<std::uint8_t>(f.scale));
-        w.U16(static_cast<std::uint16_t>(f.name.size()));
-        w.Raw(f.name.data(), f.name.size());
+        out_.push_back(static_cast<char>(f.type));
+        out_.push_back(static_cast<char>((f.readOnly ? kFlagReadOnly : 0) | (f.required ? kFlagRequired : 0) |
+                                         (f.autoIncrement ? kFlagAutoIncrement : 0)));
+        Le(static_cast<std::uint32_t>(f.size), 4);
+        out_.push_back(static_cast<char>(f.precision));
+        out_.push_back(static_cast<char>(f.scale));
+        Le(f.name.size(), 2);
+        out_.append(f.name);
     }
-    w.U32(static_cast<std::uint32_t>(rows.size()));
-    std::string bitmap(bitmapBytes, '\0');
+    Le(rowCount, 4);
+}
+
+void DataPacketWriter::BeginRow()
+{
+    if (rowsBegun_ == rowCount_)
+        throw DataPacketError("data packet: more rows than the " + std::to_string(rowCount_) + " announced");
+    ++rowsBegun_;
+    bitmapAt_ = out_.size();
+    out_.append((fields_.size() + 7) / 8, '\0');
+}
+
+void DataPacketWriter::MarkNull(std::size_t field)
+{
+    char& byte = out_[bitmapAt_ + field / 8];
+    byte = static_cast<char>(byte | (1 << (field % 8)));
+}
+
+void DataPacketWriter::Float(double v) { Le(std::bit_cast<std::uint64_t>(v), 8); }
+
+void DataPacketWriter::Bytes(std::string_view s)
+{
+    if (s.size() > UINT32_MAX)
+        throw DataPacketError("data packet: a value of " + std::to_string(s.size()) + " bytes is too long");
+    Le(s.size(), 4);
+    out_.append(s);
+}
+
+void DataPacketWriter::DateTimeMs(std::size_t field, std::int64_t ms)
+{
+    if (ms < kMinDateTimeMs || ms > kMaxDateTimeMs)
+        throw DataPacketError("data packet: a date of field '" + fields_[field].name +
+                              "' is outside the years 1 to 9999");
+    Int64(ms);
+}
+
+void DataPacketWriter::Value(std::size_t field, const Variant& v)
+{
+    const FieldDef& def = fields_[field];
+    if (v.IsNull()) {
+        MarkNull(field);
+        return;
+    }
+    if (HoldsFieldForm(def, v)) {
+        WriteValue(*this, field, def, v);
+        return;
+    }
+    if (def.type == FieldType::Guid && (v.kind() == Variant::Kind::Guid || v.kind() == Variant::Kind::Text)) {
+        // A database file may hold any text in a GUID column; it is
+        // shown as stored rather than failing the whole result.
+        const std::string& text = v.kind() == Variant::Kind::Guid ? v.guid() : v.text();
+        const std::string guid = NormalizeGuidText(text);
+        Bytes(guid.empty() ? text : guid);
+        return;
+    }
+    Variant converted;
+    try {
+        converted = CoerceToField(def, v);
+    } catch (const DataSetError& e) {
+        throw DataPacketError("data packet: row " + std::to_string(rowsBegun_) + ": " + e.what());
+    }
+    if (converted.IsNull())
+        throw DataPacketError("data packet: row " + std::to_string(rowsBegun_) + ": a blank text for field '" +
+                              def.name + "' is not null");
+    WriteValue(*this, field, def, converted);
+}
+
+void DataPacketWriter::Finish() const
+{
+    if (rowsBegun_ != rowCount_)
+        throw DataPacketError("data packet: " + std::to_string(rowsBegun_) + " rows written of the " +
+                              std::to_string(rowCount_) + " announced");
+}
+
+std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows)
+{
+    std::string out;
+    const std::size_t width = fields.size();
+    out.reserve(64 + width * 32 + rows.size() * ((width + 7) / 8 + width * 8));
+    DataPacketWriter w(out, fields, rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const DataRow& row = rows[r];
         if (row.size() != width)
             throw DataPacketError("data packet: row " + std::to_string(r + 1) + " has " + std::to_string(row.size()) +
                                   " values for " + std::to_string(width) + " fields");
-        std::fill(bitmap.begin(), bitmap.end(), '\0');
+        w.BeginRow();
         for (std::size_t c = 0; c < width; ++c)
-            if (row[c].IsNull())
-                bitmap[c / 8] = static_cast<char>(bitmap[c / 8] | (1 << (c % 8)));
-        w.Raw(bitmap.data(), bitmap.size());
-        for (std::size_t c = 0; c < width; ++c) {
-            const Variant& v = row[c];
-            if (v.IsNull())
-                continue;
-            if (HoldsFieldForm(fields[c], v)) {
-                WriteValue(w, fields[c], v);
-                continue;
-            }
-            if (fields[c].type == FieldType::Guid && (v.kind() == Variant::Kind::Guid || v.kind() == Variant::Kind::Text)) {
-                // A database file may hold any text in a GUID column; it is
-                // shown as stored rather than failing the whole result.
-                const std::string& text = v.kind() == Variant::Kind::Guid ? v.guid() : v.text();
-                const std::string guid = NormalizeGuidText(text);
-                w.Bytes(guid.empty() ? text : guid);
-                continue;
-            }
-            Variant converted;
-            try {
-                converted = CoerceToField(fields[c], v);
-            } catch (const DataSetError& e) {
-                throw DataPacketError("data packet: row " + std::to_string(r + 1) + ": " + e.what());
-            }
-            if (converted.IsNull())
-                throw DataPacketError("data packet: row " + std::to_string(r + 1) + ": a blank text for field '" +
-                                      fields[c].name + "' is not null");
-            WriteValue(w, fields[c], converted);
-        }
+            w.Value(c, row[c]);
     }
-    return w.Take();
+    w.Finish();
+    return out;
 }
 
 std::string EncodeDataPacket(const DataPacket& packet)

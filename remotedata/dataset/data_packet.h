@@ -31,6 +31,50 @@ struct DataPacket {
 std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows);
 std::string EncodeDataPacket(const DataPacket& packet);
 
+// Writes a packet piece by piece into a buffer the caller keeps (and
+// reuses), for encoders that walk rows of their own kind: the head, then per
+// row its null bitmap and the values of the fields that are not null, in
+// field order. The checks and conversions are those of EncodeDataPacket.
+class DataPacketWriter {
+public:
+    // Clears `out` (keeping its memory) and writes the head.
+    DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields, std::size_t rowCount);
+
+    // Starts the next row with every field marked not null.
+    void BeginRow();
+    void MarkNull(std::size_t field);
+    // A value already in its field's wire form.
+    void Int32(std::int32_t v) { Le(static_cast<std::uint32_t>(v), 4); }
+    void Int64(std::int64_t v) { Le(static_cast<std::uint64_t>(v), 8); }
+    void Bool(bool v) { out_.push_back(v ? '\1' : '\0'); }
+    void Float(double v);
+    void Bytes(std::string_view s);
+    // Milliseconds of a date-time; outside the years 1 to 9999 it raises.
+    void DateTimeMs(std::size_t field, std::int64_t ms);
+    // Any value: converted to its field's type, or refused naming the row
+    // and the field.
+    void Value(std::size_t field, const Variant& v);
+    // Raises unless exactly the announced rows were written.
+    void Finish() const;
+
+    const std::vector<FieldDef>& Fields() const { return fields_; }
+
+private:
+    void Le(std::uint64_t v, int n)
+    {
+        char b[8];
+        for (int i = 0; i < n; ++i)
+            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        out_.append(b, static_cast<std::size_t>(n));
+    }
+
+    std::string& out_;
+    const std::vector<FieldDef>& fields_;
+    std::size_t rowCount_;
+    std::size_t rowsBegun_ = 0;
+    std::size_t bitmapAt_ = 0;
+};
+
 // Checks every count and length against the bytes that are left before it
 // allocates; a malformed packet throws DataPacketError saying where.
 DataPacket DecodeDataPacket(std::string_view bytes);

@@ -2,7 +2,15 @@
 
 #include "remotedata/transport/wire.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#ifdef CORVA_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#else
 #include <zlib.h>
+#endif
 
 namespace rd {
 namespace {
@@ -12,61 +20,179 @@ constexpr std::size_t kHeaderSize = 8;
 // claims more than that from the bytes at hand is a lie, whatever the limit.
 constexpr uint64_t kDeflateMaxRatio = 1032;
 
+std::atomic<int> g_level{kDefaultCompressionLevel};
+
 [[noreturn]] void Damaged(const std::string& why) {
     throw CompressedStreamError("damaged compressed stream: " + why);
 }
 
-}  // namespace
-
-std::string CompressBytes(std::string_view content) {
-    if (content.empty())
-        return {};
-    uLongf bound = compressBound(static_cast<uLong>(content.size()));
-    std::string out;
-    PutUInt64LE(out, content.size());
-    out.resize(kHeaderSize + bound);
-    int rc = compress2(reinterpret_cast<Bytef*>(out.data() + kHeaderSize), &bound,
-                       reinterpret_cast<const Bytef*>(content.data()), static_cast<uLong>(content.size()), 9);
-    if (rc != Z_OK)
-        throw CompressedStreamError("compression failed (zlib error " + std::to_string(rc) + ")");
-    out.resize(kHeaderSize + bound);
-    return out;
-}
-
-std::string DecompressBytes(std::string_view stream, uint64_t maxOriginal) {
-    if (stream.empty())
-        return {};
+uint64_t CheckedOriginal(std::string_view stream, uint64_t maxOriginal) {
     if (stream.size() < kHeaderSize)
         Damaged("only " + std::to_string(stream.size()) + " bytes, shorter than its 8-byte length");
     uint64_t original = GetUInt64LE(stream.data());
-    std::string_view zdata = stream.substr(kHeaderSize);
+    std::size_t zsize = stream.size() - kHeaderSize;
     if (original > maxOriginal)
         Damaged("it claims " + std::to_string(original) + " bytes, more than the " + std::to_string(maxOriginal) +
                 " accepted");
-    if (original > zdata.size() * kDeflateMaxRatio + 64)
-        Damaged("it claims " + std::to_string(original) + " bytes from " + std::to_string(zdata.size()) +
+    if (original > zsize * kDeflateMaxRatio + 64)
+        Damaged("it claims " + std::to_string(original) + " bytes from " + std::to_string(zsize) +
                 " bytes of zlib data");
+    return original;
+}
 
-    std::string out(static_cast<std::size_t>(original), '\0');
+// The decoded content's size is known beforehand: the whole block inflates
+// in one call straight into its place.
+#ifdef CORVA_HAVE_LIBDEFLATE
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One compressor per thread and level: making one costs more than
+// compressing a short reply.
+libdeflate_compressor& Compressor(int level) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[kMaxCompressionLevel + 1];
+    auto& c = compressors[level];
+    if (!c)
+        c.reset(libdeflate_alloc_compressor(level));
+    if (!c)
+        throw CompressedStreamError("the compressor could not be made (out of memory)");
+    return *c;
+}
+
+libdeflate_decompressor& Decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    if (!d)
+        throw CompressedStreamError("the decompressor could not be made (out of memory)");
+    return *d;
+}
+
+std::size_t ZlibBound(int level, std::size_t size) { return libdeflate_zlib_compress_bound(&Compressor(level), size); }
+
+std::size_t ZlibCompress(int level, std::string_view content, char* out, std::size_t room) {
+    return libdeflate_zlib_compress(&Compressor(level), content.data(), content.size(), out, room);
+}
+
+void Inflate(std::string_view zdata, char* out, uint64_t original) {
+    std::size_t produced = 0;
+    libdeflate_result rc =
+        libdeflate_zlib_decompress(&Decompressor(), zdata.data(), zdata.size(), out, original, &produced);
+    if (rc == LIBDEFLATE_SUCCESS && produced == original)
+        return;
+    switch (rc) {
+    case LIBDEFLATE_SUCCESS:
+    case LIBDEFLATE_SHORT_OUTPUT:
+        Damaged("its length says " + std::to_string(original) + " bytes but the zlib data yield " +
+                std::to_string(produced));
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        Damaged("the zlib data hold more than the " + std::to_string(original) + " bytes its length says");
+    default: Damaged("the zlib data are not valid");
+    }
+}
+
+#else
+
+std::size_t ZlibBound(int, std::size_t size) { return compressBound(static_cast<uLong>(size)); }
+
+std::size_t ZlibCompress(int level, std::string_view content, char* out, std::size_t room) {
+    uLongf size = static_cast<uLongf>(room);
+    int rc = compress2(reinterpret_cast<Bytef*>(out), &size, reinterpret_cast<const Bytef*>(content.data()),
+                       static_cast<uLong>(content.size()), std::min(level, 9));
+    return rc == Z_OK ? size : 0;
+}
+
+void Inflate(std::string_view zdata, char* out, uint64_t original) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw CompressedStreamError("zlib could not start inflating");
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zdata.data()));
     zs.avail_in = static_cast<uInt>(zdata.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out);
+    zs.avail_out = static_cast<uInt>(original);
     int rc = inflate(&zs, Z_FINISH);
     uint64_t produced = zs.total_out;
     std::string zlibMessage = zs.msg ? zs.msg : "data error";
     inflateEnd(&zs);
     if (rc == Z_STREAM_END && produced == original)
-        return out;
+        return;
     if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
         Damaged("the zlib data are not valid (" + zlibMessage + ")");
     if (rc == Z_BUF_ERROR && zs.avail_out == 0)
         Damaged("the zlib data hold more than the " + std::to_string(original) + " bytes its length says");
     Damaged("its length says " + std::to_string(original) + " bytes but the zlib data yield " +
             std::to_string(produced));
+}
+
+#endif
+
+}  // namespace
+
+void SetCompressionLevel(int level) { g_level = std::clamp(level, kMinCompressionLevel, kMaxCompressionLevel); }
+
+int CompressionLevel() { return g_level; }
+
+void AppendCompressed(std::string& out, std::string_view content) {
+    if (content.empty())
+        return;
+    const int level = g_level;
+    const std::size_t start = out.size();
+    const std::size_t bound = ZlibBound(level, content.size());
+    PutUInt64LE(out, content.size());
+    out.resize(start + kHeaderSize + bound);
+    std::size_t written = ZlibCompress(level, content, out.data() + start + kHeaderSize, bound);
+    if (written == 0) {
+        out.resize(start);
+        throw CompressedStreamError("compression failed");
+    }
+    out.resize(start + kHeaderSize + written);
+}
+
+void WriteZippedBlock(ByteWriter& writer, std::string_view content) {
+    std::string& out = writer.Buffer();
+    const std::size_t countAt = out.size();
+    writer.Int32(0);
+    AppendCompressed(out, content);
+    const std::size_t size = out.size() - countAt - 4;
+    if (size > static_cast<std::size_t>(INT32_MAX)) {
+        out.resize(countAt);
+        throw CompressedStreamError("a zipped block of " + std::to_string(size) + " bytes does not fit an int32 length");
+    }
+    std::string count;
+    PutInt32BE(count, static_cast<int32_t>(size));
+    out.replace(countAt, 4, count);
+}
+
+std::string CompressBytes(std::string_view content) {
+    std::string out;
+    AppendCompressed(out, content);
+    return out;
+}
+
+std::string DecompressBytes(std::string_view stream, uint64_t maxOriginal) {
+    std::string out;
+    DecompressInto(stream, out, maxOriginal);
+    return out;
+}
+
+void DecompressInto(std::string_view stream, std::string& out, uint64_t maxOriginal) {
+    if (stream.empty()) {
+        out.clear();
+        return;
+    }
+    uint64_t original = CheckedOriginal(stream, maxOriginal);
+    // Decoded beside the caller's buffer, so that a damaged stream leaves it
+    // untouched; the two swap roles, and both keep their memory.
+    thread_local std::string spare;
+    spare.resize(static_cast<std::size_t>(original));
+    Inflate(stream.substr(kHeaderSize), spare.data(), original);
+    out.swap(spare);
+    // The caller's former content is of no use; a very large one is not
+    // kept alive on this thread.
+    if (spare.capacity() > (std::size_t{64} << 20))
+        std::string().swap(spare);
 }
 
 }  // namespace rd
@@ -80,5 +206,6 @@ void CompressStreamInPlace(std::string& stream) {
 void DecompressStreamInPlace(std::string& stream, uint64_t maxOriginal) {
     if (stream.empty())
         return;
-    stream = rd::DecompressBytes(stream, maxOriginal);
+    // The view stays valid until the swap at the very end.
+    rd::DecompressInto(stream, stream, maxOriginal);
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The compressed stream that carries result sets, statement batches, blobs
-// and files: the original length as 8 bytes little-endian, then zlib data
-// (level 9). An empty content stays empty: no header, no zlib data.
+// and files: the original length as 8 bytes little-endian, then a zlib
+// stream. An empty content stays empty: no header, no zlib data. Any zlib
+// reader decodes the stream whatever level wrote it, so the level is chosen
+// for speed.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace rd {
+
+class ByteWriter;
 
 class CompressedStreamError : public std::runtime_error {
 public:
@@ -18,10 +22,28 @@ public:
 // header is checked against it before any memory is taken.
 inline constexpr uint64_t kDefaultMaxOriginalLength = uint64_t{1} << 30;
 
+// Level 6 is both faster and smaller than zlib's own level 9 here.
+inline constexpr int kDefaultCompressionLevel = 6;
+inline constexpr int kMinCompressionLevel = 1;
+inline constexpr int kMaxCompressionLevel = 12;
+// The level every writer of this process uses from now on; a level outside
+// 1 to 12 is brought to the nearest one.
+void SetCompressionLevel(int level);
+int CompressionLevel();
+
 std::string CompressBytes(std::string_view content);
+// Appends the compressed stream of `content` to `out` (nothing for an
+// empty content), so a reply holds it without another copy.
+void AppendCompressed(std::string& out, std::string_view content);
+// Writes the zipped block of `content` (int32 N, then the compressed
+// stream), compressed straight into the writer.
+void WriteZippedBlock(ByteWriter& writer, std::string_view content);
 // Raises CompressedStreamError when the header, the zlib data or the length
 // they yield do not agree, or the header asks for more than maxOriginal.
 std::string DecompressBytes(std::string_view stream, uint64_t maxOriginal = kDefaultMaxOriginalLength);
+// The same into `out`, whose memory is reused from call to call; on an
+// error `out` is left as it was.
+void DecompressInto(std::string_view stream, std::string& out, uint64_t maxOriginal = kDefaultMaxOriginalLength);
 
 }  // namespace rd
 

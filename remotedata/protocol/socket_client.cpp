@@ -26,31 +26,30 @@ int32_t TSocketClient::SendZIpStream(std::string& IStream, bool IisEnc) {
     return static_cast<int32_t>(IStream.size());
 }
 
-std::string TSocketClient::ReadZippedBlock() {
+void TSocketClient::ReadZippedBlock(std::string& block) {
+    block.clear();
     int32_t n = Readinteger();
     if (n <= 0)
-        return {};
+        return;
     if (n > maxBlock_) {
         // The rest of the block cannot be skipped sensibly: the link ends.
         CloseConn();
         throw rd::CompressedStreamError("a compressed block of " + std::to_string(n) + " bytes is above the " +
                                         std::to_string(maxBlock_) + " accepted");
     }
-    std::string block = ReadStr(n);
-    if (block.size() != static_cast<std::size_t>(n))
+    if (!ReadAppend(block, n))
         throw rd::CompressedStreamError("the link went down after " + std::to_string(block.size()) + " of " +
                                         std::to_string(n) + " bytes of a compressed block");
-    return block;
 }
 
 void TSocketClient::GetZipStream(std::string& IStream) {
-    std::string block = ReadZippedBlock();
-    DecompressStreamInPlace(block);
-    IStream.swap(block);
+    ReadZippedBlock(zippedBlock_);
+    rd::DecompressInto(zippedBlock_, IStream);
 }
 
 int64_t TSocketClient::GetZipFile(const std::filesystem::path& IFileName) {
-    std::string content = ReadZippedBlock();
+    std::string content;
+    ReadZippedBlock(content);
     if (content.empty())
         return 0;
     DecompressStreamInPlace(content);

@@ -50,6 +50,9 @@ public:
     uint16_t FPort = 0;
 
 private:
-    std::string ReadZippedBlock();
+    // Reads a zipped block into `block` (empty for N <= 0).
+    void ReadZippedBlock(std::string& block);
+    // The bytes of the last zipped block; its memory serves the next one.
+    std::string zippedBlock_;
     int64_t maxBlock_ = static_cast<int64_t>(rd::kDefaultMaxOriginalLength);
 };

@@ -121,24 +121,58 @@ void TAsioClient::SendData(TPoolItem* Idata) {
     SendData();
 }
 
-void TAsioClient::SendData() {
+void TAsioClient::QueueSend(std::string_view bytes) {
     std::lock_guard lock(Socket->FSendLock);
-    StartSendLocked();
+    Socket->Writedata->append(bytes);
+    if (StartSendLocked())
+        NotifySentLocked();
 }
 
-void TAsioClient::StartSendLocked() {
+void TAsioClient::SendData() {
+    std::lock_guard lock(Socket->FSendLock);
+    if (StartSendLocked())
+        NotifySentLocked();
+}
+
+void TAsioClient::NotifySentLocked() {
+    // Bytes that went at once get the owner's send notice here, as a
+    // finished send on the loop would give it.
+    if (Parent && Parent->FonClientSendData) {
+        try {
+            Parent->FonClientSendData(this);
+        } catch (...) {
+            // The bytes are out; an owner's failure does not undo that.
+        }
+    }
+}
+
+bool TAsioClient::StartSendLocked() {
     if (SendRef >= 1 || !Socket->IshaveSenddata())
-        return;
+        return false;
+    int32_t handle = Socketptr;
+    std::string& filling = *Socket->Writedata;
+    auto size = static_cast<int32_t>(filling.size());
+    // Most replies fit the descriptor's buffer: they go from this thread at
+    // once, and the loop is neither woken nor told.
+    int32_t sent = handle > 0 ? Asio_trysenddata(handle, filling.data(), size) : -1;
+    if (sent == size) {
+        SendCount += size;
+        LiveTime = NowMs();
+        filling.clear();
+        return true;
+    }
+    sendSkip_ = sent > 0 ? static_cast<std::size_t>(sent) : 0;
+    SendCount += static_cast<int32_t>(sendSkip_);
     Socket->ChangeSendDataBuffer();
     std::string* stream = Socket->SendData;
-    int32_t handle = Socketptr;
-    auto size = static_cast<int32_t>(stream->size());
-    if (handle <= 0 || Asio_senddata(stream, handle, stream->data(), size) == 0) {
+    auto rest = static_cast<int32_t>(stream->size() - sendSkip_);
+    if (handle <= 0 || Asio_senddata(stream, handle, stream->data() + sendSkip_, rest) == 0) {
         char message[128];
         std::snprintf(message, sizeof message, "UntAsioSvr,Asio_senddata错误：socket:%d,Size:%d", handle, size);
         throw rd::TransportError(message);
     }
     SendRef = 1;
+    return false;
 }
 
 int TAsioClient::Writeinteger(int32_t Iint, bool ITrans) {
@@ -208,18 +242,24 @@ int32_t TAsioClient::ReadBuffer(void* Ibuffer, int32_t Ilen) {
 }
 
 std::string TAsioClient::ReadStr(int32_t Ilen) {
-    if (Ilen <= 0)
+    std::string text;
+    if (!ReadAppend(text, Ilen))
         return {};
+    return text;
+}
+
+bool TAsioClient::ReadAppend(std::string& out, int32_t Ilen) {
+    if (Ilen <= 0)
+        return true;
     // Grows with what arrives, so a length that a peer made up costs
     // nothing until the bytes are really there; each step takes all that
     // has come, so a large block is never shifted piece by piece.
-    std::string text;
-    auto wanted = static_cast<std::size_t>(Ilen);
-    while (text.size() < wanted) {
-        std::size_t enough = std::min(wanted - text.size(), rd::kReaderWakeBytes);
+    const std::size_t wanted = out.size() + static_cast<std::size_t>(Ilen);
+    while (out.size() < wanted) {
+        std::size_t enough = std::min(wanted - out.size(), rd::kReaderWakeBytes);
         if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
-            return {};
-        Socket->TakeAppend(text, wanted - text.size());
+            return false;
+        Socket->TakeAppend(out, wanted - out.size());
     }
-    return text;
+    return true;
 }

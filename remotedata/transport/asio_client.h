@@ -48,6 +48,8 @@ public:
     bool CloseConn();
     // Accepted connection: queues a filled send item and starts sending.
     void SendData(TPoolItem* Idata);
+    // Accepted connection: queues bytes and starts sending.
+    void QueueSend(std::string_view bytes);
     // Starts the next send when none is in flight and bytes wait.
     void SendData();
 
@@ -63,6 +65,9 @@ public:
     // Waits for Ilen bytes however long, ending early when the link falls.
     int32_t ReadBuffer(void* Ibuffer, int32_t Ilen);
     std::string ReadStr(int32_t Ilen);
+    // Appends Ilen bytes to `out` as ReadStr reads them; false when the link
+    // went down first (what came stays appended).
+    bool ReadAppend(std::string& out, int32_t Ilen);
     // Waits until maxLen bytes (at most kReaderWakeBytes) are there and
     // takes up to maxLen; 0 when the link fell first.
     std::size_t ReadSome(char* out, std::size_t maxLen);
@@ -105,7 +110,13 @@ public:
 
 private:
     friend class TAsioSvr;
-    void StartSendLocked();
+    // True when the waiting bytes all went at once: nothing is in flight
+    // and no send-done will follow for them.
+    bool StartSendLocked();
+    void NotifySentLocked();
+    // Bytes of the send in flight that had already gone before it was
+    // handed to the library.
+    std::size_t sendSkip_ = 0;
     // Nothing of the library can report on this object any more: it let go,
     // or the core that made its socket is gone.
     bool LibraryLetGo() const;

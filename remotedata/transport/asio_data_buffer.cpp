@@ -2,6 +2,7 @@
 
 #include "remotedata/transport/asio_client.h"
 #include "remotedata/transport/asio_svr.h"
+#include "remotedata/transport/spin_wait.h"
 #include "remotedata/transport/wire.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
     {
         std::lock_guard lock(FDataLock);
         Memory.insert(Memory.end(), Idata, Idata + ilen);
+        appended_.fetch_add(ilen, std::memory_order_release);
         unread = UnreadLocked();
         wake = waitingFor_ != 0 && unread >= waitingFor_;
     }
@@ -41,9 +43,16 @@ void TAsioDataBuffer::ReLoadData() {
 }
 
 void TAsioDataBuffer::CompactLocked() {
-    if (Memory.size() <= rd::kCompactAbove)
-        return;
     std::size_t unread = UnreadLocked();
+    if (unread == 0 && CurrPost > 0) {
+        // Nothing to move: the block starts over in the memory it has.
+        Memory.clear();
+        CurrPost = 0;
+    }
+    // Moving only once the bytes read outnumber the unread ones moves each
+    // byte at most about once, however a large block is read.
+    if (Memory.size() <= rd::kCompactAbove || static_cast<std::size_t>(CurrPost) < unread)
+        return;
     std::memmove(Memory.data(), Memory.data() + CurrPost, unread);
     Memory.resize(unread);
     CurrPost = 0;
@@ -129,9 +138,8 @@ int32_t TAsioDataBuffer::ReadBuff(void* Ibuffer, int32_t Ilen, bool IrcvGob) {
 }
 
 void TAsioDataBuffer::Queue(std::string_view bytes) {
-    TPoolItem* item = Parent->MemPool.GetBuff(rd::kSendItemKind);
-    item->FMem.assign(bytes);
-    Parent->SendData(item);
+    // Straight into the filling stream: a reply is copied once on its way.
+    Parent->QueueSend(bytes);
 }
 
 void TAsioDataBuffer::Writeinteger(int32_t Iin, bool Ihtn) {
@@ -172,6 +180,15 @@ TAsioDataBuffer::WaitResult TAsioDataBuffer::WaitForUnread(std::size_t count, in
     const rd::TickClock& clock = *Parent->Clock();
     uint32_t start = clock.NowMs();
     std::unique_lock lock(FDataLock);
+    if (UnreadLocked() < count && rd::CurrentReplyWait() == rd::ReplyWait::Signal) {
+        const std::size_t need = count - UnreadLocked();
+        const std::size_t base = appended_.load(std::memory_order_acquire);
+        lock.unlock();
+        rd::SpinFor([&] {
+            return appended_.load(std::memory_order_acquire) - base >= need || !Parent->FisConning;
+        });
+        lock.lock();
+    }
     WaitResult result = WaitResult::Ready;
     waitingFor_ = count;
     while (UnreadLocked() < count) {

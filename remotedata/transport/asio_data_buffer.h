@@ -98,6 +98,9 @@ private:
     void Queue(std::string_view bytes);
     void WaitSlice(std::unique_lock<std::mutex>& lock);
 
+    // Every byte ever appended: a waiter can look for arrivals without the
+    // lock.
+    std::atomic<std::size_t> appended_{0};
     int32_t Fstate_ = 1;
     std::condition_variable dataArrived_;
     // Unread bytes the waiting reader needs (0: nobody waits); arrivals

@@ -245,7 +245,10 @@ void TAsioSvr::ClientReceived(TAsioClient* client, const char* data, int32_t len
         }
         if (static_cast<int64_t>(unread) >= client->Socket->WantData) {
             client->isInCaseList = true;
-            WakeWorker();
+            if (unitsOnLoop_)
+                ServeClient(*client);
+            else
+                WakeWorker();
         }
     }
     if (FOnClientRecvData)
@@ -261,10 +264,11 @@ void TAsioSvr::OnSendDone(void* conn, void* userData) {
 
 void TAsioSvr::SendFinished(TAsioClient* client, std::string* sent) {
     client->LiveTime = clock_->NowMs();
-    client->SendCount += sent ? static_cast<int32_t>(sent->size()) : 0;
     // Under the send lock to the end: once SendRef is 0 the sweep may free
     // the connection.
     std::lock_guard lock(client->Socket->FSendLock);
+    client->SendCount += sent ? static_cast<int32_t>(sent->size() - client->sendSkip_) : 0;
+    client->sendSkip_ = 0;
     --client->SendRef;
     Swallowing([&] { client->StartSendLocked(); });
     // Told after the next send has started, so the owner sees whether
@@ -294,25 +298,34 @@ std::shared_ptr<TAsioClient> TAsioSvr::FindClient(const std::string& key) {
 }
 
 void TAsioSvr::WorkPass() {
-    // The walk works on a copy so that a long handler never holds up the
-    // loop thread's accepts and disconnects.
-    ClientList clients = LiveClients();
-    for (const auto& [key, client] : clients) {
-        if (client->DeadTime != 0)
-            continue;
-        if (client->isInCaseList) {
-            ServeClient(*client);
-        } else if (rd::TicksBetween(client->lastcasetime, clock_->NowMs()) > rd::kRescanAfterMs &&
-                   static_cast<int64_t>(client->Socket->GetCanUseSize()) >= client->Socket->WantData) {
-            client->isInCaseList = true;
+    if (!unitsOnLoop_) {
+        // The walk works on a copy so that a long handler never holds up the
+        // loop thread's accepts and disconnects.
+        {
+            std::lock_guard lock(Flock);
+            passClients_.clear();
+            for (const auto& entry : FClientLst)
+                passClients_.push_back(entry.second);
         }
+        for (const auto& client : passClients_) {
+            if (client->DeadTime != 0)
+                continue;
+            if (client->isInCaseList) {
+                ServeClient(*client);
+            } else if (rd::TicksBetween(client->lastcasetime, clock_->NowMs()) > rd::kRescanAfterMs &&
+                       static_cast<int64_t>(client->Socket->GetCanUseSize()) >= client->Socket->WantData) {
+                client->isInCaseList = true;
+            }
+        }
+        passClients_.clear();
     }
     CheckDeadClients();
 }
 
 void TAsioSvr::ServeClient(TAsioClient& client) {
     TWorkThread& worker = *workPool->FThreadLst.front().second;
-    worker.Userdata = &client;
+    if (!unitsOnLoop_)
+        worker.Userdata = &client;
     client.iscasing = true;
     while (client.DeadTime == 0 && client.Socketptr > 0) {
         int32_t want = client.Socket->WantData;
@@ -329,7 +342,8 @@ void TAsioSvr::ServeClient(TAsioClient& client) {
     }
     client.lastcasetime = clock_->NowMs();
     client.iscasing = false;
-    worker.Userdata = nullptr;
+    if (!unitsOnLoop_)
+        worker.Userdata = nullptr;
 }
 
 void TAsioSvr::CheckDeadClients() {
@@ -367,15 +381,21 @@ void TAsioSvr::CheckDeadClients() {
 }
 
 void TAsioSvr::WaitForWork(std::chrono::milliseconds pause) {
-    std::unique_lock lock(workMutex_);
-    workReady_.wait_for(lock, pause, [this] { return workPending_; });
+    workerSleeping_ = true;
+    {
+        std::unique_lock lock(workMutex_);
+        workReady_.wait_for(lock, pause, [this] { return workPending_.load(); });
+    }
+    workerSleeping_ = false;
     workPending_ = false;
 }
 
 void TAsioSvr::WakeWorker() {
-    {
-        std::lock_guard lock(workMutex_);
-        workPending_ = true;
-    }
+    workPending_ = true;
+    // Both flags are sequentially consistent: either the worker sees the
+    // pending unit before it sleeps, or this sees it sleeping and wakes it.
+    if (!workerSleeping_)
+        return;
+    { std::lock_guard lock(workMutex_); }
     workReady_.notify_one();
 }

@@ -6,6 +6,7 @@
 #include "remotedata/transport/asio_client.h"
 #include "remotedata/transport/tick_clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -70,9 +71,19 @@ public:
     rd::TickClock& Clock() const { return *clock_; }
     const std::shared_ptr<rd::TickClock>& SharedClock() const { return clock_; }
 
+    // With true, each complete unit goes to the handler on the library's
+    // loop thread the moment its last byte arrives, instead of waking the
+    // worker (which then only sweeps). For owners whose handler never
+    // blocks: it holds up every connection while it runs. Set before
+    // StartSvr.
+    void SetUnitsOnLoop(bool onLoop) { unitsOnLoop_ = onLoop; }
+    bool UnitsOnLoop() const { return unitsOnLoop_; }
+
     // One pass of the worker over the accepted connections, then the sweep.
     void WorkPass();
-    // Waits until a unit is ready or the worker's pause is over.
+    // Waits until a unit is ready or the worker's pause is over. It never
+    // spins: the worker shares the cores with the threads that do the
+    // owner's real work.
     void WaitForWork(std::chrono::milliseconds pause);
     void WakeWorker();
 
@@ -122,7 +133,13 @@ private:
     int64_t maxUnit_ = rd::kDefaultMaxUnit;
     bool listening_ = false;
     uint64_t serial_ = 0;
+    bool unitsOnLoop_ = false;
     std::mutex workMutex_;
     std::condition_variable workReady_;
-    bool workPending_ = false;
+    // A unit is ready; the worker sleeps. The loop takes the mutex and
+    // signals only when the worker really sleeps.
+    std::atomic<bool> workPending_{false};
+    std::atomic<bool> workerSleeping_{false};
+    // The connections of the current pass; its memory serves every pass.
+    std::vector<std::shared_ptr<TAsioClient>> passClients_;
 };

@@ -35,6 +35,8 @@ public:
     ByteWriter& Bytes(std::string_view bytes);
 
     const std::string& Data() const { return bytes_; }
+    // The bytes so far, for an element that is built in place behind them.
+    std::string& Buffer() { return bytes_; }
     std::string Take() { return std::move(bytes_); }
 
 private:

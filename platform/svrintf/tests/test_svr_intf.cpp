@@ -160,3 +160,53 @@ TEST_F(Library, ConnectToAClosedPortFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the outgoing socket `tag` received.
+std::string g_clientReceived;
+std::mutex g_clientMutex;
+int g_clientTag = 0;
+
+void OnReceiveBoth(const char* buffer, int32_t len, void* conn, int32_t reserved) {
+    if (conn == &g_clientTag) {
+        std::lock_guard lock(g_clientMutex);
+        g_clientReceived.append(buffer, static_cast<std::size_t>(len));
+        return;
+    }
+    OnReceive(buffer, len, conn, reserved);
+}
+
+}  // namespace
+
+TEST_F(Library, ATrySendGoesAtOnceWithoutASendDoneAndNeverOvertakesQueuedBytes) {
+    Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceiveBoth));
+    {
+        std::lock_guard lock(g_clientMutex);
+        g_clientReceived.clear();
+    }
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    ASSERT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &g_clientTag), 1);
+    ASSERT_TRUE(WaitUntil([&] { return rec.accepts == 1; }));
+    const int32_t accepted = rec.acceptedSocket;
+
+    EXPECT_EQ(Asio_trysenddata(accepted, "first", 5), 5);
+    // A large queued send first: a try while it is on its way sends nothing,
+    // so its bytes cannot land in the middle.
+    std::string big(8 << 20, 'b');
+    ASSERT_EQ(Asio_senddata(&big, accepted, big.data(), static_cast<int32_t>(big.size())), 1);
+    int32_t during = Asio_trysenddata(accepted, "last", 4);
+    ASSERT_TRUE(WaitUntil([&] { return rec.sendDones == 1; }));
+    if (during == 0)
+        EXPECT_EQ(Asio_trysenddata(accepted, "last", 4), 4);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(g_clientMutex);
+        return g_clientReceived.size() == 5 + big.size() + 4;
+    }));
+    std::lock_guard lock(g_clientMutex);
+    EXPECT_EQ(g_clientReceived, "first" + big + "last");
+    EXPECT_EQ(rec.sendDones, 1);  // the tries were not reported
+
+    EXPECT_EQ(Asio_trysenddata(999999, "x", 1), -1);
+}

@@ -32,7 +32,18 @@ TEST(CompressedStream, EmptyContentStaysEmptyBothWays) {
     EXPECT_EQ(stream, "");
 }
 
+// Sets a writing level for one test and puts the previous one back.
+class LevelScope {
+public:
+    explicit LevelScope(int level) : previous_(rd::CompressionLevel()) { rd::SetCompressionLevel(level); }
+    ~LevelScope() { rd::SetCompressionLevel(previous_); }
+
+private:
+    int previous_;
+};
+
 TEST(CompressedStream, StartsWithTheLittleEndianLengthAndALevel9ZlibHeader) {
+    LevelScope level9(9);
     std::string stream = "abc";
     CompressStreamInPlace(stream);
     ASSERT_GE(stream.size(), 10u);
@@ -84,6 +95,80 @@ TEST_P(DamagedStream, RaisesAndLeavesTheStreamAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStream, ::testing::ValuesIn(DamagedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::string StockLikeContent() {
+    std::string content;
+    for (int i = 0; i < 20000; ++i)
+        content += "{6F9619FF-8B86-D011-B42D-00C04FC9" + std::to_string(100000 + i) + "}\tLM" +
+                   std::to_string(300 + i % 97) + "DR\tTI\tSOP8\t" + std::to_string(i % 1000) + "\n";
+    return content;
+}
+
+// What any zlib reader makes of a stream: the header's length, then
+// uncompress() of the rest.
+std::string PlainZlibRead(const std::string& stream) {
+    uLongf size = static_cast<uLongf>(rd::GetUInt64LE(stream.data()));
+    std::string out(size, '\0');
+    int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(stream.data() + 8), static_cast<uLong>(stream.size() - 8));
+    EXPECT_EQ(rc, Z_OK);
+    out.resize(size);
+    return out;
+}
+
+TEST(CompressedStream, EveryLevelWritesAStreamThatPlainZlibAndTheReaderDecode) {
+    const std::string content = StockLikeContent();
+    for (int level : {1, 6, 9, 12}) {
+        LevelScope scope(level);
+        std::string stream = rd::CompressBytes(content);
+        EXPECT_EQ(rd::GetUInt64LE(stream.data()), content.size()) << level;
+        EXPECT_EQ(PlainZlibRead(stream), content) << level;
+        EXPECT_EQ(rd::DecompressBytes(stream), content) << level;
+    }
+}
+
+TEST(CompressedStream, TheDefaultLevelIsTheFastOne) {
+    EXPECT_EQ(rd::CompressionLevel(), rd::kDefaultCompressionLevel);
+    std::string stream = rd::CompressBytes("abc");
+    EXPECT_EQ(stream.substr(8, 2), std::string("\x78\x9C", 2));
+}
+
+TEST(CompressedStream, LevelsOutsideTheRangeAreBroughtIntoIt) {
+    struct Case {
+        int asked, used;
+    } cases[] = {{0, 1}, {-3, 1}, {13, 12}, {99, 12}, {4, 4}};
+    for (const Case& c : cases) {
+        LevelScope scope(c.asked);
+        EXPECT_EQ(rd::CompressionLevel(), c.used) << c.asked;
+    }
+}
+
+TEST(CompressedStream, StreamsOfZlibAtAnyLevelAreRead) {
+    const std::string content = StockLikeContent();
+    for (int level : {0, 1, 5, 9}) {
+        uLongf size = compressBound(static_cast<uLong>(content.size()));
+        std::string zdata(size, '\0');
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zdata.data()), &size,
+                            reinterpret_cast<const Bytef*>(content.data()), static_cast<uLong>(content.size()), level),
+                  Z_OK);
+        zdata.resize(size);
+        EXPECT_EQ(rd::DecompressBytes(WithHeader(content.size(), zdata)), content) << level;
+    }
+}
+
+TEST(CompressedStream, AppendingKeepsWhatWasThereAndDecodingIntoABufferReusesIt) {
+    std::string reply = "head";
+    rd::AppendCompressed(reply, "the same text, the same text");
+    EXPECT_EQ(reply.substr(0, 4), "head");
+    std::string out = "old content";
+    rd::DecompressInto(std::string_view(reply).substr(4), out);
+    EXPECT_EQ(out, "the same text, the same text");
+    std::string damaged = reply.substr(4, reply.size() - 7);
+    EXPECT_THROW(rd::DecompressInto(damaged, out), rd::CompressedStreamError);
+    EXPECT_EQ(out, "the same text, the same text");
+    rd::DecompressInto("", out);
+    EXPECT_EQ(out, "");
+}
 
 TEST(CompressedStream, LimitIsTheCallersChoice) {
     std::string stream = rd::CompressBytes(std::string(5000, 'z'));

@@ -1,0 +1,279 @@
+// The data road, stage by stage, against a real data service in this
+// process:
+//  - one-row queries (command 2) at 1, 8 and 32 clients, beside the
+//    figures of PostgreSQL's pgbench -S that run_road.sh hands in;
+//  - stock results of 40,001 and 200,000 rows: the engine alone, the
+//    packet, its compression, the request to the received bytes, the
+//    decompression, the dataset, and the request to a ready grid model.
+// Every figure is the median of several runs: the machine is shared.
+//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv]
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "data_model.h"
+#include "loopback_service.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/protocol/protocol.h"
+#include "remotedata/protocol/rmo_helper.h"
+#include "remotedata/text/text_codec.h"
+#include "remotedata/transport/wire.h"
+#include "result_packet.h"
+
+#include <QApplication>
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class Action>
+double MedianMs(int runs, Action action) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        action();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return Median(ms);
+}
+
+// A client as lean as pgbench's: blocking asio, one request at a time.
+class WireClient {
+public:
+    explicit WireClient(unsigned short port) : socket_(io_) {
+        socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+        socket_.set_option(asio::ip::tcp::no_delay(true));
+        Send(rd::LoginMessage("admin", DesEncryptToHex("admin", rd::kDefaultLoginKey)));
+        if (Int32() != 1001)
+            throw std::runtime_error("login refused");
+    }
+    void Send(const std::string& b) { asio::write(socket_, asio::buffer(b)); }
+    std::int32_t Int32() {
+        char b[4];
+        asio::read(socket_, asio::buffer(b, 4));
+        return rd::GetInt32BE(b);
+    }
+    void Skip(std::size_t n) {
+        buffer_.resize(n);
+        if (n)
+            asio::read(socket_, asio::buffer(buffer_));
+    }
+    void Query(const std::string& sql) {
+        Send(rd::TextFrame(rd::kCmdOpenDataSet, sql));
+        std::int32_t status = Int32();
+        std::int32_t n = Int32();
+        Skip(static_cast<std::size_t>(std::max(n, 0)));
+        if (status != 1)
+            throw std::runtime_error(rd::Utf8FromAnsi(buffer_));
+    }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    std::string buffer_;
+};
+
+// Queries per second over `clients` connections during `seconds`.
+double PointQueries(unsigned short port, int clients, double seconds, int stockRows) {
+    std::vector<std::unique_ptr<WireClient>> conns;
+    for (int i = 0; i < clients; ++i)
+        conns.push_back(std::make_unique<WireClient>(port));
+    std::atomic<long> done{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    auto start = Clock::now();
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            std::mt19937 random(static_cast<unsigned>(i + 1));
+            std::uniform_int_distribution<int> id(1, stockRows);
+            while (!stop) {
+                conns[static_cast<std::size_t>(i)]->Query(
+                    "select StockID, Pmodel, PQuantity from Stock where StockID = " + std::to_string(id(random)));
+                ++done;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    return static_cast<double>(done) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// A thousand stock lines from real part numbers, then the table doubles
+// itself up to `rows`.
+void FillStock(TICCORVA& service, const std::vector<std::string>& models, int rows) {
+    service.DataModel()->Use([&](tsql::Session& s) {
+        s.RunInTransaction([&](tsql::Session& t) {
+            for (int i = 0; i < 1000; ++i) {
+                const std::string& m = models[static_cast<std::size_t>(i) % models.size()];
+                t.Execute("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
+                          "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime) values(newid()," + Quote(m) +
+                          ",'TI','SOP8','2024+','A-" + std::to_string(i % 300) + "'," + std::to_string(i % 97) +
+                          ".25," + std::to_string(i % 89) + ".5," + std::to_string(i % 1000) + ",'备注',getdate())");
+            }
+            const std::string columns = "StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
+                                        "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime";
+            for (int have = 1000; have < rows; have *= 2)
+                t.Execute("insert into Stock(" + columns + ") select top " + std::to_string(std::min(have, rows - have)) +
+                          " newid(),Pmodel,PProductor,PPackage,PProductDate,StoreLocation,PCostPrice,PPrice,"
+                          "PQuantity,PMemo,getdate() from Stock order by StockID");
+        });
+    });
+}
+
+std::map<int, double> ParsePgbench(const std::string& text) {
+    std::map<int, double> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t comma = text.find(',', pos);
+        std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        std::size_t eq = item.find('=');
+        if (eq != std::string::npos)
+            out[std::stoi(item.substr(0, eq))] = std::stod(item.substr(eq + 1));
+        if (comma == std::string::npos)
+            break;
+        pos = comma + 1;
+    }
+    return out;
+}
+
+void Stage(const char* what) { std::fprintf(stderr, "  %s\n", what); }
+
+void LargeResult(TICCORVA& service, TRmoHelper& helper, int rows) {
+    const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
+    const int runs = rows > 100000 ? 3 : 5;
+    auto session = service.DataModel()->Database()->OpenSession();
+    tsql::ResultSet rs;
+    Stage("engine");
+    double engine = MedianMs(runs, [&] { rs = session->Query(sql); });
+    std::string packet;
+    Stage("encode");
+    double encode = MedianMs(runs, [&] { packet = svc::EncodeResultPacket(rs); });
+    std::string zipped;
+    Stage("compress");
+    double compress = MedianMs(runs, [&] { zipped = rd::CompressBytes(packet); });
+    Stage("inflate");
+    double inflate = MedianMs(runs, [&] { (void)rd::DecompressBytes(zipped); });
+    TClientDataSet decoded;
+    Stage("decode");
+    double decode = MedianMs(runs, [&] {
+        decoded.Close();
+        decoded.LoadFromPacketBytes(packet);
+    });
+    Stage("received");
+    double received = MedianMs(runs, [&] { helper.Client().OpenAndataSet(sql, nullptr); });
+    TClientDataSet ds;
+    Stage("filled");
+    double filled = MedianMs(runs, [&] {
+        ds.Close();
+        helper.Client().OpenAndataSet(sql, &ds);
+    });
+    DataSetModel model;
+    Stage("ready");
+    double ready = MedianMs(runs, [&] {
+        model.setDataSet(nullptr);
+        ds.Close();
+        helper.Client().OpenAndataSet(sql, &ds);
+        model.setDataSet(&ds);
+        model.applyDefaultNumberFormats();
+        for (int r = 0; r < std::min(40, model.rowCount()); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                model.data(model.index(r, c));
+    });
+    model.setDataSet(nullptr);
+    std::printf("| %d | %.0f | %.0f | %.0f (%zu -> %zu B) | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", rows,
+                engine, encode, compress, packet.size(), zipped.size(), inflate, decode, received, filled, ready,
+                filled / engine);
+    if (ds.RecordCount() != rows)
+        std::fprintf(stderr, "expected %d rows, the dataset holds %d\n", rows, ds.RecordCount());
+}
+
+}  // namespace
+
+int Run(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+}
+
+int Run(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::string parts = CORVA_PARTS_FILE;
+    std::map<int, double> pgbench;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--pgbench") == 0)
+            pgbench = ParsePgbench(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--parts") == 0)
+            parts = argv[i + 1];
+    }
+    bench::LoopbackService host("corva-bench-road-");
+    if (!host.Start())
+        return 1;
+    const int largest = 200000;
+    auto t0 = Clock::now();
+    FillStock(host.Service(), bench::LoadModels(parts.c_str()), largest);
+    std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
+                 std::chrono::duration<double>(Clock::now() - t0).count());
+
+    std::printf("One-row query (command 2, random StockID), median of 3 runs of 2 s; pgbench -S from run_road.sh\n\n");
+    std::printf("| clients | service q/s | pgbench -S tps | service / pgbench |\n|---|---|---|---|\n");
+    for (int clients : {1, 8, 32}) {
+        std::vector<double> rates;
+        for (int run = 0; run < 3; ++run)
+            rates.push_back(PointQueries(host.Port(), clients, 2.0, largest));
+        double rate = Median(rates);
+        auto pg = pgbench.find(clients);
+        if (pg == pgbench.end())
+            std::printf("| %d | %.0f | - | - |\n", clients, rate);
+        else
+            std::printf("| %d | %.0f | %.0f | %.2f |\n", clients, rate, pg->second, rate / pg->second);
+    }
+
+    TRmoHelper helper(host.Port(), rd::kDefaultLoginKey, 0);
+    if (!helper.ReConnSvr("127.0.0.1", host.Port(), "admin", "admin")) {
+        std::fprintf(stderr, "login refused\n");
+        return 1;
+    }
+    Stage("first query of the client");
+    helper.Client().OpenAndataSet("select count(*) from Stock", nullptr);
+    std::printf("\nLarge stock results, ms (median): engine = the query in-process; packet = encoding; zlib = "
+                "compression; inflate = decompression; dataset = decoding into a dataset; received = request to "
+                "decompressed bytes at the client; filled = request to a filled dataset; grid = request to a "
+                "ready grid model; ratio = filled / engine\n\n");
+    std::printf("| rows | engine | packet | zlib | inflate | dataset | received | filled | grid | ratio |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int rows : {40001, largest})
+        LargeResult(host.Service(), helper, rows);
+    return 0;
+}
