@@ -2,7 +2,6 @@
 
 #include "remotedata/protocol/protocol.h"
 #include "reply.h"
-#include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"
 
 #include <asio.hpp>
@@ -58,33 +57,8 @@ void TCenterServer::Shutdown() {
     socket_->CloseAll();
     // Their ends log the users off before the server goes.
     socket_->WaitAllClosed(kCloseWait);
+    WaitForWorkOfClosedConnections();
     socket_.reset();
-}
-
-std::vector<std::string> TCenterServer::SplitLoginText(const std::string& text) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    char quote = 0;
-    auto flush = [&] {
-        auto b = piece.find_first_not_of(' ');
-        if (b != std::string::npos) pieces.push_back(piece.substr(b));
-        piece.clear();
-    };
-    for (char ch : text) {
-        if (quote) {
-            if (ch == quote) quote = 0;
-            piece += ch;
-        } else if (ch == '\'' || ch == '"') {
-            quote = ch;
-            piece += ch;
-        } else if (ch == '|' || ch == '\r' || ch == '\n') {
-            flush();
-        } else {
-            piece += ch;
-        }
-    }
-    flush();
-    return pieces;
 }
 
 void TCenterServer::OnCaseData(TAsioClient* client, int32_t want) {
@@ -92,7 +66,7 @@ void TCenterServer::OnCaseData(TAsioClient* client, int32_t want) {
     auto conn = core ? core->Find(client) : nullptr;
     if (!conn) return;
     std::lock_guard<std::mutex> step(stepMutex_);
-    if (conn->Dead() || conn->Closing()) return;
+    if (conn->Dead() || conn->Closing() || conn->RequestsEnded()) return;
     TAsioDataBuffer& buffer = *client->Socket;
     try {
         switch (client->ConnState) {
@@ -109,7 +83,7 @@ void TCenterServer::OnCaseData(TAsioClient* client, int32_t want) {
                 std::string body = buffer.ReadStr(want, false);
                 buffer.WantData = 8;
                 buffer.SetFstate(1);
-                DispatchPacket(conn, body);
+                DispatchPacket(conn, std::move(body));
             }
             break;
         default:
@@ -146,14 +120,20 @@ void TCenterServer::LoginStep(const std::shared_ptr<svc::Connection>& conn) {
 }
 
 void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) {
+    if (stopping_) {
+        // Not a refusal of the account: the client's re-login must try the
+        // service that comes next.
+        conn->Close();
+        return;
+    }
     bool accepted = false;
     try {
-        accepted = !stopping_ && !ansiText.empty() && OnCheckLogin(conn, rd::Utf8FromAnsi(ansiText));
+        accepted = !ansiText.empty() && OnCheckLogin(conn, ansiText);
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
     svc::Reply r;
-    r.Int32(accepted ? 1001 : 1002);
+    r.Int32(accepted ? rd::kLoginAccepted : rd::kLoginRefused);
     conn->Write(r.Take());
     TAsioClient& client = conn->Client();
     if (accepted) {
@@ -171,6 +151,9 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
 }
 
 void TCenterServer::HeadStep(const std::shared_ptr<svc::Connection>& conn) {
+    // The request counts from its first byte on: a push that comes while
+    // it is read waits for its reply like one that comes while it runs.
+    conn->BeginRequest();
     TAsioDataBuffer& buffer = *conn->Client().Socket;
     buffer.ReadInteger(true);  // the first copy of the length is not looked at
     const std::int32_t length = buffer.ReadInteger(true);
@@ -181,31 +164,29 @@ void TCenterServer::HeadStep(const std::shared_ptr<svc::Connection>& conn) {
         // A length no request can have: the stream cannot be cut any more,
         // so only this connection ends.
         OnThreadError(conn, e);
+        conn->FinishRequest();
         conn->Close();
     }
 }
 
-void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn, const std::string& body) {
+void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn, std::string body) {
     // A stopping server takes no new request; those in flight finish.
-    if (stopping_) return;
-    conn->BeginRequest();
-    std::string reply;
-    bool later = false;
+    if (stopping_) {
+        conn->FinishRequest();
+        return;
+    }
     try {
-        int command = rd::GetInt32BE(body.data());
-        if (command != -1) later = OnDataCase(conn, command, std::string_view(body).substr(4), reply);
+        OnDataCase(conn, std::move(body));
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
+        conn->FinishRequest();
     }
-    if (!later) conn->FinishRequest(reply);
 }
 
 bool TCenterServer::OnCheckLogin(const std::shared_ptr<svc::Connection>&, const std::string&) { return true; }
 
 void TCenterServer::OnDisConn(const std::shared_ptr<svc::Connection>& conn) { conn->Close(); }
 
-bool TCenterServer::OnDataCase(const std::shared_ptr<svc::Connection>&, int, std::string_view, std::string&) {
-    return false;
-}
+void TCenterServer::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string) { conn->FinishRequest(); }
 
 void TCenterServer::OnThreadError(const std::shared_ptr<svc::Connection>&, const std::exception&) {}

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class TCenterServer {
 public:
@@ -24,10 +23,6 @@ public:
     void Shutdown();
     unsigned short Port() const;
 
-    // Splits a login text into its pieces: at "|", CR and LF, outside quotes;
-    // leading blanks and empty pieces dropped.
-    static std::vector<std::string> SplitLoginText(const std::string& text);
-
     TBaseSocketServer* Socket() const { return socket_.get(); }
 
     // One step of a connection's state machine; the transport's worker calls
@@ -35,21 +30,26 @@ public:
     void OnCaseData(TAsioClient* client, int32_t want);
 
 protected:
-    virtual bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& text);
+    // `ansiText` is the login message's text as it came.
+    virtual bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText);
+    // The connection has ended. Called on the transport's loop thread under
+    // its connection-list lock: nothing here may wait for the database.
     virtual void OnDisConn(const std::shared_ptr<svc::Connection>& conn);
-    // Reads the command's fields and leaves its reply in `reply`. Returns
-    // true when the reply is written later (FinishRequest) by another thread.
-    virtual bool OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
-                            std::string& reply);
+    // Takes one request (command and fields) of a logged-in connection and
+    // answers it, now or from another thread, with conn->FinishRequest.
+    virtual void OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body);
     virtual void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e);
     // Work that a request started elsewhere must end before the server goes.
     virtual void WaitForRequestsInFlight() {}
+    // Work that the ends of the connections started (their log-offs) must
+    // end before the server goes.
+    virtual void WaitForWorkOfClosedConnections() {}
 
 private:
     void LoginStep(const std::shared_ptr<svc::Connection>& conn);
     void CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText);
     void HeadStep(const std::shared_ptr<svc::Connection>& conn);
-    void DispatchPacket(const std::shared_ptr<svc::Connection>& conn, const std::string& body);
+    void DispatchPacket(const std::shared_ptr<svc::Connection>& conn, std::string body);
     std::unique_ptr<TBaseSocketServer> OpenCore(unsigned short port, const svc::ServerTiming& timing);
 
     std::unique_ptr<TBaseSocketServer> socket_;

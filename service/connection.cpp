@@ -50,21 +50,30 @@ void Connection::CloseIfSentLocked() {
 
 void Connection::BeginRequest() {
     std::lock_guard lock(gateMutex_);
-    answering_ = true;
+    ++openRequests_;
 }
 
 void Connection::FinishRequest(const std::string& reply) {
     std::lock_guard lock(gateMutex_);
     WriteLocked(reply);
-    answering_ = false;
+    if (openRequests_ > 0)
+        --openRequests_;
+    if (PushesWaitLocked())
+        return;
     for (const auto& push : heldPushes_)
         WriteLocked(push);
     heldPushes_.clear();
 }
 
+bool Connection::PushesWaitLocked() const {
+    // Bytes of the client's next request are buffered: it sent that request
+    // before this reply, so a push now would land between the two for it.
+    return openRequests_ > 0 || client_->Socket->GetCanUseSize() > 0;
+}
+
 void Connection::Push(const std::string& bytes) {
     std::lock_guard lock(gateMutex_);
-    if (answering_) {
+    if (PushesWaitLocked()) {
         heldPushes_.push_back(bytes);
         return;
     }

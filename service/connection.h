@@ -3,6 +3,7 @@
 // and pushes whole, keeps a push from landing inside a reply, and closes the
 // connection only once what was written has gone out.
 #include "remotedata/transport/asio_client.h"
+#include "task_pool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,16 +32,26 @@ public:
     void Close();
     // Close was asked: nothing more of this connection is read.
     bool Closing() const { return closing_; }
+    // The client asked for the close: its requests before that one are
+    // still answered, nothing it sends later is read.
+    void EndRequests() { requestsEnded_ = true; }
+    bool RequestsEnded() const { return requestsEnded_; }
     // The transport finished a send (called under the send lock): a pending
     // close may go now.
     void SendFinishedLocked();
 
-    // A request is being answered: pushes wait until its reply was written.
+    // A request has begun to arrive: pushes wait until its reply was
+    // written, and the replies of every request that came before it.
     void BeginRequest();
-    // Writes the reply (if any) and then the pushes that waited for it.
+    // Writes the reply (if any) of the oldest open request; once none is
+    // open and no bytes of a next one wait, the pushes that waited.
     void FinishRequest(const std::string& reply = {});
-    // A message from the service to this client, never inside a reply.
+    // A message from the service to this client, never between a request
+    // that the service has begun to read and its reply.
     void Push(const std::string& bytes);
+
+    // The requests of this connection, run one after the other.
+    Strand& Requests() { return requests_; }
 
     // The account of the accepted login; read and written from the worker
     // and from the loop thread's disconnect notification.
@@ -52,14 +63,17 @@ public:
 
 private:
     void WriteLocked(const std::string& bytes);
+    bool PushesWaitLocked() const;
     void CloseIfSentLocked();
 
     std::shared_ptr<TAsioClient> client_;
     std::atomic<bool> closing_{false};
+    std::atomic<bool> requestsEnded_{false};
     std::mutex gateMutex_;
-    bool answering_ = false;
+    int openRequests_ = 0;
     std::deque<std::string> heldPushes_;
     mutable std::mutex nameMutex_;
+    Strand requests_;
 };
 
 }  // namespace svc

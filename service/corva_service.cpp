@@ -24,7 +24,10 @@ bool TICCORVA::ServiceStart() {
         if (!sqlMgr_->Start()) throw std::runtime_error("the database instance did not start");
         sqlMgr_->AttachAll();
         sqlMgr_->CreateWhenMissing(settings_);
-        sqlMgr_->BackData(settings_.DBname, options_.folder / "mybak.bak");
+        // Kept aside until the start has succeeded: a start that fails (its
+        // upgrade half done, its port taken) must not replace the backup of
+        // the last good state.
+        sqlMgr_->BackData(settings_.DBname, StartBackupPending());
     } catch (const std::exception& e) {
         log_.Mylog(std::string("备份数据库出错,") + e.what());
     }
@@ -61,8 +64,14 @@ bool TICCORVA::ServiceStart() {
         updater_->SetUpdaterArguments(UpdaterArguments(programFolder));
         updater_->Schedule(*options_.updateCheckDelay);
     }
+    ec.clear();
+    if (fs::exists(StartBackupPending(), ec)) fs::rename(StartBackupPending(), options_.folder / "mybak.bak", ec);
+    if (ec) log_.Mylog("the start backup could not be kept as mybak.bak: " + ec.message());
+    started_ = true;
     return true;
 }
+
+std::filesystem::path TICCORVA::StartBackupPending() const { return options_.folder / "mybak.bak.pending"; }
 
 std::vector<std::string> TICCORVA::UpdaterArguments(const std::filesystem::path& programFolder) const {
     // The updater starts the service again as it runs now: with its data
@@ -91,9 +100,10 @@ void TICCORVA::ServiceStop() {
         updater_.reset();
         // Requests in flight finish before the backup sees the database.
         if (server_) server_->Shutdown();
-        if (sqlMgr_) {
-            sqlMgr_->BackData(settings_.DBname, options_.folder / "backup.bak");
-        }
+        // Only a database that started whole is the state a backup keeps.
+        if (sqlMgr_ && started_) sqlMgr_->BackData(settings_.DBname, options_.folder / "backup.bak");
+        std::error_code ec;
+        std::filesystem::remove(StartBackupPending(), ec);
         server_.reset();
         dataModel_.reset();
         if (sqlMgr_) sqlMgr_->Stop();

@@ -49,7 +49,7 @@ public:
     // be opened.
     bool ServiceStart();
     // The stop sequence: requests in flight finish, then the stop backup is
-    // written and the engine stopped.
+    // written (only after a start that succeeded) and the engine stopped.
     void ServiceStop();
     // Asks the host to stop the service (used by the self-update).
     void StopMe();
@@ -60,6 +60,8 @@ public:
     TDataModel* DataModel() const { return dataModel_.get(); }
 
 private:
+    std::filesystem::path StartBackupPending() const;
+
     std::vector<std::string> UpdaterArguments(const std::filesystem::path& programFolder) const;
     svc::HostOptions options_;
     svc::ServiceLog log_;
@@ -70,4 +72,5 @@ private:
     std::unique_ptr<TSrvClient> updater_;
     std::mutex stopMutex_;
     bool stopped_ = false;
+    bool started_ = false;
 };

@@ -11,6 +11,9 @@
 
 namespace {
 
+// An account name in the log is cut to this: a login text may be long.
+constexpr std::size_t kLoggedAccountBytes = 64;
+
 std::string TimeOfDay() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -62,33 +65,27 @@ void TDataModel::Use(const std::function<void(tsql::Session&)>& work) {
     work(*coner_);
 }
 
-bool TDataModel::CheckLogin(const std::string& username, const std::string& password, const std::string& peerIp) {
-    log_.Dated("username:'" + username + "'");
+bool TDataModel::CheckLogin(tsql::Session& s, const std::string& username, const std::string& password) {
+    log_.Dated("username:'" + svc::Bounded(username, kLoggedAccountBytes) + "'");
     if (platform::TrimBlank(username).empty() || platform::TrimBlank(password).empty()) return false;
     bool found = false;
     try {
-        Use([&](tsql::Session& s) {
-            // A disabled account (AccountStatus 2) may not log in.
-            auto rows = s.Query("select UserName from UserAccount where UserName=" + rd::SqlQuoted(username) +
-                                " and UserPwd=" + rd::SqlQuoted(password) + " and isnull(AccountStatus,0)<>2");
-            found = !rows.rows.empty();
-            if (!found) return;
-            s.Execute("update UserAccount set Onlinestatus=1,LastLoginTime=getdate(),LastLoginIP=" +
-                      rd::SqlQuoted(peerIp) + ",LoginTimes=isnull(LoginTimes,0)+1 where Username=" +
-                      rd::SqlQuoted(username));
-        });
-    } catch (const std::exception&) {
-        // Refused unless the account had been found before the failure.
+        // A disabled account (AccountStatus 2) may not log in.
+        auto rows = s.Query("select UserName from UserAccount where UserName=" + rd::SqlQuoted(username) +
+                            " and UserPwd=" + rd::SqlQuoted(password) + " and isnull(AccountStatus,0)<>2");
+        found = !rows.rows.empty();
+    } catch (const std::exception& e) {
+        log_.Error(e.what());
     }
-    log_.Dated((found ? "ClientValid:" : "ClientValidError:") + username);
+    log_.Dated((found ? "ClientValid:" : "ClientValidError:") + svc::Bounded(username, kLoggedAccountBytes));
     return found;
 }
 
-void TDataModel::UserLogOff(const std::string& username) {
-    try {
-        Use([&](tsql::Session& s) {
-            s.Execute("update UserAccount set Onlinestatus=0 where Username=" + rd::SqlQuoted(username));
-        });
-    } catch (const std::exception&) {
-    }
+void TDataModel::RecordLogin(tsql::Session& s, const std::string& username, const std::string& peerIp) {
+    s.Execute("update UserAccount set Onlinestatus=1,LastLoginTime=getdate(),LastLoginIP=" + rd::SqlQuoted(peerIp) +
+              ",LoginTimes=isnull(LoginTimes,0)+1 where Username=" + rd::SqlQuoted(username));
+}
+
+void TDataModel::UserLogOff(tsql::Session& s, const std::string& username) {
+    s.Execute("update UserAccount set Onlinestatus=0 where Username=" + rd::SqlQuoted(username));
 }

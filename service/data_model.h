@@ -1,7 +1,6 @@
 #pragma once
-// TDataModel: the service's own database connection. The login gate, the
-// log-off, the commands that run on the worker (6, 7, 110) and the relay's
-// inserts share it, one user at a time.
+// TDataModel: the service's own database connection, which runs the schema
+// upgrade, and the statements of the login gate and the log-off.
 #include "engine.h"
 #include "instance.h"
 
@@ -25,8 +24,11 @@ public:
     bool ConnecttoDBserver();
     bool Connected() const;
 
-    bool CheckLogin(const std::string& username, const std::string& password, const std::string& peerIp);
-    void UserLogOff(const std::string& username);
+    // The account check of a login: a read, on the caller's session.
+    bool CheckLogin(tsql::Session& s, const std::string& username, const std::string& password);
+    // The record of an accepted login: online, time, address, count.
+    void RecordLogin(tsql::Session& s, const std::string& username, const std::string& peerIp);
+    void UserLogOff(tsql::Session& s, const std::string& username);
 
     // Runs `work` on the module's connection while no one else uses it.
     // Throws when the module is not connected.

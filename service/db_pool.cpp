@@ -26,3 +26,10 @@ std::size_t TDbPoolsMM::Size() const {
     std::lock_guard<std::mutex> lock(Flock);
     return FLst.size();
 }
+
+std::size_t TDbPoolsMM::InUse() const {
+    std::lock_guard<std::mutex> lock(Flock);
+    std::size_t n = 0;
+    for (const auto& e : FLst) n += e->Isused ? 1 : 0;
+    return n;
+}

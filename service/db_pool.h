@@ -29,6 +29,8 @@ public:
     Tdbpool& GetAnPools();
     void Release(Tdbpool& entry);
     std::size_t Size() const;
+    // Entries running a command now.
+    std::size_t InUse() const;
 
 private:
     mutable std::mutex Flock;

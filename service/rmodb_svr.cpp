@@ -2,6 +2,7 @@
 
 #include "data_model.h"
 #include "remotedata/text/hex_text.h"
+#include "remotedata/transport/wire.h"
 #include "result_packet.h"
 #include "service_log.h"
 #include "remotedata/protocol/protocol.h"
@@ -17,6 +18,8 @@ namespace {
 
 const char* const kNotHandled = "命令没有正常处理";
 const char* const kFullWidthComma = "，";
+// What a relayed text message (command 1103) is pushed under.
+const char* const kRelayedTextPush = "2103";
 
 std::string ReceiverOf(const std::string& text) {
     auto cut = text.find(kFullWidthComma);
@@ -63,17 +66,23 @@ TRmodbSvr::TRmodbSvr(TDataModel& dataModel, svc::ServiceLog& log, std::filesyste
     pools_ = std::make_unique<TDbPoolsMM>([this] { return data_.Database(); });
     if (poolThreads == 0) poolThreads = std::max(8u, 2 * std::thread::hardware_concurrency());
     asyncPool_ = std::make_unique<svc::TaskPool>(poolThreads);
+    accountWork_ = std::make_unique<svc::TaskPool>(1);
 }
 
 TRmodbSvr::~TRmodbSvr() {
     Shutdown();
     asyncPool_.reset();
+    accountWork_.reset();
+    accountSession_.reset();
+    gate_.reset();
 }
 
 void TRmodbSvr::WaitForRequestsInFlight() {
     std::unique_lock<std::mutex> lock(inflightMutex_);
     inflightDone_.wait(lock, [this] { return inflight_ == 0; });
 }
+
+void TRmodbSvr::WaitForWorkOfClosedConnections() { accountWork_->Drain(); }
 
 void TRmodbSvr::OnThreadError(const std::shared_ptr<svc::Connection>&, const std::exception& e) {
     log_.Error(e.what());
@@ -84,174 +93,204 @@ svc::Reply TRmodbSvr::Failure(const std::string& message) {
     return svc::Reply::Failure(message);
 }
 
-bool TRmodbSvr::OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& text) {
-    auto pieces = SplitLoginText(text);
-    if (pieces.size() != 2) return false;
-    if (!data_.CheckLogin(pieces[0], pieces[1], conn->PeerIP())) return false;
-    conn->SetUsername(pieces[0]);
+// ---- login and log-off ----------------------------------------------------
+
+bool TRmodbSvr::OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) {
+    rd::LoginRequest login;
+    try {
+        login = rd::ParseLoginText(ansiText);
+    } catch (const rd::WireError&) {
+        return false;
+    }
+    const std::string account = rd::Utf8FromAnsi(login.account);
+    if (!gate_) {
+        auto db = data_.Database();
+        if (!db) return false;
+        gate_ = db->OpenSession();
+    }
+    // A read only: it goes on while another client's batch holds the write
+    // lock. The record of the login is written behind the reply.
+    if (!data_.CheckLogin(*gate_, account, rd::Utf8FromAnsi(login.passwordHex))) return false;
+    const std::string peer = conn->PeerIP();
+    PostAccountWork([this, account, peer](tsql::Session& s) { data_.RecordLogin(s, account, peer); });
+    // Named after the record is queued: a log-off of this connection can
+    // only be queued behind it.
+    conn->SetUsername(account);
     return true;
 }
 
 void TRmodbSvr::OnDisConn(const std::shared_ptr<svc::Connection>& conn) {
     TCenterServer::OnDisConn(conn);
     const std::string user = conn->TakeUsername();
-    if (!user.empty()) data_.UserLogOff(user);
+    if (!user.empty()) PostAccountWork([this, user](tsql::Session& s) { data_.UserLogOff(s, user); });
 }
 
-bool TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
-                           std::string& reply) {
-    auto text = [fields] { return rd::Utf8FromAnsi(rd::ParseTextBody(fields)); };
-    try {
-        switch (command) {
-        case 0:
-            conn->Close();
-            return false;
-        case 1:
-        case 2:
-        case 1010:
-        case 1011:
-            return StartPooled(conn, command, text(), reply);
-        case 6:
-            reply = BlobUpdate(fields).Take();
-            return false;
-        case 7:
-            reply = NextId(text()).Take();
-            return false;
-        case 110:
-            reply = BatchExec(fields).Take();
-            return false;
-        case 1102:
-            reply = svc::Reply::Failure(kNotHandled).Take();
-            return false;
-        case 1103:
-            TransMsg(text());
-            return false;
-        case 1108:
-        case 1109: {
-            const std::string offer = text();
-            SendMsg(ReceiverOf(offer), std::to_string(command) + kFullWidthComma + offer);
-            return false;
-        }
-        case 1199:
-            BroadCast(text());
-            return false;
-        case 1106:
-            reply = files_.Upload(fields).Take();
-            return false;
-        case 1107:
-            reply = files_.Download(text()).Take();
-            return false;
-        case 9997:
-            reply = files_.DownloadUpdateFile(text()).Take();
-            return false;
-        case 9998:
-            reply = files_.UpdateDescription().Take();
-            return false;
-        default:
-            return false;  // the keep-alive and unknown commands get no reply
-        }
-    } catch (const std::exception& e) {
-        // Commands that the client waits on get an answer, never silence.
-        // The file commands answer with a bare status, so their failure is
-        // the status 0; the relay commands have no reply at all.
-        static const int kNoReply[] = {0, 1103, 1108, 1109, 1199};
-        static const int kStatusOnly[] = {1106, 1107, 9997, 9998};
-        if (std::find(std::begin(kStatusOnly), std::end(kStatusOnly), command) != std::end(kStatusOnly)) {
-            log_.Error(e.what());
-            svc::Reply refused;
-            refused.Int32(0);
-            reply = refused.Take();
-        } else if (std::find(std::begin(kNoReply), std::end(kNoReply), command) == std::end(kNoReply)) {
-            reply = Failure(e.what()).Take();
-        } else {
+void TRmodbSvr::PostAccountWork(std::function<void(tsql::Session&)> work) {
+    accountWork_->Post([this, work = std::move(work)] {
+        try {
+            if (!accountSession_) {
+                auto db = data_.Database();
+                if (!db) return;
+                accountSession_ = db->OpenSession();
+            }
+            work(*accountSession_);
+        } catch (const std::exception& e) {
             log_.Error(e.what());
         }
-        return false;
-    }
+    });
 }
 
-bool TRmodbSvr::StartPooled(const std::shared_ptr<svc::Connection>& conn, int command, const std::string& sql,
-                            std::string& reply) {
-    Tdbpool* entry = nullptr;
-    try {
-        entry = &pools_->GetAnPools();
-    } catch (const std::exception& e) {
-        reply = Failure(e.what()).Take();
-        return false;
-    }
-    entry->IcmdKind = command;
-    entry->IParam = sql;
+// ---- dispatcher -------------------------------------------------------------
+
+const TRmodbSvr::CommandHandler* TRmodbSvr::HandlerOf(std::int32_t command) {
+    using F = FailureReply;
+    // The keep-alive is not here: it, and any command not listed, gets no
+    // reply. The file commands answer a bare status, so their failure is
+    // the status 0; the relay commands have no reply at all.
+    static const CommandHandler kHandlers[] = {
+        {rd::kCmdCloseConnection, &TRmodbSvr::CloseConnection, F::None},
+        {rd::kCmdExecSql, &TRmodbSvr::ExecSql, F::ErrorText},
+        {rd::kCmdOpenDataSet, &TRmodbSvr::OpenDataSet, F::ErrorText},
+        {rd::kCmdBlobUpdate, &TRmodbSvr::BlobUpdate, F::ErrorText},
+        {rd::kCmdNextId, &TRmodbSvr::NextId, F::ErrorText},
+        {rd::kCmdBatchExec, &TRmodbSvr::BatchExec, F::ErrorText},
+        {rd::kCmdExecProc, &TRmodbSvr::ExecProc, F::ErrorText},
+        {rd::kCmdExecProcRows, &TRmodbSvr::OpenDataSet, F::ErrorText},
+        {rd::kCmdNotHandled, &TRmodbSvr::NotHandled, F::ErrorText},
+        {rd::kCmdRelayText, &TRmodbSvr::RelayText, F::None},
+        {rd::kCmdRelayFileOffer, &TRmodbSvr::RelayFileOffer, F::None},
+        {rd::kCmdRelayFileOfferReply, &TRmodbSvr::RelayFileOffer, F::None},
+        {rd::kCmdBroadcast, &TRmodbSvr::Broadcast, F::None},
+        {rd::kCmdUploadFile, &TRmodbSvr::UploadFile, F::StatusZero},
+        {rd::kCmdDownloadFile, &TRmodbSvr::DownloadFile, F::StatusZero},
+        {rd::kCmdUpdateFile, &TRmodbSvr::UpdateFile, F::StatusZero},
+        {rd::kCmdUpdateInfo, &TRmodbSvr::UpdateInfo, F::StatusZero},
+    };
+    for (const auto& handler : kHandlers)
+        if (handler.command == command) return &handler;
+    return nullptr;
+}
+
+std::string TRmodbSvr::Request::Text() const { return rd::Utf8FromAnsi(rd::ParseTextBody(fields)); }
+
+void TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body) {
+    // Nothing the client sends after its close is run.
+    if (rd::GetInt32BE(body.data()) == rd::kCmdCloseConnection) conn->EndRequests();
     {
         std::lock_guard<std::mutex> lock(inflightMutex_);
         ++inflight_;
     }
-    asyncPool_->Post([this, conn, entry] { RunPooledCommand(conn, *entry); });
-    return true;
+    conn->Requests().Post(*asyncPool_, [this, conn, body = std::move(body)] {
+        RunRequest(*conn, body);
+        std::lock_guard<std::mutex> lock(inflightMutex_);
+        if (--inflight_ == 0) inflightDone_.notify_all();
+    });
 }
 
-void TRmodbSvr::RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, Tdbpool& entry) {
+void TRmodbSvr::RunRequest(svc::Connection& conn, const std::string& body) {
     svc::Reply reply;
-    tsql::Session& s = *entry.FConner;
-    try {
-        switch (entry.IcmdKind) {
-        case 1:
-            s.Execute(entry.IParam);
-            reply.Int32(1);
-            break;
-        case 2:
-        case 1011:
-        {
-            // One buffer per pool thread: a large result reuses the memory of
-            // the last one instead of faulting in fresh pages.
-            thread_local std::string packet;
-            svc::EncodeResultPacket(s.Query(entry.IParam), packet);
-            reply.Int32(1).ZipBlock(packet);
+    if (const CommandHandler* handler = HandlerOf(rd::GetInt32BE(body.data()))) {
+        try {
+            reply = (this->*handler->run)(Request{conn, handler->command, std::string_view(body).substr(4)});
+        } catch (const std::exception& e) {
+            reply = FailureOf(*handler, e);
         }
-            break;
-        case 1010:
-            if (s.InTransaction()) throw std::runtime_error("The connection is inside a transaction.");
-            s.RunInTransaction([&](tsql::Session& t) { t.Execute(entry.IParam); });
-            reply.Int32(1);
-            break;
-        }
-    } catch (const std::exception& e) {
-        reply = Failure(e.what());
     }
-    // No client may keep the write lock past its own request.
-    if (s.InTransaction()) {
+    conn.FinishRequest(reply.Take());
+}
+
+svc::Reply TRmodbSvr::FailureOf(const CommandHandler& handler, const std::exception& e) {
+    switch (handler.onFailure) {
+    case FailureReply::ErrorText:
+        return Failure(e.what());
+    case FailureReply::StatusZero:
+        log_.Error(e.what());
+        return svc::Reply::Status(0);
+    case FailureReply::None:
+        break;
+    }
+    log_.Error(e.what());
+    return {};
+}
+
+void TRmodbSvr::OnPoolEntry(const std::function<void(tsql::Session&)>& work) {
+    Tdbpool& entry = pools_->GetAnPools();
+    struct Release {
+        TDbPoolsMM& pools;
+        Tdbpool& entry;
+        ~Release() { pools.Release(entry); }
+    } release{*pools_, entry};
+    tsql::Session& s = *entry.FConner;
+    auto rollBackLeftOpen = [&s] {
+        if (!s.InTransaction()) return false;
         try {
             s.Rollback();
         } catch (...) {
         }
-        reply = Failure("The transaction left open by the statement was rolled back.");
+        return true;
+    };
+    try {
+        work(s);
+    } catch (...) {
+        rollBackLeftOpen();
+        throw;
     }
-    // Free before the reply leaves: the client's next request may then take
-    // this entry again instead of a new one.
-    pools_->Release(entry);
-    conn->FinishRequest(reply.Take());
-    std::lock_guard<std::mutex> lock(inflightMutex_);
-    if (--inflight_ == 0) inflightDone_.notify_all();
+    if (rollBackLeftOpen()) throw std::runtime_error("The transaction left open by the statement was rolled back.");
 }
 
-svc::Reply TRmodbSvr::BlobUpdate(std::string_view fields) {
-    auto request = rd::ParseBlobUpdateBody(fields);
-    const std::string sql = rd::Utf8FromAnsi(request.sql);
-    data_.Use([&](tsql::Session& s) { s.Execute(WithBlobLiteral(sql, request.blob)); });
+// ---- commands -------------------------------------------------------------
+
+svc::Reply TRmodbSvr::CloseConnection(const Request& r) {
+    r.conn.Close();
+    return {};
+}
+
+svc::Reply TRmodbSvr::ExecSql(const Request& r) {
+    const std::string sql = r.Text();
+    OnPoolEntry([&](tsql::Session& s) { s.Execute(sql); });
     return svc::Reply::Status(1);
 }
 
-svc::Reply TRmodbSvr::NextId(const std::string& text) {
-    auto bar = text.find('|');
-    std::string field = std::string(platform::TrimBlank(bar == std::string::npos ? text : text.substr(0, bar)));
-    std::string table = std::string(platform::TrimBlank(bar == std::string::npos ? std::string() : text.substr(bar + 1)));
+svc::Reply TRmodbSvr::OpenDataSet(const Request& r) {
+    const std::string sql = r.Text();
+    // One buffer per pool thread: a large result reuses the memory of the
+    // last one instead of faulting in fresh pages.
+    thread_local std::string packet;
+    OnPoolEntry([&](tsql::Session& s) { svc::EncodeResultPacket(s.Query(sql), packet); });
+    svc::Reply ok;
+    ok.Int32(1).ZipBlock(packet);
+    return ok;
+}
+
+svc::Reply TRmodbSvr::ExecProc(const Request& r) {
+    const std::string sql = r.Text();
+    OnPoolEntry([&](tsql::Session& s) {
+        if (s.InTransaction()) throw std::runtime_error("The connection is inside a transaction.");
+        s.RunInTransaction([&](tsql::Session& t) { t.Execute(sql); });
+    });
+    return svc::Reply::Status(1);
+}
+
+svc::Reply TRmodbSvr::BlobUpdate(const Request& r) {
+    auto request = rd::ParseBlobUpdateBody(r.fields);
+    const std::string sql = WithBlobLiteral(rd::Utf8FromAnsi(request.sql), request.blob);
+    OnPoolEntry([&](tsql::Session& s) { s.Execute(sql); });
+    return svc::Reply::Status(1);
+}
+
+svc::Reply TRmodbSvr::NextId(const Request& r) {
+    const std::string text = r.Text();
+    const rd::NextIdRequest names = rd::ParseNextIdText(text);
+    const std::string field = std::string(platform::TrimBlank(names.field));
+    const std::string table = std::string(platform::TrimBlank(names.table));
     if (!svc::IsPlainIdentifier(field) || !svc::IsPlainIdentifier(table))
-        return Failure("The next id needs a plain field and table name: " + text);
+        throw std::runtime_error("The next id needs a plain field and table name: " + text);
     const std::string key = platform::AsciiLower(table);
     std::lock_guard<std::mutex> lock(Flock);
     auto cached = Fidlst.find(key);
     const std::string useField = cached == Fidlst.end() ? field : cached->second.Field;
     std::int64_t max = 0;
-    data_.Use([&](tsql::Session& s) {
+    OnPoolEntry([&](tsql::Session& s) {
         auto rs = s.Query("select max(" + useField + ") as maxid from " + key);
         if (!rs.rows.empty() && !rs.rows[0].empty() && !rs.rows[0][0].IsNull())
             max = static_cast<std::int64_t>(rs.rows[0][0].ToDouble());
@@ -260,7 +299,7 @@ svc::Reply TRmodbSvr::NextId(const std::string& text) {
     // id that a row already has is never handed out.
     std::int64_t last = cached == Fidlst.end() ? 0 : cached->second.Id;
     std::int64_t id = std::max(max, last) + 1;
-    if (id > INT32_MAX) return Failure("The next id of " + table + " does not fit in an integer.");
+    if (id > INT32_MAX) throw std::runtime_error("The next id of " + table + " does not fit in an integer.");
     Tider& t = Fidlst[key];
     t.Tablename = key;
     t.Field = useField;
@@ -270,21 +309,49 @@ svc::Reply TRmodbSvr::NextId(const std::string& text) {
     return ok;
 }
 
-svc::Reply TRmodbSvr::BatchExec(std::string_view fields) {
+svc::Reply TRmodbSvr::BatchExec(const Request& r) {
     std::vector<std::string> lines;
     // A batch that unpacks to more than this is no batch of the clients but
     // a way to make the service take all its memory.
     constexpr std::uint64_t kMaxBatchText = std::uint64_t{64} << 20;
-    for (auto& line : rd::ParseBatchExecBody(fields, kMaxBatchText))
+    for (auto& line : rd::ParseBatchExecBody(r.fields, kMaxBatchText))
         if (!platform::TrimBlank(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
     if (lines.empty()) return svc::Reply::Status(1);
-    data_.Use([&](tsql::Session& s) {
+    OnPoolEntry([&](tsql::Session& s) {
         s.RunInTransaction([&](tsql::Session& t) {
             for (const auto& line : lines) t.Execute(line);
         });
     });
     return svc::Reply::Status(1);
 }
+
+svc::Reply TRmodbSvr::NotHandled(const Request& r) {
+    r.Text();  // read and dropped
+    return svc::Reply::Failure(kNotHandled);
+}
+
+svc::Reply TRmodbSvr::RelayText(const Request& r) {
+    TransMsg(r.Text());
+    return {};
+}
+
+svc::Reply TRmodbSvr::RelayFileOffer(const Request& r) {
+    const std::string offer = r.Text();
+    SendMsg(ReceiverOf(offer), std::to_string(r.command) + kFullWidthComma + offer);
+    return {};
+}
+
+svc::Reply TRmodbSvr::Broadcast(const Request& r) {
+    BroadCast(r.Text());
+    return {};
+}
+
+svc::Reply TRmodbSvr::UploadFile(const Request& r) { return files_.Upload(r.fields); }
+svc::Reply TRmodbSvr::DownloadFile(const Request& r) { return files_.Download(r.Text()); }
+svc::Reply TRmodbSvr::UpdateFile(const Request& r) { return files_.DownloadUpdateFile(r.Text()); }
+svc::Reply TRmodbSvr::UpdateInfo(const Request&) { return files_.UpdateDescription(); }
+
+// ---- relay ----------------------------------------------------------------
 
 std::shared_ptr<svc::Connection> TRmodbSvr::FindAsioClient(const std::string& username) const {
     if (!Socket()) return nullptr;
@@ -305,8 +372,8 @@ bool TRmodbSvr::SendMsg(const std::string& username, const std::string& value) {
 
 void TRmodbSvr::TransMsg(const std::string& value) {
     const std::string receiver = ReceiverOf(value);
-    const bool pushed = SendMsg(receiver, std::string("2103") + kFullWidthComma + value);
-    data_.Use([&](tsql::Session& s) {
+    const bool pushed = SendMsg(receiver, std::string(kRelayedTextPush) + kFullWidthComma + value);
+    OnPoolEntry([&](tsql::Session& s) {
         if (!pushed)
             s.Execute("insert into LeaveMsg(Receiver,Message) values(" + rd::SqlQuoted(receiver) + "," +
                       rd::SqlQuoted(value) + ")");
@@ -318,13 +385,15 @@ void TRmodbSvr::TransMsg(const std::string& value) {
 void TRmodbSvr::BroadCast(const std::string& value) {
     svc::Reply push;
     push.Text(value);
-    if (Socket()) {
+    // A shorter push would read as a reply's status to a client that meets
+    // it before its reply; such a text is kept in the history only.
+    if (Socket() && push.Bytes().size() >= 4 + std::size_t{rd::kShortestPushText}) {
         // Only connections whose login has been answered: a push must not
         // land before the login reply that the client is waiting for.
         for (auto& c : Socket()->Connections())
             if (!c->Dead() && c->Client().ConnState == 1) c->Push(push.Bytes());
     }
-    data_.Use([&](tsql::Session& s) {
+    OnPoolEntry([&](tsql::Session& s) {
         const std::string rest = "," + rd::SqlQuoted(value) + ",getdate(),1)";
         try {
             s.Execute("insert into HistoryMessage(Receiver,Message,CreateTime,Msgtype) values(null" + rest);

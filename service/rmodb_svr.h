@@ -1,14 +1,23 @@
 #pragma once
 // TRmodbSvr: the service's server: login gate, command dispatcher, id
 // generator, message relay and file commands.
+//
+// Threads: the transport's worker reads the frames and checks logins (a
+// read on a session of its own); every request runs on the task pool, the
+// requests of one connection one after the other on its strand, each on a
+// pool entry of its own, so that a long statement of one client holds up
+// no other. The login record and the log-off are written by one thread of
+// their own, in the order they happened.
 #include "center_server.h"
 #include "db_pool.h"
 #include "file_store.h"
+#include "remotedata/protocol/protocol.h"
 #include "reply.h"
 #include "task_pool.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,20 +49,55 @@ public:
     TDbPoolsMM& DBPoolsMM() { return *pools_; }
 
 protected:
-    bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& text) override;
+    bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) override;
     void OnDisConn(const std::shared_ptr<svc::Connection>& conn) override;
-    bool OnDataCase(const std::shared_ptr<svc::Connection>& conn, int command, std::string_view fields,
-                    std::string& reply) override;
+    void OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body) override;
     void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e) override;
     void WaitForRequestsInFlight() override;
+    void WaitForWorkOfClosedConnections() override;
 
 private:
-    bool StartPooled(const std::shared_ptr<svc::Connection>& conn, int command, const std::string& sql,
-                     std::string& reply);
-    void RunPooledCommand(const std::shared_ptr<svc::Connection>& conn, Tdbpool& entry);
-    svc::Reply BlobUpdate(std::string_view fields);
-    svc::Reply NextId(const std::string& text);
-    svc::Reply BatchExec(std::string_view fields);
+    struct Request {
+        svc::Connection& conn;
+        rd::Command command;
+        std::string_view fields;
+        // The only field of a text command, in UTF-8.
+        std::string Text() const;
+    };
+    // What a command's client reads when the command fails.
+    enum class FailureReply { None, ErrorText, StatusZero };
+    struct CommandHandler {
+        rd::Command command;
+        svc::Reply (TRmodbSvr::*run)(const Request&);
+        FailureReply onFailure;
+    };
+    // The dispatcher: null for a command that gets no reply (the keep-alive
+    // and unknown ones).
+    static const CommandHandler* HandlerOf(std::int32_t command);
+
+    void RunRequest(svc::Connection& conn, const std::string& body);
+    svc::Reply FailureOf(const CommandHandler& handler, const std::exception& e);
+    // Runs `work` on a free pool entry; a transaction the work left open is
+    // rolled back and reported, so no client keeps the write lock.
+    void OnPoolEntry(const std::function<void(tsql::Session&)>& work);
+    // Queues database work of the logins and log-offs behind the earlier.
+    void PostAccountWork(std::function<void(tsql::Session&)> work);
+
+    svc::Reply CloseConnection(const Request& r);
+    svc::Reply ExecSql(const Request& r);
+    svc::Reply OpenDataSet(const Request& r);
+    svc::Reply BlobUpdate(const Request& r);
+    svc::Reply NextId(const Request& r);
+    svc::Reply BatchExec(const Request& r);
+    svc::Reply ExecProc(const Request& r);
+    svc::Reply NotHandled(const Request& r);
+    svc::Reply RelayText(const Request& r);
+    svc::Reply RelayFileOffer(const Request& r);
+    svc::Reply Broadcast(const Request& r);
+    svc::Reply UploadFile(const Request& r);
+    svc::Reply DownloadFile(const Request& r);
+    svc::Reply UpdateFile(const Request& r);
+    svc::Reply UpdateInfo(const Request& r);
     svc::Reply Failure(const std::string& message);
 
     TDataModel& data_;
@@ -66,4 +110,9 @@ private:
     std::condition_variable inflightDone_;
     int inflight_ = 0;
     std::unique_ptr<svc::TaskPool> asyncPool_;
+    // Used by the worker alone: the account check of a login.
+    std::unique_ptr<tsql::Session> gate_;
+    // Used by the account thread alone.
+    std::unique_ptr<tsql::Session> accountSession_;
+    std::unique_ptr<svc::TaskPool> accountWork_;
 };

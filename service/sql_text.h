@@ -9,4 +9,8 @@ namespace svc {
 // "_"): the only names the service writes into a statement unquoted.
 bool IsPlainIdentifier(std::string_view name);
 
+// The text itself when it has at most `maxBytes` bytes; otherwise its first
+// bytes up to a whole UTF-8 character and a note of how much was left off.
+std::string Bounded(std::string_view text, std::size_t maxBytes);
+
 }  // namespace svc

@@ -97,7 +97,11 @@ std::vector<std::string> Build() {
                 " null, SalesOrderGUID uniqueidentifier not null, constraint PK_JiaGongDetail primary key clustered "
                 "(SalesOrderDetailGUID, SalesOrderGUID))";
     b.push_back(IfNoTable("JiaGongDetail", jgDetail));
-    for (const char* t : {"Stock", "SalesOrderDetail", "InStockOrderDetail", "ReturnDetail", "JiaGongDetail"})
+    // The stock save adds to Stock.Weight ("Weight=weight+n") and never sets
+    // it: it starts at 0, as in the base schema, or the sum stays NULL.
+    b.push_back(IfNoColumn("Stock", "Weight",
+                           "alter table Stock add Weight decimal(18,4) null constraint DF_Stock_Weight default (0)"));
+    for (const char* t : {"SalesOrderDetail", "InStockOrderDetail", "ReturnDetail", "JiaGongDetail"})
         b.push_back(IfNoColumn(t, "Weight", std::string("alter table ") + t + " add Weight decimal(18,4) null"));
     for (const char* t : {"SalesOrder", "InStockOrder", "ReturnOrder", "JiaGongOrder"})
         b.push_back(IfNoColumn(t, "Confirmed",

@@ -40,7 +40,7 @@ std::filesystem::path FreshFolder(const std::string& tag) {
 void ServiceTest::SetUp() {
     folder_ = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     options_.folder = folder_;
-    options_.port = 0;
+    options_.port = heldPort_.Port();
     options_.updateCheckDelay.reset();
     options_.clock = [this] {
         return std::chrono::steady_clock::now() + std::chrono::milliseconds(clockOffset_.load());

@@ -4,6 +4,7 @@
 #include "corva_service.h"
 #include "data_model.h"
 #include "engine.h"
+#include "testing/test_client.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ protected:
     void AdvanceClock(std::chrono::milliseconds by) { clockOffset_ += by.count(); }
 
     std::filesystem::path folder_;
+    // The service's port, held for the whole test, so that a restart finds
+    // it free and no parallel test is handed it while the service is down.
+    HeldPort heldPort_;
     svc::HostOptions options_;
     std::unique_ptr<TICCORVA> service_;
     std::atomic<std::int64_t> clockOffset_{0};
@@ -63,8 +67,6 @@ private:
     std::filesystem::path folder_;
     std::string program_;
 };
-
-class TestClient;
 
 // A started service with one client logged in as the administrator.
 class LoggedInServiceTest : public ServiceTest {

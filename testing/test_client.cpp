@@ -93,4 +93,16 @@ bool TestClient::ClosedByPeer() {
     }
 }
 
+bool TestClient::HasUnread() {
+    char b;
+    return ::recv(socket_.native_handle(), &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+HeldPort::HeldPort() : holder_(io_) {
+    holder_.open(asio::ip::tcp::v4());
+    holder_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    holder_.bind({asio::ip::tcp::v4(), 0});
+    port_ = holder_.local_endpoint().port();
+}
+
 }  // namespace svctest

@@ -42,11 +42,28 @@ public:
 
     // True when the service has closed the connection (reads until EOF).
     bool ClosedByPeer();
+    // True when bytes from the service wait unread (does not wait).
+    bool HasUnread();
 
 private:
     void ReadExactly(char* out, std::size_t n);
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
+};
+
+// A loopback port taken for a service program that a test starts: bound
+// (with address reuse, not listening) for as long as the object lives, so no
+// other test is handed it meanwhile, while the service can still listen on
+// it.
+class HeldPort {
+public:
+    HeldPort();
+    unsigned short Port() const { return port_; }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor holder_;
+    unsigned short port_ = 0;
 };
 
 // The login key under which the passwords of the tests travel.

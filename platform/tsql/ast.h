@@ -96,8 +96,12 @@ struct Select {
         // A parenthesised union member may carry its own select (with order by).
         std::unique_ptr<Select> nested;
     };
+    // Set operators between cores[i] and cores[i+1]: "UNION", "UNION ALL",
+    // "EXCEPT" or "INTERSECT". The parser nests INTERSECT groups that stand
+    // beside other operators, so one select applies its operators left to
+    // right, as SQLite does.
     std::vector<Core> cores;
-    std::vector<bool> unionAll;  // between cores[i] and cores[i+1]
+    std::vector<std::string> setOps;
     std::vector<OrderItem> orderBy;
 };
 

@@ -2,6 +2,7 @@
 // Datetime values as the engine stores them: fixed-width text
 // "yyyy-MM-dd HH:mm:ss.zzz", so that text order is time order.
 #include "engine.h"
+#include "platform/common/civil_date.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +12,8 @@
 namespace tsql::dt {
 
 // Days since 1970-01-01 of a civil date, and back.
-std::int64_t DaysFromCivil(int y, int m, int d);
-void CivilFromDays(std::int64_t days, int& y, int& m, int& d);
+using corva::CivilFromDays;
+using corva::DaysFromCivil;
 
 // Milliseconds since 1970-01-01 00:00:00.
 std::int64_t ToMillis(const DateTimeParts& p);

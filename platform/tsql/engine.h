@@ -182,7 +182,8 @@ public:
 
     // Runs `work` inside a transaction: committed when it returns, rolled
     // back when it throws (the exception goes on). Throws when a transaction
-    // is already open.
+    // is already open. Texts run by `work` may not hold BEGIN TRAN, COMMIT or
+    // ROLLBACK: they throw, so the work stays all or nothing.
     void RunInTransaction(const std::function<void(Session&)>& work);
 
     Database& Owner() const;

@@ -13,6 +13,9 @@ using namespace ast;
 
 namespace {
 
+// Tables of one FROM clause, as SQL Server bounds them.
+constexpr int kMaxTables = 256;
+
 std::string Lower(std::string_view s) { return platform::AsciiLower(s); }
 
 // Words that end an expression or a source, so they are never taken as an
@@ -64,12 +67,12 @@ private:
     size_t pos_ = 0;
     int depth_ = 0;
 
-    // Nesting is bounded so that no text can exhaust the stack.
+    // Every recursion of the parser holds a Nest, so that no text can
+    // exhaust the stack whatever its shape.
     struct Nest {
         int& depth;
         explicit Nest(int& d) : depth(d) {
-            if (++depth > 200)
-                throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+            if (++depth > kMaxNesting) ThrowNestedTooDeeply();
         }
         ~Nest() { --depth; }
     };
@@ -261,18 +264,45 @@ private:
     std::unique_ptr<Select> SelectStatement() {
         Nest nest(depth_);
         auto sel = std::make_unique<Select>();
-        sel->cores.push_back(UnionMember());
-        while (AtWord("union")) {
+        int links = 0;
+        // INTERSECT binds tighter than UNION and EXCEPT: a group of members
+        // joined by INTERSECT is one member of the outer operators.
+        sel->cores.push_back(IntersectGroup(links));
+        while (AtWord("union") || AtWord("except")) {
+            ChainLink(links);
+            std::string op = AtWord("union") ? "UNION" : "EXCEPT";
             ++pos_;
-            bool all = AcceptWord("all");
-            sel->unionAll.push_back(all);
-            sel->cores.push_back(UnionMember());
+            if (op == "UNION" && AcceptWord("all")) op = "UNION ALL";
+            sel->setOps.push_back(op);
+            sel->cores.push_back(IntersectGroup(links));
+        }
+        if (sel->cores.size() == 1 && sel->cores[0].nested && sel->cores[0].nested->orderBy.empty() &&
+            !sel->cores[0].nested->setOps.empty() && sel->cores[0].nested->setOps[0] == "INTERSECT") {
+            // Only INTERSECT: the group is the whole select.
+            auto group = std::move(sel->cores[0].nested);
+            sel->cores = std::move(group->cores);
+            sel->setOps = std::move(group->setOps);
         }
         if (AcceptWord("order")) {
             ExpectWord("by");
             sel->orderBy = OrderList();
         }
         return sel;
+    }
+
+    Select::Core IntersectGroup(int& links) {
+        Select::Core first = UnionMember();
+        if (!AtWord("intersect")) return first;
+        auto group = std::make_unique<Select>();
+        group->cores.push_back(std::move(first));
+        while (AcceptWord("intersect")) {
+            ChainLink(links);
+            group->setOps.push_back("INTERSECT");
+            group->cores.push_back(UnionMember());
+        }
+        Select::Core core;
+        core.nested = std::move(group);
+        return core;
     }
 
     Select::Core UnionMember() {
@@ -418,6 +448,7 @@ private:
 
     TableRefPtr JoinedSource() {
         auto left = Source();
+        int links = 0;
         while (true) {
             std::string type;
             size_t save = pos_;
@@ -432,6 +463,7 @@ private:
                 break;
             }
             if (type.empty()) type = "inner";
+            if (++links >= kMaxTables) throw Error("Too many table names in the query. The maximum allowable is 256.", 106);
             auto j = std::make_unique<TableRef>();
             j->kind = TableRef::Kind::Join;
             j->joinType = type;
@@ -527,6 +559,20 @@ private:
     }
 
     // ---- DDL ----
+    static constexpr long long kMaxSeed = 999'999'999'999'999'999;
+
+    // A number of digits only, at most `max` (a type's length, an identity's
+    // seed); anything else is a syntax error, not an exception of the library.
+    long long WholeNumber(long long max) {
+        if (!At(Tok::Number)) Fail();
+        const std::string& digits = Cur().text;
+        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) Fail();
+        long long v = std::stoll(digits);
+        if (v > max) Fail();
+        ++pos_;
+        return v;
+    }
+
     TypeName Type() {
         TypeName t;
         auto parts = MultiName();
@@ -537,14 +583,10 @@ private:
             if (AcceptWord("max")) {
                 t.size = -1;
             } else {
-                if (!At(Tok::Number)) Fail();
-                int a = std::stoi(toks_[pos_++].text);
+                int a = static_cast<int>(WholeNumber(1'000'000'000));
                 t.size = a;
                 t.precision = a;
-                if (AcceptOp(",")) {
-                    if (!At(Tok::Number)) Fail();
-                    t.scale = std::stoi(toks_[pos_++].text);
-                }
+                if (AcceptOp(",")) t.scale = static_cast<int>(WholeNumber(1'000'000'000));
             }
             ExpectOp(")");
         }
@@ -639,12 +681,10 @@ private:
                 d.identity = true;
                 if (AcceptOp("(")) {
                     bool neg = AcceptOp("-");
-                    if (!At(Tok::Number)) Fail();
-                    d.seed = std::stoll(toks_[pos_++].text) * (neg ? -1 : 1);
+                    d.seed = WholeNumber(kMaxSeed) * (neg ? -1 : 1);
                     ExpectOp(",");
                     neg = AcceptOp("-");
-                    if (!At(Tok::Number)) Fail();
-                    d.increment = std::stoll(toks_[pos_++].text) * (neg ? -1 : 1);
+                    d.increment = WholeNumber(kMaxSeed) * (neg ? -1 : 1);
                     ExpectOp(")");
                 }
             } else if (AtWord("not") && IsWord(Peek(), "null")) {
@@ -820,11 +860,11 @@ private:
         return Or();
     }
 
-    // A chain of operators builds a tree as deep as it is long; its length
-    // is bounded like nesting.
+    // A chain of operators builds a tree as deep as it is long; the binder
+    // walks chains without recursing, and SQLite takes at most a thousand
+    // levels of expression.
     void ChainLink(int& links) const {
-        if (++links > 900)
-            throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+        if (++links > kMaxChain) ThrowNestedTooDeeply();
     }
 
     ExprPtr Or() {
@@ -846,6 +886,7 @@ private:
         return e;
     }
     ExprPtr Not() {
+        Nest nest(depth_);
         if (AtWord("not")) {
             auto e = MakeExpr(Expr::Kind::Unary);
             ++pos_;
@@ -1090,6 +1131,10 @@ private:
 };
 
 }  // namespace
+
+void ThrowNestedTooDeeply() {
+    throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+}
 
 std::vector<StatementPtr> ParseBatch(std::string_view text) {
     Parser p(text, true);

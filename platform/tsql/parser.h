@@ -10,6 +10,14 @@
 
 namespace tsql {
 
+// The one bound of nesting: every recursion of the parser and the binder
+// counts against it, so that no statement of any shape exhausts the stack.
+constexpr int kMaxNesting = 200;
+// Operators chained at one level ("a or b or c ..."), UNION members and the
+// like; they are walked without recursion.
+constexpr int kMaxChain = 900;
+[[noreturn]] void ThrowNestedTooDeeply();
+
 // Parses a batch into its statements. Throws Error ("Incorrect syntax near
 // ...") on text it cannot read.
 std::vector<ast::StatementPtr> ParseBatch(std::string_view text);

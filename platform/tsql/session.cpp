@@ -16,6 +16,9 @@ struct Session::Impl {
     ConnectionState state;
     bool inTransaction = false;
     bool schemaChangedInTransaction = false;
+    // Inside RunInTransaction: the work is all or nothing, so its texts may
+    // not end or begin transactions of their own.
+    bool atomicWork = false;
     const Params* params = nullptr;
 
     // Prepared statements by SQL text, most recently used first.
@@ -280,6 +283,8 @@ struct Session::Impl {
 
     void Run(Program& prog, const ast::Statement& st, BatchResult& out) {
         using K = ast::Statement::Kind;
+        if (atomicWork && (st.kind == K::BeginTran || st.kind == K::CommitTran || st.kind == K::RollbackTran))
+            throw Error("BEGIN TRANSACTION, COMMIT and ROLLBACK are not allowed in a statement list that runs as one transaction.", 50000);
         switch (st.kind) {
             case K::If: {
                 auto t = TranslationOf(prog, st, st.condition.get());
@@ -443,6 +448,11 @@ bool Session::InTransaction() const { return impl_->inTransaction; }
 
 void Session::RunInTransaction(const std::function<void(Session&)>& work) {
     Begin();
+    struct Atomic {
+        bool& flag;
+        explicit Atomic(bool& f) : flag(f) { flag = true; }
+        ~Atomic() { flag = false; }
+    } atomic(impl_->atomicWork);
     try {
         work(*this);
     } catch (...) {

@@ -207,6 +207,28 @@ void FnIDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, a / b);
 }
 
+// Integer arithmetic in int (32 bits) or bigint (64): SQLite widens past
+// 32 bits and turns an overflow of 64 into a real, where SQL Server stops.
+void FnICheck(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+    bool wide = sqlite3_value_int(argv[1]) == 64;
+    const char* overflow = wide ? "Arithmetic overflow error converting expression to data type bigint."
+                                : "Arithmetic overflow error converting expression to data type int.";
+    std::int64_t v = 0;
+    if (type == SQLITE_INTEGER) {
+        v = sqlite3_value_int64(argv[0]);
+    } else {
+        // A whole real that a double holds exactly is a value a row may
+        // hold; anything larger came from an overflow.
+        double d = sqlite3_value_double(argv[0]);
+        if (!(std::abs(d) <= 9007199254740992.0) || d != std::trunc(d)) return Err(ctx, overflow);
+        v = static_cast<std::int64_t>(d);
+    }
+    if (!wide && (v < INT32_MIN || v > INT32_MAX)) return Err(ctx, overflow);
+    sqlite3_result_int64(ctx, v);
+}
+
 void FnIMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     std::int64_t b = sqlite3_value_int64(argv[1]);
@@ -499,7 +521,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_dt2i", 1, FnDt2I, true},          {"tsql_f2dt", 2, FnF2Dt, true},
         {"tsql_f2d", 2, FnF2D, true},            {"tsql_rescale", 3, FnRescale, true},
         {"tsql_dmul", 5, FnDMul, true},          {"tsql_ddiv", 5, FnDDiv, true},
-        {"tsql_idiv", 2, FnIDiv, true},          {"tsql_imod", 2, FnIMod, true},
+        {"tsql_idiv", 2, FnIDiv, true},          {"tsql_ick", 2, FnICheck, true},          {"tsql_imod", 2, FnIMod, true},
         {"tsql_fdiv", 2, FnFDiv, true},          {"tsql_vlen", 4, FnVLen, true},          {"tsql_nvlen", 4, FnNVLen, true},
         {"tsql_trunc", 2, FnTrunc, true},        {"tsql_like", 2, FnLike, true},
         {"tsql_like", 3, FnLike, true},          {"tsql_dtadd", 2, FnDtAdd, true},

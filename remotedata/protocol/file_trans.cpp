@@ -13,14 +13,19 @@ bool IsHexName(std::string_view name) {
 }
 
 // The service names the stored file after these fields, so nothing in them
-// may climb out of its folder or end the name early.
+// may climb out of its folder or end the name early. Clients put the MD5 of
+// the content in the name, but any plain name is a name.
+bool IsPlainNamePart(std::string_view name) {
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || c == ':' || c == '\0'; });
+}
+
 bool IsSafeExtension(std::string_view ext) {
     if (ext.empty())
         return true;
     if (ext.front() != '.' || ext == "." || ext.find("..") != std::string_view::npos)
         return false;
-    return std::none_of(ext.begin(), ext.end(),
-                        [](char c) { return c == '/' || c == '\\' || c == ':' || c == '\0'; });
+    return IsPlainNamePart(ext);
 }
 
 }  // namespace
@@ -52,8 +57,8 @@ FileTrans FileTrans::Decode(std::string_view record) {
         throw rd::WireError("file record: extension length " + std::to_string(extLength) + " above 5");
     trans.Filename.assign(record.substr(9, nameLength));
     trans.Fileext.assign(record.substr(42, extLength));
-    if (!IsHexName(trans.Filename))
-        throw rd::WireError("file record: the name is not hexadecimal digits");
+    if (!IsPlainNamePart(trans.Filename))
+        throw rd::WireError("file record: the name \"" + trans.Filename + "\" is not a plain file name");
     if (!IsSafeExtension(trans.Fileext))
         throw rd::WireError("file record: the extension \"" + trans.Fileext + "\" is not a plain extension");
     return trans;

@@ -58,6 +58,37 @@ std::string UploadFrame(FileTrans record, std::string_view content) {
     return frame;
 }
 
+LoginRequest ParseLoginText(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    char quote = 0;
+    auto flush = [&] {
+        auto b = piece.find_first_not_of(' ');
+        if (b != std::string::npos)
+            pieces.push_back(piece.substr(b));
+        piece.clear();
+    };
+    for (char ch : text) {
+        if (quote) {
+            if (ch == quote)
+                quote = 0;
+            piece += ch;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+            piece += ch;
+        } else if (ch == '|' || ch == '\r' || ch == '\n') {
+            flush();
+        } else {
+            piece += ch;
+        }
+    }
+    flush();
+    if (pieces.size() != 2)
+        throw WireError("a login text has an account and a password, got " + std::to_string(pieces.size()) +
+                        " pieces");
+    return {pieces[0], pieces[1]};
+}
+
 int32_t CheckFrameLength(int32_t length, int64_t maxBody) {
     if (length < 4)
         throw WireError("frame length " + std::to_string(length) + " is shorter than its command");

@@ -26,6 +26,7 @@ enum Command : int32_t {
     kCmdBatchExec = 110,
     kCmdExecProc = 1010,
     kCmdExecProcRows = 1011,
+    kCmdNotHandled = 1102,
     kCmdRelayText = 1103,
     kCmdUploadFile = 1106,
     kCmdDownloadFile = 1107,
@@ -35,6 +36,12 @@ enum Command : int32_t {
     kCmdUpdateFile = 9997,
     kCmdUpdateInfo = 9998,
 };
+
+// A text the service pushes unasked (a relayed message, a broadcast) is its
+// int32 byte count and its bytes. Every reply after the login starts with
+// the status -1, 0 or 1, so a push is told from a reply by a count of at
+// least this; the service pushes no shorter text.
+inline constexpr int32_t kShortestPushText = 2;
 
 inline constexpr int32_t kLoginAccepted = 1001;
 inline constexpr int32_t kLoginRefused = 1002;
@@ -68,6 +75,15 @@ std::string UploadFrameHead(const FileTrans& record);
 std::string UploadFrame(FileTrans record, std::string_view content);
 
 // ---- readers (service side) ----
+
+struct LoginRequest {
+    std::string account;
+    std::string passwordHex;
+};
+// The login text split as LoginMessage joins it: pieces at "|", CR and LF
+// outside quotes, leading blanks and empty pieces dropped. Raises unless
+// exactly the account and the password text remain.
+LoginRequest ParseLoginText(std::string_view text);
 
 // L from the frame head: raises unless 4 <= L <= maxBody.
 int32_t CheckFrameLength(int32_t length, int64_t maxBody = kDefaultMaxFrameBody);

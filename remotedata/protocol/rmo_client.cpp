@@ -105,7 +105,8 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
         throw rd::RemoteError(rd::kConnectFailed);
     std::string passwordHex = psd.empty() ? std::string() : DesEncryptToHex(psd, loginKey_);
     Write(rd::LoginMessage(rd::AnsiFromUtf8(acc), passwordHex));
-    if (Readinteger() == rd::kLoginAccepted) {
+    const int32_t answer = Readinteger();
+    if (answer == rd::kLoginAccepted) {
         FisConning = true;
         FIsDisConn = false;
         StartTimer();
@@ -113,6 +114,13 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
     }
     DisConn();
     FisConning = false;
+    if (answer != rd::kLoginRefused) {
+        // No answer (a service that is stopping closes new links unanswered):
+        // the link failed, the account was not refused, so the re-login
+        // goes on trying.
+        FIsDisConn = false;
+        throw rd::RemoteError(rd::kConnectFailed);
+    }
     return false;
 }
 
@@ -166,8 +174,19 @@ void TRmoClient::Record(int32_t command, std::vector<std::string> texts) {
         OnSend(rd::SentRequest{command, std::move(texts)});
 }
 
+int32_t TRmoClient::ReadReplyHead() {
+    for (;;) {
+        // A push the service wrote just before our request reached it; once
+        // it has the request, it holds pushes back until the reply is out.
+        int32_t head = Readinteger();
+        if (head < rd::kShortestPushText || head > rd::kDefaultMaxFrameBody)
+            return head;
+        ReadStr(head);
+    }
+}
+
 int32_t TRmoClient::ReadStatus() {
-    int32_t status = Readinteger();
+    int32_t status = ReadReplyHead();
     if (status == -1)
         RaiseErrorText();
     return status;
@@ -241,7 +260,7 @@ bool TRmoClient::UploadFile(const std::filesystem::path& Filepath, const FileTra
     record.Filesize = content.size();
     std::lock_guard lock(connLock_);
     SendOrFail(rd::UploadFrame(record, content));
-    return Readinteger() == 1;
+    return ReadReplyHead() == 1;
 }
 
 bool TRmoClient::DownloadFile(const std::string& Filename) {
@@ -250,7 +269,7 @@ bool TRmoClient::DownloadFile(const std::string& Filename) {
         return false;
     std::lock_guard lock(connLock_);
     SendOrFail(rd::TextFrame(rd::kCmdDownloadFile, rd::AnsiFromUtf8(Filename)));
-    if (Readinteger() != 1)
+    if (ReadReplyHead() != 1)
         return false;
     std::filesystem::path target = DownloadFolder / relative;
     std::error_code ec;
@@ -263,7 +282,7 @@ bool TRmoClient::DownloadFile(const std::string& Filename) {
 bool TRmoClient::ExecProc(const std::string& iSQL, bool IsBackData, TClientDataSet* cds) {
     std::lock_guard lock(connLock_);
     SendOrFail(rd::TextFrame(IsBackData ? rd::kCmdExecProcRows : rd::kCmdExecProc, rd::AnsiFromUtf8(iSQL)));
-    if (Readinteger() == -1)
+    if (ReadReplyHead() == -1)
         RaiseErrorText(IsBackData ? "执行语句<%s>时发生错误。" : "错误: %s");
     if (!IsBackData)
         return true;
@@ -284,7 +303,7 @@ rd::UpdateInfo TRmoClient::GetUpdateInfo() {
     std::lock_guard lock(connLock_);
     SendOrFail(rd::BareFrame(rd::kCmdUpdateInfo));
     rd::UpdateInfo info;
-    info.status = Readinteger();
+    info.status = ReadReplyHead();
     if (info.status <= 0)
         return info;
     auto readText = [this] {
@@ -302,7 +321,7 @@ rd::UpdateInfo TRmoClient::GetUpdateInfo() {
 bool TRmoClient::DownloadUpdateFile(const std::string& remotePath, const std::filesystem::path& target) {
     std::lock_guard lock(connLock_);
     SendOrFail(rd::TextFrame(rd::kCmdUpdateFile, rd::AnsiFromUtf8(remotePath)));
-    if (Readinteger() != 1)
+    if (ReadReplyHead() != 1)
         return false;
     std::error_code ec;
     if (target.has_parent_path())

@@ -102,7 +102,7 @@ public:
     std::function<void(const std::string&)> OnPostMessage;
     // Sees every statement, query, batch and id request before it is sent.
     std::function<void(const rd::SentRequest&)> OnSend;
-    // Pushed texts are not read by this client; the event is never fired.
+    // Pushed texts are read past, not shown; the event is never fired.
     std::function<void(const std::string&)> FOnRecvData;
 
     std::atomic<bool> FIsDisConn{false};
@@ -126,6 +126,9 @@ private:
     void DropUnreadBytes();
     void SendOrFail(const std::string& bytes);
     void Record(int32_t command, std::vector<std::string> texts);
+    // The first int32 of a reply (-1, 0 or 1), read past any pushed text
+    // that came before it.
+    int32_t ReadReplyHead();
     // Status, then on -1 the error text raised.
     int32_t ReadStatus();
     [[noreturn]] void RaiseErrorText(const std::string& format = "%s");

@@ -1,19 +1,29 @@
 #pragma once
 // The designer window: owns the report form of one library call and the
 // operations on it (definition file, fields, content, print, preview).
-// Until the full designer exists it shows the page and saves it.
+// Shown, it lays the report out for editing: control box, bands, grab
+// handles, the property inspector, clipboard and saving.
 #include "reportlib/format/design_file_reader.h"
 #include "reportlib/model/reportfrm.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
 
+class QMenu;
+class QAction;
+class QScrollArea;
+class QTabWidget;
+
 namespace kest {
 
-class ReportRenderer;
-class TPageView;
+class TDesignerHook;
+class TDesignSurface;
+class TPropertyInspector;
+class TQRImage;
+class TQRPrintable;
 
 class TDesignForm : public QDialog {
     Q_OBJECT
@@ -43,16 +53,75 @@ public:
     void Preview();
     // The designer, modal; returns when the user closes it.
     int ShowModal();
+    // Builds the design window and starts design without showing it.
+    void StartDesign();
+
+    // The parts of the running designer.
+    TDesignSurface* Surface() const { return m_surface; }
+    TDesignerHook* Hook() const { return tmphook.get(); }
+    TPropertyInspector* Inspector() const { return m_inspector; }
+    QMenu* PopupMenu() const { return pm1; }
+    QObject* CurrentControl() const { return currentControl; }
+    QObject* ClipBoard() const { return ClipBoardControl; }
+    bool IsModified() const { return m_modified; }
+
+    // The control box: a new control of the kind in the current container.
+    TQRPrintable* AddControl(ControlKind kind);
+    void itemdelClick();
+    void itemcopyClick();
+    void itempasteClick();
+    void itemtopClick();
+    void itembackClick();
+    void btnsavesetClick();
+    // The picture of the file for the image; false (and said) when the
+    // file holds none.
+    bool LoadPicture(TQRImage& image, const QString& path);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void NewReportForm();
+    bool NewReportForm();
     void BuildWindow();
-    void AskAndSave();
+    QWidget* BuildTopPanel();
+    void BuildInspector();
+    void BuildPopupMenu();
+    void HookMouseDown(QWidget* sender, Qt::MouseButton button, QPoint pos);
+    void HookDblClick(QWidget* sender);
+    void pm1Popup();
+    void PageControl1MouseDown();
+    void ShowInInspector(QObject* object);
+    void RemoveFromView(QObject* object);
+    QObject* ContainerForNew();
+    bool NameTaken(const QString& name) const;
+    void MoveInZOrder(bool toFront);
+    void SetModified();
+    // Asks about unsaved changes; true when the window may close.
+    bool MayClose();
+    // True when the definition was written; confirm asks first.
+    bool Save(bool confirm);
+    QString AskSavePath();
 
     std::unique_ptr<TReportfrm> m_reportfrm;
-    std::unique_ptr<ReportRenderer> m_designView;
-    TPageView* m_page = nullptr;
+    std::unique_ptr<TDesignerHook> tmphook;
+    TDesignSurface* m_surface = nullptr;
+    TPropertyInspector* m_inspector = nullptr;
+    QScrollArea* mainpanel = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QMenu* pm1 = nullptr;
+    QAction* itemcopy = nullptr;
+    QAction* itempaste = nullptr;
+    QPointer<QObject> currentControl;
+    QPointer<QObject> ClipBoardControl;
+    QPoint LastPoint;
+    bool m_modified = false;
 };
+
+// The file a name chosen in the save dialog is written to: its folder and
+// its name up to the first "." with ".xml".
+QString SaveTargetOf(const QString& chosen);
 
 // A definition path as the library resolves it: a non-blank name without
 // any "\" or "/" lies beside the host program.

@@ -22,6 +22,8 @@ public:
     // The control of that name in this container, if any (case ignored).
     TQRPrintable* FindControl(const QString& name) const;
     void RemoveControl(TQRPrintable* control);
+    // Puts the control last (drawn over the others) or first.
+    void MoveControl(TQRPrintable* control, bool toFront);
 
 protected:
     std::vector<TQRPrintable*> m_controls;

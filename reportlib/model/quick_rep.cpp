@@ -61,6 +61,12 @@ TQRPrintable* TQuickRep::AddPageControl(ControlKind kind)
     return control;
 }
 
+void TQuickRep::RemovePageControl(TQRPrintable* control)
+{
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), &control->Object()), m_items.end());
+    RemoveControl(control);
+}
+
 void TQuickRep::SetPageSize(int paper)
 {
     m_paper = paper;

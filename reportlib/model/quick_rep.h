@@ -35,6 +35,7 @@ public:
     TQRBand* EnableBand(BandKind kind, const QString& name);
     void DisableBand(BandKind kind);
     TQRPrintable* AddPageControl(ControlKind kind);
+    void RemovePageControl(TQRPrintable* control);
 
     // Page settings are kept in millimetres and shown in the report's unit.
     int PageSize() const { return m_paper; }

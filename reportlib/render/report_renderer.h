@@ -28,10 +28,12 @@ public:
     // All pages, one sheet each; throws std::runtime_error when the printer
     // cannot be started.
     void Print(QPrinter& printer) const;
+    // One control at its place in its container, showing data row row of
+    // page; the designer draws its controls with it.
+    void PaintControl(QPainter& painter, const class TQRPrintable& control, int row, int page) const;
 
 private:
     void PaintBand(QPainter& painter, const PlacedBand& placed, int page) const;
-    void PaintControl(QPainter& painter, const class TQRPrintable& control, int row, int page) const;
     QString SysDataText(int kind, int row, int page) const;
 
     const TReportfrm& m_form;

@@ -215,7 +215,7 @@ TEST_F(ExportsTest, DesignerSavesTheDefinitionAndReturnsWhenClosed)
         dialog->setProperty("watched", true);
         title = dialog->windowTitle();
         QTimer::singleShot(0, dialog, [dialog] {
-            dialog->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnsaveset"))->click();
             dialog->reject();
         });
     });

@@ -6,6 +6,7 @@
 #include "testing/test_client.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"
+#include "testing/temp_folder.h"
 
 #include <thread>
 
@@ -64,6 +65,29 @@ TEST_F(CommandTest, AQueryWithoutRowsStillCarriesItsColumns) {
     EXPECT_EQ(packet.fields.size(), 2u);
     EXPECT_TRUE(packet.rows.empty());
 }
+
+struct FailingCommand {
+    const char* name;
+    rd::Command command;
+};
+
+class FailingCommandTest : public CommandTest, public ::testing::WithParamInterface<FailingCommand> {};
+
+TEST_P(FailingCommandTest, AnswersTheErrorReplyLogsItAndTheConnectionGoesOn) {
+    C().Send(rd::TextFrame(GetParam().command, "select Model from NoSuchTable"));
+    std::string error;
+    EXPECT_EQ(C().Status(&error), -1);
+    EXPECT_NE(error.find("NoSuchTable"), std::string::npos) << error;
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "Error.log.log").find(error), std::string::npos);
+    EXPECT_EQ(C().Exec("select 1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailingCommandTest,
+                         ::testing::Values(FailingCommand{"ExecSql", rd::kCmdExecSql},
+                                           FailingCommand{"OpenDataSet", rd::kCmdOpenDataSet},
+                                           FailingCommand{"ExecProc", rd::kCmdExecProc},
+                                           FailingCommand{"ExecProcRows", rd::kCmdExecProcRows}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTest, Command1102AnswersItsFixedErrorText) {
     C().Send(rd::TextFrame(1102, "anything"));
@@ -213,7 +237,9 @@ TEST_F(CommandTest, TwoClientsQueryInParallelOnTwoPoolEntries) {
     for (int i = 0; i < 20; ++i) EXPECT_GT(C().NextId("ID|Part"), 0);
     a.join();
     b.join();
-    EXPECT_GE(service_->Server()->DBPoolsMM().Size(), 1u);
+    // Entries are reused: never more than the commands that ran at once.
+    EXPECT_LE(service_->Server()->DBPoolsMM().Size(), 3u);
+    EXPECT_EQ(service_->Server()->DBPoolsMM().InUse(), 0u);
 }
 
 }  // namespace

@@ -10,23 +10,17 @@
 #include <signal.h>
 
 #include <fstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-unsigned short FreePort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, {asio::ip::tcp::v4(), 0});
-    return a.local_endpoint().port();
-}
-
 TEST(CrashTest, EveryBatchIsWholeOrAbsentAfterAKillDuringTheStream) {
     const fs::path folder = svctest::FreshFolder("crash");
     svctest::ServiceProcessGuard guard(folder);
     fs::copy_file(CORVA_SERVICE_PROGRAM, folder / "CorvaService");
-    const unsigned short port = FreePort();
+    const svctest::HeldPort held;
+    const unsigned short port = held.Port();
     std::ofstream(folder / "sys.ini") << "[System]\r\nServerPort=" << port << "\r\n";
     platform::ServiceControl service(platform::ServiceRegistration::InFolder("ICCORVA", folder.string(), "CorvaService"));
     ASSERT_TRUE(service.Start());
@@ -37,23 +31,26 @@ TEST(CrashTest, EveryBatchIsWholeOrAbsentAfterAKillDuringTheStream) {
         svctest::TestClient c(port);
         ASSERT_EQ(c.Login("admin", "admin"), 1001);
         ASSERT_EQ(c.Exec("create table Stream (Batch int not null, Line int not null)"), 1);
-        std::thread killer([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ::kill(service.Pid(), SIGKILL);
-        });
+        // Some batches are confirmed; the next one is on its way or running
+        // when the service is killed.
+        constexpr int kConfirmedBeforeKill = 50;
         try {
-            for (int batch = 1; batch < 100000; ++batch) {
+            for (int batch = 1;; ++batch) {
                 std::vector<std::string> lines;
                 for (int line = 1; line <= kLines; ++line)
                     lines.push_back("insert into Stream(Batch,Line) values(" + std::to_string(batch) + "," +
                                     std::to_string(line) + ")");
-                if (c.Batch(lines) != 1) break;
+                if (batch > kConfirmedBeforeKill) {
+                    c.Send(rd::BatchExecFrame(lines));
+                    ::kill(service.Pid(), SIGKILL);
+                    c.ReadInt32();  // the connection falls with the service
+                    break;
+                }
+                ASSERT_EQ(c.Batch(lines), 1);
                 confirmed = batch;
             }
         } catch (const std::exception&) {
-            // The connection fell with the service.
         }
-        killer.join();
     }
     ASSERT_GT(confirmed, 0);
     ASSERT_TRUE(svctest::Eventually([&] { return service.State() == platform::ServiceState::Stopped; }));

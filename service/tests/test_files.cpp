@@ -92,6 +92,25 @@ TEST_F(FileTest, UploadNamesThatAreNotPlainFileNamesAreRefused) {
     EXPECT_EQ(client_->Exec("select 1"), 1);
 }
 
+TEST_F(FileTest, APlainNameThatIsNotAnMd5IsStoredUnderThatName) {
+    FileTrans record;
+    record.Filesize = 4;
+    record.Filename = "Quote_2024";  // not hexadecimal digits
+    record.Fileext = ".txt";
+    std::string encoded(48, '\0');
+    encoded[0] = 4;
+    encoded[8] = static_cast<char>(record.Filename.size());
+    encoded.replace(9, record.Filename.size(), record.Filename);
+    encoded[41] = static_cast<char>(record.Fileext.size());
+    encoded.replace(42, record.Fileext.size(), record.Fileext);
+    client_->Send(rd::Frame(rd::kCmdUploadFile, encoded + "data"));
+    EXPECT_EQ(client_->ReadInt32(), 1);
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "Files" / "Quote_2024.txt"), "data");
+    std::string back;
+    EXPECT_EQ(Download("Quote_2024.txt", &back), 1);
+    EXPECT_EQ(back, "data");
+}
+
 TEST_F(FileTest, DownloadNamesThatLeaveTheFolderAreRefused) {
     svctest::PutFile(folder_ / "secret.txt", "do not serve");
     svctest::PutFile(folder_ / "Files" / "ok.txt", "fine");

@@ -4,6 +4,7 @@
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"
 #include "remotedata/transport/wire.h"
+#include "rmodb_svr.h"
 
 using svctest::TestClient;
 
@@ -55,7 +56,7 @@ TEST_F(FramingTest, AFrameWhoseFieldsDoNotFitItsLengthIsAnsweredAndTheNextFrameI
 
 TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffline) {
     auto c = LoggedIn();
-    ASSERT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
+    ASSERT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
     AdvanceClock(std::chrono::milliseconds(29000));
     // Still open: a request is answered.
     EXPECT_EQ(c->Exec("select 1"), 1);
@@ -69,14 +70,22 @@ TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffl
     EXPECT_TRUE(c->ClosedByPeer());
 }
 
-TEST_F(FramingTest, KeepAlivesKeepAConnectionOpen) {
+TEST_F(FramingTest, KeepAlivesAloneKeepAConnectionOpenPastTheIdleLimit) {
     auto c = LoggedIn();
+    ASSERT_EQ(service_->Server()->Socket()->Connections().size(), 1u);
+    auto held = service_->Server()->Socket()->Connections().front();
+    // A witness with no traffic after its login: the idle limit ends it.
+    auto silent = LoggedIn();
     for (int i = 0; i < 4; ++i) {
+        const int before = held->Client().RcvCount;
+        c->Send(rd::BareFrame(rd::kCmdKeepAlive));
+        ASSERT_TRUE(svctest::Eventually([&] { return held->Client().RcvCount > before; }));
         AdvanceClock(std::chrono::milliseconds(20000));
-        c->Send(rd::BareFrame(4));
-        // The keep-alive has been taken once a later request is answered.
-        ASSERT_EQ(c->Exec("select 1"), 1);
     }
+    // 80 seconds of the service's clock have passed, with nothing but the
+    // keep-alives on the wire.
+    EXPECT_TRUE(silent->ClosedByPeer());
+    EXPECT_EQ(c->Exec("select 1"), 1);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Start and stop of the service on its data folder.
+#include "engine.h"
 #include "process.h"
 #include "remotedata/protocol/protocol.h"
 #include "testing/temp_folder.h"
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"
+#include "rmodb_svr.h"
 
 #include <asio.hpp>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using svctest::TestClient;
 namespace fs = std::filesystem;
@@ -48,7 +51,7 @@ TEST_F(HostTest, TheStopEndsEveryConnectionAndLogsItsUserOff) {
     StartService();
     TestClient c(Port());
     ASSERT_EQ(c.Login("admin", "admin"), 1001);
-    ASSERT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
+    ASSERT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
     StopService();
     EXPECT_TRUE(c.ClosedByPeer());
     StartService();
@@ -109,22 +112,80 @@ TEST_F(HostTest, AStopLetsTheRequestInFlightFinish) {
     ASSERT_EQ(c.Exec("create table Big (ID int null)"), 1);
     std::vector<std::string> lines;
     for (int i = 0; i < 2000; ++i) lines.push_back("insert into Big values(" + std::to_string(i) + ")");
-    std::vector<std::string> ansi(lines.begin(), lines.end());
-    c.Send(rd::BatchExecFrame(ansi));
-    // The stop comes while the batch travels or runs: it is whole or absent,
-    // and when its reply went out it is whole.
-    StopService();
-    const std::int32_t status = [&] {
-        try {
-            return c.ReadInt32();
-        } catch (...) {
-            return 0;
-        }
-    }();
+    // Another writer holds the write lock, so the batch is surely in flight,
+    // waiting on its pool entry, when the stop comes.
+    auto holder = service_->DataModel()->Database()->OpenSession();
+    holder->Begin();
+    holder->Execute("insert into Big values(-1)");
+    c.Send(rd::BatchExecFrame(lines));
+    ASSERT_TRUE(svctest::Eventually([&] { return service_->Server()->DBPoolsMM().InUse() == 1; }));
+    std::thread stop([&] { StopService(); });
+    holder->Rollback();
+    stop.join();
+    holder.reset();
+    EXPECT_EQ(c.Status(), 1);
+    EXPECT_TRUE(c.ClosedByPeer());
     StartService();
-    const auto rows = Count("select count(*) from Big");
-    EXPECT_TRUE(rows == 0 || rows == 2000) << rows;
-    if (status == 1) EXPECT_EQ(rows, 2000);
+    EXPECT_EQ(Count("select count(*) from Big"), 2000);
+}
+
+// A copy of a backup file opened as a database, so the file itself stays
+// as the service wrote it.
+std::int64_t RowsInBackup(const fs::path& backup, const std::string& table) {
+    const fs::path copy = backup.string() + ".read";
+    fs::copy_file(backup, copy, fs::copy_options::overwrite_existing);
+    std::int64_t n = -1;
+    {
+        auto db = tsql::Database::Open(copy.string());
+        auto rs = db->OpenSession()->Query("select count(*) from " + table);
+        n = rs.rows.at(0).at(0).integer;
+    }
+    fs::remove(copy);
+    return n;
+}
+
+TEST_F(HostTest, AFailedStartLeavesTheBackupsOfTheLastGoodState) {
+    StartService();
+    Exec("create table Kept (ID int null)");
+    Exec("insert into Kept values(1)");
+    StopService();
+    StartService();  // mybak.bak: one row
+    StopService();   // backup.bak: one row
+    ASSERT_EQ(RowsInBackup(folder_ / "mybak.bak", "Kept"), 1);
+    ASSERT_EQ(RowsInBackup(folder_ / "backup.bak", "Kept"), 1);
+    // The database changes outside a good start (as a half-done upgrade
+    // would change it), and then the start fails.
+    {
+        auto db = tsql::Database::Open((folder_ / "corvadata" / "ICcorva.db").string());
+        db->OpenSession()->Execute("insert into Kept values(2)");
+    }
+    svctest::HeldPort taken;
+    asio::io_context io;
+    asio::ip::tcp::acceptor listening(io, {asio::ip::tcp::v4(), taken.Port()});
+    options_.port = taken.Port();
+    service_ = std::make_unique<TICCORVA>(options_);
+    ASSERT_FALSE(service_->ServiceStart());
+    StopService();
+    EXPECT_EQ(RowsInBackup(folder_ / "mybak.bak", "Kept"), 1);
+    EXPECT_EQ(RowsInBackup(folder_ / "backup.bak", "Kept"), 1);
+    EXPECT_FALSE(fs::exists(folder_ / "mybak.bak.pending"));
+}
+
+TEST_F(HostTest, ADatabaseFileThatCannotBeOpenedFailsTheStartAndIsLeftAsItWas) {
+    const std::string garbage = "not a database at all";
+    svctest::PutFile(folder_ / "corvadata" / "ICcorva.db", garbage);
+    service_ = std::make_unique<TICCORVA>(options_);
+    EXPECT_FALSE(service_->ServiceStart());
+    StopService();
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "corvadata" / "ICcorva.db"), garbage);
+    EXPECT_NE(rdtest::ReadFileBytes(folder_ / "mylog.log").find("is not available"), std::string::npos);
+    std::string dated;
+    for (const auto& e : fs::directory_iterator(folder_))
+        if (e.path().filename().string().size() == 12 && e.path().extension() == ".log")
+            dated += rdtest::ReadFileBytes(e.path());
+    EXPECT_NE(dated.find("Connect To db error"), std::string::npos) << dated;
+    EXPECT_FALSE(fs::exists(folder_ / "backup.bak"));
+    EXPECT_FALSE(fs::exists(folder_ / "mybak.bak"));
 }
 
 }  // namespace

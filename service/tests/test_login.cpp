@@ -26,8 +26,10 @@ protected:
 TEST_F(LoginTest, TheAdministratorOfAFreshDatabaseLogsInAndIsMarkedOnline) {
     TestClient c(Port());
     ASSERT_EQ(c.Login("admin", "admin"), 1001);
+    // The record of the login is written behind the reply.
+    EXPECT_TRUE(svctest::Eventually(
+        [&] { return Count("select LoginTimes from UserAccount where Username='admin'") == 1; }));
     EXPECT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
-    EXPECT_EQ(Count("select LoginTimes from UserAccount where Username='admin'"), 1);
     EXPECT_EQ(Scalar("select LastLoginIP from UserAccount where Username='admin'").text, "127.0.0.1");
     // The connection is usable after the login.
     EXPECT_EQ(c.Exec("select 1"), 1);
@@ -73,7 +75,7 @@ TEST_F(LoginTest, ADisabledAccountIsRefused) {
 TEST_F(LoginTest, LeadingBlanksOfTheAccountAreDropped) {
     TestClient c(Port());
     EXPECT_EQ(LoginWithText(c, "   admin|" + AdminHex()), 1001);
-    EXPECT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
+    EXPECT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
 }
 
 TEST_F(LoginTest, ALoginInTwoSegmentsIsReadWhenComplete) {

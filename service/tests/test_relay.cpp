@@ -86,6 +86,70 @@ TEST_F(RelayTest, APushNeverLandsInsideAReply) {
     }
 }
 
+TEST_F(RelayTest, AnAnswerToAFileOfferIsPushedWithItsCommandAndNotStored) {
+    auto sender = LoggedIn("admin", "admin");
+    auto receiver = LoggedIn("张三", "pw");
+    sender->Send(rd::TextFrame(rd::kCmdRelayFileOfferReply, rd::AnsiFromUtf8("张三，accepted")));
+    EXPECT_EQ(receiver->ReadText(), "1109，张三，accepted");
+    EXPECT_EQ(sender->Exec("select 1"), 1);
+    EXPECT_EQ(Count("select count(*) from HistoryMessage"), 0);
+    EXPECT_EQ(Count("select count(*) from LeaveMsg"), 0);
+}
+
+TEST_F(RelayTest, OneAccountOnTwoConnectionsIsServedOnBothAndPushedToTheFirst) {
+    auto first = LoggedIn("张三", "pw");
+    auto second = LoggedIn("张三", "pw");
+    auto sender = LoggedIn("admin", "admin");
+    sender->Send(rd::TextFrame(rd::kCmdRelayText, rd::AnsiFromUtf8("张三，hello")));
+    EXPECT_EQ(first->ReadText(), "2103，张三，hello");
+    EXPECT_EQ(sender->Exec("select 1"), 1);
+    // The second connection got nothing: its next bytes are its own reply.
+    EXPECT_EQ(second->Exec("select 2"), 1);
+    EXPECT_EQ(first->Exec("select 3"), 1);
+    EXPECT_TRUE(svctest::Eventually(
+        [&] { return Count("select LoginTimes from UserAccount where Username='张三'") == 2; }));
+}
+
+TEST_F(RelayTest, PushesAtTheMomentOfRequestsNeverLandBetweenARequestAndItsReply) {
+    auto sender = LoggedIn("admin", "admin");
+    auto receiver = LoggedIn("张三", "pw");
+    Exec("create table Ids (ID int null)");
+    const std::string push = rd::AnsiFromUtf8("1108，张三，x");
+    int pushesSeen = 0;
+    auto readPushesThenStatus = [&] {
+        for (;;) {
+            std::int32_t head = receiver->ReadInt32();
+            if (head < rd::kShortestPushText) return head;
+            EXPECT_EQ(receiver->ReadBytes(static_cast<std::size_t>(head)), push);
+            ++pushesSeen;
+        }
+    };
+    for (int round = 0; round < 1000; ++round) {
+        // Two requests in one write, and a push sent at the same moment:
+        // a push may come before the first reply (it was written before the
+        // requests arrived) or after the last, never between the replies.
+        sender->Send(rd::TextFrame(rd::kCmdRelayFileOffer, rd::AnsiFromUtf8("张三，x")));
+        receiver->Send(rd::TextFrame(rd::kCmdExecSql, "select 1") + rd::TextFrame(rd::kCmdNextId, "ID|Ids"));
+        ASSERT_EQ(readPushesThenStatus(), 1) << round;
+        ASSERT_EQ(receiver->Status(), 1) << round;  // the next reply follows at once
+        ASSERT_GT(receiver->ReadInt32(), 0) << round;
+    }
+    // The pushes not yet read are all still to come, whole.
+    while (pushesSeen < 1000) {
+        ASSERT_EQ(receiver->ReadInt32(), static_cast<std::int32_t>(push.size()));
+        EXPECT_EQ(receiver->ReadBytes(push.size()), push);
+        ++pushesSeen;
+    }
+}
+
+TEST_F(RelayTest, ABroadcastTooShortToTellFromAReplyIsKeptButNotPushed) {
+    auto sender = LoggedIn("admin", "admin");
+    sender->Send(rd::TextFrame(rd::kCmdBroadcast, "x"));
+    EXPECT_EQ(sender->Exec("select 1"), 1);
+    EXPECT_TRUE(svctest::Eventually(
+        [&] { return Count("select count(*) from HistoryMessage where Message='x' and Msgtype=1") == 1; }));
+}
+
 TEST_F(RelayTest, ABroadcastKeepsItsHistoryRowInATableThatRefusesNullReceivers) {
     Exec("drop table HistoryMessage");
     Exec("create table HistoryMessage (MessageID int IDENTITY(1,1) not null, Receiver varchar(50) not null, "

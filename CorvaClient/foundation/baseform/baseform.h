@@ -163,7 +163,9 @@ public:
     // ---- in-stock orders ------------------------------------------------------
     // A document goes as one batch: header and lines stored together or not
     // at all.
-    bool AddBuyOrder(const TModelInstockEx& order);
+    // `guards` go first in the batch: statements that refuse it (a number
+    // stored meanwhile by another user).
+    bool AddBuyOrder(const TModelInstockEx& order, const QStringList& guards = {});
     bool AddBuyMainOrder(const TModelInstockOrder& order);
     bool UpdateBuyMainOrder(const TModelInstockOrder& order);
     bool AddBuydetailOrder(const TModelInstockOrderDetail& detail);
@@ -177,7 +179,7 @@ public:
     QList<TModelInstockOrderDetail> GetBuyDetailOrders(const QString& OrderGuid);
 
     // ---- sales orders -----------------------------------------------------------
-    bool AddSellOrder(const TModelSellOrderEx& order);
+    bool AddSellOrder(const TModelSellOrderEx& order, const QStringList& guards = {});
     bool AddMainSellOrder(const TModelSellOrder& order);
     bool UpdateMainSellOrder(const TModelSellOrder& order);
     bool AddDetailSellOrder(const TModelSellOrderDetail& detail);
@@ -189,7 +191,7 @@ public:
     QList<TModelSellOrderDetail> GetSellOrderDetail(const QString& guid);
 
     // ---- processing orders ------------------------------------------------------
-    bool AddjiagongOrder(const TModelSellOrderEx& order);
+    bool AddjiagongOrder(const TModelSellOrderEx& order, const QStringList& guards = {});
     bool AddMainjiagongOrder(const TModelSellOrder& order);
     bool AddDetailjiagongOrder(const TModelSellOrderDetail& detail);
 

@@ -311,8 +311,8 @@ bool Tbaseform::AddQuoteBao(const QString& quotepriceguid, const QString& baocmp
 
 // ---- in-stock orders -----------------------------------------------------------------------------
 
-bool Tbaseform::AddBuyOrder(const TModelInstockEx& order) {
-    return WriteOrFalse(DocumentStatements(order, BuyHeadInsert, BuyLineInsert), true, false);
+bool Tbaseform::AddBuyOrder(const TModelInstockEx& order, const QStringList& guards) {
+    return WriteOrFalse(guards + DocumentStatements(order, BuyHeadInsert, BuyLineInsert), true, false);
 }
 
 bool Tbaseform::AddBuyMainOrder(const TModelInstockOrder& order) {
@@ -384,8 +384,8 @@ QList<TModelInstockOrderDetail> Tbaseform::GetBuyDetailOrders(const QString& Ord
 
 // ---- sales orders --------------------------------------------------------------------------------
 
-bool Tbaseform::AddSellOrder(const TModelSellOrderEx& order) {
-    return WriteOrFalse(DocumentStatements(order, SellHeadInsert, SellLineInsert), true, true);
+bool Tbaseform::AddSellOrder(const TModelSellOrderEx& order, const QStringList& guards) {
+    return WriteOrFalse(guards + DocumentStatements(order, SellHeadInsert, SellLineInsert), true, true);
 }
 
 bool Tbaseform::AddMainSellOrder(const TModelSellOrder& order) {
@@ -480,8 +480,8 @@ QList<TModelSellOrderDetail> Tbaseform::GetSellOrderDetail(const QString& guid) 
 
 // ---- processing orders -----------------------------------------------------------------------------
 
-bool Tbaseform::AddjiagongOrder(const TModelSellOrderEx& order) {
-    return WriteOrFalse(DocumentStatements(order, JiagongHeadInsert, JiagongLineInsert), true, false);
+bool Tbaseform::AddjiagongOrder(const TModelSellOrderEx& order, const QStringList& guards) {
+    return WriteOrFalse(guards + DocumentStatements(order, JiagongHeadInsert, JiagongLineInsert), true, false);
 }
 
 bool Tbaseform::AddMainjiagongOrder(const TModelSellOrder& order) {

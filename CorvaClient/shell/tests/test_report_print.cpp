@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
+#include <QPushButton>
 
 namespace {
 
@@ -40,8 +42,14 @@ protected:
                 box->done(QMessageBox::Ok);
             } else if (auto* dialog = qobject_cast<QDialog*>(modalWidget);
                        dialog && dialog->objectName() == QLatin1String("DesignForm")) {
+                if (dialog->property("seen").toBool())
+                    return;
+                dialog->setProperty("seen", true);
                 designerTitles << dialog->windowTitle();
-                dialog->reject();
+                if (onDesigner)
+                    QTimer::singleShot(0, dialog, [this, dialog] { onDesigner(dialog); });
+                else
+                    dialog->reject();
             }
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->objectName() == QLatin1String("PreviewForm") && window->isVisible()) {
@@ -68,6 +76,7 @@ protected:
     QStringList libraryBoxes;
     QStringList designerTitles;
     QStringList previewPages;
+    std::function<void(QDialog*)> onDesigner;
 };
 
 TEST_F(ReportPrintTest, WaybillIsPrintedWithItsData) {
@@ -101,6 +110,29 @@ TEST_F(ReportPrintTest, DesignedTemplateOpensInTheDesignerAndPreviewsWithData) {
     shell::ReportPreview(path, QStringLiteral("pmodel;pproduct"), content);
     EXPECT_EQ(previewPages, QStringList{QStringLiteral("第 1 / 1 页")});
     EXPECT_TRUE(libraryBoxes.isEmpty()) << libraryBoxes.join(QLatin1Char(';')).toStdString();
+}
+
+// A change saved in the designer reaches the stored template and the
+// printed document.
+TEST_F(ReportPrintTest, ASavedDesignPrintsWithTheChange) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    Exec("insert into PrintTemplate(PrintItem,Template,MD5) values('SellOrder','" +
+         QByteArray(kWaybill).toBase64().toStdString() + "','0')");
+    onDesigner = [](QDialog* designer) {
+        designer->findChild<QToolButton*>(QStringLiteral("tbstatic"))->click();
+        designer->findChild<QPushButton*>(QStringLiteral("btnsaveset"))->click();
+        designer->reject();
+    };
+    form->DesignPrintTemplate(QStringLiteral("SellOrder"));
+    EXPECT_EQ(libraryBoxes, QStringList({QStringLiteral("确定要保存吗？"), QStringLiteral("保存成功")}));
+    const QString path = ClientFolder() + QStringLiteral("SellOrder.xml");
+    EXPECT_EQ(Count("select count(*) from PrintTemplate where PrintItem='SellOrder' and MD5<>'0'"), 1);
+
+    const QString pdf = ClientFolder() + QStringLiteral("sell.pdf");
+    qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
+    shell::ReportPrint(path, QString(), QString());
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("静态文本"))) << PdfText(pdf).toStdString();
 }
 
 TEST_F(ReportPrintTest, AMissingLibraryIsToldNotHidden) {

@@ -20,15 +20,21 @@
 //   => ok                 the text runs without error
 //   => count N            rows changed by the text's last data change
 //   => counts N N ...     rows changed by each data change of a batch
-//   => error [fragment]   the text is refused (message contains fragment)
-//   => rows [any order]   followed by a header line of column names and one
-//                         line per row, cells separated by "|"; ends at a
-//                         blank line. NULL is null, '' the empty text, * any
-//                         value, 'text' keeps blanks; "()" names an unnamed
-//                         column. Numbers compare by value at the column's
-//                         scale ("~28.5417" to the places given, "=850.00"
-//                         as the exact text with its scale), dates may
-//                         leave out a zero time.
+//   => error fragment     the text is refused with a message that contains
+//                         the fragment; in an @batch case a line after the
+//                         first must fail, so that the rollback of the lines
+//                         before it is what the case shows
+//   => rows [any order]   followed by a header line of columns and one line
+//                         per row, cells separated by "|"; ends at a blank
+//                         line. A column is "name:type", its SQL Server type
+//                         word ("int", "varchar", "datetime"), exact numbers
+//                         with their scale ("decimal(,4)"); "()" names an
+//                         unnamed column. NULL is null, '' the empty text,
+//                         * any value, 'text' keeps blanks. Numbers compare
+//                         by value at the column's scale ("~28.5417" to the
+//                         places given, "=850.00" as the exact text with its
+//                         scale); date-times are written in full,
+//                         "yyyy-MM-dd HH:mm:ss.fff".
 //   => snapshot NAME      keeps the rows of the query under NAME
 //   => same NAME          the rows equal those kept under NAME
 #include "platform/tsql/engine.h"
@@ -72,7 +78,8 @@ struct Case {
     std::vector<long long> counts;
     std::string argument;  // error fragment or snapshot name
     bool anyOrder = false;
-    std::vector<std::string> header;
+    std::vector<std::string> header;  // column names
+    std::vector<std::string> types;   // their types, as ColumnType writes them
     std::vector<std::vector<std::string>> rows;
 };
 
@@ -142,6 +149,7 @@ void ParseExpectation(Case& c, const std::string& expectation, const std::string
     } else if (word == "error") {
         c.expect = Expect::Error;
         c.argument = rest;
+        if (rest.empty()) throw CaseFileError(where + ": an error needs a fragment of its message");
     } else if (word == "rows") {
         c.expect = Expect::Rows;
         c.anyOrder = rest == "any order";
@@ -187,7 +195,12 @@ std::vector<Case> ParseCaseFile(const fs::path& path) {
             } else if (StartsWith(line, "#")) {
                 continue;
             } else if (state == State::Header) {
-                current->header = SplitCells(line);
+                for (const auto& cell : SplitCells(line)) {
+                    auto colon = cell.rfind(':');
+                    if (colon == std::string::npos) throw CaseFileError(where() + ": column \"" + cell + "\" without its type");
+                    current->header.push_back(Trim(cell.substr(0, colon)));
+                    current->types.push_back(Trim(cell.substr(colon + 1)));
+                }
                 state = State::Rows;
             } else {
                 current->rows.push_back(SplitCells(line));
@@ -253,20 +266,13 @@ std::optional<long long> Unscaled(const std::string& text, int scale) {
     return negative ? -v : v;
 }
 
-// A date or date-time the case writes without milliseconds or without its
-// zero time, in the engine's full form.
-std::string FullDateTime(const std::string& s) {
-    auto isDigits = [&](size_t from, size_t n) {
-        if (from + n > s.size()) return false;
-        for (size_t i = from; i < from + n; ++i)
-            if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-        return true;
-    };
-    bool date = s.size() >= 10 && isDigits(0, 4) && s[4] == '-' && isDigits(5, 2) && s[7] == '-' && isDigits(8, 2);
-    if (!date) return s;
-    if (s.size() == 10) return s + " 00:00:00.000";
-    if (s.size() == 19 && s[10] == ' ') return s + ".000";
-    return s;
+// A result column's type as a case writes it: the type word, and the scale
+// of an exact number ("decimal(,4)"); text lengths are not compared.
+std::string ColumnType(const tsql::SqlType& t) {
+    std::string name = t.Name();
+    std::string word = name.substr(0, name.find('('));
+    if (t.id == tsql::TypeId::Decimal) word += "(," + std::to_string(t.scale) + ")";
+    return word;
 }
 
 std::string Unquote(const std::string& cell) {
@@ -322,7 +328,7 @@ bool CellMatches(const std::string& cell, const tsql::Value& v) {
             }
         }
         default:
-            return v.text == expected || v.text == FullDateTime(expected);
+            return v.text == expected;
     }
 }
 
@@ -358,6 +364,8 @@ std::string CompareRows(const Case& c, const tsql::ResultSet& rs) {
         std::string want = c.header[i] == "()" ? "" : c.header[i];
         if (Lower(want) != Lower(rs.columns[i].name))
             why << "column " << i + 1 << " is named \"" << rs.columns[i].name << "\", expected \"" << want << "\"; ";
+        if (ColumnType(rs.columns[i].type) != c.types[i])
+            why << "column " << i + 1 << " is " << ColumnType(rs.columns[i].type) << ", expected " << c.types[i] << "; ";
     }
     std::vector<bool> used(rs.rows.size(), false);
     if (rs.rows.size() != c.rows.size())
@@ -431,15 +439,20 @@ std::vector<std::string> StatementLines(const std::string& sql) {
 }
 
 // Runs a client statement list: one statement per line, all in one
-// transaction, as the data service runs a batch request.
-std::vector<std::int64_t> RunStatementList(tsql::Session& s, const std::string& sql) {
+// transaction, as the data service runs a batch request. `failedLine` gets
+// the number of the line that failed (from 1).
+std::vector<std::int64_t> RunStatementList(tsql::Session& s, const std::string& sql, size_t* failedLine = nullptr) {
     std::vector<std::int64_t> counts;
+    size_t number = 0;
     s.RunInTransaction([&](tsql::Session& tx) {
         for (const auto& line : StatementLines(sql)) {
+            ++number;
+            if (failedLine) *failedLine = number;
             auto result = tx.ExecuteBatch(line);
             counts.insert(counts.end(), result.rowsAffected.begin(), result.rowsAffected.end());
         }
     });
+    if (failedLine) *failedLine = 0;
     return counts;
 }
 
@@ -480,8 +493,19 @@ private:
                 else s_.ExecuteBatch(c.sql);
                 return "";
             case Expect::Error:
-                if (c.batch) RunStatementList(s_, c.sql);
-                else s_.ExecuteBatch(c.sql);
+                if (c.batch) {
+                    size_t failed = 0;
+                    try {
+                        RunStatementList(s_, c.sql, &failed);
+                    } catch (const tsql::Error&) {
+                        // Refused by its first line, the list would roll
+                        // nothing back.
+                        if (failed == 1) return "refused by its first line, so no rollback is shown";
+                        throw;
+                    }
+                } else {
+                    s_.ExecuteBatch(c.sql);
+                }
                 return "ran, but should be refused";
             case Expect::Count: {
                 auto n = c.batch ? RunStatementList(s_, c.sql) : std::vector<std::int64_t>{s_.Execute(c.sql)};
@@ -565,9 +589,11 @@ TEST(CorpusCaseFile, RefusesMalformedFiles) {
     } bad[] = {
         {"=== no expectation\nselect 1\n", "without expectation"},
         {"=== unknown\nselect 1\n=> maybe\n", "unknown expectation"},
-        {"=== ragged\nselect 1 a, 2 b\n=> rows\na | b\n1\n", "number of cells"},
+        {"=== ragged\nselect 1 a, 2 b\n=> rows\na:int | b:int\n1\n", "number of cells"},
         {"stray text\n", "outside a case"},
         {"=== count\nupdate x set y=1\n=> count\n", "needs its number"},
+        {"=== error\nselect 1/0\n=> error\n", "needs a fragment"},
+        {"=== untyped\nselect 1 a\n=> rows\na\n1\n", "without its type"},
     };
     auto folder = fs::temp_directory_path() / ("corva_corpus_parse_" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -598,8 +624,9 @@ TEST(CorpusCaseFile, ComparesValuesAsSqlServerShowsThem) {
         {"NULL", Value::Null(), true},
         {"''", Value::Str(""), true},
         {"NULL", Value::Str(""), false},
-        {"2026-01-05", Value::Str("2026-01-05 00:00:00.000"), true},
-        {"2026-01-05 10:00:00", Value::Str("2026-01-05 10:00:00.000"), true},
+        {"2026-01-05 00:00:00.000", Value::Str("2026-01-05 00:00:00.000"), true},
+        {"2026-01-05", Value::Str("2026-01-05 00:00:00.000"), false},
+        {"2026-01-05 10:00:00", Value::Str("2026-01-05 10:00:00.000"), false},
         {"2026-01-05 10:00:01", Value::Str("2026-01-05 10:00:00.000"), false},
         {"'a | b '", Value::Str("a | b "), true},
         {"*", Value::Null(), true},

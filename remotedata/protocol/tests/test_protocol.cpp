@@ -252,3 +252,23 @@ TEST(LoginLength, RefusesWhatCannotBeALogin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoginText, IsReadAsItIsWritten) {
+    const std::string message = rd::LoginMessage("admin", "0123456789ABCDEF");
+    auto login = rd::ParseLoginText(std::string_view(message).substr(4));
+    EXPECT_EQ(login.account, "admin");
+    EXPECT_EQ(login.passwordHex, "0123456789ABCDEF");
+    // Leading blanks of a piece are dropped; CR and LF separate like "|".
+    login = rd::ParseLoginText("  admin\r\nABCD");
+    EXPECT_EQ(login.account, "admin");
+    EXPECT_EQ(login.passwordHex, "ABCD");
+}
+
+TEST(LoginText, WithoutExactlyAnAccountAndAPasswordIsRefused) {
+    for (const char* text : {"", "admin", "admin|   ", "admin|AB|x", "'admin|AB'", "|AB"})
+        EXPECT_THROW(rd::ParseLoginText(text), rd::WireError) << text;
+}
+
+}  // namespace

@@ -6,10 +6,13 @@
 #include "remotedata/protocol/protocol.h"
 #include "testing/service_fixture.h"
 #include "testing/temp_folder.h"
+#include "testing/test_client.h"
+#include "remotedata/text/text_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <vector>
 
 
@@ -219,7 +222,49 @@ TEST_F(RmoClientTest, NextIdOfAnUnknownTableRaisesAndReadsNoId) {
     ASSERT_TRUE(Login());
     EXPECT_THROW(Client().GetNewId("ID", "NoSuchTable"), rd::RemoteError);
     EXPECT_EQ(Client().ExeSQl("select 1"), 1);
-    EXPECT_GT(Client().GetNewId("StockID", "Stock"), 0);
+    const auto next = Count("select isnull(max(StockID),0) from Stock") + 1;
+    EXPECT_EQ(Client().GetNewId("StockID", "Stock"), next);
+}
+
+TEST_F(RmoClientTest, PushesSentAtTheMomentOfRequestsAreReadPastAndEveryReplyIsItsOwn) {
+    ASSERT_TRUE(Login());
+    // The same account on a second link: pushes to it go to the first.
+    svctest::TestClient sender(Port());
+    ASSERT_EQ(sender.Login("admin", "admin"), 1001);
+    ASSERT_EQ(Client().ExeSQl("create table Ids (ID int null)"), 1);
+    const std::string offer = rd::TextFrame(rd::kCmdRelayFileOffer, rd::AnsiFromUtf8("admin，file.pdf"));
+    for (int round = 1; round <= 1000; ++round) {
+        sender.Send(offer);
+        if (round % 2) {
+            ASSERT_EQ(Client().ExeSQl("select 1"), 1) << round;
+        } else {
+            ASSERT_EQ(Client().GetNewId("ID", "Ids"), round / 2) << round;
+        }
+    }
+}
+
+TEST_F(RmoClientTest, ALoginLeftUnansweredIsALinkFailureAndTheReloginGoesOn) {
+    // A service that is stopping closes new links without an answer.
+    asio::io_context io;
+    asio::ip::tcp::acceptor closer(io, {asio::ip::make_address("127.0.0.1"), 0});
+    std::thread peer([&] {
+        asio::ip::tcp::socket s(io);
+        closer.accept(s);
+        char b[64];
+        asio::error_code ec;
+        s.read_some(asio::buffer(b), ec);  // the login message
+        s.close();
+    });
+    try {
+        Client().ConnToSvr("127.0.0.1", closer.local_endpoint().port(), "admin", "admin");
+        ADD_FAILURE() << "an unanswered login was taken as an answer";
+    } catch (const rd::RemoteError& e) {
+        EXPECT_STREQ(e.what(), rd::kConnectFailed);
+    }
+    peer.join();
+    EXPECT_FALSE(Client().FIsDisConn);
+    // The next login, to the service that came back, goes through.
+    EXPECT_TRUE(Login());
 }
 
 TEST_F(RmoClientTest, ReConnWithAHostNameDoesNotConnect) {

@@ -1,0 +1,617 @@
+#include "CorvaClient/foundation/documents/order_entry_form.h"
+
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/grid/excel_title.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace corva;
+
+namespace {
+
+// An event filter that reports the keys released in the grid's editor.
+class KeyReleaseWatcher : public QObject {
+public:
+    KeyReleaseWatcher(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease)
+            onKey_(static_cast<QKeyEvent*>(event)->key());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> onKey_;
+};
+
+// The cells whose text does not make a row a line.
+bool IsComputedField(const QString& field) {
+    const QString f = field.toLower();
+    return f == QLatin1String("chk") || f == QLatin1String("paymentamount") || f == QLatin1String("paymenttaxamount");
+}
+
+}  // namespace
+
+TOrderEntryForm::~TOrderEntryForm() { pickModel->setDataSet(nullptr); }
+
+TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
+    mainLayout = new QVBoxLayout(this);
+    headerLayout = new QGridLayout();
+    mainLayout->addLayout(headerLayout);
+    pmodelgrid = new TExcelGrid(this);
+    pmodelgrid->setObjectName(QStringLiteral("pmodelgrid"));
+    pmodelgrid->SetAutoAddRow(true);
+    pmodelgrid->SetAlternateColor(QColor(0xC8, 0xEC, 0xFF));  // 16772552 as BGR
+    pmodelgrid->setMinimumHeight(220);
+    mainLayout->addWidget(pmodelgrid, 1);
+    DBGridEh1 = new QTableView(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setMaximumHeight(180);
+    DBGridEh1->hide();
+    pickModel = new DataSetModel(this);
+    DBGridEh1->setModel(pickModel);
+    mainLayout->addWidget(DBGridEh1);
+    buttonLayout = new QHBoxLayout();
+    buttonLayout->addStretch(1);
+    mainLayout->addLayout(buttonLayout);
+
+    pmodelgrid->OnCellChange = [this](QObject*, int col, int row, QString& text) { OnCellChange(col, row, text); };
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { TakePickRow(index.row()); });
+    DBGridEh1->installEventFilter(new KeyReleaseWatcher(this, [this](int key) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DBGridEh1->currentIndex().isValid())
+            TakePickRow(DBGridEh1->currentIndex().row());
+        else if (key == Qt::Key_Escape)
+            pmodelgrid->setFocus();
+    }));
+    if (pmodelgrid->Editor())
+        pmodelgrid->Editor()->installEventFilter(new KeyReleaseWatcher(this, [this](int key) { OnEditorKey(key); }));
+}
+
+// ---- building -------------------------------------------------------------------------------------
+
+void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns) {
+    columns_ = columns;
+    pmodelgrid->SetColCount(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        TColumn& c = pmodelgrid->Columns()[i];
+        c.SetTitle(QString::fromUtf8(columns[i].title));
+        c.SetReadOnly(columns[i].readOnly);
+        c.SetVisible(columns[i].visible);
+    }
+    pmodelgrid->SetRowCount(1);
+}
+
+void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {
+    if (!label.isEmpty())
+        headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, (headerCount_ % 4) * 2);
+    headerLayout->addWidget(input, headerCount_ / 4, (headerCount_ % 4) * 2 + 1);
+    ++headerCount_;
+}
+
+TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
+    auto* edit = new TKestLabelEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMustDigital(digits);
+    edit->setReadOnly(readOnly);
+    PlaceInput(label, edit);
+    return edit;
+}
+
+TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto* edit = new TKestLabelEdit(box);
+    edit->setObjectName(QStringLiteral("EdtCode"));
+    auto* ellipsis = new QToolButton(box);
+    ellipsis->setObjectName(QStringLiteral("EdtCodeButton"));
+    ellipsis->setText(QStringLiteral("…"));
+    row->addWidget(edit, 1);
+    row->addWidget(ellipsis);
+    PlaceInput(label, box);
+    connect(ellipsis, &QToolButton::clicked, this, [this, edit, customType] { PickCompany(edit, customType); });
+    return edit;
+}
+
+QComboBox* TOrderEntryForm::AddCombo(const char* name, const QString& label, const QStringList& items, bool editable) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(editable);
+    box->addItems(items);
+    PlaceInput(label, box);
+    return box;
+}
+
+QDateEdit* TOrderEntryForm::AddDate(const char* name, const QString& label) {
+    auto* date = new QDateEdit(QDate::currentDate(), this);
+    date->setObjectName(QString::fromLatin1(name));
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    PlaceInput(label, date);
+    return date;
+}
+
+QPlainTextEdit* TOrderEntryForm::AddMemo(const char* name, const QString& label) {
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setMaximumHeight(48);
+    headerCount_ = (headerCount_ + 3) / 4 * 4;
+    headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, 0);
+    headerLayout->addWidget(memo, headerCount_ / 4, 1, 1, 7);
+    headerCount_ += 4;
+    return memo;
+}
+
+QPushButton* TOrderEntryForm::AddButton(const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    buttonLayout->addWidget(button);
+    return button;
+}
+
+void TOrderEntryForm::FillUserCombos(const QList<QComboBox*>& boxes) {
+    const QStringList names = GetUserNameList();
+    for (QComboBox* box : boxes) {
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+    }
+}
+
+void TOrderEntryForm::FillCurrencies(QComboBox* box) {
+    if (CurrencyList.IsEmpty())
+        GetCurrencyList();
+    box->clear();
+    if (CurrencyList.IsEmpty()) {
+        box->addItems({QStringLiteral("人民币"), QStringLiteral("美元"), QStringLiteral("港元"), QStringLiteral("其他")});
+    } else {
+        for (int i = 0; i < CurrencyList.Count(); ++i)
+            box->addItem(CurrencyList.Item(i).Name, CurrencyList.Item(i).Rate);
+    }
+    box->setCurrentIndex(0);
+}
+
+double TOrderEntryForm::SelectedRate(QComboBox* box) const {
+    const QVariant rate = box->currentData();
+    return rate.isValid() ? rate.toDouble() : 1.0;
+}
+
+// ---- lines -----------------------------------------------------------------------------------------
+
+int TOrderEntryForm::ColumnOf(const QString& field) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (field.compare(QString::fromLatin1(columns_[i].field), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList TOrderEntryForm::ColumnFields() const {
+    QStringList fields;
+    for (const LineColumn& c : columns_)
+        fields << QString::fromLatin1(c.field);
+    return fields;
+}
+
+void TOrderEntryForm::ClearAllData() {
+    pmodelgrid->HideEditor();
+    pmodelgrid->Clear();
+    pmodelgrid->SetRowCount(1);
+    DBGridEh1->hide();
+    CalcTotal();
+}
+
+int TOrderEntryForm::LineCount() const {
+    int last = -1;
+    for (int row = 0; row < pmodelgrid->RowCount(); ++row)
+        for (int col = 0; col < columns_.size(); ++col)
+            if (!IsComputedField(QString::fromLatin1(columns_[col].field)) &&
+                !pmodelgrid->GetCellText(col, row).trimmed().isEmpty())
+                last = row;
+    return last + 1;
+}
+
+QString TOrderEntryForm::LineText(int row, const QString& field) const {
+    const int col = ColumnOf(field);
+    return col < 0 || row >= pmodelgrid->RowCount() ? QString() : pmodelgrid->GetCellText(col, row);
+}
+
+double TOrderEntryForm::LineNumber(int row, const QString& field) const {
+    return StrToFloatOrZero(LineText(row, field).trimmed().toStdString());
+}
+
+corva::LineValues TOrderEntryForm::Line(int row) const {
+    LineValues line;
+    for (int col = 0; col < columns_.size(); ++col)
+        line.insert(QString::fromLatin1(columns_[col].field).toLower(), pmodelgrid->GetCellText(col, row));
+    return line;
+}
+
+void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& text) {
+    const int col = ColumnOf(field);
+    if (col < 0 || (MaxLines() > 0 && row >= MaxLines()))
+        return;
+    while (pmodelgrid->RowCount() <= row)
+        pmodelgrid->AddRow();
+    QString value = text;
+    OnCellChange(col, row, value);
+    pmodelgrid->SetCellText(col, row, value);
+    CalcTotal();
+}
+
+void TOrderEntryForm::AppendLine(const QVariantMap& values) {
+    int row = LineCount();
+    if (MaxLines() > 0 && row >= MaxLines())
+        return;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (ColumnOf(it.key()) >= 0 && it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) != 0)
+            SetLineText(row, it.key(), it.value().toString());
+    // The quantity last, so the amounts see the price.
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0)
+            SetLineText(row, it.key(), it.value().toString());
+    if (pmodelgrid->RowCount() <= row + 1 && (MaxLines() == 0 || row + 1 < MaxLines()))
+        pmodelgrid->AddRow();
+    CalcTotal();
+}
+
+void TOrderEntryForm::AddStockLine(const QVariantMap& stock) {
+    QVariantMap line = stock;
+    if (ColumnOf(QStringLiteral("PsellPrice")) >= 0)
+        for (auto it = stock.begin(); it != stock.end(); ++it)
+            if (it.key().compare(QLatin1String("PPrice"), Qt::CaseInsensitive) == 0)
+                line.insert(QStringLiteral("PsellPrice"), it.value());
+    AppendLine(line);
+    StockLineAdded(stock);
+}
+
+void TOrderEntryForm::SetHeaderText(const QString& controlName, const QString& text) {
+    QWidget* w = findChild<QWidget*>(controlName);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+    else if (auto* box = qobject_cast<QComboBox*>(w)) {
+        const int i = box->findText(text);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+        else if (box->isEditable())
+            box->setEditText(text);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        memo->setPlainText(text);
+}
+
+// ---- amounts ---------------------------------------------------------------------------------------
+
+double TOrderEntryForm::HeaderNumber(QLineEdit* edit) const {
+    return edit ? StrToFloatOrZero(edit->text().trimmed().toStdString()) : 0;
+}
+
+double TOrderEntryForm::TaxRate() const { return HeaderNumber(findChild<QLineEdit*>(QStringLiteral("EdtRate"))); }
+
+void TOrderEntryForm::RecomputeLine(int row) {
+    const LineAmounts a = AmountsOf(LineNumber(row, QStringLiteral("pquantity")), LineNumber(row, PriceField()), TaxRate());
+    const int amountCol = ColumnOf(QStringLiteral("PayMentAmount"));
+    const int taxCol = ColumnOf(QStringLiteral("PayMentTaxamount"));
+    const bool empty = LineText(row, QStringLiteral("pquantity")).trimmed().isEmpty() &&
+                       LineText(row, PriceField()).trimmed().isEmpty();
+    pmodelgrid->SetCellText(amountCol, row, empty ? QString() : NumberText(a.amount));
+    pmodelgrid->SetCellText(taxCol, row, empty ? QString() : NumberText(a.taxAmount));
+}
+
+void TOrderEntryForm::RecomputeAllLines() {
+    if (LineCount() == 0)
+        return;
+    recomputing_ = true;
+    for (int row = 0; row < LineCount(); ++row)
+        RecomputeLine(row);
+    recomputing_ = false;
+    CalcTotal();
+}
+
+double TOrderEntryForm::SumOfLines(const QString& field) const {
+    double sum = 0;
+    for (int row = 0; row < LineCount(); ++row)
+        if (!LineText(row, QStringLiteral("pmodel")).trimmed().isEmpty())
+            sum += LineNumber(row, field);
+    return sum;
+}
+
+void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
+    const QString field = QString::fromLatin1(columns_.value(col).field);
+    const bool quantity = field.compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0;
+    const bool price = field.compare(PriceField(), Qt::CaseInsensitive) == 0;
+    if (!quantity && !price) {
+        if (!recomputing_ && field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0)
+            QMetaObject::invokeMethod(this, [this] { CalcTotal(); }, Qt::QueuedConnection);
+        return;
+    }
+    const double q = quantity ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, QStringLiteral("pquantity"));
+    const double p = price ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, PriceField());
+    const LineAmounts a = AmountsOf(q, p, TaxRate());
+    pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentAmount")), row, NumberText(a.amount));
+    pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentTaxamount")), row, NumberText(a.taxAmount));
+    // The total reads the grid, which takes the typed text only after this handler.
+    QMetaObject::invokeMethod(this, [this] { CalcTotal(); }, Qt::QueuedConnection);
+}
+
+// ---- pick list ---------------------------------------------------------------------------------------
+
+void TOrderEntryForm::OnEditorKey(int key) {
+    const int col = pmodelgrid->Col();
+    const QString field = QString::fromLatin1(columns_.value(col).field);
+    const bool model = field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0;
+    const bool replace = field.compare(QLatin1String("ReplaceModel"), Qt::CaseInsensitive) == 0;
+    if (!model && !replace) {
+        DBGridEh1->hide();
+        return;
+    }
+    if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) && model && DBGridEh1->isVisible()) {
+        DBGridEh1->setFocus();
+        DBGridEh1->selectRow(0);
+        return;
+    }
+    const QString text = pmodelgrid->Editor() ? pmodelgrid->Editor()->text() : QString();
+    try {
+        FillPickList(pmodelgrid->Row(), text.trimmed(), replace);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColumn) {
+    const QString sql = PickListSql(row, key, replaceColumn);
+    if (sql.isEmpty())
+        return;
+    if (!tmpqry) {
+        // The window's own, so that the base window's lookups on the shared
+        // pool datasets never empty the list under the user's eyes.
+        pickData_ = std::make_unique<TClientDataSet>();
+        tmpqry = pickData_.get();
+    }
+    pickModel->setDataSet(nullptr);
+    tmpqry->Close();
+    QuerySql(sql, tmpqry);
+    pickModel->setDataSet(tmpqry);
+    pickRow_ = row;
+    pickReplace_ = replaceColumn;
+    DBGridEh1->setVisible(tmpqry->Active() && tmpqry->RecordCount() > 0);
+}
+
+void TOrderEntryForm::TakePickRow(int row) {
+    if (!tmpqry || !tmpqry->Active() || row < 0 || row >= tmpqry->RecordCount() || pickRow_ < 0)
+        return;
+    LineValues stock;
+    for (int f = 0; f < tmpqry->FieldCount(); ++f)
+        stock.insert(QString::fromStdString(tmpqry->Fields(f).FieldName()).toLower(),
+                     QString::fromStdString(tmpqry->CellEditText(row, f)));
+    FillFromPick(pickRow_, stock, pickReplace_);
+    DBGridEh1->hide();
+    pmodelgrid->setFocus();
+    CalcTotal();
+}
+
+// ---- header and lines shared by the documents -------------------------------------------------------------
+
+bool TOrderEntryForm::CheckRequired(const QList<QPair<QLineEdit*, QString>>& required) {
+    for (const auto& [edit, message] : required) {
+        if (edit->text().trimmed().isEmpty()) {
+            edit->setFocus();
+            Message(message, QStringLiteral("提示"), Icon::None);
+            return false;
+        }
+    }
+    pmodelgrid->HideEditor();
+    CalcTotal();
+    if (LineCount() == 0) {
+        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), Icon::None);
+        return false;
+    }
+    return true;
+}
+
+TModelSellOrderDetail TOrderEntryForm::SellDetailOf(int row, const QString& orderGuid) const {
+    TModelSellOrderDetail d;
+    d.SalesOrderDetailGUID = NewGuidText();
+    d.SalesOrderGuid = orderGuid;
+    d.PModel = LineText(row, "pmodel");
+    d.PProductor = LineText(row, "pproductor");
+    d.PPackage = LineText(row, "ppackage");
+    d.PProductDate = LineText(row, "pproductdate");
+    d.Packaging = LineText(row, "packaging");
+    d.StoreLocation = LineText(row, "storelocation");
+    d.Marking = LineText(row, "marking");
+    d.CompanyCode = LineText(row, "companycode");
+    d.ReplaceModel = LineText(row, "replacemodel");
+    d.PMemo = LineText(row, "pmemo");
+    d.Punit = LineText(row, "punit");
+    d.Description = LineText(row, "description");
+    d.Description2 = LineText(row, "description2");
+    d.PQuantity = LineNumber(row, "pquantity");
+    d.Weight = LineNumber(row, "weight");
+    d.PCostPrice = LineNumber(row, "pcostprice");
+    d.PPrice = LineNumber(row, "pprice");
+    d.Psellprice = LineNumber(row, "psellprice");
+    d.PaymentAmount = LineNumber(row, "paymentamount");
+    d.PaymentTaxAmount = LineNumber(row, "paymenttaxamount");
+    d.yunfei = LineNumber(row, "yunfei");
+    d.Huikou = LineNumber(row, "huikou");
+    d.Qitafei = LineNumber(row, "qitafei");
+    return d;
+}
+
+void TOrderEntryForm::PickCompany(QLineEdit* codeEdit, int customType) {
+    QWidget* picker = CreateWindow(QStringLiteral("TChoseCustomerForm"));
+    if (!picker) {
+        ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        return;
+    }
+    picker->setProperty("CustomType", customType);
+    if (RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+        codeEdit->setText(picker->property("currentcode").toString());
+    delete picker;
+}
+
+void TOrderEntryForm::ShowCompany(const TModelcustomer& company, const QList<QLineEdit*>& inputs) {
+    const QStringList values = {company.CompanyName, company.LinkMan, company.Phone, company.Fax, company.Address};
+    for (int i = 0; i < inputs.size() && i < values.size(); ++i)
+        inputs[i]->setText(values[i]);
+}
+
+// ---- saving ---------------------------------------------------------------------------------------------
+
+bool TOrderEntryForm::ConfirmSave(int kept, int skipped) {
+    if (kept == 0) {
+        Message(QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"), Icon::Error);
+        return false;
+    }
+    const QString question = skipped > 0 ? QStringLiteral("合规则的库存条数为：") + QString::number(kept) +
+                                               QStringLiteral("，确定要保存吗？")
+                                         : QStringLiteral("确定要保存吗？");
+    return Message(question, QStringLiteral("请问"), Icon::Question, true);
+}
+
+bool TOrderEntryForm::MakeCode(QLineEdit* codeEdit) {
+    try {
+        const auto code = MakeDocumentCode(*this, kind_);
+        if (!code) {
+            ReportFailure(QStringLiteral("单据号无法生成：") + codeEdit->text());
+            return false;
+        }
+        codeEdit->setText(*code);
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+bool TOrderEntryForm::StoreNewDocument(QLineEdit* codeEdit, const std::function<bool(const QStringList&)>& store) {
+    // Each refusal because of a taken number moves on to the next number; a
+    // refusal for any other reason ends the save.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString code = codeEdit->text();
+        if (store({CodeFreeGuard(kind_, code)}))
+            return true;
+        if (!CodeTaken(*this, kind_, code) || !MakeCode(codeEdit))
+            return false;
+    }
+    return false;
+}
+
+void TOrderEntryForm::ReportFailure(const QString& text) {
+    WriteDailyLog(text.toStdString());
+    Message(text, QStringLiteral("错误"), Icon::Error);
+}
+
+// ---- printing ---------------------------------------------------------------------------------------------
+
+QList<PrintValues> TOrderEntryForm::MergedRecords(const QList<LineValues>& lines, int& rows) const {
+    const QList<LineValues> merged = MergeForPrint(lines);
+    rows = merged.size();
+    QList<PrintValues> records;
+    for (const LineValues& row : merged)
+        if (!row.value(QStringLiteral("pmodel")).trimmed().isEmpty() &&
+            StrToFloatOrZero(row.value(QStringLiteral("pquantity")).trimmed().toStdString()) != 0)
+            records << RecordOf(row, VisibleFields(), PriceField(), PriceField());
+    return records;
+}
+
+QStringList TOrderEntryForm::VisibleFields() const {
+    QStringList fields;
+    for (const LineColumn& c : columns_)
+        if (c.visible)
+            fields << QString::fromLatin1(c.field);
+    return fields;
+}
+
+PrintValues TOrderEntryForm::CompanyHead(const QString& nameOverride, const QString& telOverride) const {
+    return {{QStringLiteral("MycompanyName"),
+             nameOverride.trimmed().isEmpty() ? CompanyProfile.CompanyName : nameOverride},
+            {QStringLiteral("MycompanyEngName"), CompanyProfile.CompanyEngName},
+            {QStringLiteral("MyAddress"), CompanyProfile.Address},
+            {QStringLiteral("MyTel"), telOverride.trimmed().isEmpty() ? CompanyProfile.Telephone : telOverride},
+            {QStringLiteral("MyFax"), CompanyProfile.Fax},
+            {QStringLiteral("MyWebSite"), CompanyProfile.Homepage},
+            {QStringLiteral("CurrentDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}};
+}
+
+QString TOrderEntryForm::RemarkText(const QString& memo) const {
+    QString text;
+    if (memo.isEmpty())
+        return text;
+    for (const QString& line : memo.split(QLatin1Char('\n')))
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+bool TOrderEntryForm::PrintDocument(const QString& item, const QString& templatePath, const QString& fields,
+                                    const corva::PrintDocument& document) {
+    const QString folder = ProgramFolder();
+    try {
+        if (templatePath == folder + item + QStringLiteral(".xml")) {
+            const TemplateState state = SyncTemplate(*this, folder, item);
+            if (state != TemplateState::Ready) {
+                Message(state == TemplateState::Missing ? QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml")
+                                                        : QStringLiteral("读取打印模板失败"),
+                        QStringLiteral("警告"), Icon::Warning);
+                return false;
+            }
+        }
+        QString error;
+        const QString dataPath = folder + item + QStringLiteral("pro.xml");
+        if (!WritePrintData(dataPath, document, &error)) {
+            ReportFailure(QStringLiteral("打印数据无法写入：") + error);
+            return false;
+        }
+        Preview(templatePath, fields, dataPath);
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+// ---- user interface ---------------------------------------------------------------------------------------
+
+bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel) {
+    const shell::MsgIcon shown = icon == Icon::Information ? shell::MsgIcon::Information
+                                 : icon == Icon::Warning   ? shell::MsgIcon::Warning
+                                 : icon == Icon::Error     ? shell::MsgIcon::Error
+                                 : icon == Icon::Question  ? shell::MsgIcon::Question
+                                                           : shell::MsgIcon::None;
+    return shell::ShowMessage(this, text, caption, shown, okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
+}
+
+void TOrderEntryForm::Preview(const QString&, const QString&, const QString&) {}
+
+QWidget* TOrderEntryForm::CreateWindow(const QString& className) { return shell::ModuleRegistry::Create(className); }
+
+int TOrderEntryForm::RunModal(QWidget* window) { return shell::RunModal(window); }
+
+QString TOrderEntryForm::ProgramFolder() const { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }

@@ -1,0 +1,386 @@
+#include "CorvaClient/trade/purchase/order_addstock_form.h"
+
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/money_text.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace corva;
+
+namespace {
+
+const QList<TOrderEntryForm::LineColumn> kBuyColumns = {
+    {"Pmodel", "型号*"},
+    {"Pproductor", "品牌"},
+    {"ppackage", "封装"},
+    {"pquantity", "数量*"},
+    {"Punit", "单位"},
+    {"Weight", "重量"},
+    {"pproductdate", "年份"},
+    {"packaging", "包装"},
+    {"pcostprice", "成本价"},
+    {"pprice", "定价"},
+    {"PayMentAmount", "不含税金额", true},
+    {"PaymentTaxAmount", "含税金额", true},
+    {"Storelocation", "位置"},
+    {"Marking", "Mark"},
+    {"Pmemo", "备注"},
+    {"Description", "描述一"},
+    {"Description2", "描述二"},
+    {"Description3", "描述三"},
+};
+
+const char* const kBuyFields =
+    "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;PCostPrice;PayMentTaxamount;Pmemo";
+
+QDateTime AtDate(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+}  // namespace
+
+TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : ShellOrderEntryForm(DocumentKind::BuyOrder, parent) {
+    setObjectName(QStringLiteral("TOrder_addStockForm"));
+    setWindowTitle(QStringLiteral("入库单"));
+    FormCreate();
+    edtordernum = AddEdit("edtordernum", QStringLiteral("入库单号："));
+    edtOrderDate = AddDate("edtOrderDate", QStringLiteral("入库日期："));
+    EdtBuyer = AddCombo("EdtBuyer", QStringLiteral("采购员："), {}, false);
+    EdtCode = AddCodeEdit(QStringLiteral("供应商编码：*"), 2);
+    edtName = AddEdit("edtName", QStringLiteral("供应商名称：*"));
+    EdtMan = AddEdit("EdtMan", QStringLiteral("供应商联系人："));
+    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
+    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
+    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+    Boxpaytype = AddCombo("Boxpaytype", QStringLiteral("交易方式："),
+                          {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"),
+                           QStringLiteral("挂欠"), QStringLiteral("其他")},
+                          false);
+    Boxpaytype->setCurrentIndex(3);
+    BoxMoneyType = AddCombo("BoxMoneyType", QStringLiteral("交易币种："), {}, false);
+    EdtReceiver = AddEdit("EdtReceiver", QStringLiteral("收货人："));
+    EdtPayed = AddEdit("EdtPayed", QStringLiteral("已付款："), true);
+    EdtRate = AddEdit("EdtRate", QStringLiteral("税率："), true);
+    EdtFreight = AddEdit("EdtFreight", QStringLiteral("我方承担运费："), true);
+    EdtOthermoney = AddEdit("EdtOthermoney", QStringLiteral("我方承担其他费用："), true);
+    EdtMemo = AddEdit("EdtMemo", QStringLiteral("备注："));
+    EdtneedPay = AddEdit("EdtneedPay", QStringLiteral("总金额："), true);
+    BuildLineGrid(kBuyColumns);
+    pmodelgrid->SetShowFooter(true);
+
+    QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
+    QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
+    QPushButton* close = AddButton("BtnClose", QStringLiteral("关闭"));
+    connect(submit, &QPushButton::clicked, this, &TOrder_addStockForm::BtnSubmitClick);
+    connect(print, &QPushButton::clicked, this, &TOrder_addStockForm::btnprintClick);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    try {
+        FillUserCombos({EdtBuyer});
+        FillCurrencies(BoxMoneyType);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+    connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
+    for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
+        connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
+}
+
+void TOrder_addStockForm::ClearAllData() { TOrderEntryForm::ClearAllData(); }
+
+void TOrder_addStockForm::showEvent(QShowEvent* event) {
+    ShellOrderEntryForm::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+    if (opertype == OTAdd)
+        QTimer::singleShot(100, this, &TOrder_addStockForm::PrepareNew);
+    else if (!lastguid.isEmpty())
+        QTimer::singleShot(100, this, &TOrder_addStockForm::LoadStored);
+}
+
+void TOrder_addStockForm::PrepareNew() {
+    MakeCode(edtordernum);
+    edtOrderDate->setDate(QDate::currentDate());
+}
+
+void TOrder_addStockForm::LoadStored() {
+    try {
+        TModelInstockEx order = GetBuyOrder(lastguid);
+        if (order.InStockGUID.isEmpty())
+            return;
+        OldInstockEx = order;
+        Dispdata(order);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TOrder_addStockForm::Dispdata(const TModelInstockEx& value) {
+    edtordernum->setText(value.OrderCode);
+    edtOrderDate->setDate(value.InStockDate.date());
+    EdtBuyer->setCurrentIndex(EdtBuyer->findText(value.BuyerUserName));
+    EdtCode->setText(value.CompanyCode);
+    // The stored values win over the supplier's current ones.
+    edtName->setText(value.CompanyName);
+    EdtMan->setText(value.Linkman);
+    EdtTel->setText(value.Phone);
+    EdtFax->setText(value.Fax);
+    edtaddress->setText(value.Address);
+    EdtReceiver->setText(value.ReceiveMan);
+    Boxpaytype->setCurrentIndex(Boxpaytype->findText(value.PayMethod));
+    BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(value.PayCurrency));
+    EdtPayed->setText(NumberText(value.PayAmount));
+    EdtRate->setText(NumberText(value.TaxRate));
+    EdtFreight->setText(NumberText(value.CarriageAmount));
+    EdtOthermoney->setText(NumberText(value.OthersAmount));
+    EdtMemo->setText(value.Remark);
+    TOrderEntryForm::ClearAllData();
+    for (const TModelInstockOrderDetail& d : value.Stocks)
+        AppendLine({{"pmodel", d.PModel}, {"pproductor", d.PProductor}, {"ppackage", d.PPackage},
+                    {"weight", NumberText(d.Weight)}, {"pproductdate", d.PProductDate},
+                    {"pcostprice", NumberText(d.PCostPrice)}, {"pprice", NumberText(d.PPrice)},
+                    {"storelocation", d.StoreLocation}, {"pmemo", d.PMemo}, {"packaging", d.Packaging},
+                    {"marking", d.Marking}, {"punit", d.Punit}, {"description", d.Description},
+                    {"description2", d.Description2}, {"description3", d.Description3},
+                    {"pquantity", NumberText(d.PQuantity)}});
+    CalcTotal();
+}
+
+void TOrder_addStockForm::SupplierLookup() {
+    const QString code = EdtCode->text().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        const TModelcustomer supplier = GetCustomerByCode(code, 2);
+        isnewcustomer = supplier.CustomerGuid.isEmpty();
+        if (isnewcustomer)
+            return;
+        ShowCompany(supplier, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+QString TOrder_addStockForm::PickListSql(int row, const QString& key, bool replaceColumn) const {
+    if (key.isEmpty() || replaceColumn)
+        return QString();
+    return BuyPickListSql(key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
+                          LineText(row, QStringLiteral("pproductdate")));
+}
+
+void TOrder_addStockForm::FillFromPick(int row, const LineValues& stock, bool) {
+    for (const char* f : {"pmodel", "pproductor", "ppackage", "weight", "pproductdate", "packaging", "pprice",
+                          "storelocation", "marking", "pmemo", "pcostprice", "punit"})
+        SetLineText(row, QString::fromLatin1(f), stock.value(QString::fromLatin1(f)));
+    // Received goods take the stock row's quantity; the user lowers it.
+    SetLineText(row, QStringLiteral("pquantity"), stock.value(QStringLiteral("pquantity")));
+    if (pmodelgrid->RowCount() <= row + 1)
+        pmodelgrid->AddRow();
+}
+
+void TOrder_addStockForm::CalcTotal() {
+    EdtneedPay->setText(NumberText(HeaderNumber(EdtFreight) + SumOfLines(QStringLiteral("PaymentTaxAmount")) +
+                                   HeaderNumber(EdtOthermoney)));
+}
+
+void TOrder_addStockForm::StockLineAdded(const QVariantMap& stock) {
+    for (auto it = stock.begin(); it != stock.end(); ++it)
+        if (it.key().compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0 &&
+            !it.value().toString().trimmed().isEmpty())
+            EdtCode->setText(it.value().toString());
+}
+
+TModelInstockEx TOrder_addStockForm::BuildOrder(int& skipped) const {
+    TModelInstockEx o;
+    const bool stored = OldInstockEx.has_value();
+    o.InStockGUID = stored ? OldInstockEx->InStockGUID : NewGuidText();
+    o.CreateTime = stored ? OldInstockEx->CreateTime : QDateTime::currentDateTime();
+    o.AddUserID = stored ? OldInstockEx->AddUserID : CurrentUserId;
+    o.AddUserName = stored ? OldInstockEx->AddUserName : CurrentUserName;
+    // An edited order keeps its stored in-stock date.
+    o.InStockDate = stored ? OldInstockEx->InStockDate : AtDate(edtOrderDate->date());
+    o.OrderCode = edtordernum->text();
+    o.CompanyCode = EdtCode->text().trimmed();
+    o.CompanyName = edtName->text();
+    o.Linkman = EdtMan->text();
+    o.Phone = EdtTel->text();
+    o.Fax = EdtFax->text();
+    o.Address = edtaddress->text();
+    o.BuyerUserName = EdtBuyer->currentText();
+    o.PayCurrency = BoxMoneyType->currentText();
+    o.huirate = SelectedRate(BoxMoneyType);
+    o.PayMethod = Boxpaytype->currentText();
+    o.PayAmount = HeaderNumber(EdtPayed);
+    o.TotalAmount = HeaderNumber(EdtneedPay);
+    o.TaxRate = HeaderNumber(EdtRate);
+    o.CarriageAmount = HeaderNumber(EdtFreight);
+    o.OthersAmount = HeaderNumber(EdtOthermoney);
+    o.ReceiveMan = EdtReceiver->text();
+    o.Remark = EdtMemo->text();
+    skipped = 0;
+    for (int row = 0; row < LineCount(); ++row) {
+        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0) {
+            ++skipped;
+            continue;
+        }
+        TModelInstockOrderDetail d;
+        d.PModel = LineText(row, "pmodel");
+        d.PProductor = LineText(row, "pproductor");
+        d.PPackage = LineText(row, "ppackage");
+        d.PQuantity = LineNumber(row, "pquantity");
+        d.Weight = LineNumber(row, "weight");
+        d.PProductDate = LineText(row, "pproductdate");
+        d.Packaging = LineText(row, "packaging");
+        d.PCostPrice = LineNumber(row, "pcostprice");
+        d.PPrice = LineNumber(row, "pprice");
+        d.PayAmount = LineNumber(row, "paymentamount");
+        d.PayTaxAmount = LineNumber(row, "paymenttaxamount");
+        d.StoreLocation = LineText(row, "storelocation");
+        d.Marking = LineText(row, "marking");
+        d.PMemo = LineText(row, "pmemo");
+        d.Punit = LineText(row, "punit");
+        d.Description = LineText(row, "description");
+        d.Description2 = LineText(row, "description2");
+        d.Description3 = LineText(row, "description3");
+        d.InstockGuid = o.InStockGUID;
+        d.CompanyCode = o.CompanyCode;
+        d.InStockDetailGUID = NewGuidText();
+        o.Stocks.append(d);
+    }
+    return o;
+}
+
+bool TOrder_addStockForm::Save() {
+    if (!CheckRequired({{EdtCode, QStringLiteral("供应商编码必须输入")},
+                        {edtName, QStringLiteral("供应商名称必须输入")},
+                        {edtordernum, QStringLiteral("入库单号必须输入")}}))
+        return false;
+    if (opertype == OTLook) {
+        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    try {
+        if (opertype == OTmodi) {
+            if (!OldInstockEx) {
+                ReportFailure(QStringLiteral("保存失败"));
+                return false;
+            }
+            if (GetBuyOrder(OldInstockEx->InStockGUID).Audited) {
+                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
+                return false;
+            }
+        } else if (!MakeCode(edtordernum)) {
+            return false;
+        }
+        int skipped = 0;
+        TModelInstockEx order = BuildOrder(skipped);
+        if (!ConfirmSave(order.Stocks.size(), skipped))
+            return false;
+        const bool ok = opertype == OTAdd ? StoreNewDocument(edtordernum,
+                                                             [&](const QStringList& guards) {
+                                                                 order.OrderCode = edtordernum->text();
+                                                                 return AddBuyOrder(order, guards);
+                                                             })
+                                          : UpdateBuyOrder(order);
+        if (!ok) {
+            Message(QStringLiteral("保存失败"), QStringLiteral("提示"), Icon::None);
+            return false;
+        }
+        if (opertype == OTAdd)
+            AddLog(QStringLiteral("新增入库单"), static_cast<const TModelInstockOrder*>(nullptr),
+                   static_cast<const TModelInstockOrder*>(&order), 1);
+        else
+            AddLog(QStringLiteral("修改入库单"), static_cast<const TModelInstockOrder*>(&*OldInstockEx),
+                   static_cast<const TModelInstockOrder*>(&order), 2);
+        Message(QStringLiteral("保存完毕"), QStringLiteral("提示"), Icon::None);
+        OldInstockEx = order;
+        lastguid = order.InStockGUID;
+        opertype = OTmodi;
+        AddSupplier();
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(QStringLiteral("保存失败：") + QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void TOrder_addStockForm::AddSupplier() {
+    const QString code = EdtCode->text().trimmed();
+    if (!isnewcustomer || CustomerExists(code, 2))
+        return;
+    TModelcustomer c;
+    c.CustomerGuid = NewGuidText();
+    c.CompanyName = edtName->text();
+    c.CompanyCode = code;
+    c.LinkMan = EdtMan->text();
+    c.Phone = EdtTel->text();
+    c.Fax = EdtFax->text();
+    c.Address = edtaddress->text();
+    c.CustomerType = 2;
+    c.AddUserID = c.UpdateUserid = CurrentUserId;
+    c.AddUserName = CurrentUserName;
+    c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+    if (addCustomer(c))
+        isnewcustomer = false;
+    else
+        ReportFailure(QStringLiteral("供应商资料保存失败：") + code);
+}
+
+void TOrder_addStockForm::BtnSubmitClick() {
+    if (!Save())
+        return;
+    modalResult = QDialog::Accepted;
+    close();
+}
+
+corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
+    corva::PrintDocument doc;
+    doc.head = CompanyHead(QString(), QString());
+    doc.head << PrintValues{{"Provider", edtName->text()},
+                            {"LinkMan", EdtMan->text()},
+                            {"Phone", EdtTel->text()},
+                            {"Fax", EdtFax->text()},
+                            {"Address", edtaddress->text()},
+                            {"OrderDate", edtOrderDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {"OrderCode", edtordernum->text()},
+                            {"Remark", EdtMemo->text()},
+                            {"BigAmount", QString::fromStdString(MoneyToChineseCapital(HeaderNumber(EdtneedPay)))},
+                            {"NumAmount", EdtneedPay->text()},
+                            {"Cost", NumberText(HeaderNumber(EdtFreight) + HeaderNumber(EdtOthermoney))},
+                            {"Freight", EdtFreight->text()},
+                            {"OtherMoney", EdtOthermoney->text()},
+                            {"AddUserName", CurrentUserName}};
+    for (int row = 0; row < LineCount(); ++row) {
+        PrintValues record = RecordOf(Line(row), VisibleFields(), PriceField(), PriceField());
+        // The in-stock order prints its texts as they stand, blanks included.
+        for (auto& [field, text] : record)
+            if (field.compare(PriceField(), Qt::CaseInsensitive) != 0)
+                text = LineText(row, field);
+        doc.records << record;
+    }
+    doc.padding = std::max(0, 8 - LineCount());
+    return doc;
+}
+
+void TOrder_addStockForm::btnprintClick() {
+    pmodelgrid->HideEditor();
+    if (LineCount() == 0) {
+        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        return;
+    }
+    CalcTotal();
+    PrintDocument(QStringLiteral("BuyOrder"), ProgramFolder() + QStringLiteral("BuyOrder.xml"),
+                  QString::fromLatin1(kBuyFields), BuyPrintData());
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TOrder_addStockForm"),
+                                              [](QWidget* owner) { return new TOrder_addStockForm(owner); });

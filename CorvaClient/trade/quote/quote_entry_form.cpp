@@ -1,0 +1,267 @@
+#include "CorvaClient/trade/quote/quote_entry_form.h"
+
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace corva;
+
+TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCaption, const QString& matchGridName,
+                                 const QStringList& titles, QWidget* parent)
+    : Tbaseform(parent) {
+    FormCreate();
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout();
+    const auto edit = [&](const char* name, const QString& label) {
+        auto* e = new TKestLabelEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        header->addWidget(new QLabel(label, this));
+        header->addWidget(e);
+        return e;
+    };
+    edtcode = edit("edtcode", codeLabel);
+    auto* ellipsis = new QToolButton(this);
+    ellipsis->setObjectName(QStringLiteral("edtcodeButton"));
+    ellipsis->setText(QStringLiteral("…"));
+    header->addWidget(ellipsis);
+    lbllinkman = edit("lbllinkman", QStringLiteral("联系人："));
+    lbltel = edit("lbltel", QStringLiteral("联系电话："));
+    layout->addLayout(header);
+    quotegrid = new TExcelGrid(this);
+    quotegrid->setObjectName(QStringLiteral("quotegrid"));
+    quotegrid->SetColCount(titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        quotegrid->Columns()[i].SetTitle(titles[i]);
+    quotegrid->SetRowCount(1);
+    quotegrid->setMinimumHeight(240);
+    layout->addWidget(quotegrid, 1);
+    matchGrid = new QTableView(this);
+    matchGrid->setObjectName(matchGridName);
+    matchGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    matchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    matchGrid->setMaximumHeight(150);
+    matchGrid->hide();
+    matchModel_ = new DataSetModel(this);
+    matchGrid->setModel(matchModel_);
+    layout->addWidget(matchGrid);
+    bottom_ = new QVBoxLayout();
+    auto* buttons = new QHBoxLayout();
+    buttons->addLayout(bottom_);
+    buttons->addStretch(1);
+    btnsave = new QPushButton(saveCaption, this);
+    btnsave->setObjectName(QStringLiteral("btnsave"));
+    btnsave->setProperty("Tag", 1);
+    buttons->addWidget(btnsave);
+    layout->addLayout(buttons);
+
+    connect(btnsave, &QPushButton::clicked, this, &TQuoteEntryForm::btnsaveClick);
+    connect(edtcode, &QLineEdit::textChanged, this, &TQuoteEntryForm::CompanyLookup);
+    connect(ellipsis, &QToolButton::clicked, this, [this] {
+        QWidget* picker = shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
+        if (!picker)
+            return ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        picker->setProperty("CustomType", CompanyType());
+        if (shell::RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+            edtcode->setText(picker->property("currentcode").toString());
+        delete picker;
+    });
+    connect(matchGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { TakeMatch(i.row()); });
+    quotegrid->OnCellChange = [this](QObject*, int col, int, QString& text) {
+        if (col == 0 && !text.trimmed().isEmpty())
+            ShowMatches(text.trimmed());
+    };
+    quotegrid->OnClick = [this](QObject*) { matchGrid->setVisible(quotegrid->Col() == 0 && matchGrid->model()->rowCount() > 0); };
+}
+
+TQuoteEntryForm::~TQuoteEntryForm() { matchModel_->setDataSet(nullptr); }
+
+bool TQuoteEntryForm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
+    return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
+                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
+}
+
+void TQuoteEntryForm::ReportFailure(const QString& text) {
+    WriteDailyLog(text.toStdString());
+    Say(text, QStringLiteral("错误"), int(shell::MsgIcon::Error));
+}
+
+void TQuoteEntryForm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    FormShow();
+    quotegrid->SetAutoAddRow(opertype == OTAdd);
+}
+
+void TQuoteEntryForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    ClearRows();
+    opertype = OTAdd;
+    matchGrid->hide();
+    baoid = 0;
+    currentguid.clear();
+    Tbaseform::closeEvent(event);
+}
+
+void TQuoteEntryForm::ClearRows() {
+    quotegrid->HideEditor();
+    quotegrid->Clear();
+    quotegrid->SetRowCount(0);
+}
+
+void TQuoteEntryForm::AddInquiryRow(const QStringList& cells) {
+    const int row = quotegrid->AddRow();
+    static const int kColumns[] = {0, 1, 2, 3, 4, 6};
+    for (int i = 0; i < cells.size() && i < 6; ++i)
+        quotegrid->SetCellText(kColumns[i], row, cells[i]);
+}
+
+QString TQuoteEntryForm::Cell(int col, int row) const { return quotegrid->GetCellText(col, row); }
+
+void TQuoteEntryForm::CompanyLookup() {
+    const QString code = edtcode->text().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        const TModelcustomer c = GetCustomerByCode(code, CompanyType());
+        isKnownCompany_ = !c.CustomerGuid.isEmpty();
+        if (!isKnownCompany_)
+            return;
+        lbllinkman->setText(c.LinkMan);
+        lbltel->setText(c.Phone);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TQuoteEntryForm::ShowMatches(const QString& text) {
+    try {
+        if (!matches_)
+            matches_ = std::make_unique<TClientDataSet>();
+        matchModel_->setDataSet(nullptr);
+        matches_->Close();
+        QuerySql(QStringLiteral("select top 5 pmodel,Pproductor,Ppackage,Pproductdate,Pprice,pquantity  from stock "
+                                "where Pmodel like ") +
+                     SqlT(QLatin1Char('%') + text + QLatin1Char('%')),
+                 matches_.get());
+        matchModel_->setDataSet(matches_.get());
+        matchGrid->setVisible(matches_->RecordCount() > 0);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TQuoteEntryForm::TakeMatch(int row) {
+    if (!matches_ || row < 0 || row >= matches_->RecordCount())
+        return;
+    const int target = std::max(0, quotegrid->Row());
+    const auto text = [&](int field) { return QString::fromStdString(matches_->CellEditText(row, field)); };
+    quotegrid->SetCellText(0, target, text(0));
+    if (Cell(1, target).trimmed().isEmpty())
+        quotegrid->SetCellText(1, target, QStringLiteral("1"));
+    quotegrid->SetCellText(2, target, text(1));
+    quotegrid->SetCellText(3, target, text(2));
+    quotegrid->SetCellText(4, target, text(3));
+    quotegrid->SetCellText(6, target, text(4));
+    matchGrid->hide();
+    quotegrid->setFocus();
+}
+
+bool TQuoteEntryForm::StoreRow(TModelQuotePrice& q) {
+    if (opertype != OTAdd && !currentguid.isEmpty()) {
+        if (!UpdateQuotePrice(q))
+            return false;
+        if (baoid > 0)
+            return ExecAnSql(QStringLiteral("Update QuoteBao set QuotePrice=") + SqlT(q.QuotePrice) +
+                             QStringLiteral(" where baoid=") + SqlI(baoid));
+        if (StrToFloatOrZero(q.QuotePrice.trimmed().toStdString()) > 0)
+            return AddQuoteBao(q.QuotePriceGUID, q.Baocmpcode, q.BaoLinkman, q.Baophone, q.QuotePrice, q.Remark,
+                               CurrentUserName, CurrentUserId);
+        return true;
+    }
+    return AddQuotePrice(q);
+}
+
+bool TQuoteEntryForm::btnsaveClick() {
+    quotegrid->HideEditor();
+    // The reasons are shown, so the user knows what is missing.
+    if (lbllinkman->text().trimmed().isEmpty()) {
+        lbllinkman->setFocus();
+        Say(QStringLiteral("联系人必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        return false;
+    }
+    if (lbltel->text().trimmed().isEmpty()) {
+        lbltel->setFocus();
+        Say(QStringLiteral("联系电话必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        return false;
+    }
+    if (quotegrid->RowCount() == 0) {
+        Say(QStringLiteral("询价记录必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        return false;
+    }
+    if (!Say(QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), int(shell::MsgIcon::Question), true))
+        return false;
+    savedRows = faultyRows = 0;
+    try {
+        for (int row = 0; row < quotegrid->RowCount(); ++row) {
+            const QString quantity = Cell(1, row).trimmed();
+            // A quantity that is not a number is no inquiry, rather than one for 0 pieces.
+            if (Cell(0, row).trimmed().isEmpty() || quantity.isEmpty() || !IsFloatText(quantity.toStdString())) {
+                ++faultyRows;
+                continue;
+            }
+            TModelQuotePrice q;
+            q.QuotePriceGUID = opertype != OTAdd ? currentguid : NewGuidText();
+            q.PModel = Cell(0, row);
+            q.PQuantity = StrToFloatOrZero(quantity.toStdString());
+            q.PProductor = Cell(2, row);
+            q.PPackage = Cell(3, row);
+            q.PProductDate = Cell(4, row);
+            q.ExpectPrice = Cell(5, row);
+            q.QuotePrice = Cell(6, row);
+            q.Remark = Cell(7, row);
+            q.Huoqi = Cell(8, row);
+            q.OrderLevel = Cell(9, row);
+            q.Description = Cell(10, row);
+            q.Description2 = Cell(11, row);
+            q.AddUserID = CurrentUserId;
+            q.AddUserName = CurrentUserName;
+            q.Finished = q.QuotePrice.trimmed().isEmpty() ? 0 : 1;
+            q.CreateTime = q.Updatetime = QDateTime::currentDateTime();
+            q.UpdateUserid = CurrentUserId;
+            FillInquiry(q);
+            if (!StoreRow(q)) {
+                ReportFailure(QStringLiteral("询价保存失败：") + q.PModel);
+                return false;
+            }
+            ++savedRows;
+            AddLog(LogTitle(), static_cast<const TModelQuotePrice*>(nullptr), &q, opertype == OTAdd ? 1 : 2);
+            Stored(q);
+        }
+        AfterSave();
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+        return false;
+    }
+    Say(QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) + QStringLiteral(" 正确的记录数：") +
+            QString::number(savedRows) + QStringLiteral(" 异常记录数：") + QString::number(faultyRows),
+        QStringLiteral("提示"), int(shell::MsgIcon::Information));
+    close();
+    return true;
+}

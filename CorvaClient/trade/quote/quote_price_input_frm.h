@@ -1,0 +1,21 @@
+#pragma once
+// TQuotePriceInputFrm: records the price inquiries a customer makes, with
+// the own offer, and tells a colleague about each stored inquiry.
+#include "CorvaClient/trade/quote/quote_entry_form.h"
+
+class TQuotePriceInputFrm : public TQuoteEntryForm {
+    Q_OBJECT
+public:
+    explicit TQuotePriceInputFrm(QWidget* parent = nullptr);
+
+    bool isnewcustomer = false;
+    QComboBox* cbbWho;
+
+protected:
+    int CompanyType() const override { return 1; }
+    void FillInquiry(TModelQuotePrice& q) const override;
+    QString LogTitle() const override { return QStringLiteral("记录客户询价"); }
+    void Stored(const TModelQuotePrice& q) override;
+    void AfterSave() override;
+    void showEvent(QShowEvent* event) override;
+};

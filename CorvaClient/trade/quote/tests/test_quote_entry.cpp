@@ -1,0 +1,88 @@
+// The two inquiry windows against a real data service.
+#include "CorvaClient/trade/quote/quote_myprice_frm.h"
+#include "CorvaClient/trade/quote/quote_price_input_frm.h"
+
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "testing/shell_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+class QuoteTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        colleague = AddUser("colleague", "pw", 0);
+        LogIn();
+    }
+    template <class Form>
+    std::unique_ptr<Form> Open() {
+        auto f = std::make_unique<Form>();
+        f->ClearRows();
+        f->show();
+        f->edtcode->setText("K1");
+        f->lbllinkman->setText("Zhang");
+        f->lbltel->setText("0755");
+        return f;
+    }
+    int colleague = 0;
+};
+
+TEST_F(QuoteTest, ThreeInquiriesToAColleagueGiveThreeNoticesAfterTheyAreStored) {
+    auto f = Open<TQuotePriceInputFrm>();
+    f->AddInquiryRow({"LM358", "100", "TI", "SOP8", "22+", "1.2"});
+    f->AddInquiryRow({"NE555", "50", "", "", "", ""});
+    f->AddInquiryRow({"TL431", "20", "", "", "", "0.5"});
+    f->AddInquiryRow({"AMS1117", "lots", "", "", "", ""});
+    f->AddInquiryRow({"", "", "", "", "", ""});
+    f->cbbWho->setCurrentIndex(f->cbbWho->findText("colleague"));
+    ASSERT_GT(f->cbbWho->currentIndex(), 0);
+    messages.clear();
+    ASSERT_TRUE(f->btnsaveClick());
+    EXPECT_EQ(Count("select count(*) from QuotePrice where QuoteType=1"), 3);
+    EXPECT_EQ(Count("select count(*) from QuoteBao"), 2) << "offers of the rows with a price";
+    EXPECT_EQ(Count("select count(*) from NoticeInfo where noticetype=6 and receuserid=" + std::to_string(colleague) +
+                    " and message in (select QuotePriceGUID from QuotePrice)"),
+              3);
+    EXPECT_TRUE(messages.contains("提示|记录总数：5 正确的记录数：3 异常记录数：2")) << messages.join("\n").toStdString();
+    EXPECT_EQ(Count("select count(*) from QuotePrice where PModel='AMS1117'"), 0) << "a quantity that is no number";
+    EXPECT_EQ(Text("select CompanyName from Customer where CompanyCode='K1'"), "Zhang");
+}
+
+TEST_F(QuoteTest, MissingContactIsRefusedWithItsReason) {
+    auto f = Open<TQuotePriceInputFrm>();
+    f->lbllinkman->clear();
+    f->AddInquiryRow({"LM358", "1", "", "", "", ""});
+    messages.clear();
+    EXPECT_FALSE(f->btnsaveClick());
+    EXPECT_EQ(messages, QStringList{"提示|联系人必须输入"});
+    EXPECT_EQ(Count("select count(*) from QuotePrice"), 0);
+}
+
+TEST_F(QuoteTest, AModifyIsStoredAndLoggedAsAModify) {
+    Exec("insert into QuotePrice(QuotePriceGUID,PModel,PQuantity,QuoteType) values('{Q1}','OLD',1,1)");
+    auto f = Open<TQuotePriceInputFrm>();
+    f->opertype = OTmodi;
+    f->currentguid = "{Q1}";
+    f->AddInquiryRow({"NEW", "5", "", "", "", "0"});
+    ASSERT_TRUE(f->btnsaveClick());
+    EXPECT_EQ(Text("select PModel from QuotePrice where QuotePriceGUID='{Q1}'"), "NEW");
+    EXPECT_EQ(Count("select count(*) from QuoteBao"), 0) << "an offer of 0 is no offer";
+    EXPECT_EQ(Count("select OperateType from OperationLog where OperateName='记录客户询价'"), 2);
+}
+
+TEST_F(QuoteTest, AnOwnInquiryStoresItsTypeTheOfferAndALogRow) {
+    auto f = Open<TquotemypriceFrm>();
+    f->AddInquiryRow({"STM32F103", "10", "ST", "LQFP48", "", "8.5"});
+    ASSERT_TRUE(f->btnsaveClick());
+    EXPECT_EQ(Count("select count(*) from QuotePrice where QuoteType=2 and Linkman='admin'"), 1);
+    EXPECT_EQ(Count("select count(*) from QuoteBao where BaoCmpCode='K1' and BaoLinkMan='Zhang' and BaoPhone='0755'"),
+              1);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='记录我的询价'"), 1);
+    EXPECT_EQ(Count("select count(*) from Customer"), 0) << "no supplier is ever created here";
+}
+
+}  // namespace

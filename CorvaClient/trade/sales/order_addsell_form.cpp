@@ -1,0 +1,732 @@
+#include "CorvaClient/trade/sales/order_addsell_form.h"
+
+#include "remotedata/files/cfger.h"
+#include "remotedata/files/daily_log.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/text/money_text.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/text/value_text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace corva;
+
+namespace {
+
+const QList<TOrderEntryForm::LineColumn> kSellColumns = {
+    {"chk", "不打"},
+    {"Pmodel", "型号*"},
+    {"Pproductor", "品牌"},
+    {"ppackage", "封装"},
+    {"pproductdate", "年份"},
+    {"packaging", "包装"},
+    {"Storelocation", "位置"},
+    {"Marking", "Mark"},
+    {"pquantity", "数量*"},
+    {"PUnit", "单位"},
+    {"Weight", "重量"},
+    {"pprice", "定价"},
+    {"PsellPrice", "售价"},
+    {"PayMentAmount", "不含税金额", true},
+    {"PayMentTaxAmount", "含税金额", true},
+    {"CompanyCode", "供应商编码"},
+    {"ReplaceModel", "替代型号"},
+    {"Pmemo", "备注"},
+    {"Description", "描述一"},
+    {"Description2", "描述二"},
+    {"yunfei", "运费"},
+    {"huikou", "回扣"},
+    {"qitafei", "其他费"},
+    // Filled from the stock pick and saved, never shown.
+    {"Pcostprice", "成本价", false, false},
+};
+
+const char* const kSellFields =
+    "pmodel;Pproductor;ppackage;pproductdate;Punit;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"
+    "PayMentTaxamount;Pmemo;Description;Description2";
+
+std::string SystemText(const char* key, const char* fallback) {
+    TCFGer* cfg = ConfigFile();
+    if (!cfg)
+        return fallback;
+    cfg->SetSecton("System");
+    return cfg->ReadString(key, fallback);
+}
+
+int SystemInt(const char* key, int fallback) {
+    TCFGer* cfg = ConfigFile();
+    if (!cfg)
+        return fallback;
+    cfg->SetSecton("System");
+    return cfg->Readint(key, fallback);
+}
+
+double Num(const QString& text) { return StrToFloatOrZero(text.trimmed().toStdString()); }
+
+QDateTime AtDate(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+}  // namespace
+
+TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(DocumentKind::SellOrder, parent) {
+    setObjectName(QStringLiteral("TOrder_AddSellForm"));
+    setWindowTitle(QStringLiteral("销售单"));
+    FormCreate();
+    const QStringList payTypes = {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"),
+                                  QStringLiteral("挂欠"), QStringLiteral("其他")};
+    edtordernum = AddEdit("edtordernum", QStringLiteral("销售单号："));
+    edtSellDate = AddDate("edtSellDate", QStringLiteral("出库日期："));
+    Edtstatus = AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
+    edtreleaseType = AddCombo("edtreleaseType", QStringLiteral("交货方式："),
+                              {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"),
+                               QStringLiteral("后勤送货")},
+                              true);
+    edtSendman = AddCombo("edtSendman", QStringLiteral("交货员："), {}, true);
+    edtSeller = AddCombo("edtSeller", QStringLiteral("销售人员："), {}, false);
+    edtOrderdate = AddDate("edtOrderdate", QStringLiteral("单据日期："));
+    EdtDeliverdate = AddDate("EdtDeliverdate", QStringLiteral("交货日期："));
+    edtDeposit = AddEdit("edtDeposit", QStringLiteral("客户定金："));
+    EdtCode = AddCodeEdit(QStringLiteral("客户编码：*"), 1);
+    edtName = AddEdit("edtName", QStringLiteral("客户名称：*"));
+    EdtMan = AddEdit("EdtMan", QStringLiteral("联系人："));
+    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
+    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
+    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+    Boxpaytype = AddCombo("Boxpaytype", QStringLiteral("收款方式："), payTypes, false);
+    BoxMoneyType = AddCombo("BoxMoneyType", QStringLiteral("交易币种："), {}, false);
+    edtReceMoneyman = AddCombo("edtReceMoneyman", QStringLiteral("收款人："), {}, true);
+    EdtRate = AddEdit("EdtRate", QStringLiteral("税率："), true);
+    EdtFreight = AddEdit("EdtFreight", QStringLiteral("客户承担运费："), true);
+    EdtOthermoney = AddEdit("EdtOthermoney", QStringLiteral("客户承担其他费用："), true);
+    edtneed = AddEdit("edtneed", QStringLiteral("总金额："), false, true);
+    edtneed->setEnabled(false);
+    EdtPayed = AddEdit("EdtPayed", QStringLiteral("已收款："), true);
+    RecvMoneyDate = AddDate("RecvMoneyDate", QStringLiteral("收款期限："));
+    edtqian = AddEdit("edtqian", QStringLiteral("前结欠款："), true);
+    edtamountqian = AddEdit("edtamountqian", QStringLiteral("累计欠款："), true);
+    edtxingyong = AddEdit("edtxingyong", QStringLiteral("信用额度："), false, true);
+    for (QLineEdit* red : {edtqian, edtamountqian, edtxingyong})
+        red->setStyleSheet(QStringLiteral("color: red"));
+    tmpcmpname = AddEdit("tmpcmpname", QStringLiteral("打印公司名："));
+    tmptel = AddEdit("tmptel", QStringLiteral("打印联系电话："));
+    chktaoprint = new QCheckBox(QStringLiteral("套打"), this);
+    chktaoprint->setObjectName(QStringLiteral("chktaoprint"));
+    PlaceInput(QString(), chktaoprint);
+    Remark = AddMemo("Remark", QStringLiteral("备注："));
+    lblhistory = new QLabel(this);
+    lblhistory->setObjectName(QStringLiteral("lblhistory"));
+    lblhistory->setStyleSheet(QStringLiteral("color: red"));
+    headerLayout->addWidget(new QLabel(QStringLiteral("历史价格："), this), headerCount_ / 4, 0);
+    headerLayout->addWidget(lblhistory, headerCount_ / 4, 1);
+    auto* hint = new QLabel(QStringLiteral("什么是替代型号？  "), this);
+    hint->setStyleSheet(QStringLiteral("color: blue"));
+    headerLayout->addWidget(hint, headerCount_ / 4, 2);
+    cbbtemplate = new QComboBox(this);
+    cbbtemplate->setObjectName(QStringLiteral("cbbtemplate"));
+    headerLayout->addWidget(new QLabel(QStringLiteral("销售单模板"), this), headerCount_ / 4, 4);
+    headerLayout->addWidget(cbbtemplate, headerCount_ / 4, 5);
+    headerCount_ += 4;
+
+    BuildLineGrid(kSellColumns);
+    pmodelgrid->SetShowFooter(true);
+
+    QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
+    QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
+    QPushButton* preview = AddButton("btnpreview", QStringLiteral("打印"));
+    auto* menu = new QMenu(preview);
+    menu->setObjectName(QStringLiteral("pmPrintsellorder"));
+    QAction* n1 = menu->addAction(QStringLiteral("打印销售合同"));
+    n1->setObjectName(QStringLiteral("N1"));
+    preview->setMenu(menu);
+    QPushButton* express = AddButton("xiaokestbutton2", QStringLiteral("打印快递单"));
+    QPushButton* close = AddButton("BtnClose", QStringLiteral("关闭"));
+    connect(quick, &QPushButton::clicked, this, &TOrder_AddSellForm::btnquickprintClick);
+    connect(submit, &QPushButton::clicked, this, &TOrder_AddSellForm::BtnSubmitClick);
+    connect(preview, &QPushButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
+    connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
+    connect(express, &QPushButton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (LineCount() > 0 && opertype == OTAdd &&
+            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
+            return;
+        this->close();
+    });
+
+    Edtstatus->setCurrentIndex(SystemInt("SellOrderstatus", 0));
+    edtreleaseType->setCurrentIndex(SystemInt("releaseType", 0));
+    Boxpaytype->setCurrentIndex(SystemInt("Boxpaytype", 0));
+    tmpcmpname->setText(QString::fromStdString(SystemText("cmpname", "")));
+    tmptel->setText(QString::fromStdString(SystemText("cmptel", "")));
+    TCFGer* cfg = ConfigFile();
+    if (cfg) {
+        cfg->SetSecton("System");
+        chktaoprint->setChecked(cfg->ReadBoolean("TaoPrint", false));
+    }
+    connect(chktaoprint, &QCheckBox::toggled, this, [](bool on) {
+        if (TCFGer* c = ConfigFile()) {
+            c->SetSecton("System");
+            c->WriteBoolean("TaoPrint", on);
+            c->UpdateFile();
+        }
+    });
+    FillTemplates();
+    try {
+        FillUserCombos({edtSendman, edtSeller, edtReceMoneyman});
+        FillCurrencies(BoxMoneyType);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+    EdtRate->setText(QStringLiteral("0"));
+    edtxingyong->setText(QStringLiteral("0"));
+    RecvMoneyDate->setDate(QDate::currentDate().addDays(7));
+
+    connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CustomerLookup);
+    connect(EdtCode, &QLineEdit::editingFinished, this, &TOrder_AddSellForm::CompleteCode);
+    for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney, EdtPayed})
+        connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
+    for (QLineEdit* e : {edtneed, edtqian})
+        connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
+    pmodelgrid->OnColRowChanged = [this](QObject*, int, int row) {
+        lblhistory->clear();
+        QTimer::singleShot(1500, this, [this, row] { LookupHistoryPrice(row); });
+    };
+}
+
+TOrder_AddSellForm::~TOrder_AddSellForm() = default;
+
+// ---- opening ------------------------------------------------------------------------------------
+
+void TOrder_AddSellForm::ClearAllData() {
+    Remark->clear();
+    TOrderEntryForm::ClearAllData();
+}
+
+void TOrder_AddSellForm::showEvent(QShowEvent* event) {
+    ShellOrderEntryForm::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+    isnewcustomer = false;
+    if (opertype == OTAdd)
+        QTimer::singleShot(50, this, &TOrder_AddSellForm::PrepareNew);
+    else if (!lastguid.isEmpty())
+        QTimer::singleShot(150, this, &TOrder_AddSellForm::LoadStored);
+}
+
+void TOrder_AddSellForm::PrepareNew() {
+    MakeCode(edtordernum);
+    edtSeller->setCurrentIndex(edtSeller->findText(CurrentUserName));
+}
+
+void TOrder_AddSellForm::LoadStored() {
+    try {
+        TModelSellOrderEx order = GetSellOrder(lastguid);
+        if (order.OrderCode.isEmpty() && order.SalesOrderID == 0) {
+            OldSellstockEx.reset();
+            return;
+        }
+        OldSellstockEx = order;
+        Dispdata(order);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
+    edtordernum->setText(value.OrderCode);
+    edtSellDate->setDate(value.SalesDate.date());
+    Edtstatus->setCurrentIndex(value.SalesStatus - 1);
+    edtreleaseType->setEditText(value.ReleaseMethod);
+    edtSendman->setEditText(value.Deliveryman);
+    edtSeller->setCurrentIndex(edtSeller->findText(value.SalesUserName));
+    edtOrderdate->setDate(value.OrderDate.date());
+    EdtDeliverdate->setDate(value.Deliverdate.date());
+    edtDeposit->setText(NumberText(value.DepositAmount));
+    edtName->setText(value.CompanyName);
+    EdtMan->setText(value.Linkman);
+    EdtTel->setText(value.Phone);
+    EdtFax->setText(value.Fax);
+    edtaddress->setText(value.Address);
+    EdtCode->setText(value.CompanyCode);
+    Boxpaytype->setCurrentIndex(Boxpaytype->findText(value.PayMethod));
+    BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(value.PayCurrency));
+    EdtPayed->setText(NumberText(value.PayAmount));
+    EdtRate->setText(NumberText(value.TaxRate));
+    EdtFreight->setText(NumberText(value.CarriageAmount));
+    EdtOthermoney->setText(NumberText(value.OthersAmount));
+    edtReceMoneyman->setEditText(value.ReceMoneyman);
+    // The stored due date stands, whatever the customer's term says today.
+    RecvMoneyDate->setDate(value.moneydate);
+    Remark->setPlainText(value.Remark);
+    TOrderEntryForm::ClearAllData();
+    for (const TModelSellOrderDetail& d : value.Stocks)
+        AppendLine({{"pmodel", d.PModel}, {"pproductor", d.PProductor}, {"ppackage", d.PPackage},
+                    {"pproductdate", d.PProductDate}, {"packaging", d.Packaging}, {"storelocation", d.StoreLocation},
+                    {"marking", d.Marking}, {"weight", NumberText(d.Weight)}, {"pcostprice", NumberText(d.PCostPrice)},
+                    {"pprice", NumberText(d.PPrice)}, {"psellprice", NumberText(d.Psellprice)},
+                    {"companycode", d.CompanyCode}, {"replacemodel", d.ReplaceModel}, {"pmemo", d.PMemo},
+                    {"punit", d.Punit}, {"yunfei", NumberText(d.yunfei)}, {"huikou", NumberText(d.Huikou)},
+                    {"qitafei", NumberText(d.Qitafei)}, {"description", d.Description},
+                    {"description2", d.Description2}, {"pquantity", NumberText(d.PQuantity)}});
+    CalcTotal();
+}
+
+// ---- customer -----------------------------------------------------------------------------------
+
+void TOrder_AddSellForm::CustomerLookup() {
+    const QString code = EdtCode->text().trimmed();
+    if (code.isEmpty())
+        return;
+    edtxingyong->setText(QStringLiteral("0"));
+    if (opertype == OTAdd)
+        RecvMoneyDate->setDate(QDate::currentDate().addDays(7));
+    try {
+        if (CustomerList.IsEmpty())
+            GetAllCustomer();
+        // Blanks around a typed code do not make another customer.
+        const TModelcustomer* c = CustomerList.Find(code);
+        isnewcustomer = c == nullptr;
+        if (!c)
+            return;
+        ShowCompany(*c, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
+        edtxingyong->setText(NumberText(c->Xingyong));
+        if (opertype == OTAdd)
+            RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
+        edtqian->setText(NumberText(Num(QueryOneField(OpenReceivablesSql(code)))));
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TOrder_AddSellForm::CompleteCode() {
+    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty())
+        return;
+    QStringList known;
+    for (int i = 0; i < CustomerList.Count(); ++i)
+        known << CustomerList.Key(i);
+    const QString completed = CompleteCustomerCode(known, EdtCode->text());
+    if (!completed.isEmpty())
+        EdtCode->setText(completed);
+}
+
+void TOrder_AddSellForm::CalcArrears() {
+    if (opertype == OTLook)
+        edtamountqian->setText(edtqian->text());
+    else
+        edtamountqian->setText(NumberText(HeaderNumber(edtqian) + HeaderNumber(edtneed) - HeaderNumber(EdtPayed)));
+}
+
+// ---- lines ----------------------------------------------------------------------------------------
+
+QString TOrder_AddSellForm::PickListSql(int row, const QString& key, bool replaceColumn) const {
+    if (key.size() < 2)
+        return QString();
+    if (replaceColumn)
+        return SellReplacePickListSql(key);
+    return SellPickListSql(key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
+                           LineText(row, QStringLiteral("pproductdate")));
+}
+
+void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool replaceColumn) {
+    SetLineText(row, replaceColumn ? QStringLiteral("ReplaceModel") : QStringLiteral("pmodel"), stock.value("pmodel"));
+    for (const char* f : {"pproductor", "ppackage", "pproductdate", "packaging", "storelocation", "marking", "punit",
+                          "weight", "pcostprice", "pprice", "companycode", "pmemo", "description", "description2"})
+        SetLineText(row, QString::fromLatin1(f), stock.value(QString::fromLatin1(f)));
+    SetLineText(row, QStringLiteral("psellprice"), stock.value("pprice"));
+    SetLineText(row, QStringLiteral("pquantity"), QStringLiteral("1"));
+}
+
+void TOrder_AddSellForm::CalcTotal() {
+    const double total = HeaderNumber(EdtFreight) + SumOfLines(QStringLiteral("PayMentTaxamount")) +
+                         HeaderNumber(EdtOthermoney);
+    edtneed->setText(NumberText(total));
+}
+
+void TOrder_AddSellForm::LookupHistoryPrice(int row) {
+    const QString model = LineText(row, QStringLiteral("pmodel")).trimmed();
+    if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel)
+        return;
+    try {
+        const QString price = QueryOneField(HistoryPriceSql(EdtCode->text(), model, LineText(row, "pproductor"),
+                                                            LineText(row, "ppackage"), LineText(row, "pproductdate")));
+        if (price.isEmpty())
+            return;
+        lastDispPmodel = model;
+        lblhistory->setText(NumberText(Num(price)));
+        if (LineNumber(row, PriceField()) == 0)
+            SetLineText(row, PriceField(), NumberText(Num(price)));
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+// ---- saving -----------------------------------------------------------------------------------------
+
+bool TOrder_AddSellForm::CheckInput() {
+    return CheckRequired({{EdtCode, QStringLiteral("客户编码必须输入")},
+                          {edtName, QStringLiteral("客户名称必须输入")},
+                          {edtordernum, QStringLiteral("销售单号必须输入")}});
+}
+
+TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
+    TModelSellOrderEx o;
+    const bool stored = OldSellstockEx.has_value();
+    o.SalesOrderGUID = stored ? OldSellstockEx->SalesOrderGUID : NewGuidText();
+    o.CreateTime = stored ? OldSellstockEx->CreateTime : QDateTime::currentDateTime();
+    o.AddUserID = stored ? OldSellstockEx->AddUserID : CurrentUserId;
+    o.AddUserName = stored ? OldSellstockEx->AddUserName : CurrentUserName;
+    o.OrderCode = edtordernum->text();
+    o.CompanyCode = EdtCode->text().trimmed();
+    o.CompanyName = edtName->text();
+    o.Linkman = EdtMan->text();
+    o.Phone = EdtTel->text();
+    o.Fax = EdtFax->text();
+    o.Address = edtaddress->text();
+    o.OrderDate = AtDate(edtOrderdate->date());
+    o.SalesDate = AtDate(edtSellDate->date());
+    o.Deliverdate = AtDate(EdtDeliverdate->date());
+    o.moneydate = RecvMoneyDate->date();
+    o.SalesStatus = Edtstatus->currentIndex() + 1;
+    o.ReleaseMethod = edtreleaseType->currentText();
+    o.Deliveryman = edtSendman->currentText();
+    o.SalesUserName = edtSeller->currentText();
+    o.ReceMoneyman = edtReceMoneyman->currentText();
+    o.DepositAmount = HeaderNumber(edtDeposit);
+    o.PayAmount = HeaderNumber(EdtPayed);
+    o.NeedPay = HeaderNumber(edtneed);
+    o.TaxRate = HeaderNumber(EdtRate);
+    o.CarriageAmount = HeaderNumber(EdtFreight);
+    o.OthersAmount = HeaderNumber(EdtOthermoney);
+    o.PayCurrency = BoxMoneyType->currentText();
+    o.PayMethod = Boxpaytype->currentText();
+    o.huirate = SelectedRate(BoxMoneyType);
+    o.Remark = Remark->toPlainText();
+    skipped = 0;
+    for (int row = 0; row < LineCount(); ++row) {
+        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0) {
+            ++skipped;
+            continue;
+        }
+        o.Stocks.append(SellDetailOf(row, o.SalesOrderGUID));
+    }
+    return o;
+}
+
+bool TOrder_AddSellForm::Save() {
+    if (!CheckInput())
+        return false;
+    if (opertype == OTLook) {
+        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    try {
+        if (opertype == OTmodi) {
+            if (!OldSellstockEx) {
+                ReportFailure(QStringLiteral("销售单保存失败"));
+                return false;
+            }
+            const TModelSellOrderEx current = GetSellOrder(OldSellstockEx->SalesOrderGUID);
+            if (current.Audited) {
+                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
+                return false;
+            }
+        } else if (!MakeCode(edtordernum)) {
+            return false;
+        }
+        int skipped = 0;
+        TModelSellOrderEx order = BuildOrder(skipped);
+        if (!ConfirmSave(order.Stocks.size(), skipped))
+            return false;
+        bool ok = false;
+        if (opertype == OTAdd)
+            ok = StoreNewDocument(edtordernum, [&](const QStringList& guards) {
+                order.OrderCode = edtordernum->text();
+                return AddSellOrder(order, guards);
+            });
+        else
+            ok = UpdateSellOrder(order);
+        if (!ok) {
+            WriteDailyLog((QStringLiteral("销售单保存失败：") + order.OrderCode).toStdString());
+            Message(QStringLiteral("销售单保存失败"), QStringLiteral("提示"), Icon::Error);
+            return false;
+        }
+        Message(QStringLiteral("销售单保存成功"), QStringLiteral("提示"), Icon::Information);
+        if (opertype == OTAdd)
+            AddLog(QStringLiteral("新增销售单"), static_cast<const TModelSellOrder*>(nullptr),
+                   static_cast<const TModelSellOrder*>(&order), 1);
+        else
+            AddLog(QStringLiteral("修改销售单"), static_cast<const TModelSellOrder*>(&*OldSellstockEx),
+                   static_cast<const TModelSellOrder*>(&order), 2);
+        // From here on this window holds a stored order: a second save
+        // replaces it instead of storing another.
+        OldSellstockEx = order;
+        lastguid = order.SalesOrderGUID;
+        opertype = OTmodi;
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(QStringLiteral("销售单保存失败：") + QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void TOrder_AddSellForm::CustomerUpkeep() {
+    try {
+        const QString code = EdtCode->text().trimmed();
+        const int term = PaymentTermDays(QDateTime::currentDateTime(), RecvMoneyDate->date());
+        if (isnewcustomer) {
+            // A customer the user may not see is in the table already.
+            if (CustomerExists(code, 1))
+                return;
+            TModelcustomer c;
+            c.CustomerGuid = NewGuidText();
+            c.CompanyName = edtName->text();
+            c.CompanyCode = code;
+            c.LinkMan = EdtMan->text();
+            c.Phone = EdtTel->text();
+            c.Fax = EdtFax->text();
+            c.Address = edtaddress->text();
+            c.CustomerType = 1;
+            c.AddUserID = c.UpdateUserid = CurrentUserId;
+            c.AddUserName = CurrentUserName;
+            c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+            c.zq = term;
+            if (!addCustomer(c)) {
+                ReportFailure(QStringLiteral("客户资料保存失败：") + code);
+                return;
+            }
+            const TModelcustomer stored = GetCustomer(c.CustomerGuid);
+            if (!stored.CustomerGuid.isEmpty())
+                CustomerList.Add(stored.CompanyCode, stored);
+            isnewcustomer = false;
+            return;
+        }
+        const TModelcustomer* known = CustomerList.Find(code);
+        if (!known || known->zq == term)
+            return;
+        TModelcustomer updated = *known;
+        updated.zq = term;
+        if (!ExecAnSql(QStringLiteral("Update customer set zq=") + SqlI(term) + QStringLiteral(" where CustomerID=") +
+                       SqlI(updated.CustomerID)))
+            return;
+        CustomerList.Remove(code);
+        CustomerList.Add(updated.CompanyCode, updated);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TOrder_AddSellForm::BtnSubmitClick() {
+    if (!Save())
+        return;
+    CustomerUpkeep();
+    modalResult = QDialog::Accepted;
+    close();
+}
+
+void TOrder_AddSellForm::btnquickprintClick() {
+    const bool wasNew = opertype == OTAdd;
+    if (!Save())
+        return;
+    if (!CreditCheck())
+        return;
+    PrintOrder(QStringLiteral("SellOrder"), wasNew);
+    CustomerUpkeep();
+    modalResult = QDialog::Accepted;
+    close();
+}
+
+void TOrder_AddSellForm::btnpreviewClick() {
+    if (!CheckInput())
+        return;
+    if (opertype == OTAdd && !MakeCode(edtordernum))
+        return;
+    if (CreditCheck())
+        PrintOrder(QStringLiteral("SellOrder"), false);
+}
+
+void TOrder_AddSellForm::N1Click() {
+    if (CheckInput())
+        PrintOrder(QStringLiteral("SellHetong"), false);
+}
+
+bool TOrder_AddSellForm::CreditCheck() {
+    if (CurrentUserType == 1)
+        return true;
+    try {
+        const QString code = EdtCode->text().trimmed();
+        const double limit = Num(QueryOneField(QStringLiteral("select top 1 Xingyong from customer where CompanyCode=") +
+                                               SqlT(code) + QStringLiteral(" and CustomerType=1")));
+        const double stored = Num(QueryOneField(OpenReceivablesSql(code)));
+        // The order being entered counts only while it is not yet among the
+        // receivables.
+        const double arrears = opertype == OTLook ? stored : stored + HeaderNumber(edtneed) - HeaderNumber(EdtPayed);
+        if (CreditAllows(CurrentUserType, limit, arrears))
+            return true;
+        Message(CreditRefusal(NumberText(limit)), QStringLiteral("欠款额度超限"), Icon::Warning);
+        return false;
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+// ---- printing -----------------------------------------------------------------------------------------
+
+corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
+    corva::PrintDocument doc;
+    doc.head = CompanyHead(tmpcmpname->text(), tmptel->text());
+    const double freight = HeaderNumber(EdtFreight);
+    const double other = HeaderNumber(EdtOthermoney);
+    doc.head << PrintValues{{"Customer", edtName->text()},
+                            {"LinkMan", EdtMan->text()},
+                            {"Phone", EdtTel->text()},
+                            {"Fax", EdtFax->text()},
+                            {"Address", edtaddress->text()},
+                            {"OrderDate", edtOrderdate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {"OrderCode", edtordernum->text()},
+                            {"ReleaseType", edtreleaseType->currentText()},
+                            {"Remark", RemarkText(Remark->toPlainText())},
+                            {"Qian", edtqian->text()},
+                            {"CurrentReceive", EdtPayed->text()},
+                            {"AmountQian", edtamountqian->text()},
+                            {"Cost", NumberText(freight + other)},
+                            {"Freight", EdtFreight->text()},
+                            {"OtherMoney", EdtOthermoney->text()},
+                            {"AddUserName", CurrentUserName},
+                            {"Sendman", edtSendman->currentText()},
+                            {"PayMethod", Boxpaytype->currentText()},
+                            {"Moneydate", RecvMoneyDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {"OrderTimes", OrderTimesText(orderTimes)}};
+    if (chktaoprint->isChecked())
+        doc.head << qMakePair(QStringLiteral("TaoPrint"), QStringLiteral("1"));
+    double tickedTax = 0;
+    double tickedQuantity = 0;
+    double totalQuantity = 0;
+    QList<LineValues> printed;
+    for (int row = 0; row < LineCount(); ++row) {
+        totalQuantity += LineNumber(row, "pquantity");
+        const QString chk = LineText(row, "chk").trimmed().toLower();
+        if (chk == QLatin1String("true") || chk == QLatin1String("1")) {
+            tickedTax += LineNumber(row, "paymenttaxamount");
+            tickedQuantity += LineNumber(row, "pquantity");
+            continue;
+        }
+        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0)
+            continue;
+        LineValues line = Line(row);
+        line[QStringLiteral("chk")] = QStringLiteral("False");
+        printed << line;
+    }
+    int rows = 0;
+    doc.records = MergedRecords(printed, rows);
+    doc.padding = std::max(0, SellPrintRows - rows);
+    // The words and the number both count tax-inclusive amounts.
+    const double n = HeaderNumber(edtneed) - tickedTax;
+    doc.tail = {{"BigAmount", QString::fromStdString(MoneyToChineseCapital(n))},
+                {"NumAmount", NumberText(n)},
+                {"Amount2", NumberText(n - other)},
+                {"TotalQuantity", NumberText(totalQuantity - tickedQuantity)}};
+    return doc;
+}
+
+bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
+    if (LineCount() == 0) {
+        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    try {
+        const QString code = EdtCode->text().trimmed();
+        const QString customerFilter = QStringLiteral(" where CompanyCode=") + SqlT(code);
+        const QString id = QueryOneField(QStringLiteral("select top 1 CustomerID from customer") + customerFilter +
+                                         QStringLiteral(" order by CustomerType"));
+        if (countPrint && !id.isEmpty())
+            // Raised where it is stored, so two users printing at once both count.
+            ExecAnSql(QStringLiteral("update customer set OrderTimes=isnull(OrderTimes,0)+1 where CustomerID=") + id);
+        const int times = id.isEmpty() ? 1
+                                       : std::max(1, QueryOneField(QStringLiteral("select OrderTimes from customer "
+                                                                                  "where CustomerID=") +
+                                                                   id)
+                                                         .toInt());
+        return PrintDocument(item, TemplatePath(item), QString::fromLatin1(kSellFields), SellPrintData(times));
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void TOrder_AddSellForm::FillTemplates() {
+    cbbtemplate->clear();
+    cbbtemplate->addItem(QStringLiteral("系统模板"));
+    QDir folder(ProgramFolder() + QStringLiteral("SellsOrder"));
+    if (!folder.exists())
+        QDir().mkpath(folder.path());
+    cbbtemplate->addItems(folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
+    cbbtemplate->setCurrentIndex(0);
+}
+
+QString TOrder_AddSellForm::TemplatePath(const QString& item) const {
+    if (cbbtemplate->currentIndex() > 0) {
+        const QString user = ProgramFolder() + QStringLiteral("SellsOrder/") + cbbtemplate->currentText();
+        if (QFileInfo::exists(user))
+            return user;
+    }
+    return ProgramFolder() + item + QStringLiteral(".xml");
+}
+
+void TOrder_AddSellForm::PrintExpressBill() {
+    QWidget* dialog = CreateWindow(QStringLiteral("Tchoseexpressfrm"));
+    if (!dialog) {
+        ReportFailure(QStringLiteral("快递单窗口不可用"));
+        return;
+    }
+    dialog->setProperty("customerName", edtName->text());
+    dialog->setProperty("linkman", EdtMan->text());
+    dialog->setProperty("tel", EdtTel->text());
+    dialog->setProperty("address", edtaddress->text());
+    dialog->setProperty("amount", edtneed->text());
+    dialog->setProperty("remark", Remark->toPlainText());
+    RunModal(dialog);
+    delete dialog;
+}
+
+void TOrder_AddSellForm::WriteSettings() {
+    TCFGer* cfg = ConfigFile();
+    if (!cfg)
+        return;
+    cfg->SetSecton("System");
+    cfg->WriteString("cmpname", tmpcmpname->text().toStdString());
+    cfg->WriteString("cmptel", tmptel->text().toStdString());
+    cfg->Writeint("releaseType", edtreleaseType->currentIndex());
+    cfg->Writeint("SellOrderstatus", Edtstatus->currentIndex());
+    cfg->Writeint("Boxpaytype", Boxpaytype->currentIndex());
+    try {
+        cfg->UpdateFile();
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    WriteSettings();
+    ShellOrderEntryForm::closeEvent(event);
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),
+                                              [](QWidget* owner) { return new TOrder_AddSellForm(owner); });

@@ -1,0 +1,514 @@
+// Expressions: literals and their parameter slots, operators, comparisons,
+// CASE and CONVERT, each typed as SQL Server types it.
+#include "binder.h"
+
+#include "collation.h"
+#include "convert.h"
+#include "datetime.h"
+#include "decimal.h"
+#include "parser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace tsql::bind {
+
+namespace {
+
+
+// SQLite's precedence of a binary operator, higher binds tighter.
+int SqlitePrecedence(std::string_view op) {
+    if (op == "OR") return 1;
+    if (op == "AND") return 2;
+    if (op == "=" || op == "<>") return 4;
+    if (op == "<" || op == ">" || op == "<=" || op == ">=") return 5;
+    if (op == "&" || op == "|") return 6;
+    if (op == "+" || op == "-") return 7;
+    if (op == "*" || op == "/" || op == "%") return 8;
+    if (op == "||") return 9;
+    return 0;
+}
+
+// The text of an operand of `op`. A left operand whose own top operator
+// binds at least as tightly loses its parentheses, and so does a right one
+// of the same associative operator: "a+b+c" and "a or (b or c)" stay flat.
+// SQLite's parser has a fixed stack, so the translation must never nest
+// deeper than the statement does.
+// An overflow check of the same width as the one around the whole (`check`)
+// needs no check of its own: an operand that leaves 64 bits turns to a real
+// and stays one.
+std::string ChainOperand(const BExpr& e, std::string_view op, bool right, int check) {
+    if (e.chainPrec == 0 || e.chainOf != e.sql || (e.chainCheck != 0 && e.chainCheck != check)) return e.sql;
+    int p = SqlitePrecedence(op);
+    bool sameAssociative = (op == "AND" || op == "OR" || op == "||") && e.chainPrec == p;
+    bool flat = right ? sameAssociative : e.chainPrec >= p;
+    if (flat) return e.chainInner;
+    if (e.chainCheck) return "(" + e.chainInner + ")";
+    return e.sql;
+}
+
+// `a op b` with a blank on both sides of the operator, so that no two
+// tokens can ever fuse (a minus before a negative number would open a
+// "--" comment). `open` and `close` wrap it: parentheses, or a check.
+void SetInfix(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check = 0) {
+    std::string inner = ChainOperand(a, op, false, check) + " " + std::string(op) + " " + ChainOperand(b, op, true, check);
+    r.sql = check ? "tsql_ick(" + inner + "," + std::to_string(check) + ")" : "(" + inner + ")";
+    r.chainPrec = SqlitePrecedence(op);
+    r.chainCheck = check;
+    r.chainInner = std::move(inner);
+    r.chainOf = r.sql;
+}
+
+}  // namespace
+
+BExpr Binder::Literal(const Expr& e) {
+    switch (e.kind) {
+        case Expr::Kind::Null: return Const(Value::Null(), T(TypeId::Null));
+        case Expr::Kind::String: {
+            auto [v, t] = LiteralOf(e.text, true, e.national);
+            return Numbered(Const(v, t), e);
+        }
+        case Expr::Kind::BinaryLit: {
+            std::string bytes;
+            for (size_t i = 0; i + 1 < e.text.size(); i += 2)
+                bytes += static_cast<char>(std::stoi(e.text.substr(i, 2), nullptr, 16));
+            return Const(Value::Bytes(bytes), T(TypeId::VarBinary, static_cast<int>(bytes.size())));
+        }
+        default: break;
+    }
+    auto [v, t] = LiteralOf(e.text, false, false);
+    return Numbered(Const(v, t), e);
+}
+
+// A literal of the batch becomes parameter ?N.
+BExpr Binder::Numbered(BExpr c, const Expr& e) {
+    c.literal = e.literal;
+    if (!tl_literals || !tl_literals->enabled || e.literal < 0) return c;
+    LiteralSlot slot;
+    slot.literal = e.literal;
+    slot.negate = e.kind == Expr::Kind::Number && !e.text.empty() && e.text[0] == '-';
+    slot.value = c.value;
+    tl_literals->slots.push_back(slot);
+    c.slot = static_cast<int>(tl_literals->slots.size()) - 1;
+    c.sql = SlotSql(c.slot);
+    return c;
+}
+
+BExpr Binder::Bind(const Expr& e, const Scope& scope) {
+    Depth depth(depth_);
+    switch (e.kind) {
+        case Expr::Kind::Number: case Expr::Kind::String: case Expr::Kind::Null: case Expr::Kind::BinaryLit:
+            return Literal(e);
+        case Expr::Kind::Column: return ResolveColumn(e.parts, scope);
+        case Expr::Kind::Star: Fail("Incorrect syntax near '*'.", 102);
+        case Expr::Kind::Param: return Param(e);
+        case Expr::Kind::Variable: return Variable(e);
+        case Expr::Kind::Unary: return Unary(e, scope);
+        case Expr::Kind::Binary: return BinaryOp(e, scope);
+        case Expr::Kind::Func: return Function(e, scope);
+        case Expr::Kind::Convert: return ConvertExpr(e, scope);
+        case Expr::Kind::Case: return Case(e, scope);
+        case Expr::Kind::Between: {
+            BExpr a = Bind(*e.args[0], scope);
+            BExpr lo = Bind(*e.args[1], scope), hi = Bind(*e.args[2], scope);
+            std::string s = "(" + Compare(a, ">=", lo) + " AND " + Compare(a, "<=", hi) + ")";
+            return Bool(e.negated ? "(NOT " + s + ")" : s);
+        }
+        case Expr::Kind::InList: {
+            BExpr a = Bind(*e.args[0], scope);
+            std::vector<BExpr> items;
+            SqlType common = a.type;
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                items.push_back(Bind(*e.args[i], scope));
+                common = CommonType(common, items.back().type);
+            }
+            std::string s = "(" + Operand(a, common) + (e.negated ? " NOT IN (" : " IN (");
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (i) s += ",";
+                s += Convert(items[i], common).sql;
+            }
+            s += ")" + std::string(common.IsText() ? ")" : ")");
+            if (common.IsText()) {
+                // IN compares with the collation of its left operand.
+                s = "(" + Convert(a, common).sql + kCollate + (e.negated ? " NOT IN (" : " IN (");
+                for (size_t i = 0; i < items.size(); ++i) {
+                    if (i) s += ",";
+                    s += Convert(items[i], common).sql;
+                }
+                s += "))";
+            }
+            return Bool(s);
+        }
+        case Expr::Kind::InSelect: {
+            BExpr a = Bind(*e.args[0], scope);
+            BoundSelect sub = BindSelect(*e.select, &scope);
+            if (sub.types.size() != 1)
+                Fail("Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.", 116);
+            SqlType common = CommonType(a.type, sub.types[0]);
+            std::vector<Target> targets{{common}};
+            std::string subSql = RenderSelect(sub, &targets);
+            std::string left = Convert(a, common).sql + (common.IsText() ? kCollate : "");
+            return Bool("(" + left + (e.negated ? " NOT IN (" : " IN (") + subSql + "))");
+        }
+        case Expr::Kind::Like: return Like(e, scope);
+        case Expr::Kind::IsNull: {
+            BExpr a = Bind(*e.args[0], scope);
+            return Bool("(" + a.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"));
+        }
+        case Expr::Kind::Exists: {
+            BoundSelect sub = BindSelect(*e.select, &scope);
+            return Bool(std::string(e.negated ? "(NOT " : "(") + "EXISTS (" + RenderSelect(sub, nullptr) + "))");
+        }
+        case Expr::Kind::Subquery: {
+            BoundSelect sub = BindSelect(*e.select, &scope);
+            if (sub.types.size() != 1)
+                Fail("Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.", 116);
+            BExpr r;
+            r.sql = "(" + RenderSelect(sub, nullptr) + ")";
+            r.type = sub.types[0];
+            return r;
+        }
+    }
+    Fail("Incorrect syntax.", 102);
+}
+
+BExpr Binder::Bool(std::string sql) {
+    BExpr r;
+    r.sql = std::move(sql);
+    r.type = T(TypeId::Bit);
+    r.nullable = false;
+    isBoolean_.insert(r.sql);
+    return r;
+}
+
+BExpr Binder::Param(const Expr& e) {
+    std::string name = LowerAscii(e.text);
+    const Value* v = ctx_.paramValue ? ctx_.paramValue(name) : nullptr;
+    if (!v) Fail("Must declare the variable ':" + e.text + "'.", 137);
+    BExpr r;
+    r.sql = ":" + name;
+    result.params.push_back(name);
+    switch (v->kind) {
+        case Value::Kind::Null: r.type = T(TypeId::Null); r.sql = "NULL"; break;
+        case Value::Kind::Int: r.type = T(TypeId::BigInt); break;
+        case Value::Kind::Decimal: r.type = T(TypeId::Decimal, 0, 38, v->scale); break;
+        case Value::Kind::Float: r.type = T(TypeId::Float); break;
+        case Value::Kind::Text: r.type = T(TypeId::VarChar, -1); break;
+        case Value::Kind::Blob: r.type = T(TypeId::Image, -1); break;
+    }
+    return r;
+}
+
+BExpr Binder::Variable(const Expr& e) {
+    BExpr r;
+    if (e.text == "@@identity") {
+        r.sql = "last_insert_rowid()";
+        r.type = T(TypeId::Int);
+    } else if (e.text == "@@rowcount") {
+        r.sql = "changes()";
+        r.type = T(TypeId::Int);
+    } else if (e.text == "@@trancount") {
+        r.sql = "tsql_trancount()";
+        r.type = T(TypeId::Int);
+    } else if (e.text == "@@version") {
+        return Const(Value::Str("Corva T-SQL engine on SQLite"), T(TypeId::VarChar, 128));
+    } else {
+        Fail("Must declare the scalar variable \"" + e.text + "\".", 137);
+    }
+    return r;
+}
+
+// Operand converted for a comparison of type `common`.
+std::string Binder::Operand(const BExpr& e, const SqlType& common) { return Convert(e, common).sql; }
+
+std::string Binder::Compare(const BExpr& a, const std::string& op, const BExpr& b) {
+    if (!Comparable(a.type, b.type))
+        Fail("Operand type clash: " + TypeWord(a.type) + " is incompatible with " + TypeWord(b.type), 206);
+    if (a.type.id == TypeId::Image || b.type.id == TypeId::Image || a.type.id == TypeId::Text ||
+        b.type.id == TypeId::Text || a.type.id == TypeId::NText || b.type.id == TypeId::NText) {
+        if (a.type.id != TypeId::Null && b.type.id != TypeId::Null)
+            Fail("The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE operator.", 306);
+    }
+    SqlType common = CommonType(a.type, b.type);
+    std::string l = Convert(a, common).sql, r = Convert(b, common).sql;
+    if (common.IsText()) return "(" + l + " " + op + " " + r + kCollate + ")";
+    return "(" + l + " " + op + " " + r + ")";
+}
+
+BExpr Binder::Unary(const Expr& e, const Scope& scope) {
+    if (e.op == "not") {
+        BExpr a = Bind(*e.args[0], scope);
+        return Bool("(NOT " + Truth(a) + ")");
+    }
+    BExpr a = Bind(*e.args[0], scope);
+    if (a.type.IsText()) a = Convert(a, a.type.size > 0 && a.isConst ? T(TypeId::Float) : T(TypeId::Float));
+    BExpr r = a;
+    r.column = nullptr;
+    if (e.op == "-") {
+        if (a.isConst && !a.value.IsNull()) {
+            Folded(a);
+            Value v = a.value;
+            if (v.kind == Value::Kind::Float) v.real = -v.real;
+            else v.integer = -v.integer;
+            return Const(v, a.type);
+        }
+        // Unary operators bind tightest in SQLite: no parentheses, so
+        // "- - x" nests no deeper than it is written; the blank keeps
+        // "- -4" from reading as a comment.
+        r.sql = "- " + a.sql;
+    } else if (e.op == "~") {
+        r.sql = "~ " + a.sql;
+    }
+    r.chainPrec = 0;
+    return r;
+}
+
+// A condition's SQL; a bare non-boolean expression is not a condition.
+std::string Binder::Truth(const BExpr& e) {
+    if (isBoolean_.count(e.sql)) return e.sql;
+    Fail("An expression of non-boolean type specified in a context where a condition is expected.", 4145);
+}
+
+// A chain "a + b + c ..." is a tree as deep as it is long: its left
+// spine is walked in a loop, so only nesting recurses.
+BExpr Binder::BinaryOp(const Expr& e, const Scope& scope) {
+    std::vector<const Expr*> spine;
+    const Expr* leftmost = &e;
+    while (leftmost->kind == Expr::Kind::Binary) {
+        spine.push_back(leftmost);
+        leftmost = leftmost->args[0].get();
+    }
+    BExpr acc = Bind(*leftmost, scope);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const Expr& node = **it;
+        BExpr b = Bind(*node.args[1], scope);
+        acc = Combine(node.op, std::move(acc), std::move(b));
+    }
+    return acc;
+}
+
+BExpr Binder::Combine(const std::string& op, BExpr a, BExpr b) {
+    if (op == "and" || op == "or") {
+        Truth(a);
+        Truth(b);
+        BExpr r;
+        SetInfix(r, a, op == "and" ? "AND" : "OR", b);
+        BExpr out = Bool(r.sql);
+        out.chainPrec = r.chainPrec;
+        out.chainInner = std::move(r.chainInner);
+        out.chainOf = std::move(r.chainOf);
+        return out;
+    }
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=")
+        return Bool(Compare(a, op, b));
+    return Arith(op, a, b);
+}
+
+BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
+    BExpr r;
+    // Text + text concatenates; NULL propagates as SQLite's || does.
+    if (op == "+" && (a.type.IsText() || a.type.id == TypeId::Null || a.type.id == TypeId::UniqueIdentifier) &&
+        (b.type.IsText() || b.type.id == TypeId::Null || b.type.id == TypeId::UniqueIdentifier) &&
+        !(a.type.id == TypeId::Null && b.type.id == TypeId::Null)) {
+        if (a.isConst && b.isConst) {
+            Folded(a);
+            Folded(b);
+            if (a.value.IsNull() || b.value.IsNull()) return Const(Value::Null(), T(TypeId::VarChar, 1));
+            std::string s = a.value.text + b.value.text;
+            return Const(Value::Str(s), T(TypeId::VarChar, static_cast<int>(collation::GbkLength(s))));
+        }
+        SetInfix(r, a, "||", b);
+        int size = (a.type.size < 0 || b.type.size < 0) ? -1 : std::min(8000, a.type.size + b.type.size);
+        r.type = T(TypeId::VarChar, size);
+        return r;
+    }
+    // A datetime plus or minus a number moves days.
+    if ((a.type.IsDateTime() && (b.type.IsNumeric() || b.type.IsText())) ||
+        (b.type.IsDateTime() && a.type.IsNumeric() && op == "+")) {
+        if (op != "+" && op != "-")
+            Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+        BExpr d = a.type.IsDateTime() ? a : b;
+        BExpr n = a.type.IsDateTime() ? b : a;
+        BExpr days = Convert(n, T(TypeId::Float));
+        r.sql = "tsql_dtadd(" + d.sql + "," + (op == "-" ? "- " : "") + days.sql + ")";
+        r.type = d.type;
+        return r;
+    }
+    if (a.type.IsDateTime() && b.type.IsDateTime()) {
+        if (op != "-") Fail("The data types datetime and datetime are incompatible in the " + OpName(op) + " operator.", 402);
+        r.sql = "tsql_dtsub(" + a.sql + "," + b.sql + ")";
+        r.type = T(TypeId::DateTime);
+        return r;
+    }
+    SqlType common = CommonType(a.type, b.type);
+    if (common.IsText() || common.id == TypeId::Null) {
+        if (a.type.id == TypeId::Null || b.type.id == TypeId::Null) {
+            r.sql = "NULL";
+            r.type = common.id == TypeId::Null ? T(TypeId::Int) : common;
+            return r;
+        }
+        Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+    }
+    if (!common.IsNumeric())
+        Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+    if (a.type.IsText() || a.type.id == TypeId::Null) a = Convert(a, common.IsExact() ? T(TypeId::Decimal, 0, 38, common.scale) : common);
+    if (b.type.IsText() || b.type.id == TypeId::Null) b = Convert(b, common.IsExact() ? T(TypeId::Decimal, 0, 38, common.scale) : common);
+    if (IsIntFamily(common.id)) {
+        if (common.id == TypeId::Bit || common.id == TypeId::TinyInt || common.id == TypeId::SmallInt) common = T(TypeId::Int);
+        r.type = common;
+        if (op == "/" || op == "%") r.sql = std::string(op == "/" ? "tsql_idiv(" : "tsql_imod(") + a.sql + "," + b.sql + ")";
+        else if (op == "+" || op == "-" || op == "*")
+            // SQLite widens or turns to real where SQL Server stops with
+            // an overflow: the check raises its error.
+            SetInfix(r, a, op, b, common.id == TypeId::BigInt ? 64 : 32);
+        else SetInfix(r, a, op, b);
+        return FoldIfConst(r, a, b);
+    }
+    if (IsFloat(common.id)) {
+        BExpr fa = Convert(a, T(TypeId::Float)), fb = Convert(b, T(TypeId::Float));
+        r.type = T(TypeId::Float);
+        if (op == "/") r.sql = "tsql_fdiv(" + fa.sql + "," + fb.sql + ")";
+        else if (op == "%") Fail("The data types float and float are incompatible in the modulo operator.", 402);
+        else SetInfix(r, fa, op, fb);
+        return r;
+    }
+    // Exact numbers: scaled integers.
+    int sa = ScaleOf(a.type), sb = ScaleOf(b.type);
+    bool money = (a.type.id == TypeId::Money || IsIntFamily(a.type.id)) &&
+                 (b.type.id == TypeId::Money || IsIntFamily(b.type.id));
+    if (op == "+" || op == "-") {
+        int s = std::max(sa, sb);
+        r.type = money ? T(TypeId::Money, 0, 19, 4) : T(TypeId::Decimal, 0, 38, s);
+        SetInfix(r, Convert(a, T(TypeId::Decimal, 0, 38, s)), op, Convert(b, T(TypeId::Decimal, 0, 38, s)));
+        return FoldIfConst(r, a, b);
+    }
+    if (op == "*") {
+        if (money) {
+            r.type = T(TypeId::Money, 0, 19, 4);
+        } else {
+            // SQL Server keeps s1+s2 decimals; beyond eight the product
+            // keeps the larger of the operands' scales and eight, so that
+            // 64-bit scaled values keep room for large amounts.
+            int s = sa + sb;
+            if (s > 8) s = std::max({sa, sb, 8});
+            r.type = T(TypeId::Decimal, 0, 38, s);
+        }
+        if (sa == 0 || sb == 0) {
+            std::string x = IsIntFamily(a.type.id) ? a.sql : a.sql, y = b.sql;
+            int s0 = sa + sb;
+            r.sql = RescaleSql("(" + x + " * " + y + ")", s0, r.type.scale);
+        } else {
+            r.sql = "tsql_dmul(" + a.sql + "," + Num(sa) + "," + b.sql + "," + Num(sb) + "," + Num(r.type.scale) + ")";
+        }
+        return FoldIfConst(r, a, b);
+    }
+    if (op == "/") {
+        int s = money ? 4 : std::max({6, sa});
+        r.type = money ? T(TypeId::Money, 0, 19, 4) : T(TypeId::Decimal, 0, 38, s);
+        r.sql = "tsql_ddiv(" + a.sql + "," + Num(sa) + "," + b.sql + "," + Num(sb) + "," + Num(s) + ")";
+        return r;
+    }
+    if (op == "%") {
+        int s = std::max(sa, sb);
+        r.type = T(TypeId::Decimal, 0, 38, s);
+        r.sql = "tsql_imod(" + Convert(a, r.type).sql + "," + Convert(b, r.type).sql + ")";
+        return r;
+    }
+    Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+}
+
+std::string Binder::OpName(const std::string& op) {
+    if (op == "+") return "add";
+    if (op == "-") return "subtract";
+    if (op == "*") return "multiply";
+    if (op == "/") return "divide";
+    if (op == "%") return "modulo";
+    return op;
+}
+
+// Integer arithmetic on two constants is folded so that literals such as
+// "-1*5" stay literals.
+BExpr Binder::FoldIfConst(BExpr r, const BExpr& a, const BExpr& b) {
+    if (!a.isConst || !b.isConst) return r;
+    if (a.value.IsNull() || b.value.IsNull()) return Const(Value::Null(), r.type);
+    return r;
+}
+
+BExpr Binder::Like(const Expr& e, const Scope& scope) {
+    BExpr a = Bind(*e.args[0], scope), p = Bind(*e.args[1], scope);
+    if (!a.type.IsText() && a.type.id != TypeId::Null) a = Convert(a, T(TypeId::VarChar, 8000));
+    if (!p.type.IsText() && p.type.id != TypeId::Null) p = Convert(p, T(TypeId::VarChar, 8000));
+    std::string esc;
+    if (e.args.size() > 2) esc = "," + Convert(Bind(*e.args[2], scope), T(TypeId::VarChar, 1)).sql;
+    std::string match = "tsql_like(" + a.sql + "," + p.sql + esc + ")";
+    if (e.negated) return Bool("(NOT " + match + ")");
+    // A fixed prefix lets an index on the column narrow the rows before
+    // the pattern is matched.
+    if (a.column && p.isConst && p.value.kind == Value::Kind::Text && esc.empty()) {
+        Folded(p);
+        const std::string& pat = p.value.text;
+        size_t cut = pat.find_first_of("%_[");
+        std::string prefix = pat.substr(0, cut == std::string::npos ? pat.size() : cut);
+        while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
+        if (!prefix.empty()) {
+            std::string upper = prefix + "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF";
+            return Bool("(" + a.sql + ">=" + Quote(prefix) + " AND " + a.sql + "<=" + Quote(upper) + " AND " + match + ")");
+        }
+    }
+    return Bool(match);
+}
+
+BExpr Binder::Case(const Expr& e, const Scope& scope) {
+    size_t i = 0;
+    std::optional<BExpr> operand;
+    if (e.hasOperand) operand = Bind(*e.args[i++], scope);
+    std::vector<std::pair<std::string, BExpr>> whens;
+    size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+    SqlType type = T(TypeId::Null);
+    for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
+        std::string cond;
+        if (operand) cond = Compare(*operand, "=", Bind(*e.args[i], scope));
+        else cond = Truth(Bind(*e.args[i], scope));
+        BExpr val = Bind(*e.args[i + 1], scope);
+        type = CommonType(type, val.type);
+        whens.emplace_back(cond, val);
+    }
+    std::optional<BExpr> elseVal;
+    if (e.hasElse) {
+        elseVal = Bind(*e.args.back(), scope);
+        type = CommonType(type, elseVal->type);
+    }
+    if (type.IsExact()) type.precision = 38;
+    // CASE ... END is whole in itself: no parentheses, which would only
+    // deepen nested CASEs.
+    std::string s = "CASE";
+    for (auto& [c, v] : whens) s += " WHEN " + c + " THEN " + Convert(v, type).sql;
+    if (elseVal) s += " ELSE " + Convert(*elseVal, type).sql;
+    s += " END";
+    BExpr r;
+    r.sql = s;
+    r.type = type;
+    return r;
+}
+
+int Binder::StyleArg(const Expr& e, const Scope& scope) {
+    BExpr s = Bind(e, scope);
+    Folded(s);
+    if (!s.isConst || s.value.kind != Value::Kind::Int) Fail("The style argument of CONVERT must be a number.", 8116);
+    return static_cast<int>(s.value.integer);
+}
+
+BExpr Binder::ConvertExpr(const Expr& e, const Scope& scope) {
+    BExpr a = Bind(*e.args[0], scope);
+    SqlType to = TypeFromName(e.type);
+    if (to.IsText() && !e.type.hasArgs) to.size = 30;
+    if ((to.id == TypeId::Binary || to.id == TypeId::VarBinary) && !e.type.hasArgs) to.size = 30;
+    int style = e.args.size() > 1 ? StyleArg(*e.args[1], scope) : -1;
+    if (style >= 0 && a.type.IsDateTime() && to.IsText() && !dt::Format("1900-01-01 00:00:00.000", style))
+        Fail(Num(style) + " is not a valid style number when converting from datetime to a character string.", 281);
+    return Convert(a, to, true, style);
+}
+
+}  // namespace tsql::bind

@@ -1,0 +1,345 @@
+// SELECT: sources and joins, select lists, set operators, ORDER BY, and the
+// SQL of a bound select.
+#include "binder.h"
+
+#include "collation.h"
+#include "convert.h"
+#include "datetime.h"
+#include "decimal.h"
+#include "parser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace tsql::bind {
+namespace {
+
+// A SELECT without TOP sorts its rows anyway. Sparing that sort by reading a
+// table in the order of an index makes SQLite visit every row through the
+// index even when the filter keeps a handful (joins with grouped subqueries
+// make it overrate the rows to sort), so the unary plus, which keeps value
+// and collation, leaves the index to the filter. With TOP, reading in index
+// order and stopping early still pays.
+std::string OrderTerm(const std::string& sql, bool text, bool limited) {
+    std::string term = limited ? sql : "+(" + sql + ")";
+    return text ? term + kCollate : term;
+}
+
+}  // namespace
+
+void Binder::BindFrom(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql) {
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (i) sql += ", ";
+        sql += BindTableRef(*from[i], scope);
+    }
+}
+
+std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
+    if (t.kind == TableRef::Kind::Join) return BindJoins(t, scope);
+    Depth depth(depth_);
+    switch (t.kind) {
+        case TableRef::Kind::Table: {
+            bool sysdb = false;
+            const TableInfo& info = ResolveTable(t.name, &sysdb);
+            if (sysdb) {
+                Source s = SysDatabasesSource(t.alias);
+                std::string sql = fromOverride_ + " AS " + s.sqlAlias;
+                AddSource(scope, std::move(s));
+                return sql;
+            }
+            Source s = TableSource(info, t.alias);
+            std::string sql = QuoteIdent(info.name) + " AS " + s.sqlAlias;
+            // UPDATE ... FROM sees its sources through a subquery where
+            // only named columns exist: the target's row id is named.
+            if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_))
+                sql = "(SELECT rowid AS \"__rid\",* FROM " + QuoteIdent(info.name) + ") AS " + s.sqlAlias;
+            AddSource(scope, std::move(s));
+            return sql;
+        }
+        case TableRef::Kind::Derived: {
+            if (t.alias.empty()) Fail("Incorrect syntax near ')': a derived table needs an alias.", 102);
+            BoundSelect sub = BindSelect(*t.derived, scope.parent);
+            Source s;
+            s.alias = t.alias;
+            s.sqlAlias = QuoteIdent(t.alias);
+            const BoundCore& first = FirstCore(sub);
+            for (size_t i = 0; i < first.items.size(); ++i) {
+                const BoundItem& it = first.items[i];
+                if (!it.hasName)
+                    Fail("No column name was specified for column " + Num(static_cast<std::int64_t>(i + 1)) + " of '" + t.alias + "'.", 8155);
+                SourceCol c;
+                c.name = it.name;
+                c.type = sub.types[i];
+                c.nullable = sub.nullable[i];
+                c.identity = it.identity;
+                c.info = it.expr.column;
+                c.baseTable = it.expr.baseTable;
+                c.sqlName = QuoteIdent(it.name);
+                s.cols.push_back(c);
+            }
+            std::string sql = "(" + RenderSelect(sub, nullptr) + ") AS " + s.sqlAlias;
+            AddSource(scope, std::move(s));
+            return sql;
+        }
+        case TableRef::Kind::Join: break;
+    }
+    return "";
+}
+
+// Joins chain to the left: the chain is walked in a loop.
+std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
+    std::vector<const TableRef*> spine;
+    const TableRef* leftmost = &t;
+    while (leftmost->kind == TableRef::Kind::Join) {
+        spine.push_back(leftmost);
+        leftmost = leftmost->left.get();
+    }
+    std::string sql = BindTableRef(*leftmost, scope);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const TableRef& j = **it;
+        std::string r = BindTableRef(*j.right, scope);
+        std::string type = j.joinType == "inner" ? " JOIN " : j.joinType == "left" ? " LEFT JOIN " :
+                           j.joinType == "right" ? " RIGHT JOIN " : j.joinType == "full" ? " FULL JOIN " : " CROSS JOIN ";
+        sql += type + r;
+        if (j.on) sql += " ON " + Truth(Bind(*j.on, scope));
+    }
+    return sql;
+}
+
+void Binder::AddSource(Scope& scope, Source s) {
+    for (const auto& other : scope.sources)
+        if (EqualNoCase(other.alias, s.alias))
+            Fail("The objects \"" + other.alias + "\" and \"" + s.alias +
+                     "\" in the FROM clause have the same exposed names. Use correlation names to distinguish them.", 1013);
+    scope.sources.push_back(std::move(s));
+}
+
+const BoundCore& Binder::FirstCore(const BoundSelect& s) {
+    const BoundCore& c = s.cores[0];
+    return c.nested ? FirstCore(*c.nested) : c;
+}
+
+BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems) {
+    BoundCore b;
+    if (core.nested) {
+        b.nested = std::make_unique<BoundSelect>(BindSelect(*core.nested, parent));
+        return b;
+    }
+    Scope scope;
+    scope.parent = parent;
+    BindFrom(core.from, scope, b.fromSql);
+    b.distinct = core.distinct;
+    if (core.top) {
+        BExpr t = Bind(*core.top, scope);
+        if (core.topPercent) Fail("TOP ... PERCENT is not supported by this database engine.", 50000);
+        b.top = Convert(t, T(TypeId::BigInt)).sql;
+    }
+    for (const auto& it : core.items) {
+        if (it.expr->kind == Expr::Kind::Star) {
+            bool any = false;
+            for (const auto& src : scope.sources) {
+                if (!it.expr->parts.empty() && !EqualNoCase(src.alias, it.expr->parts[0])) continue;
+                any = true;
+                for (const auto& c : src.cols) {
+                    BoundItem bi;
+                    bi.expr.sql = src.sqlAlias + "." + c.sqlName;
+                    bi.expr.type = c.type;
+                    bi.expr.nullable = c.nullable;
+                    bi.expr.column = c.info;
+                    bi.expr.baseTable = c.baseTable;
+                    bi.name = c.name;
+                    bi.hasName = true;
+                    bi.identity = c.identity;
+                    bi.baseColumn = c.info ? c.info->name : "";
+                    b.items.push_back(bi);
+                }
+            }
+            if (!any) {
+                if (it.expr->parts.empty()) Fail("Must specify table to select from.", 263);
+                Fail("The object name '" + it.expr->parts[0] + "' is not valid.", 4104);
+            }
+            continue;
+        }
+        BoundItem bi;
+        bi.expr = Bind(*it.expr, scope);
+        if (isBoolean_.count(bi.expr.sql) && it.expr->kind != Expr::Kind::Column)
+            Fail("Incorrect syntax near '='.", 102);
+        if (it.hasAlias) {
+            bi.name = it.alias;
+            bi.hasName = true;
+        } else if (it.expr->kind == Expr::Kind::Column) {
+            bi.name = bi.expr.column ? bi.expr.column->name : it.expr->parts.back();
+            bi.hasName = true;
+        }
+        if (bi.expr.column) {
+            bi.identity = bi.expr.column->identity;
+            bi.baseColumn = bi.expr.column->name;
+        }
+        b.items.push_back(std::move(bi));
+    }
+    if (core.where) b.whereSql = Truth(Bind(*core.where, scope));
+    for (const auto& g : core.groupBy) {
+        BExpr e = Bind(*g, scope);
+        if (!b.groupSql.empty()) b.groupSql += ",";
+        b.groupSql += e.sql + (e.type.IsText() ? kCollate : "");
+    }
+    if (core.having) b.havingSql = Truth(Bind(*core.having, scope));
+    lastScope_ = std::make_unique<Scope>(std::move(scope));
+    (void)outItems;
+    return b;
+}
+
+BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
+    Depth depth(depth_);
+    BoundSelect b;
+    std::unique_ptr<Scope> firstScope;
+    for (size_t i = 0; i < sel.cores.size(); ++i) {
+        b.cores.push_back(BindCore(sel.cores[i], parent));
+        if (i == 0) firstScope = std::move(lastScope_);
+    }
+    b.setOps = sel.setOps;
+    // Unified column types.
+    size_t n = ItemsOf(b.cores[0]).size();
+    b.types.assign(n, T(TypeId::Null));
+    b.nullable.assign(n, false);
+    for (const auto& c : b.cores) {
+        const auto& items = ItemsOf(c);
+        if (items.size() != n)
+            Fail("All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of expressions in their target lists.", 205);
+        for (size_t i = 0; i < n; ++i) {
+            const SqlType& t = TypesOf(c, i);
+            if (b.cores.size() > 1 && !Comparable(b.types[i], t))
+                Fail("Operand type clash: " + TypeWord(b.types[i]) + " is incompatible with " + TypeWord(t), 206);
+            b.types[i] = CommonType(b.types[i], t);
+            b.nullable[i] = b.nullable[i] || items[i].expr.nullable;
+        }
+    }
+    // ORDER BY: output names first, then the columns of the sources.
+    const auto& items = ItemsOf(b.cores[0]);
+    for (const auto& o : sel.orderBy) {
+        std::string term;
+        SqlType type;
+        int position = -1;
+        if (o.expr->kind == Expr::Kind::Column && o.expr->parts.size() == 1) {
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].hasName && EqualNoCase(items[i].name, o.expr->parts[0])) {
+                    position = static_cast<int>(i);
+                    break;
+                }
+        } else if (o.expr->kind == Expr::Kind::Number) {
+            if (tl_literals && o.expr->literal >= 0) tl_literals->folded.insert(o.expr->literal);
+            auto k = conv::TextToInt(o.expr->text);
+            if (!k || *k < 1 || *k > static_cast<std::int64_t>(items.size()))
+                Fail("The ORDER BY position number " + o.expr->text + " is out of range of the number of items in the select list.", 108);
+            position = static_cast<int>(*k - 1);
+        }
+        if (position >= 0) {
+            if (b.cores.size() > 1 || b.cores[0].nested) {
+                term = Num(position + 1);
+            } else {
+                type = b.types[position];
+                term = OrderTerm(items[position].expr.sql, type.IsText(), !b.cores[0].top.empty());
+            }
+        } else {
+            if (b.cores.size() > 1 || b.cores[0].nested || !firstScope)
+                Fail("ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator.", 104);
+            BExpr e = Bind(*o.expr, *firstScope);
+            term = OrderTerm(e.sql, e.type.IsText(), !b.cores[0].top.empty());
+        }
+        b.orderTerms.push_back(term + (o.desc ? " DESC" : ""));
+    }
+    return b;
+}
+
+const std::vector<BoundItem>& Binder::ItemsOf(const BoundCore& c) {
+    return c.nested ? ItemsOf(c.nested->cores[0]) : c.items;
+}
+
+const SqlType& Binder::TypesOf(const BoundCore& c, size_t i) {
+    return c.nested ? c.nested->types[i] : c.items[i].expr.type;
+}
+
+std::string Binder::RenderItem(const BoundItem& it, const Target* target, size_t index) {
+    std::string sql;
+    if (target && target->column) sql = Assign(it.expr, *target->column, target->table).sql;
+    else if (target) sql = Convert(it.expr, target->type).sql;
+    else sql = it.expr.sql;
+    SqlType t = target ? target->type : it.expr.type;
+    if (t.IsText() && !it.expr.column) sql += kCollate;
+    std::string name = it.hasName ? it.name : "_c" + Num(static_cast<std::int64_t>(index + 1));
+    return sql + " AS " + QuoteIdent(name);
+}
+
+std::string Binder::RenderCore(const BoundCore& c, const std::vector<Target>* targets, bool wrapLimited) {
+    if (c.nested) return "SELECT * FROM (" + RenderSelect(*c.nested, targets) + ")";
+    std::string s = "SELECT ";
+    if (c.distinct) s += "DISTINCT ";
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        if (i) s += ",";
+        s += RenderItem(c.items[i], targets ? &(*targets)[i] : nullptr, i);
+    }
+    if (!c.fromSql.empty()) s += " FROM " + c.fromSql;
+    if (!c.whereSql.empty()) s += " WHERE " + c.whereSql;
+    if (!c.groupSql.empty()) s += " GROUP BY " + c.groupSql;
+    if (!c.havingSql.empty()) s += " HAVING " + c.havingSql;
+    if (!c.top.empty() && wrapLimited) return "SELECT * FROM (" + s + " LIMIT " + c.top + ")";
+    return s;
+}
+
+std::string Binder::RenderSelect(const BoundSelect& b, const std::vector<Target>* targets) {
+    std::vector<Target> unified;
+    if (!targets && b.cores.size() > 1) {
+        for (const auto& t : b.types) unified.push_back({t});
+        targets = &unified;
+    }
+    if (b.cores.size() == 1 && !b.cores[0].nested) {
+        const BoundCore& c = b.cores[0];
+        std::string s = RenderCore(c, targets, false);
+        if (!b.orderTerms.empty()) {
+            s += " ORDER BY ";
+            for (size_t i = 0; i < b.orderTerms.size(); ++i) s += (i ? "," : "") + b.orderTerms[i];
+        }
+        if (!c.top.empty()) s += " LIMIT " + c.top;
+        return s;
+    }
+    std::string s;
+    for (size_t i = 0; i < b.cores.size(); ++i) {
+        if (i) s += " " + b.setOps[i - 1] + " ";
+        s += RenderCore(b.cores[i], targets, true);
+    }
+    if (!b.orderTerms.empty()) {
+        s += " ORDER BY ";
+        for (size_t i = 0; i < b.orderTerms.size(); ++i) s += (i ? "," : "") + b.orderTerms[i];
+    }
+    return s;
+}
+
+std::vector<Column> Binder::ResultColumns(const BoundSelect& b) {
+    std::vector<Column> cols;
+    const auto& items = ItemsOf(b.cores[0]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        Column c;
+        c.name = items[i].hasName ? items[i].name : "";
+        c.type = b.types[i];
+        if (c.type.id == TypeId::Null) c.type = T(TypeId::Int);
+        c.nullable = b.nullable[i];
+        c.identity = items[i].identity && b.cores.size() == 1;
+        c.baseTable = items[i].expr.column ? items[i].expr.baseTable : "";
+        c.baseColumn = items[i].baseColumn;
+        c.readOnly = !items[i].expr.column || c.identity;
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+Translation Binder::SelectStatement(const Select& sel) {
+    BoundSelect b = BindSelect(sel, nullptr);
+    result.sql.push_back(RenderSelect(b, nullptr));
+    result.returnsRows = true;
+    result.columns = ResultColumns(b);
+    return std::move(result);
+}
+
+}  // namespace tsql::bind

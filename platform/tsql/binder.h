@@ -1,0 +1,269 @@
+#pragma once
+// Inside the translator: bound expressions, the scopes of names, and the
+// Binder that gives every expression of a statement its SQL Server type and
+// writes the SQLite SQL that runs it. Its parts live in the bind_*.cpp
+// files by concern; the conversions in bind_conversions.cpp, the built-in
+// functions in builtin_functions.cpp.
+#include "ast.h"
+#include "catalog.h"
+#include "parser.h"
+#include "translator.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tsql::bind {
+
+using namespace ast;
+
+inline constexpr const char* kCollate = " COLLATE TSQL";
+
+inline SqlType T(TypeId id, int size = 0, int precision = 0, int scale = 0) {
+    SqlType t;
+    t.id = id;
+    t.size = size;
+    t.precision = precision;
+    t.scale = scale;
+    return t;
+}
+inline bool IsIntFamily(TypeId id) {
+    return id == TypeId::Bit || id == TypeId::TinyInt || id == TypeId::SmallInt || id == TypeId::Int ||
+           id == TypeId::BigInt;
+}
+inline bool IsFloat(TypeId id) { return id == TypeId::Float || id == TypeId::Real; }
+inline bool IsBinaryType(TypeId id) { return id == TypeId::Binary || id == TypeId::VarBinary || id == TypeId::Image; }
+
+// SQL Server's data type precedence: the higher wins a conversion.
+int Precedence(TypeId id);
+std::string TypeWord(const SqlType& t);
+
+// A bound expression: its SQLite text, its SQL Server type and what is
+// known of it.
+struct BExpr {
+    std::string sql;
+    SqlType type;
+    bool isConst = false;
+    Value value;  // the constant, in stored form (datetime and GUID as canonical text)
+    const ColumnInfo* column = nullptr;
+    std::string baseTable;
+    bool nullable = true;
+    bool aggregate = false;
+    int literal = -1;  // ordinal of the literal it is, or was converted from
+    int slot = -1;     // its parameter slot
+    // When sql wraps an operator expression (chainInner) whose top operator
+    // has SQLite precedence chainPrec, a chain continues chainInner instead
+    // of nesting sql. Valid only while sql is still chainOf.
+    int chainPrec = 0;
+    int chainCheck = 0;  // bits of the overflow check around chainInner, 0 for parentheses
+    std::string chainOf, chainInner;
+};
+
+// Literals of the statement being translated (one translation at a time
+// per thread).
+struct LiteralState {
+    bool enabled = false;
+    std::vector<LiteralSlot> slots;
+    std::set<int> folded;  // literals whose value shaped the translation
+};
+extern thread_local LiteralState* tl_literals;
+
+struct LiteralScope {
+    LiteralState state;
+    LiteralState* saved;
+    explicit LiteralScope(bool enabled) : saved(tl_literals) {
+        state.enabled = enabled;
+        tl_literals = &state;
+    }
+    ~LiteralScope() { tl_literals = saved; }
+};
+
+// The value of a literal was used to decide the translation.
+void Folded(const BExpr& e);
+inline std::string SlotSql(int slot) { return "?" + std::to_string(slot + 1); }
+inline std::string Num(std::int64_t v) { return std::to_string(v); }
+[[noreturn]] inline void Fail(const std::string& msg, int number = 50000) { throw Error(msg, number); }
+
+std::string LiteralSql(const Value& v);
+BExpr Const(Value v, SqlType t);
+[[noreturn]] void ConversionError(const std::string& value, const SqlType& to);
+void CheckIntRange(std::int64_t v, TypeId id);
+// A number or text literal as SQL Server types it.
+std::pair<Value, SqlType> LiteralOf(const std::string& s, bool isString, bool national);
+// A text written to varchar(n): blanks beyond the length are dropped
+// silently, as SQL Server does; anything else that does not fit is refused.
+// nvarchar(n) counts characters, varchar(n) bytes of the code page.
+Value FitLength(Value v, int n, bool inChars, const std::string& table, const std::string& column);
+// Folds a constant into another type (the conversion SQL Server would do
+// when the statement runs).
+Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to);
+// Rescales a scaled-integer expression.
+std::string RescaleSql(const std::string& sql, int from, int to);
+int ScaleOf(const SqlType& t);
+// The runtime conversion of an expression to another type.
+BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert = false, int style = -1);
+// The type both sides of a comparison or arithmetic take.
+SqlType CommonType(const SqlType& a, const SqlType& b);
+bool Comparable(const SqlType& a, const SqlType& b);
+
+struct SourceCol {
+    std::string name;
+    SqlType type;
+    bool nullable = true;
+    bool identity = false;
+    const ColumnInfo* info = nullptr;
+    std::string baseTable;
+    std::string sqlName;  // the column's name in the SQLite source
+};
+
+struct Source {
+    std::string alias;     // name visible in T-SQL (alias, or the table name)
+    std::string sqlAlias;  // quoted name used in the SQL
+    std::string tableName; // base table name, "" for derived tables
+    const TableInfo* table = nullptr;
+    std::vector<SourceCol> cols;
+};
+
+struct Scope {
+    std::vector<Source> sources;
+    const Scope* parent = nullptr;
+};
+
+struct BoundItem {
+    BExpr expr;
+    std::string name;
+    bool hasName = false;
+    bool identity = false;
+    std::string baseColumn;
+};
+
+struct BoundCore {
+    bool distinct = false;
+    std::string top;  // LIMIT expression
+    std::vector<BoundItem> items;
+    std::string fromSql, whereSql, groupSql, havingSql;
+    std::string innerOrder;  // for a nested member with its own ORDER BY
+    std::unique_ptr<struct BoundSelect> nested;
+};
+
+struct BoundSelect {
+    std::vector<BoundCore> cores;
+    std::vector<std::string> setOps;
+    std::vector<std::string> orderTerms;  // rendered
+    std::vector<SqlType> types;           // unified column types
+    std::vector<bool> nullable;
+};
+
+// Target of an assignment or union column: the type and, for a table
+// column, its name (for length checks and messages).
+struct Target {
+    SqlType type;
+    const ColumnInfo* column = nullptr;
+    std::string table;
+};
+
+class Binder {
+public:
+    Translation result;
+    // ---------- names ----------
+    const TableInfo& ResolveTable(const std::vector<std::string>& parts, bool* isSysDatabases = nullptr);
+    static std::string Dotted(const std::vector<std::string>& parts);
+    Source TableSource(const TableInfo& t, const std::string& alias);
+    Source SysDatabasesSource(const std::string& alias);
+    std::string fromOverride_;
+    std::string rowidSource_;
+    BExpr ResolveColumn(const std::vector<std::string>& parts, const Scope& scope);
+    // ---------- expressions ----------
+    BExpr Literal(const Expr& e);
+    BExpr Numbered(BExpr c, const Expr& e);
+    // The parser bounds nesting already; the binder counts against the same
+    // bound, so that a tree built another way cannot exhaust the stack.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) {
+            if (++depth > kMaxNesting) ThrowNestedTooDeeply();
+        }
+        ~Depth() { --depth; }
+    };
+    int depth_ = 0;
+    BExpr Bind(const Expr& e, const Scope& scope);
+    BExpr Bool(std::string sql);
+    std::set<std::string> isBoolean_;
+    BExpr Param(const Expr& e);
+    BExpr Variable(const Expr& e);
+    std::string Operand(const BExpr& e, const SqlType& common);
+    std::string Compare(const BExpr& a, const std::string& op, const BExpr& b);
+    BExpr Unary(const Expr& e, const Scope& scope);
+    std::string Truth(const BExpr& e);
+    BExpr BinaryOp(const Expr& e, const Scope& scope);
+    BExpr Combine(const std::string& op, BExpr a, BExpr b);
+    BExpr Arith(const std::string& op, BExpr a, BExpr b);
+    static std::string OpName(const std::string& op);
+    BExpr FoldIfConst(BExpr r, const BExpr& a, const BExpr& b);
+    BExpr Like(const Expr& e, const Scope& scope);
+    BExpr Case(const Expr& e, const Scope& scope);
+    int StyleArg(const Expr& e, const Scope& scope);
+    BExpr ConvertExpr(const Expr& e, const Scope& scope);
+    BExpr Arg(const Expr& f, size_t i, const Scope& scope);
+    void ArgCount(const Expr& f, size_t lo, size_t hi);
+    BExpr AsText(const BExpr& e);
+    BExpr AsInt(const BExpr& e);
+    BExpr AsDateTime(const BExpr& e);
+    std::string DatePartName(const Expr& f, size_t i);
+    BExpr Make(std::string sql, SqlType t);
+    BExpr Agg(BExpr e);
+    BExpr Function(const Expr& f, const Scope& scope);
+    // ---------- SELECT ----------
+    void BindFrom(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql);
+    std::string BindTableRef(const TableRef& t, Scope& scope);
+    std::string BindJoins(const TableRef& t, Scope& scope);
+    void AddSource(Scope& scope, Source s);
+    static const BoundCore& FirstCore(const BoundSelect& s);
+    BoundCore BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems = nullptr);
+    std::unique_ptr<Scope> lastScope_;
+    BoundSelect BindSelect(const Select& sel, const Scope* parent);
+    static const std::vector<BoundItem>& ItemsOf(const BoundCore& c);
+    static const SqlType& TypesOf(const BoundCore& c, size_t i);
+    std::string RenderItem(const BoundItem& it, const Target* target, size_t index);
+    std::string RenderCore(const BoundCore& c, const std::vector<Target>* targets, bool wrapLimited);
+    std::string RenderSelect(const BoundSelect& b, const std::vector<Target>* targets);
+    std::vector<Column> ResultColumns(const BoundSelect& b);
+    // ---------- assignment ----------
+    BExpr Assign(const BExpr& e, const ColumnInfo& col, const std::string& table);
+    BExpr LengthChecked(BExpr r, const ColumnInfo& col, const std::string& table);
+    // ---------- statements ----------
+    Translation SelectStatement(const Select& sel);
+    const TableInfo& WritableTable(const std::vector<std::string>& name);
+    std::string DefaultSql(const ColumnInfo& c, const std::string& table);
+    Translation Insert(const Statement& st);
+    static const Source* TargetSource(const Scope& scope, const std::string& name);
+    Translation Update(const Statement& st);
+    Translation Delete(const Statement& st);
+    Translation Truncate(const Statement& st);
+    // ---------- DDL ----------
+    static void CheckNewName(const std::string& name);
+    std::string ObjectExists(const std::string& name);
+    void CheckDefault(const ColumnDef& d, const SqlType& t, const std::string& table);
+    std::string ColumnSql(const ColumnDef& d, const SqlType& t, bool isRowid, bool notNull);
+    std::string InsertObject(const std::string& name, const std::string& type, const std::string& parentName,
+                             const std::string& info);
+    std::string InsertColumn(const std::string& table, const ColumnDef& d, const SqlType& t, bool nullable);
+    std::string KeyList(const std::vector<std::string>& cols, const std::vector<ColumnDef>& defs, const TableInfo* existing);
+    Translation CreateTable(const Statement& st);
+    Translation AlterTable(const Statement& st);
+    void CheckConstraintName(const std::string& name);
+    Translation CreateIndex(const Statement& st);
+    Translation DropTable(const Statement& st);
+    Translation DropIndex(const Statement& st);
+
+    explicit Binder(const TranslateContext& ctx) : ctx_(ctx) {}
+    const TranslateContext& Context() const { return ctx_; }
+
+private:
+    const TranslateContext& ctx_;
+};
+
+}  // namespace tsql::bind

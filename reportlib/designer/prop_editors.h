@@ -1,0 +1,100 @@
+#pragma once
+// One editor per inspector row: it reads a property of one or more objects
+// as text, writes a text back to every object, and says through its
+// attributes how the row behaves. Properties are found through Qt's
+// meta-object system.
+#include "reportlib/designer/name_maps.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QWidget;
+
+namespace kest {
+
+// A value the editor cannot convert; nothing has been written.
+class EDFPropEditor : public std::runtime_error {
+public:
+    explicit EDFPropEditor(const QString& text) : std::runtime_error(text.toStdString()) {}
+    QString Text() const { return QString::fromStdString(what()); }
+};
+
+enum TEXPropAttribute : int {
+    xaValueList = 0x001,
+    xaSubProps = 0x002,
+    xaDialog = 0x004,
+    xaMultiSelect = 0x008,
+    xaSortList = 0x010,
+    xaReadOnly = 0x020,
+    xaVolatileSubProps = 0x040,
+    xaNotNested = 0x080,
+    xaAutoUpdate = 0x100,
+    xaOwnerDrawList = 0x200,
+    xaComponentRef = 0x400,
+    xaDropDownList = 0x800,
+};
+
+class TEXPropEditor;
+using EditorList = std::vector<std::unique_ptr<TEXPropEditor>>;
+
+// The editor of property prop of every object, captioned caption (a
+// sub-row of a group is captioned apart from the property it shows).
+class TEXPropEditor {
+public:
+    TEXPropEditor(std::vector<QObject*> objects, QByteArray prop, QString caption = {});
+    virtual ~TEXPropEditor() = default;
+
+    virtual QString ValueText() const;
+    virtual void SetValueText(const QString& value);
+    virtual int Attributes() const { return xaMultiSelect; }
+    virtual void ListValues(QStringList&) const {}
+    virtual EditorList SubEditors() const { return {}; }
+    virtual bool AllEqual() const;
+    virtual PropTypeKind TypeKind() const { return PropTypeKind::Other; }
+    // Runs the editor's dialog; true when something was written.
+    virtual bool EditDialog(QWidget*) { return false; }
+
+    // What the inspector shows: empty when the objects differ.
+    QString DisplayText() const { return AllEqual() ? ValueText() : QString(); }
+    const QString& PropName() const { return m_caption; }
+    const QByteArray& Property() const { return m_prop; }
+    const std::vector<QObject*>& Objects() const { return m_objects; }
+
+    std::function<void()> OnModified;
+
+protected:
+    QVariant Read(std::size_t i = 0) const;
+    // Writes value to every object, then tells once.
+    void WriteAll(const QVariant& value);
+
+private:
+    std::vector<QObject*> m_objects;
+    QByteArray m_prop;
+    QString m_caption;
+};
+
+// The conversions behind the editors, usable on their own.
+qint64 IntegerFromText(const QString& text, qint64 low, qint64 high);
+QString CharToText(int code);
+int CharFromText(const QString& text, int low, int high);
+QString SetToText(quint32 members, const QStringList& names);
+// The colour of a text: after a "=" only the rest counts; a colour name or
+// a number.
+quint32 ColorFromText(const QString& text);
+
+// The editor for property prop (of the same type in every object), or
+// none when the property is not editable here.
+std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objects, const QByteArray& prop,
+                                              const QString& caption = {});
+// The enumeration names of a model property ("Alignment", "Shape"...), or
+// none when it is a plain number.
+const QStringList* EnumNamesOf(const QByteArray& prop);
+
+}  // namespace kest

@@ -1,0 +1,243 @@
+// The designer's inspector: the name maps, the editors' conversions, the
+// string-list dialog, and the inspector on two labels (common properties,
+// differing values, the remembered row, the recent-property memory).
+#include "reportlib/designer/name_maps.h"
+#include "reportlib/designer/prop_editors.h"
+#include "reportlib/designer/property_inspector.h"
+#include "reportlib/designer/strings_editor_dlg.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/tests/report_fixtures.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kest;
+
+namespace {
+
+TEST(NameMaps, CaptionsValuesAndPickLists)
+{
+    QString shown = QStringLiteral("untouched");
+    EXPECT_TRUE(FindDispName(QStringLiteral("HASDETAIL"), shown, PropCaptionMap()));
+    EXPECT_EQ(shown, QStringLiteral("内容区"));
+    shown = QStringLiteral("untouched");
+    EXPECT_FALSE(FindDispName(QStringLiteral("Tag"), shown, PropCaptionMap()));
+    EXPECT_EQ(shown, QStringLiteral("untouched"));
+    EXPECT_EQ(PropCaptionMap().size(), 57u);
+
+    const struct {
+        PropTypeKind type;
+        const char* value;
+        bool found;
+        const char* display;
+    } values[] = {
+        {PropTypeKind::Color, "clBlack", true, "黑色"},
+        {PropTypeKind::Color, "clteal", true, "clTeal"},
+        {PropTypeKind::Color, "$00123456", false, ""},
+        {PropTypeKind::Boolean, "True", true, "True"},
+        {PropTypeKind::Other, "clBlack", false, ""},
+    };
+    for (const auto& c : values) {
+        QString display = QStringLiteral("x");
+        EXPECT_EQ(DisplayValueOf(c.type, QString::fromUtf8(c.value), display), c.found) << c.value;
+        EXPECT_EQ(display, QString::fromUtf8(c.display)) << c.value;
+    }
+    QString anchors;
+    EXPECT_TRUE(DisplaySetValueOf(PropTypeKind::Anchors, QStringLiteral("[akLeft,akTop]"), anchors));
+    EXPECT_EQ(anchors, QStringLiteral("[左,上]"));
+    EXPECT_FALSE(DisplaySetValueOf(PropTypeKind::Color, QStringLiteral("[akLeft]"), anchors));
+
+    QStringList colors;
+    EXPECT_TRUE(FillPickList(PropTypeKind::Color, colors));
+    ASSERT_EQ(colors.size(), 52);
+    EXPECT_EQ(colors.first(), QStringLiteral("黑色=clBlack"));
+    QStringList booleans;
+    EXPECT_TRUE(FillPickList(PropTypeKind::Boolean, booleans));
+    EXPECT_EQ(booleans, QStringList({"False", "True"}));
+    QStringList none;
+    EXPECT_FALSE(FillPickList(PropTypeKind::Other, none));
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(PropEditors, Conversions)
+{
+    EXPECT_EQ(IntegerFromText(QStringLiteral("255"), 0, 255), 255);
+    try {
+        IntegerFromText(QStringLiteral("256"), 0, 255);
+        FAIL() << "256 accepted";
+    } catch (const EDFPropEditor& e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("Value must be between 0 and 255"));
+    }
+    EXPECT_THROW(IntegerFromText(QStringLiteral("12a"), 0, 255), EDFPropEditor);
+
+    EXPECT_EQ(CharToText(32), QStringLiteral("#32"));
+    EXPECT_EQ(CharToText('A'), QStringLiteral("A"));
+    EXPECT_EQ(CharFromText(QStringLiteral("#65"), 0, 255), 'A');
+    EXPECT_EQ(CharFromText(QString(), 0, 255), 0);
+    EXPECT_THROW(CharFromText(QStringLiteral("AB"), 0, 255), EDFPropEditor);
+    EXPECT_THROW(CharFromText(QStringLiteral("#300"), 0, 255), EDFPropEditor);
+
+    const QStringList anchors{"akLeft", "akTop", "akRight", "akBottom"};
+    EXPECT_EQ(SetToText(0, anchors), QStringLiteral("[]"));
+    EXPECT_EQ(SetToText(0b0011, anchors), QStringLiteral("[akLeft,akTop]"));
+
+    EXPECT_EQ(ColorFromText(QStringLiteral("绿色=clGreen")), 0x008000u);
+    EXPECT_EQ(ColorFromText(QStringLiteral("clRed")), 0x0000FFu);
+    EXPECT_EQ(ColorFromText(QStringLiteral("$00FF0000")), 0xFF0000u);
+    EXPECT_THROW(ColorFromText(QStringLiteral("greenish")), EDFPropEditor);
+}
+
+TEST(PropEditors, EnumerationRefusesAMisspeltNameAndKeepsTheValue)
+{
+    TQRShape shape;
+    shape.Shape = 1;
+    auto editor = MakePropEditor({&shape}, "Shape");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->ValueText(), QStringLiteral("qrsCircle"));
+    EXPECT_THROW(editor->SetValueText(QStringLiteral("qrsCirkle")), EDFPropEditor);
+    EXPECT_EQ(shape.Shape, 1);
+    editor->SetValueText(QStringLiteral("QRSHORLINE"));
+    EXPECT_EQ(shape.Shape, 3);
+}
+
+TEST(StringsEditor, CountsLines)
+{
+    TELStringsEditorDlg dialog;
+    QString label;
+    QTimer::singleShot(0, &dialog, [&] {
+        label = dialog.findChild<QLabel*>(QStringLiteral("lbLineCount"))->text();
+        dialog.accept();
+    });
+    dialog.SetLines({"a", "b", "c"});
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(label, QStringLiteral("行数: 3"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("文本列表编辑器"));
+    EXPECT_EQ(dialog.Lines(), QStringList({"a", "b", "c"}));
+}
+
+class InspectorTest : public ::testing::Test {
+protected:
+    InspectorTest()
+    {
+        first.setObjectName(QStringLiteral("lblA"));
+        second.setObjectName(QStringLiteral("lblB"));
+        first.Text = QStringLiteral("甲");
+        second.Text = QStringLiteral("乙");
+        first.Width = second.Width = 120;
+        second.FontSize = 12;
+        inspector.resize(229, 400);
+    }
+    TPropertyInspector inspector;
+    TQRLabel first;
+    TQRLabel second;
+};
+
+TEST_F(InspectorTest, SeveralObjectsShowTheirCommonPropertiesWithDifferingValuesEmpty)
+{
+    TQRShape shape;
+    inspector.AssignObjects({&first, &second});
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Name")));
+    ASSERT_TRUE(inspector.FindItem(QStringLiteral("Text")));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Text")), QString());
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Width")), QStringLiteral("120"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Size")), QString());
+
+    // Setting a value writes it to every object.
+    inspector.SetValueText(inspector.FindItem(QStringLiteral("Text")), QStringLiteral("丙"));
+    EXPECT_EQ(first.Text, QStringLiteral("丙"));
+    EXPECT_EQ(second.Text, QStringLiteral("丙"));
+
+    inspector.AssignObjects({&first, &shape});
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Width")));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Text")));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("BrushColor")));
+}
+
+TEST_F(InspectorTest, AValueTheEditorRefusesLeavesThePropertyAndTheRow)
+{
+    inspector.Add(&first);
+    TPropertyInspectorItem* width = inspector.FindItem(QStringLiteral("Width"));
+    EXPECT_THROW(inspector.SetValueText(width, QStringLiteral("3000000000")), EDFPropEditor);
+    EXPECT_EQ(first.Width, 120);
+    EXPECT_EQ(width->text(1), QStringLiteral("120"));
+}
+
+TEST_F(InspectorTest, TheSelectedSubPropertyStaysSelectedAcrossObjects)
+{
+    inspector.Add(&first);
+    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Font.Size")));
+    inspector.Clear();
+    inspector.Add(&second);
+    EXPECT_EQ(inspector.CurrentFullCaption(), QStringLiteral("Font.Size"));
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Font"))->isExpanded());
+    EXPECT_EQ(inspector.currentItem()->text(1), QStringLiteral("12"));
+}
+
+TEST_F(InspectorTest, RecentPropertiesKeepTwentyLinesOnePerClass)
+{
+    for (int i = 0; i < 21; ++i)
+        inspector.AddRecentProp(QStringLiteral("TClass%1").arg(i), QStringLiteral("Width"));
+    ASSERT_EQ(inspector.RecentProps().size(), 20);
+    EXPECT_EQ(inspector.RecentProps().first(), QStringLiteral("TClass1=Width"));
+    inspector.AddRecentProp(QStringLiteral("TClass5"), QStringLiteral("Font.Size"));
+    EXPECT_EQ(inspector.RecentProps().size(), 20);
+    EXPECT_EQ(inspector.RecentProps().last(), QStringLiteral("TClass5=Font.Size"));
+    EXPECT_EQ(inspector.RecentProps().filter(QStringLiteral("TClass5=")).size(), 1);
+    inspector.SetRecentCount(-3);
+    EXPECT_TRUE(inspector.RecentProps().isEmpty());
+}
+
+TEST_F(InspectorTest, SplitterLimitsAndBatchedRebuild)
+{
+    const struct {
+        int asked;
+        int caption;
+    } cases[] = {{10, 40}, {300, 189}, {100, 100}};
+    for (const auto& c : cases) {
+        inspector.SetSplitter(c.asked);
+        EXPECT_EQ(inspector.Splitter(), c.caption) << c.asked;
+    }
+    const int before = inspector.RebuildCount();
+    inspector.BeginUpdate();
+    inspector.BeginUpdate();
+    inspector.Add(&first);
+    inspector.Add(&second);
+    inspector.EndUpdate();
+    EXPECT_EQ(inspector.RebuildCount(), before);
+    inspector.EndUpdate();
+    EXPECT_EQ(inspector.RebuildCount(), before + 1);
+}
+
+TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists)
+{
+    inspector.OnGetValue = [](PropTypeKind type, QString& text) {
+        QString shown;
+        if (DisplayValueOf(type, text, shown))
+            text = shown;
+    };
+    inspector.OnGetPickList = [](PropTypeKind type, QStringList& values) { return FillPickList(type, values); };
+    first.FontColor = clBlack;
+    inspector.Add(&first);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("黑色"));
+    TPropertyInspectorItem* color = inspector.FindItem(QStringLiteral("Font.Color"));
+    EXPECT_EQ(inspector.PickList(color).value(2), QStringLiteral("绿色=clGreen"));
+    inspector.SetValueText(color, QStringLiteral("绿色=clGreen"));
+    EXPECT_EQ(first.FontColor, 0x008000u);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("绿色"));
+    // Double-click takes the next entry of the list.
+    inspector.CycleValue(color);
+    EXPECT_EQ(first.FontColor, 0x008080u);  // clOlive
+    TPropertyInspectorItem* bold = inspector.FindItem(QStringLiteral("Font.Bold"));
+    inspector.CycleValue(bold);
+    EXPECT_TRUE(first.Bold);
+    inspector.CycleValue(bold);
+    EXPECT_FALSE(first.Bold);
+
+    EXPECT_EQ(TPropertyInspector::SwatchFrame(ToQColor(clBlack)), QColor(Qt::black));
+    EXPECT_EQ(TPropertyInspector::SwatchFrame(Qt::white), QColor(Qt::black));
+    EXPECT_EQ(TPropertyInspector::SwatchFrame(QColor(0, 0, 128)), QColor(0, 0, 128));
+}
+
+}  // namespace

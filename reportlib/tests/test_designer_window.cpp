@@ -1,0 +1,548 @@
+// The designer window under real mouse and key events: the grab handles'
+// geometry, selection, dragging, sizing, the rubber band and keyboard
+// moves; the control box, clipboard, delete and save; and the scenario of
+// a template opened, edited, saved and read back.
+#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_hook.h"
+#include "reportlib/designer/design_surface.h"
+#include "reportlib/designer/property_inspector.h"
+#include "reportlib/model/qr_controls.h"
+#include "reportlib/render/report_renderer.h"
+#include "reportlib/tests/report_fixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+using namespace kest;
+using namespace kesttest;
+
+namespace {
+
+const QDateTime kPrintedAt(QDate(2024, 3, 5), QTime(10, 0, 0));
+
+// Answers the message boxes the designer asks, in order, and keeps what
+// they said as "caption|text".
+class MessageAnswers : public QObject {
+public:
+    MessageAnswers()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_timer.start(5);
+    }
+    void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
+    QStringList seen;
+
+private:
+    void Look()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        seen << box->windowTitle() + QLatin1Char('|') + box->text();
+        QMessageBox::StandardButton answer = QMessageBox::Ok;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.pop_front();
+        }
+        QAbstractButton* button = box->button(answer);
+        QTimer::singleShot(0, box, [box, button, answer] {
+            if (button)
+                button->click();
+            else
+                box->done(answer);
+        });
+    }
+    QTimer m_timer;
+    std::deque<QMessageBox::StandardButton> m_answers;
+};
+
+class DesignerTest : public ::testing::Test {
+protected:
+    void Open(const QString& path = {})
+    {
+        form = std::make_unique<TDesignForm>();
+        if (!path.isEmpty())
+            form->LoadDesignFile(path);
+        form->StartDesign();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    TDesignSurface& Surface() { return *form->Surface(); }
+    TDesignerHook& Hook() { return *form->Hook(); }
+    QWidget* BandWidget(BandKind kind)
+    {
+        return Surface().WidgetOf(form->Reportfrm().RepDesign().Band(kind));
+    }
+    // A control of kind on the detail band at the geometry given.
+    QWidget* Place(ControlKind kind, QRect geometry)
+    {
+        TQRBand* detail = form->Reportfrm().RepDesign().Band(BandKind::Detail);
+        detail->Height = 300;
+        Surface().Relayout();
+        Click(BandWidget(BandKind::Detail), QPoint(700, 290));
+        TQRPrintable* control = form->AddControl(kind);
+        TQRBase& o = control->Object();
+        o.Left = geometry.x();
+        o.Top = geometry.y();
+        o.Width = geometry.width();
+        o.Height = geometry.height();
+        auto* widget = qobject_cast<TDesignControl*>(Surface().WidgetOf(&o));
+        widget->SyncFromModel();
+        return widget;
+    }
+    static void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mousePress(widget, Qt::LeftButton, mods, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, mods, at);
+    }
+    std::vector<TGrabHandle*> VisibleHandles(QWidget* control = nullptr)
+    {
+        std::vector<TGrabHandle*> shown;
+        for (TGrabHandle* handle : Hook().Handles())
+            if (handle->isVisible() && (!control || handle->Control() == control))
+                shown.push_back(handle);
+        return shown;
+    }
+    TGrabHandle* HandleOf(QWidget* control, TGrabHandleDirect direct)
+    {
+        for (TGrabHandle* handle : Hook().Handles())
+            if (handle->Control() == control && handle->Direct() == direct)
+                return handle;
+        return nullptr;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TDesignForm> form;
+};
+
+TEST(GrabHandles, PositionsAroundTheControl)
+{
+    const QRect control(10, 20, 31, 15);  // MX = 10 + 13, MY = 20 + 5
+    const struct {
+        TGrabHandleDirect direct;
+        QPoint at;
+    } cases[] = {
+        {TGrabHandleDirect::fdLeftUp, {8, 18}},    {TGrabHandleDirect::fdUp, {23, 18}},
+        {TGrabHandleDirect::fdRightUp, {39, 18}},  {TGrabHandleDirect::fdRight, {39, 25}},
+        {TGrabHandleDirect::fdRightDown, {39, 33}}, {TGrabHandleDirect::fdDown, {23, 33}},
+        {TGrabHandleDirect::fdLeftDown, {8, 33}},  {TGrabHandleDirect::fdLeft, {8, 25}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TGrabHandle::PositionFor(c.direct, control), c.at) << static_cast<int>(c.direct);
+    // Division toward zero for a control narrower than a handle.
+    EXPECT_EQ(TGrabHandle::PositionFor(TGrabHandleDirect::fdUp, QRect(10, 20, 1, 1)), QPoint(9, 18));
+}
+
+TEST_F(DesignerTest, PressSelectsShiftPressAddsAndRemoves)
+{
+    Open();
+    QWidget* a = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    QWidget* b = Place(ControlKind::Shape, {10, 100, 100, 50});
+    Click(a, {5, 5});
+    EXPECT_EQ(Hook().Selection(), std::vector<QWidget*>{a});
+    ASSERT_EQ(VisibleHandles().size(), 8u);
+    EXPECT_EQ(VisibleHandles().front()->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(VisibleHandles().front()->cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(form->CurrentControl(), TDesignSurface::ModelOf(a));
+
+    Click(b, {5, 5}, Qt::ShiftModifier);
+    EXPECT_EQ(Hook().Selection(), (std::vector<QWidget*>{a, b}));
+    ASSERT_EQ(VisibleHandles(a).size(), 4u);
+    ASSERT_EQ(VisibleHandles(b).size(), 4u);
+    for (TGrabHandle* handle : VisibleHandles()) {
+        EXPECT_TRUE(TGrabHandle::IsCorner(handle->Direct()));
+        EXPECT_NE(handle->palette().color(QPalette::Window), QColor(Qt::black));
+        EXPECT_EQ(handle->cursor().shape(), Qt::ArrowCursor);
+    }
+    Click(a, {5, 5}, Qt::ShiftModifier);
+    EXPECT_EQ(Hook().Selection(), std::vector<QWidget*>{b});
+    EXPECT_EQ(VisibleHandles().size(), 8u);
+}
+
+TEST_F(DesignerTest, DraggingMovesEverySelectedControlOfTheSameParent)
+{
+    Open();
+    QWidget* a = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    QWidget* b = Place(ControlKind::Shape, {10, 100, 100, 50});
+    QWidget* title = BandWidget(BandKind::Title);
+    Click(a, {5, 5});
+    Click(b, {5, 5}, Qt::ShiftModifier);
+    QTest::mousePress(a, Qt::LeftButton, {}, {5, 5});
+    EXPECT_TRUE(VisibleHandles().empty());
+    QTest::mouseMove(a, {25, 12});
+    QTest::mouseRelease(a, Qt::LeftButton, {}, {25, 12});
+    EXPECT_EQ(a->pos(), QPoint(30, 17));
+    EXPECT_EQ(b->pos(), QPoint(30, 107));
+    auto* model = static_cast<TQRBase*>(TDesignSurface::ModelOf(b));
+    EXPECT_EQ(QPoint(model->Left, model->Top), QPoint(30, 107));
+    EXPECT_EQ(VisibleHandles().size(), 8u);
+    EXPECT_TRUE(form->IsModified());
+
+    // A band never moves; a selected control of another container drops out.
+    Click(title, {5, 5}, Qt::ShiftModifier);
+    const QPoint bandAt = title->pos();
+    QTest::mousePress(a, Qt::LeftButton, {}, {5, 5});
+    QTest::mouseMove(a, {6, 9});
+    QTest::mouseRelease(a, Qt::LeftButton, {}, {6, 9});
+    EXPECT_EQ(title->pos(), bandAt);
+    EXPECT_EQ(Hook().Selection(), (std::vector<QWidget*>{a, b}));
+}
+
+TEST_F(DesignerTest, HandlesSizeWithAThresholdAndAMinimum)
+{
+    Open();
+    QWidget* a = Place(ControlKind::Shape, {50, 50, 40, 30});
+    Click(a, {5, 5});
+    TGrabHandle* right = HandleOf(a, TGrabHandleDirect::fdRight);
+    QTest::mousePress(right, Qt::LeftButton, {}, {1, 1});
+    QTest::mouseMove(right, {2, 2});  // one pixel: nothing
+    EXPECT_EQ(a->geometry(), QRect(50, 50, 40, 30));
+    QTest::mouseMove(right, {11, 1});
+    QTest::mouseRelease(right, Qt::LeftButton, {}, {11, 1});
+    EXPECT_EQ(a->geometry(), QRect(50, 50, 50, 30));
+
+    TGrabHandle* leftUp = HandleOf(a, TGrabHandleDirect::fdLeftUp);
+    QTest::mousePress(leftUp, Qt::LeftButton, {}, {1, 1});
+    QTest::mouseMove(leftUp, {-9, 6});
+    QTest::mouseRelease(leftUp, Qt::LeftButton, {}, {-9, 6});
+    EXPECT_EQ(a->geometry(), QRect(40, 55, 60, 25));
+
+    TGrabHandle* down = HandleOf(a, TGrabHandleDirect::fdDown);
+    QTest::mousePress(down, Qt::LeftButton, {}, {1, 1});
+    QTest::mouseMove(down, {1, -100});  // would leave less than 2: refused
+    QTest::mouseRelease(down, Qt::LeftButton, {}, {1, -100});
+    EXPECT_EQ(a->height(), 25);
+    auto* model = static_cast<TQRBase*>(TDesignSurface::ModelOf(a));
+    EXPECT_EQ(QRect(model->Left, model->Top, model->Width, model->Height), QRect(40, 55, 60, 25));
+}
+
+TEST_F(DesignerTest, KeyboardMovesAndSizes)
+{
+    Open();
+    QWidget* a = Place(ControlKind::Shape, {50, 50, 3, 30});
+    QWidget* band = BandWidget(BandKind::Detail);
+    QTest::keyClick(band, Qt::Key_Left, Qt::ControlModifier);  // nothing selected
+    EXPECT_EQ(a->pos(), QPoint(50, 50));
+    Click(a, {1, 1});
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QRect after;
+    } steps[] = {
+        {Qt::Key_Left, Qt::ControlModifier, {49, 50, 3, 30}},
+        {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, {49, 51, 3, 30}},
+        {Qt::Key_Left, Qt::ShiftModifier, {49, 51, 2, 30}},
+        {Qt::Key_Left, Qt::ShiftModifier, {49, 51, 2, 30}},
+        {Qt::Key_Down, Qt::ShiftModifier, {49, 51, 2, 31}},
+        {Qt::Key_Right, Qt::NoModifier, {49, 51, 2, 31}},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(band, static_cast<Qt::Key>(s.key), s.mods);
+        EXPECT_EQ(a->geometry(), s.after) << s.key;
+    }
+    EXPECT_EQ(VisibleHandles().size(), 8u);
+}
+
+TEST_F(DesignerTest, RubberBandSelectsWhatItTouches)
+{
+    Open();
+    QWidget* a = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    QWidget* b = Place(ControlKind::Shape, {150, 10, 40, 40});
+    Place(ControlKind::Shape, {10, 200, 40, 40});
+    QWidget* band = BandWidget(BandKind::Detail);
+    QTest::mousePress(band, Qt::LeftButton, Qt::ControlModifier, {100, 40});
+    QTest::mouseMove(band, {160, 5});
+    QTest::mouseRelease(band, Qt::LeftButton, Qt::ControlModifier, {160, 5});
+    EXPECT_EQ(Hook().Selection(), (std::vector<QWidget*>{a, b}));
+    EXPECT_EQ(VisibleHandles().size(), 8u);
+}
+
+TEST_F(DesignerTest, ControlBoxMakesEveryKindWithDistinctNames)
+{
+    Open();
+    // Nothing pressed since the report: the report itself is the container.
+    const char* buttons[] = {"tbstatic", "tbdynamic", "tbshape", "tbimage", "tbtable", "tbframeline", "tbmemo",
+                             "tbsysvar"};
+    Click(BandWidget(BandKind::Detail), {200, 5});
+    for (const char* name : buttons) {
+        form->findChild<QToolButton*>(QLatin1String(name))->click();
+        form->findChild<QToolButton*>(QLatin1String(name))->click();
+    }
+    const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::Detail)->Controls();
+    ASSERT_EQ(controls.size(), 16u);
+    QSet<QString> names;
+    for (TQRPrintable* control : controls)
+        names.insert(control->Object().objectName().toLower());
+    EXPECT_EQ(names.size(), 16);
+    EXPECT_TRUE(controls[0]->Object().objectName().startsWith(QLatin1String("lbl")));
+    EXPECT_EQ(static_cast<TQRLabel&>(controls[0]->Object()).Text, QStringLiteral("静态文本"));
+    EXPECT_EQ(controls[0]->Object().Left, 200);
+    EXPECT_EQ(controls[6]->Object().Width, 100);  // the image
+    EXPECT_EQ(controls[14]->Object().Width, 150);  // the system value
+
+    // After deleting the current control there is no container: the detail
+    // band takes the new one.
+    Click(Surface().WidgetOf(&controls[2]->Object()), {2, 2});
+    form->itemdelClick();
+    EXPECT_EQ(form->CurrentControl(), nullptr);
+    ASSERT_TRUE(form->AddControl(ControlKind::Shape));
+    EXPECT_EQ(controls.size(), 16u);
+}
+
+TEST_F(DesignerTest, ContextMenuClipboardAndDelete)
+{
+    Open();
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    auto& model = static_cast<TQRLabel&>(*static_cast<TQRBase*>(TDesignSurface::ModelOf(label)));
+    model.Text = QStringLiteral("客户名称");
+    model.FontSize = 14;
+
+    QTest::mousePress(Surface().WidgetOf(&form->Reportfrm().RepDesign()), Qt::RightButton, {}, {2, 2});
+    EXPECT_FALSE(form->PopupMenu()->isVisible());
+    QTest::mousePress(BandWidget(BandKind::Title), Qt::RightButton, {}, {2, 2});
+    EXPECT_TRUE(form->PopupMenu()->isVisible());
+    EXPECT_FALSE(form->PopupMenu()->findChild<QAction*>(QStringLiteral("itemcopy"))->isEnabled());
+    form->PopupMenu()->hide();
+
+    QTest::mousePress(label, Qt::RightButton, {}, {2, 2});
+    form->PopupMenu()->hide();
+    form->itemcopyClick();
+    EXPECT_EQ(form->ClipBoard(), &model);
+    QTest::mousePress(BandWidget(BandKind::Detail), Qt::RightButton, {}, {40, 60});
+    form->PopupMenu()->hide();
+    EXPECT_TRUE(form->PopupMenu()->findChild<QAction*>(QStringLiteral("itempaste"))->isEnabled());
+    form->itempasteClick();
+    const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::Detail)->Controls();
+    ASSERT_EQ(controls.size(), 2u);
+    const auto& pasted = static_cast<const TQRLabel&>(controls[1]->Object());
+    EXPECT_EQ(pasted.Text, QStringLiteral("客户名称"));
+    EXPECT_EQ(pasted.FontSize, 14);
+    EXPECT_EQ(QPoint(pasted.Left, pasted.Top), QPoint(40, 60));
+    EXPECT_NE(pasted.objectName(), model.objectName());
+
+    // Deleting the copied control empties the clipboard and the inspector.
+    Click(label, {2, 2});
+    form->itemdelClick();
+    EXPECT_EQ(form->ClipBoard(), nullptr);
+    EXPECT_TRUE(form->Inspector()->Objects().empty());
+    EXPECT_TRUE(Hook().Selection().empty());
+
+    // A band is asked about: Cancel keeps it, OK removes it.
+    MessageAnswers answers;
+    answers.Queue(QMessageBox::Cancel);
+    answers.Queue(QMessageBox::Ok);
+    Click(BandWidget(BandKind::Summary), {2, 2});
+    form->itemdelClick();
+    ASSERT_TRUE(form->Reportfrm().RepDesign().Band(BandKind::Summary));
+    Click(BandWidget(BandKind::Summary), {2, 2});
+    form->itemdelClick();
+    EXPECT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::Summary));
+    EXPECT_EQ(answers.seen, QStringList(2, QStringLiteral("提示|您确定要删除当前区域吗？")));
+    EXPECT_TRUE(Hook().Selection().empty());
+}
+
+TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese)
+{
+    Open();
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    TPropertyInspector& inspector = *form->Inspector();
+    ASSERT_EQ(inspector.Objects().size(), 1u);
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Text"))->text(0), QStringLiteral("内容"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Left"))->text(0), QStringLiteral("X坐标"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Font"))->text(0), QStringLiteral("字体"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("黑色"));
+    // Typing a position moves the widget.
+    inspector.SetValueText(inspector.FindItem(QStringLiteral("Left")), QStringLiteral("77"));
+    EXPECT_EQ(label->x(), 77);
+
+    Click(BandWidget(BandKind::Detail), {700, 290});
+    TPropertyInspectorItem* name = inspector.FindItem(QStringLiteral("Name"));
+    ASSERT_TRUE(name);
+    inspector.SetValueText(name, QStringLiteral("Rows"));
+    EXPECT_EQ(form->Reportfrm().RepDesign().Band(BandKind::Detail)->objectName(), QStringLiteral("RowsDetailBand"));
+
+    Click(&Surface(), {1, 1});
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("BottomMargin"))->text(0), QStringLiteral("下边距"));
+
+    auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    emit tabs->tabBarClicked(0);
+    EXPECT_EQ(tabs->width(), 20);
+    emit tabs->tabBarClicked(0);
+    EXPECT_EQ(tabs->width(), 255);
+}
+
+TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks)
+{
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    Open(path);
+    form->reject();  // nothing changed: no question
+    EXPECT_FALSE(form->isVisible());
+
+    Open(path);
+    Place(ControlKind::Shape, {10, 10, 20, 20});
+    MessageAnswers answers;
+    answers.Queue(QMessageBox::Cancel);
+    form->reject();
+    EXPECT_TRUE(form->isVisible());
+    answers.Queue(QMessageBox::Yes);
+    form->reject();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(answers.seen, QStringList({QStringLiteral("提示|报表已修改，确定要保存吗？"),
+                                         QStringLiteral("提示|报表已修改，确定要保存吗？"),
+                                         QStringLiteral("提示|保存成功")}));
+    LoadedReport reloaded(path);
+    EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+}
+
+TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport)
+{
+    Open();
+    Place(ControlKind::StaticText, {10, 10, 100, 18});
+    form->itemcopyClick();
+    form->LoadDesignFile(FixturePath(QStringLiteral("sell_order.xml")));
+    EXPECT_EQ(form->ClipBoard(), nullptr);
+    EXPECT_EQ(form->CurrentControl(), &form->Reportfrm().RepDesign());
+    EXPECT_TRUE(Surface().WidgetOf(form->Reportfrm().RepDesign().Band(BandKind::ColumnHeader)));
+    Click(BandWidget(BandKind::Detail), {5, 5});
+    EXPECT_EQ(Hook().Selection(), std::vector<QWidget*>{BandWidget(BandKind::Detail)});
+}
+
+TEST(SaveTarget, NameUpToTheFirstDotWithXml)
+{
+    EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/月报.2024.XML")), QStringLiteral("/tmp/d/月报.xml"));
+    EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/SellOrder")), QStringLiteral("/tmp/d/SellOrder.xml"));
+}
+
+TEST_F(DesignerTest, APictureThatCannotBeReadIsToldAndKept)
+{
+    Open();
+    TQRImage image;
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(png);
+    ASSERT_TRUE(form->LoadPicture(image, png));
+    const QByteArray kept = image.Picture();
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+    WriteBytes(broken, "not a picture");
+    MessageAnswers answers;
+    EXPECT_FALSE(form->LoadPicture(image, broken));
+    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("错误|无法加载图片：") + broken});
+    EXPECT_EQ(image.Picture(), kept);
+}
+
+TEST_F(DesignerTest, InspectorTakesTypedValues)
+{
+    Open();
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    TPropertyInspector& inspector = *form->Inspector();
+    inspector.setFocus();
+    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Width")), 1);
+    QTest::keyClick(&inspector, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &inspector);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits the editor through a queued call
+    EXPECT_EQ(static_cast<TQRBase*>(TDesignSurface::ModelOf(label))->Width, 150);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Width")), QStringLiteral("150"));
+    EXPECT_EQ(label->width(), 150);
+    EXPECT_TRUE(form->IsModified());
+}
+
+// A template opened and saved unchanged reads back equal and prints the
+// same page; edited, it reads back as edited.
+TEST_F(DesignerTest, OpenEditSaveAndReadBack)
+{
+    InstallReportFonts();
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    const QString content = dir.filePath(QStringLiteral("content.xml"));
+    WriteBytes(content, SalesContent(3));
+    auto pageOf = [&](const QString& definition) {
+        TDesignForm filled;
+        filled.LoadDesignFile(definition);
+        filled.LoadDbFields(kSalesFields.split(QLatin1Char(';')));
+        filled.LoadContentFile(content);
+        return ReportRenderer(filled.Reportfrm(), kPrintedAt).RenderPage(0, 96);
+    };
+    const QImage before = pageOf(path);
+    const QStringList original = DumpModel(LoadedReport(path).form.Reportfrm());
+
+    MessageAnswers answers;
+    Open(path);
+    form->findChild<QPushButton*>(QStringLiteral("btnsaveset"))->click();
+    EXPECT_EQ(answers.seen, QStringList({QStringLiteral("提示|确定要保存吗？"), QStringLiteral("提示|保存成功")}));
+    EXPECT_EQ(DumpModel(LoadedReport(path).form.Reportfrm()), original);
+    EXPECT_EQ(pageOf(path), before);
+
+    Click(BandWidget(BandKind::Detail), {30, 3});
+    for (const char* name : {"tbstatic", "tbdynamic", "tbshape", "tbimage", "tbtable", "tbframeline", "tbmemo",
+                             "tbsysvar"})
+        form->findChild<QToolButton*>(QLatin1String(name))->click();
+    const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::Detail)->Controls();
+    // A dynamic text without a field would read back bound to its own name.
+    Click(Surface().WidgetOf(&controls[controls.size() - 7]->Object()), {2, 2});
+    form->Inspector()->SetValueText(form->Inspector()->FindItem(QStringLiteral("Field")), QStringLiteral("pamount"));
+    Click(Surface().WidgetOf(&controls.back()->Object()), {2, 2});
+    form->itemcopyClick();
+    Click(BandWidget(BandKind::Detail), {300, 3});
+    form->itempasteClick();
+    answers.Queue(QMessageBox::Cancel);
+    answers.Queue(QMessageBox::Ok);
+    Click(BandWidget(BandKind::Title), {2, 2});
+    form->itemdelClick();
+    ASSERT_TRUE(form->Reportfrm().RepDesign().Band(BandKind::Title));
+    Click(BandWidget(BandKind::Title), {2, 2});
+    form->itemdelClick();
+    ASSERT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::Title));
+    form->btnsavesetClick();
+    EXPECT_FALSE(form->IsModified());
+    const QStringList edited = DumpModel(LoadedReport(path).form.Reportfrm());
+    EXPECT_EQ(edited.join(QLatin1Char('\n')).toStdString(), DumpModel(form->Reportfrm()).join(QLatin1Char('\n')).toStdString());
+    EXPECT_NE(edited, original);
+    EXPECT_NE(pageOf(path), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The designer on the sales-order template, as a new user first sees it:
+// bands and controls drawn, a control selected with its handles, the
+// inspector filled. With KEST_UPDATE_GOLDEN=1 the picture goes to docs/.
+TEST_F(DesignerTest, ShowsTheSalesOrderTemplate)
+{
+    InstallReportFonts();
+    Open(FixturePath(QStringLiteral("sell_order.xml")));
+    const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::ColumnHeader)->Controls();
+    Click(Surface().WidgetOf(&controls.front()->Object()), {3, 3});
+    form->resize(1008, 700);
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    const QImage page = Surface().grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 200);
+    EXPECT_GT(form->Inspector()->topLevelItemCount(), 10);
+    if (UpdatingGoldens())
+        shot.save(QStringLiteral(CORVA_TEST_DATA_DIR "/../../docs/report-designer.png"));
+}
+
+}  // namespace
