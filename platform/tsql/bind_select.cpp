@@ -14,6 +14,20 @@
 #include <optional>
 
 namespace tsql::bind {
+namespace {
+
+// A SELECT without TOP sorts its rows anyway. Sparing that sort by reading a
+// table in the order of an index makes SQLite visit every row through the
+// index even when the filter keeps a handful (joins with grouped subqueries
+// make it overrate the rows to sort), so the unary plus, which keeps value
+// and collation, leaves the index to the filter. With TOP, reading in index
+// order and stopping early still pays.
+std::string OrderTerm(const std::string& sql, bool text, bool limited) {
+    std::string term = limited ? sql : "+(" + sql + ")";
+    return text ? term + kCollate : term;
+}
+
+}  // namespace
 
 void Binder::BindFrom(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql) {
     for (size_t i = 0; i < from.size(); ++i) {
@@ -225,15 +239,14 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
             if (b.cores.size() > 1 || b.cores[0].nested) {
                 term = Num(position + 1);
             } else {
-                term = items[position].expr.sql;
                 type = b.types[position];
-                if (type.IsText()) term += kCollate;
+                term = OrderTerm(items[position].expr.sql, type.IsText(), !b.cores[0].top.empty());
             }
         } else {
             if (b.cores.size() > 1 || b.cores[0].nested || !firstScope)
                 Fail("ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator.", 104);
             BExpr e = Bind(*o.expr, *firstScope);
-            term = e.sql + (e.type.IsText() ? kCollate : "");
+            term = OrderTerm(e.sql, e.type.IsText(), !b.cores[0].top.empty());
         }
         b.orderTerms.push_back(term + (o.desc ? " DESC" : ""));
     }

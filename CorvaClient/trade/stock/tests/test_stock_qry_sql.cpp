@@ -53,13 +53,25 @@ protected:
                 ids.insert(id);
         return ids;
     }
+    // The ids of the rows found. Their order is checked against the same
+    // statement with TOP, which the engine may read in the order of the
+    // update-time index: row for row the same update time and model.
     std::set<int> Returned(const StockSearch& s) {
         ProbeForm form;
-        TClientDataSet ds;
-        form.QuerySql(StockQuerySql(s), &ds);
+        TClientDataSet ds, limited;
+        const QString sql = StockQuerySql(s);
+        form.QuerySql(sql, &ds);
+        form.QuerySql(QStringLiteral("select top 100000 ") + sql.mid(7), &limited);
+        const int model = 1, time = 5;  // Stockid first, then the fields of the search
+        EXPECT_EQ(ds.RecordCount(), limited.RecordCount());
         std::set<int> ids;
-        for (int r = 0; r < ds.RecordCount(); ++r)
+        for (int r = 0; r < ds.RecordCount(); ++r) {
             ids.insert(int(ds.CellValue(r, 0).ToInt64()));
+            if (r < limited.RecordCount()) {
+                EXPECT_EQ(ds.CellValue(r, time).ToString(), limited.CellValue(r, time).ToString()) << r;
+                EXPECT_EQ(ds.CellValue(r, model).ToString(), limited.CellValue(r, model).ToString()) << r;
+            }
+        }
         return ids;
     }
     std::vector<std::pair<int, Row>> rows_;
@@ -165,7 +177,7 @@ TEST_F(StockQrySqlTest, SearchStatesGiveTheirConditionsAndRows) {
     (void)today;
     for (const Case& c : cases) {
         StockSearch s;
-        s.fields = {"PModel", "PQuantity", "TotalMoney", "PProductor"};
+        s.fields = {"PModel", "PQuantity", "TotalMoney", "PProductor", "UpdateTime"};
         c.set(s);
         QStringList keywords;
         EXPECT_EQ(StockWhere(s, &keywords), c.where) << c.name;
