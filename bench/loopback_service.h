@@ -21,10 +21,8 @@ inline std::vector<std::string> LoadModels(const char* path) {
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
-    while (std::getline(in, line))
-        models.push_back(line.substr(0, line.find('\t')));
-    if (models.empty())
-        models.push_back("LM358");
+    while (std::getline(in, line)) models.push_back(line.substr(0, line.find('\t')));
+    if (models.empty()) models.push_back("LM358");
     return models;
 }
 
@@ -44,8 +42,7 @@ public:
 
     // False, said on stderr, when the service did not start.
     bool Start() {
-        if (service_.ServiceStart())
-            return true;
+        if (service_.ServiceStart()) return true;
         std::fprintf(stderr, "the service did not start\n");
         return false;
     }

@@ -55,11 +55,21 @@ void WriteSeeds(const std::filesystem::path& folder) {
 // The body of one frame after its command, through its command's reader.
 void ReadBody(std::int32_t command, std::string_view fields) {
     switch (command) {
-        case rd::kCmdBlobUpdate: rd::ParseBlobUpdateBody(fields); break;
-        case rd::kCmdBatchExec: rd::ParseBatchExecBody(fields, std::uint64_t{1} << 20); break;
-        case rd::kCmdUploadFile: rd::ParseUploadBody(fields); break;
-        case rd::kCmdNextId: rd::ParseNextIdText(rd::ParseTextBody(fields)); break;
-        default: rd::ParseTextBody(fields); break;
+        case rd::kCmdBlobUpdate:
+            rd::ParseBlobUpdateBody(fields);
+            break;
+        case rd::kCmdBatchExec:
+            rd::ParseBatchExecBody(fields, std::uint64_t{1} << 20);
+            break;
+        case rd::kCmdUploadFile:
+            rd::ParseUploadBody(fields);
+            break;
+        case rd::kCmdNextId:
+            rd::ParseNextIdText(rd::ParseTextBody(fields));
+            break;
+        default:
+            rd::ParseTextBody(fields);
+            break;
     }
 }
 

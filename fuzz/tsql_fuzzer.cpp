@@ -43,8 +43,16 @@ void TranslateAll(const tsql::ast::Statement& st, const tsql::TranslateContext& 
             case K::Block:
                 for (const auto& s : st.body) TranslateAll(*s, ctx);
                 return;
-            case K::Select: case K::Insert: case K::Update: case K::Delete: case K::Truncate: case K::CreateTable:
-            case K::AlterTable: case K::CreateIndex: case K::DropTable: case K::DropIndex:
+            case K::Select:
+            case K::Insert:
+            case K::Update:
+            case K::Delete:
+            case K::Truncate:
+            case K::CreateTable:
+            case K::AlterTable:
+            case K::CreateIndex:
+            case K::DropTable:
+            case K::DropIndex:
                 tsql::Translate(st, ctx);
                 return;
             default:

@@ -17,8 +17,7 @@ private:
 };
 
 std::shared_ptr<rd::TickClock> TickClockOf(const svc::Clock& clock) {
-    if (!clock)
-        return rd::SteadyTickClock();
+    if (!clock) return rd::SteadyTickClock();
     return std::make_shared<HostTickClock>(clock);
 }
 
@@ -30,8 +29,7 @@ TBaseSocketServer::TBaseSocketServer(const svc::ServerTiming& timing)
     FOnClientConn = [this](TAsioClient* c) { Accepted(c); };
     FOnClientDisConn = [this](TAsioClient* c) { Closed(c); };
     FonClientSendData = [this](TAsioClient* c) {
-        if (auto conn = Find(c))
-            conn->SendFinishedLocked();
+        if (auto conn = Find(c)) conn->SendFinishedLocked();
     };
 }
 
@@ -45,8 +43,7 @@ bool TBaseSocketServer::Open(unsigned short port) {
 }
 
 void TBaseSocketServer::Accepted(TAsioClient* client) {
-    if (client->clientkind != rd::kAcceptedKind)
-        return;
+    if (client->clientkind != rd::kAcceptedKind) return;
     // The login message comes first: its int32 length, then its text.
     client->Socket->WantData = 4;
     client->Socket->SetFstate(1);
@@ -56,20 +53,16 @@ void TBaseSocketServer::Accepted(TAsioClient* client) {
         std::lock_guard lock(mapMutex_);
         connections_[client] = conn;
     }
-    if (OnConnected)
-        OnConnected(conn);
+    if (OnConnected) OnConnected(conn);
 }
 
 void TBaseSocketServer::Closed(TAsioClient* client) {
     std::shared_ptr<svc::Connection> conn = Find(client);
-    if (!conn)
-        return;
-    if (OnClosed)
-        OnClosed(conn);
+    if (!conn) return;
+    if (OnClosed) OnClosed(conn);
     std::lock_guard lock(mapMutex_);
     connections_.erase(client);
-    if (connections_.empty())
-        allClosed_.notify_all();
+    if (connections_.empty()) allClosed_.notify_all();
 }
 
 std::shared_ptr<svc::Connection> TBaseSocketServer::Find(TAsioClient* client) {
@@ -81,8 +74,7 @@ std::shared_ptr<svc::Connection> TBaseSocketServer::Find(TAsioClient* client) {
 std::vector<std::shared_ptr<svc::Connection>> TBaseSocketServer::Connections() {
     std::vector<std::shared_ptr<svc::Connection>> live;
     for (const auto& [key, client] : LiveClients())
-        if (auto conn = Find(client.get()))
-            live.push_back(std::move(conn));
+        if (auto conn = Find(client.get())) live.push_back(std::move(conn));
     return live;
 }
 
@@ -90,11 +82,9 @@ void TBaseSocketServer::CloseAll() {
     std::vector<std::shared_ptr<svc::Connection>> all;
     {
         std::lock_guard lock(mapMutex_);
-        for (const auto& [client, conn] : connections_)
-            all.push_back(conn);
+        for (const auto& [client, conn] : connections_) all.push_back(conn);
     }
-    for (const auto& conn : all)
-        conn->Close();
+    for (const auto& conn : all) conn->Close();
 }
 
 bool TBaseSocketServer::WaitAllClosed(std::chrono::milliseconds limit) {

@@ -27,27 +27,28 @@ unsigned short FreePort() {
 
 TCenterServer::TCenterServer() = default;
 
-TCenterServer::~TCenterServer() { Shutdown(); }
+TCenterServer::~TCenterServer() {
+    Shutdown();
+}
 
 std::unique_ptr<TBaseSocketServer> TCenterServer::OpenCore(unsigned short port, const svc::ServerTiming& timing) {
     auto core = std::make_unique<TBaseSocketServer>(timing);
     core->SetMaxUnitLength(kMaxFrameBody);
     core->FOnCaseData = [this](TAsioClient* client, int32_t want) { OnCaseData(client, want); };
     core->OnClosed = [this](const std::shared_ptr<svc::Connection>& conn) { OnDisConn(conn); };
-    if (!core->Open(port))
-        return nullptr;
+    if (!core->Open(port)) return nullptr;
     return core;
 }
 
 void TCenterServer::Listen(unsigned short port, svc::ServerTiming timing) {
     const int attempts = port == 0 ? kFreePortAttempts : 1;
-    for (int i = 0; i < attempts && !socket_; ++i)
-        socket_ = OpenCore(port == 0 ? FreePort() : port, timing);
-    if (!socket_)
-        throw std::runtime_error("the port cannot be opened");
+    for (int i = 0; i < attempts && !socket_; ++i) socket_ = OpenCore(port == 0 ? FreePort() : port, timing);
+    if (!socket_) throw std::runtime_error("the port cannot be opened");
 }
 
-unsigned short TCenterServer::Port() const { return socket_ ? socket_->Port() : 0; }
+unsigned short TCenterServer::Port() const {
+    return socket_ ? socket_->Port() : 0;
+}
 
 void TCenterServer::Shutdown() {
     if (!socket_ || stopping_.exchange(true)) return;
@@ -70,24 +71,24 @@ void TCenterServer::OnCaseData(TAsioClient* client, int32_t want) {
     TAsioDataBuffer& buffer = *client->Socket;
     try {
         switch (client->ConnState) {
-        case 0:
-            LoginStep(conn);
-            break;
-        case 1:
-            if (buffer.Fstate() == 1) {
-                HeadStep(conn);
-            } else {
-                // The body is taken whole before the handler sees it: whatever
-                // the handler reads of it, the next head is at the frame
-                // boundary.
-                std::string body = buffer.ReadStr(want, false);
-                buffer.WantData = 8;
-                buffer.SetFstate(1);
-                DispatchPacket(conn, std::move(body));
-            }
-            break;
-        default:
-            break;  // refused: nothing the client still sends is read
+            case 0:
+                LoginStep(conn);
+                break;
+            case 1:
+                if (buffer.Fstate() == 1) {
+                    HeadStep(conn);
+                } else {
+                    // The body is taken whole before the handler sees it: whatever
+                    // the handler reads of it, the next head is at the frame
+                    // boundary.
+                    std::string body = buffer.ReadStr(want, false);
+                    buffer.WantData = 8;
+                    buffer.SetFstate(1);
+                    DispatchPacket(conn, std::move(body));
+                }
+                break;
+            default:
+                break;  // refused: nothing the client still sends is read
         }
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
@@ -183,10 +184,16 @@ void TCenterServer::DispatchPacket(const std::shared_ptr<svc::Connection>& conn,
     }
 }
 
-bool TCenterServer::OnCheckLogin(const std::shared_ptr<svc::Connection>&, const std::string&) { return true; }
+bool TCenterServer::OnCheckLogin(const std::shared_ptr<svc::Connection>&, const std::string&) {
+    return true;
+}
 
-void TCenterServer::OnDisConn(const std::shared_ptr<svc::Connection>& conn) { conn->Close(); }
+void TCenterServer::OnDisConn(const std::shared_ptr<svc::Connection>& conn) {
+    conn->Close();
+}
 
-void TCenterServer::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string) { conn->FinishRequest(); }
+void TCenterServer::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string) {
+    conn->FinishRequest();
+}
 
 void TCenterServer::OnThreadError(const std::shared_ptr<svc::Connection>&, const std::exception&) {}

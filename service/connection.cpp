@@ -10,8 +10,7 @@ void Connection::Write(const std::string& bytes) {
 }
 
 void Connection::WriteLocked(const std::string& bytes) {
-    if (bytes.empty() || closing_ || Dead())
-        return;
+    if (bytes.empty() || closing_ || Dead()) return;
     TAsioDataBuffer& buffer = *client_->Socket;
     bool flooded;
     {
@@ -39,13 +38,11 @@ void Connection::Close() {
 }
 
 void Connection::SendFinishedLocked() {
-    if (closing_)
-        CloseIfSentLocked();
+    if (closing_) CloseIfSentLocked();
 }
 
 void Connection::CloseIfSentLocked() {
-    if (client_->SendRef == 0 && !client_->Socket->IshaveSenddata())
-        client_->CloseConn();
+    if (client_->SendRef == 0 && !client_->Socket->IshaveSenddata()) client_->CloseConn();
 }
 
 void Connection::BeginRequest() {
@@ -56,12 +53,9 @@ void Connection::BeginRequest() {
 void Connection::FinishRequest(const std::string& reply) {
     std::lock_guard lock(gateMutex_);
     WriteLocked(reply);
-    if (openRequests_ > 0)
-        --openRequests_;
-    if (PushesWaitLocked())
-        return;
-    for (const auto& push : heldPushes_)
-        WriteLocked(push);
+    if (openRequests_ > 0) --openRequests_;
+    if (PushesWaitLocked()) return;
+    for (const auto& push : heldPushes_) WriteLocked(push);
     heldPushes_.clear();
 }
 

@@ -9,7 +9,9 @@
 
 TICCORVA::TICCORVA(svc::HostOptions options) : options_(std::move(options)), log_(options_.folder) {}
 
-TICCORVA::~TICCORVA() { ServiceStop(); }
+TICCORVA::~TICCORVA() {
+    ServiceStop();
+}
 
 bool TICCORVA::ServiceStart() {
     namespace fs = std::filesystem;
@@ -71,7 +73,9 @@ bool TICCORVA::ServiceStart() {
     return true;
 }
 
-std::filesystem::path TICCORVA::StartBackupPending() const { return options_.folder / "mybak.bak.pending"; }
+std::filesystem::path TICCORVA::StartBackupPending() const {
+    return options_.folder / "mybak.bak.pending";
+}
 
 std::vector<std::string> TICCORVA::UpdaterArguments(const std::filesystem::path& programFolder) const {
     // The updater starts the service again as it runs now: with its data
@@ -113,4 +117,6 @@ void TICCORVA::ServiceStop() {
     }
 }
 
-unsigned short TICCORVA::Port() const { return server_ ? server_->Port() : 0; }
+unsigned short TICCORVA::Port() const {
+    return server_ ? server_->Port() : 0;
+}

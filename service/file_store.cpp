@@ -33,8 +33,10 @@ std::string ReadWhole(const fs::path& p) {
 void ListFiles(const fs::path& folder, std::string& out) {
     std::vector<fs::directory_entry> files, folders;
     for (const auto& e : fs::directory_iterator(folder)) {
-        if (e.is_directory()) folders.push_back(e);
-        else files.push_back(e);
+        if (e.is_directory())
+            folders.push_back(e);
+        else
+            files.push_back(e);
     }
     for (const auto& f : files) {
         std::string name = f.path().filename().string();
@@ -67,7 +69,8 @@ Reply FileStore::Upload(std::string_view fields) {
     } catch (const rd::WireError&) {
         return refused;
     }
-    const std::string name = std::string(platform::TrimBlank(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext)));
+    const std::string name =
+        std::string(platform::TrimBlank(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext)));
     if (!PlainFileName(name)) return refused;
     if (request.record.Filesize > static_cast<std::uint64_t>(kUploadLimit)) return refused;
     std::error_code ec;
@@ -97,7 +100,9 @@ Reply FileStore::SendFile(const fs::path& path) {
     return r;
 }
 
-Reply FileStore::Download(const std::string& name) { return SendFile(Inside(SharedFolder(), name)); }
+Reply FileStore::Download(const std::string& name) {
+    return SendFile(Inside(SharedFolder(), name));
+}
 
 fs::path FileStore::UpdateFolder() const {
     const fs::path standard = folder_ / kDefaultUpdateFolder;

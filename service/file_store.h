@@ -20,10 +20,10 @@ public:
 
     explicit FileStore(std::filesystem::path programFolder) : folder_(std::move(programFolder)) {}
 
-    Reply Upload(std::string_view fields);                 // 1106
-    Reply Download(const std::string& name);               // 1107
-    Reply DownloadUpdateFile(const std::string& path);     // 9997
-    Reply UpdateDescription();                             // 9998
+    Reply Upload(std::string_view fields);              // 1106
+    Reply Download(const std::string& name);            // 1107
+    Reply DownloadUpdateFile(const std::string& path);  // 9997
+    Reply UpdateDescription();                          // 9998
 
     std::filesystem::path SharedFolder() const { return folder_ / "Files"; }
     std::filesystem::path UpdateFolder() const;

@@ -18,7 +18,8 @@ std::size_t Append(char* data, std::size_t size, std::size_t n, void* user) {
 
 bool HasScheme(const std::string& url, const std::string& scheme) {
     const std::string prefix = scheme + "://";
-    return url.size() > prefix.size() && platform::AsciiEqualNoCase(std::string_view(url).substr(0, prefix.size()), prefix);
+    return url.size() > prefix.size() &&
+           platform::AsciiEqualNoCase(std::string_view(url).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 TMSSQLMgr::TMSSQLMgr(std::filesystem::path programFolder, svc::ServiceLog& log)
     : folder_(std::move(programFolder)), log_(log) {}
 
-TMSSQLMgr::~TMSSQLMgr() { Stop(); }
+TMSSQLMgr::~TMSSQLMgr() {
+    Stop();
+}
 
 bool TMSSQLMgr::Start() {
     if (!instance_.Start(DataFolder().string())) {
@@ -21,7 +23,9 @@ bool TMSSQLMgr::Start() {
     return true;
 }
 
-bool TMSSQLMgr::Stop() { return instance_.Stop(); }
+bool TMSSQLMgr::Stop() {
+    return instance_.Stop();
+}
 
 void TMSSQLMgr::AttachAll() {
     for (const auto& file : instance_.DataFiles()) {

@@ -21,51 +21,67 @@ rd::FieldDef FieldOf(const tsql::Column& c) {
     f.required = !c.nullable;
     const auto& t = c.type;
     switch (t.id) {
-    case TypeId::Bit: f.type = FieldType::Boolean; break;
-    case TypeId::TinyInt: f.type = FieldType::Byte; break;
-    case TypeId::SmallInt: f.type = FieldType::Smallint; break;
-    case TypeId::Int:
-        f.type = c.identity ? FieldType::AutoInc : FieldType::Integer;
-        f.autoIncrement = c.identity;
-        break;
-    case TypeId::BigInt: f.type = FieldType::Largeint; break;
-    case TypeId::Decimal:
-        f.type = FieldType::BCD;
-        f.precision = t.precision;
-        f.scale = t.scale;
-        break;
-    case TypeId::Money:
-    case TypeId::SmallMoney:
-        f.type = FieldType::Currency;
-        f.scale = 4;
-        break;
-    case TypeId::Float:
-    case TypeId::Real: f.type = FieldType::Float; break;
-    case TypeId::DateTime:
-    case TypeId::SmallDateTime: f.type = FieldType::DateTime; break;
-    case TypeId::Text:
-    case TypeId::NText: f.type = FieldType::Memo; break;
-    case TypeId::UniqueIdentifier:
-        f.type = FieldType::Guid;
-        f.size = 38;
-        break;
-    case TypeId::Binary:
-    case TypeId::VarBinary:
-    case TypeId::Image: f.type = FieldType::Blob; break;
-    case TypeId::Char:
-    case TypeId::VarChar:
-    case TypeId::NChar:
-    case TypeId::NVarChar:
-        if (t.size < 0) {
+        case TypeId::Bit:
+            f.type = FieldType::Boolean;
+            break;
+        case TypeId::TinyInt:
+            f.type = FieldType::Byte;
+            break;
+        case TypeId::SmallInt:
+            f.type = FieldType::Smallint;
+            break;
+        case TypeId::Int:
+            f.type = c.identity ? FieldType::AutoInc : FieldType::Integer;
+            f.autoIncrement = c.identity;
+            break;
+        case TypeId::BigInt:
+            f.type = FieldType::Largeint;
+            break;
+        case TypeId::Decimal:
+            f.type = FieldType::BCD;
+            f.precision = t.precision;
+            f.scale = t.scale;
+            break;
+        case TypeId::Money:
+        case TypeId::SmallMoney:
+            f.type = FieldType::Currency;
+            f.scale = 4;
+            break;
+        case TypeId::Float:
+        case TypeId::Real:
+            f.type = FieldType::Float;
+            break;
+        case TypeId::DateTime:
+        case TypeId::SmallDateTime:
+            f.type = FieldType::DateTime;
+            break;
+        case TypeId::Text:
+        case TypeId::NText:
             f.type = FieldType::Memo;
-        } else {
+            break;
+        case TypeId::UniqueIdentifier:
+            f.type = FieldType::Guid;
+            f.size = 38;
+            break;
+        case TypeId::Binary:
+        case TypeId::VarBinary:
+        case TypeId::Image:
+            f.type = FieldType::Blob;
+            break;
+        case TypeId::Char:
+        case TypeId::VarChar:
+        case TypeId::NChar:
+        case TypeId::NVarChar:
+            if (t.size < 0) {
+                f.type = FieldType::Memo;
+            } else {
+                f.type = FieldType::String;
+                f.size = t.size;
+            }
+            break;
+        case TypeId::Null:
             f.type = FieldType::String;
-            f.size = t.size;
-        }
-        break;
-    case TypeId::Null:
-        f.type = FieldType::String;
-        break;
+            break;
     }
     return f;
 }
@@ -75,22 +91,28 @@ rd::FieldDef FieldOf(const tsql::Column& c) {
 rd::Variant VariantOf(const rd::FieldDef& f, const tsql::Value& v) {
     using K = tsql::Value::Kind;
     switch (v.kind) {
-    case K::Null: return {};
-    case K::Int:
-        if (f.type == FieldType::Boolean) return rd::Variant(v.integer != 0);
-        return rd::Variant(static_cast<std::int64_t>(v.integer));
-    case K::Decimal: return rd::Variant(rd::Decimal{v.integer, v.scale});
-    case K::Float: return rd::Variant(v.real);
-    case K::Blob: return rd::Variant::Blob(v.text);
-    case K::Text:
-        if (f.type == FieldType::Guid) return rd::Variant::Guid(v.text);
-        if (f.type == FieldType::Blob) return rd::Variant::Blob(v.text);
-        return rd::Variant(v.text);
+        case K::Null:
+            return {};
+        case K::Int:
+            if (f.type == FieldType::Boolean) return rd::Variant(v.integer != 0);
+            return rd::Variant(static_cast<std::int64_t>(v.integer));
+        case K::Decimal:
+            return rd::Variant(rd::Decimal{v.integer, v.scale});
+        case K::Float:
+            return rd::Variant(v.real);
+        case K::Blob:
+            return rd::Variant::Blob(v.text);
+        case K::Text:
+            if (f.type == FieldType::Guid) return rd::Variant::Guid(v.text);
+            if (f.type == FieldType::Blob) return rd::Variant::Blob(v.text);
+            return rd::Variant(v.text);
     }
     return {};
 }
 
-bool FitsInt32(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+bool FitsInt32(std::int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
 
 // A GUID the engine keeps as the client writes it: braces, upper case.
 bool IsClientGuidForm(std::string_view t) {
@@ -110,38 +132,43 @@ bool WroteAsIs(rd::DataPacketWriter& w, std::size_t c, const tsql::Value& v) {
     using K = tsql::Value::Kind;
     const FieldType type = w.Fields()[c].type;
     switch (v.kind) {
-    case K::Null: w.MarkNull(c); return true;
-    case K::Int:
-        if (type == FieldType::Largeint) w.Int64(v.integer);
-        else if (type == FieldType::Boolean) w.Bool(v.integer != 0);
-        else if ((type == FieldType::Integer || type == FieldType::AutoInc) && FitsInt32(v.integer))
-            w.Int32(static_cast<std::int32_t>(v.integer));
-        else return false;
-        return true;
-    case K::Decimal:
-        if ((type != FieldType::BCD && type != FieldType::Currency) || v.scale != rd::ValueScale(w.Fields()[c]))
-            return false;
-        w.Int64(v.integer);
-        return true;
-    case K::Float:
-        if (type != FieldType::Float) return false;
-        w.Float(v.real);
-        return true;
-    case K::Text:
-        if (type == FieldType::DateTime) {
-            auto dt = rd::DateTime::Parse(v.text);
-            if (dt) w.DateTimeMs(c, dt->ms);
-            return dt.has_value();
-        }
-        if (type != FieldType::String && type != FieldType::Memo &&
-            (type != FieldType::Guid || !IsClientGuidForm(v.text)))
-            return false;
-        w.Bytes(v.text);
-        return true;
-    case K::Blob:
-        if (type != FieldType::Blob) return false;
-        w.Bytes(v.text);
-        return true;
+        case K::Null:
+            w.MarkNull(c);
+            return true;
+        case K::Int:
+            if (type == FieldType::Largeint)
+                w.Int64(v.integer);
+            else if (type == FieldType::Boolean)
+                w.Bool(v.integer != 0);
+            else if ((type == FieldType::Integer || type == FieldType::AutoInc) && FitsInt32(v.integer))
+                w.Int32(static_cast<std::int32_t>(v.integer));
+            else
+                return false;
+            return true;
+        case K::Decimal:
+            if ((type != FieldType::BCD && type != FieldType::Currency) || v.scale != rd::ValueScale(w.Fields()[c]))
+                return false;
+            w.Int64(v.integer);
+            return true;
+        case K::Float:
+            if (type != FieldType::Float) return false;
+            w.Float(v.real);
+            return true;
+        case K::Text:
+            if (type == FieldType::DateTime) {
+                auto dt = rd::DateTime::Parse(v.text);
+                if (dt) w.DateTimeMs(c, dt->ms);
+                return dt.has_value();
+            }
+            if (type != FieldType::String && type != FieldType::Memo &&
+                (type != FieldType::Guid || !IsClientGuidForm(v.text)))
+                return false;
+            w.Bytes(v.text);
+            return true;
+        case K::Blob:
+            if (type != FieldType::Blob) return false;
+            w.Bytes(v.text);
+            return true;
     }
     return false;
 }

@@ -82,7 +82,9 @@ void TRmodbSvr::WaitForRequestsInFlight() {
     inflightDone_.wait(lock, [this] { return inflight_ == 0; });
 }
 
-void TRmodbSvr::WaitForWorkOfClosedConnections() { accountWork_->Drain(); }
+void TRmodbSvr::WaitForWorkOfClosedConnections() {
+    accountWork_->Drain();
+}
 
 void TRmodbSvr::OnThreadError(const std::shared_ptr<svc::Connection>&, const std::exception& e) {
     log_.Error(e.what());
@@ -171,7 +173,9 @@ const TRmodbSvr::CommandHandler* TRmodbSvr::HandlerOf(std::int32_t command) {
     return nullptr;
 }
 
-std::string TRmodbSvr::Request::Text() const { return rd::Utf8FromAnsi(rd::ParseTextBody(fields)); }
+std::string TRmodbSvr::Request::Text() const {
+    return rd::Utf8FromAnsi(rd::ParseTextBody(fields));
+}
 
 void TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body) {
     // Nothing the client sends after its close is run.
@@ -201,13 +205,13 @@ void TRmodbSvr::RunRequest(svc::Connection& conn, const std::string& body) {
 
 svc::Reply TRmodbSvr::FailureOf(const CommandHandler& handler, const std::exception& e) {
     switch (handler.onFailure) {
-    case FailureReply::ErrorText:
-        return Failure(e.what());
-    case FailureReply::StatusZero:
-        log_.Error(e.what());
-        return svc::Reply::Status(0);
-    case FailureReply::None:
-        break;
+        case FailureReply::ErrorText:
+            return Failure(e.what());
+        case FailureReply::StatusZero:
+            log_.Error(e.what());
+            return svc::Reply::Status(0);
+        case FailureReply::None:
+            break;
     }
     log_.Error(e.what());
     return {};
@@ -346,10 +350,18 @@ svc::Reply TRmodbSvr::Broadcast(const Request& r) {
     return {};
 }
 
-svc::Reply TRmodbSvr::UploadFile(const Request& r) { return files_.Upload(r.fields); }
-svc::Reply TRmodbSvr::DownloadFile(const Request& r) { return files_.Download(r.Text()); }
-svc::Reply TRmodbSvr::UpdateFile(const Request& r) { return files_.DownloadUpdateFile(r.Text()); }
-svc::Reply TRmodbSvr::UpdateInfo(const Request&) { return files_.UpdateDescription(); }
+svc::Reply TRmodbSvr::UploadFile(const Request& r) {
+    return files_.Upload(r.fields);
+}
+svc::Reply TRmodbSvr::DownloadFile(const Request& r) {
+    return files_.Download(r.Text());
+}
+svc::Reply TRmodbSvr::UpdateFile(const Request& r) {
+    return files_.DownloadUpdateFile(r.Text());
+}
+svc::Reply TRmodbSvr::UpdateInfo(const Request&) {
+    return files_.UpdateDescription();
+}
 
 // ---- relay ----------------------------------------------------------------
 

@@ -27,8 +27,8 @@ struct FeedFile {
     std::string path;  // as the feed gives it
     std::string md5;
     std::optional<std::int64_t> size;
-    fs::path local;    // the file it replaces
-    fs::path staged;   // the downloaded copy
+    fs::path local;   // the file it replaces
+    fs::path staged;  // the downloaded copy
 };
 
 int NumberOrZero(const std::string& text) {
@@ -143,9 +143,12 @@ TSrvClient::Outcome TSrvClient::Run() {
         const auto size = static_cast<std::int64_t>(got.body.size());
         // Nothing is replaced by a file that is not exactly what the feed lists.
         std::string fault;
-        if (got.announcedLength >= 0 && got.announcedLength != size) fault = "arrived incomplete";
-        else if (f.size && *f.size != size) fault = "has the wrong size";
-        else if (MD5DigestToHex(MD5OfBytes(got.body)) != f.md5) fault = "has the wrong MD5";
+        if (got.announcedLength >= 0 && got.announcedLength != size)
+            fault = "arrived incomplete";
+        else if (f.size && *f.size != size)
+            fault = "has the wrong size";
+        else if (MD5DigestToHex(MD5OfBytes(got.body)) != f.md5)
+            fault = "has the wrong MD5";
         if (!fault.empty()) {
             fs::remove_all(updaterFolder, ec);
             log_.Mylog("update refused: the download of " + f.path + " " + fault);

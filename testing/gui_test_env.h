@@ -14,12 +14,10 @@
 #include <ostream>
 
 // Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
+inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
-inline void PrintTo(const QPoint& p, std::ostream* os)
-{
+inline void PrintTo(const QPoint& p, std::ostream* os) {
     *os << '(' << p.x() << ", " << p.y() << ')';
 }
 
@@ -27,8 +25,7 @@ namespace gui_test {
 
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         static int argc = 1;
         static char name[] = "corva_gui_test";
         static char* argv[] = {name, nullptr};
@@ -40,12 +37,10 @@ private:
     QApplication* m_app = nullptr;
 };
 
-inline ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+inline ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 // The widget as it is drawn on screen, its window's background included.
-inline QImage Rendered(QWidget& widget)
-{
+inline QImage Rendered(QWidget& widget) {
     QWidget* window = widget.window();
     QImage whole = window->grab().toImage();
     QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
@@ -54,8 +49,7 @@ inline QImage Rendered(QWidget& widget)
 
 // Moves the mouse as the window system would, through the widget's window,
 // so that the widgets it leaves and enters hear of it.
-inline void MoveMouseTo(QWidget* widget, QPoint pos)
-{
+inline void MoveMouseTo(QWidget* widget, QPoint pos) {
     QWidget* window = widget->window();
     QTest::mouseMove(window->windowHandle(), widget->mapTo(window, pos));
 }
@@ -63,21 +57,18 @@ inline void MoveMouseTo(QWidget* widget, QPoint pos)
 // Puts the mouse on the window's bottom-right corner, away from the widgets
 // the tests place. Two moves, because a move to where the mouse already is
 // delivers nothing.
-inline void MoveMouseAway(QWidget& window)
-{
+inline void MoveMouseAway(QWidget& window) {
     const QPoint corner(window.width() - 2, window.height() - 2);
     MoveMouseTo(&window, corner - QPoint(3, 3));
     MoveMouseTo(&window, corner);
 }
 
 // "#rrggbb" of one pixel, readable in a failure message.
-inline QString ColorAt(const QImage& image, int x, int y)
-{
+inline QString ColorAt(const QImage& image, int x, int y) {
     return image.pixelColor(x, y).name();
 }
 
-inline QString Name(int r, int g, int b)
-{
+inline QString Name(int r, int g, int b) {
     return QColor(r, g, b).name();
 }
 

@@ -28,8 +28,7 @@ template <class Pred>
 bool WaitUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -72,8 +71,7 @@ private:
             std::lock_guard lock(mutex_);
             bodies_.push_back(body);
         }
-        if (onFrame_)
-            onFrame_(client, body);
+        if (onFrame_) onFrame_(client, body);
     }
 
     std::mutex mutex_;

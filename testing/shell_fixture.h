@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace shelltest {
 
 class ShellTest : public svctest::ServiceTest {

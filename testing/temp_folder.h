@@ -12,8 +12,7 @@
 
 namespace rdtest {
 
-inline std::string ReadFileBytes(const std::filesystem::path& path)
-{
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -22,15 +21,13 @@ inline std::string ReadFileBytes(const std::filesystem::path& path)
 
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& tag)
-    {
+    explicit TempFolder(const std::string& tag) {
         static std::atomic<int> counter{0};
         path_ = std::filesystem::temp_directory_path() /
                 ("corva_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -43,8 +40,7 @@ public:
     std::string Folder() const { return path_.string() + "/"; }
 
     // Writes the bytes to a file of the folder and answers its full path.
-    std::string Write(const std::string& name, std::string_view bytes) const
-    {
+    std::string Write(const std::string& name, std::string_view bytes) const {
         std::ofstream(path_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return (path_ / name).string();
     }

@@ -18,14 +18,17 @@ TestClient::TestClient(unsigned short port) : socket_(io_) {
     ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
-void TestClient::Send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+void TestClient::Send(const std::string& bytes) {
+    asio::write(socket_, asio::buffer(bytes));
+}
 
 void TestClient::ReadExactly(char* out, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
         ssize_t r = ::recv(socket_.native_handle(), out + got, n - got, 0);
-        if (r <= 0) throw std::runtime_error("the service sent " + std::to_string(got) + " of " + std::to_string(n) +
-                                             " expected bytes");
+        if (r <= 0)
+            throw std::runtime_error("the service sent " + std::to_string(got) + " of " + std::to_string(n) +
+                                     " expected bytes");
         got += static_cast<std::size_t>(r);
     }
 }
@@ -42,9 +45,13 @@ std::string TestClient::ReadBytes(std::size_t n) {
     return s;
 }
 
-std::string TestClient::ReadText() { return rd::Utf8FromAnsi(ReadBytes(static_cast<std::size_t>(ReadInt32()))); }
+std::string TestClient::ReadText() {
+    return rd::Utf8FromAnsi(ReadBytes(static_cast<std::size_t>(ReadInt32())));
+}
 
-std::string TestClient::ReadZipBlock() { return rd::DecompressBytes(ReadBytes(static_cast<std::size_t>(ReadInt32()))); }
+std::string TestClient::ReadZipBlock() {
+    return rd::DecompressBytes(ReadBytes(static_cast<std::size_t>(ReadInt32())));
+}
 
 std::int32_t TestClient::Login(const std::string& account, const std::string& password) {
     Send(rd::LoginMessage(rd::AnsiFromUtf8(account), DesEncryptToHex(password, kLoginKey)));

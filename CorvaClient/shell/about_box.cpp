@@ -28,8 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     auto* notice = new QLabel(QStringLiteral("<a href=\"#\">访问我们的网站</a>"), panel);
     notice->setObjectName(QStringLiteral("lblnotice"));
     connect(notice, &QLabel::linkActivated, this, [] {
-        if (!shell::Settings().makerPage.isEmpty())
-            OpenUrl(shell::Settings().makerPage.toStdString());
+        if (!shell::Settings().makerPage.isEmpty()) OpenUrl(shell::Settings().makerPage.toStdString());
     });
     lines->addWidget(notice);
     lines->addWidget(new QLabel(QStringLiteral("联系我们：请与您的软件供应商联系"), panel));

@@ -5,7 +5,9 @@
 namespace shell {
 namespace {
 
-QVariant Invoke() { return QVariant(); }
+QVariant Invoke() {
+    return QVariant();
+}
 
 const SetupStep kAddMode{"opertype", QVariant(static_cast<int>(TOperType::OTAdd))};
 const SetupStep kClearAll{"ClearAllData", Invoke()};
@@ -39,11 +41,19 @@ const std::vector<ActionDescriptor>& RibbonActions() {
         {"actsellreturnqry", "销售退货查询", 1, "TReturnSellqry", M::TabFirstUse, {}},
         {"actjiagongqry", "加工单查询", 1, "TOrder_QryJiagongForm", M::TabFirstUse, {}},
         {"actCustomImport", "导入客户", 1, "TCustomerImportFrm", M::Modal, {{"customertype", 1}}},
-        {"actCustomerAdd", "新增客户", 1, "TCustomerEditFrm", M::Modal,
+        {"actCustomerAdd",
+         "新增客户",
+         1,
+         "TCustomerEditFrm",
+         M::Modal,
          {{"ModiType", 1}, {"CustomType", 1}, {"ClearallText", Invoke()}}},
         {"actCustomerQry", "客户查询", 1, "TCustomerManageFrm", M::TabStart, {}},
         {"actProviderImport", "导入供应商", 1, "TCustomerImportFrm", M::Modal, {{"customertype", 2}}},
-        {"actProviderAdd", "新增供应商", 1, "TCustomerEditFrm", M::Modal,
+        {"actProviderAdd",
+         "新增供应商",
+         1,
+         "TCustomerEditFrm",
+         M::Modal,
          {{"ModiType", 1}, {"CustomType", 2}, {"ClearallText", Invoke()}}},
         {"actProviderQry", "供应商查询", 1, "TCustomerProvider", M::TabStart, {}},
         {"actMoneyPrePay", "采购预付款", 1, "TPrePayForm", M::Modal, {}},
@@ -78,23 +88,48 @@ const std::vector<ActionDescriptor>& RibbonActions() {
 
 const std::vector<RibbonTabDescriptor>& RibbonLayout() {
     static const std::vector<RibbonTabDescriptor> tabs = {
-        {"tabstock", "库存", {{"BarStock", "库存", {"actStockQry", "actStockImport", "actStockOutput", "actStockClear", "actliudongqry"}}}},
-        {"tabquote", "询报价", {{"Barquote", "询报价", {"actQuoteQry", "actquoteCustom", "actquoteMine", "actquoteImport", "actquoteOutput"}}}},
-        {"tabbuy", "采购入库",
-         {{"BarBuy", "采购进货", {"actbuyquick", "actbuyorder", "actbuyqry", "actbuyreturnqry", "|", "actdingbuyorder", "actdingbuyqry"}}}},
-        {"tabsell", "销售出库",
-         {{"BarSell", "销售出货", {"actSellimport", "actsellorder", "actsellqry", "|", "actDingsellOrder", "actdingsellqry"}},
+        {"tabstock",
+         "库存",
+         {{"BarStock", "库存", {"actStockQry", "actStockImport", "actStockOutput", "actStockClear", "actliudongqry"}}}},
+        {"tabquote",
+         "询报价",
+         {{"Barquote",
+           "询报价",
+           {"actQuoteQry", "actquoteCustom", "actquoteMine", "actquoteImport", "actquoteOutput"}}}},
+        {"tabbuy",
+         "采购入库",
+         {{"BarBuy",
+           "采购进货",
+           {"actbuyquick", "actbuyorder", "actbuyqry", "actbuyreturnqry", "|", "actdingbuyorder", "actdingbuyqry"}}}},
+        {"tabsell",
+         "销售出库",
+         {{"BarSell",
+           "销售出货",
+           {"actSellimport", "actsellorder", "actsellqry", "|", "actDingsellOrder", "actdingsellqry"}},
           {"barsell2", "", {"actsellreturnqry", "actjiagongqry"}}}},
         {"tabcustomer", "我的客户", {{"BarCustomer", "客户", {"actCustomImport", "actCustomerAdd", "actCustomerQry"}}}},
-        {"tabprovider", "我的供应商", {{"BarProvider", "供应商", {"actProviderImport", "actProviderAdd", "actProviderQry"}}}},
-        {"tabmoney", "财务资金",
-         {{"BarMoney", "收付款", {"actMoneyPrePay", "actMoneyPreRecv", "actMoneyPay", "actMoneyRecv", "actMoneyOtherRecv", "actMoneyOtherPay"}},
+        {"tabprovider",
+         "我的供应商",
+         {{"BarProvider", "供应商", {"actProviderImport", "actProviderAdd", "actProviderQry"}}}},
+        {"tabmoney",
+         "财务资金",
+         {{"BarMoney",
+           "收付款",
+           {"actMoneyPrePay", "actMoneyPreRecv", "actMoneyPay", "actMoneyRecv", "actMoneyOtherRecv",
+            "actMoneyOtherPay"}},
           {"BarMoney2", "", {"actMoneyItem", "actBankCount", "actMoneyQry", "actMoneyCount"}}}},
-        {"tabsystem", "系统",
+        {"tabsystem",
+         "系统",
          {{"BarSystem", "用户", {"actSystemDepart", "actSystemUser"}},
-          {"BarSystem2", "系统", {"actSystemSet", "actSystemLog", "actgonggao", "actfieldsset", "actSystemPwd", "actSystemQuit"}}}},
-        {"tabOA", "办公OA",
-         {{"Barplan", "计划日程", {"actWritePlan", "actMyplan", "actPlanMgr", "actEmpPlan", "actNewSchedule", "actMyschedule", "actScheduleMgr"}},
+          {"BarSystem2",
+           "系统",
+           {"actSystemSet", "actSystemLog", "actgonggao", "actfieldsset", "actSystemPwd", "actSystemQuit"}}}},
+        {"tabOA",
+         "办公OA",
+         {{"Barplan",
+           "计划日程",
+           {"actWritePlan", "actMyplan", "actPlanMgr", "actEmpPlan", "actNewSchedule", "actMyschedule",
+            "actScheduleMgr"}},
           {"BarFileArea", "文件资料", {"actviewFile"}}}},
     };
     return tabs;
@@ -137,10 +172,10 @@ const std::vector<TemplateActionDescriptor>& TemplateActions() {
 }
 
 const std::vector<const char*>& StartWindowClasses() {
-    static const std::vector<const char*> classes = {
-        "TCustomerManageFrm", "TEmpManageFrm",    "TQuotePriceQryForm", "TOrder_QrystockForm",
-        "TOrder_QrySellForm", "TDingBuyQryForm",  "TDingSellQryForm",   "TCustomerProvider",
-        "TStockQryForm",      "TMoneyQryfrm",     "TQuotePriceInputFrm"};
+    static const std::vector<const char*> classes = {"TCustomerManageFrm",  "TEmpManageFrm",      "TQuotePriceQryForm",
+                                                     "TOrder_QrystockForm", "TOrder_QrySellForm", "TDingBuyQryForm",
+                                                     "TDingSellQryForm",    "TCustomerProvider",  "TStockQryForm",
+                                                     "TMoneyQryfrm",        "TQuotePriceInputFrm"};
     return classes;
 }
 

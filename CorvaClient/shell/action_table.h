@@ -10,13 +10,13 @@
 namespace shell {
 
 enum class OpenMode {
-    None,          // handled by the main window itself
-    TabStart,      // created at program start, docked as a tab
-    TabFirstUse,   // created on first use, docked as a tab
-    Modal,         // a new instance per use, no owner
-    ModalOwned,    // a new instance per use, owned by the main window
-    ModalApp,      // a new instance per use, owned by the application
-    Window,        // one free window, created on first use
+    None,         // handled by the main window itself
+    TabStart,     // created at program start, docked as a tab
+    TabFirstUse,  // created on first use, docked as a tab
+    Modal,        // a new instance per use, no owner
+    ModalOwned,   // a new instance per use, owned by the main window
+    ModalApp,     // a new instance per use, owned by the application
+    Window,       // one free window, created on first use
 };
 
 // One step before showing: a property set, or a method invoked when value
@@ -29,8 +29,8 @@ struct SetupStep {
 struct ActionDescriptor {
     const char* name;
     const char* caption;
-    int tag;                   // 1: governed by rights
-    const char* windowClass;   // "" when the main window handles it
+    int tag;                  // 1: governed by rights
+    const char* windowClass;  // "" when the main window handles it
     OpenMode mode;
     std::vector<SetupStep> setup;
 };

@@ -14,8 +14,7 @@
 
 namespace shell {
 bool HttpGet(const QString& url, int timeoutMs, QByteArray& body) {
-    if (url.isEmpty())
-        return false;
+    if (url.isEmpty()) return false;
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(timeoutMs);
@@ -24,8 +23,7 @@ bool HttpGet(const QString& url, int timeoutMs, QByteArray& body) {
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     const bool ok = reply->error() == QNetworkReply::NoError;
-    if (ok)
-        body = reply->readAll();
+    if (ok) body = reply->readAll();
     delete reply;
     return ok;
 }

@@ -57,12 +57,9 @@ void TChangePwdFrm::SubmitbtnClick() {
     auto refuse = [this](const char* text) {
         shell::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), shell::MsgIcon::None);
     };
-    if (pwdedt->text() != CurrentPassword)
-        return refuse("原密码不正确");
-    if (newpwdedt->text().trimmed() != Confirmpwdedt->text().trimmed())
-        return refuse("两次密码必须相同");
-    if (newpwdedt->text().trimmed().isEmpty())
-        return refuse("密码不能为空");
+    if (pwdedt->text() != CurrentPassword) return refuse("原密码不正确");
+    if (newpwdedt->text().trimmed() != Confirmpwdedt->text().trimmed()) return refuse("两次密码必须相同");
+    if (newpwdedt->text().trimmed().isEmpty()) return refuse("密码不能为空");
     result_ = QDialog::Accepted;
     close();
 }

@@ -65,6 +65,8 @@ void WriteOptionKeys(TCFGer& config) {
     config.WriteBoolean("CachStock", CachStock);
 }
 
-std::string ConfigFilePath() { return (ProgramFolder() + QLatin1String(kConfigFileName)).toStdString(); }
+std::string ConfigFilePath() {
+    return (ProgramFolder() + QLatin1String(kConfigFileName)).toStdString();
+}
 
 }  // namespace shell

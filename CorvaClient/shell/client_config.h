@@ -18,12 +18,12 @@ inline constexpr const char* kDefaultAppTitle = "VarunoCorvalink";
 // [System] and a default; the two DES keys default to the built-in ones the
 // data service and older installations use.
 struct ShellSettings {
-    QString updateFeedBase;   // UpdateUrl: scheme and host before "tools/corvaclient.xml"
-    QString lookupBase1;      // LookupUrl: first address-lookup endpoint
-    QString lookupBase2;      // LookupUrl2: second address-lookup endpoint
-    QString makerPage;        // HomePage: the maker's web page
-    std::string loginKey;     // LoginKey
-    std::string rememberKey;  // PwdKey: key of the remembered password
+    QString updateFeedBase;       // UpdateUrl: scheme and host before "tools/corvaclient.xml"
+    QString lookupBase1;          // LookupUrl: first address-lookup endpoint
+    QString lookupBase2;          // LookupUrl2: second address-lookup endpoint
+    QString makerPage;            // HomePage: the maker's web page
+    std::string loginKey;         // LoginKey
+    std::string rememberKey;      // PwdKey: key of the remembered password
     bool allowPlainHttp = false;  // AllowPlainHttp: update feed and files over plain HTTP
     // Not a key: the service's standard port, tried once when the
     // configured one cannot be reached (tests point it at their service).

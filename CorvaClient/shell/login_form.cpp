@@ -137,8 +137,12 @@ void TLoginForm::ClearAccount() {
     Upass_edit->clear();
 }
 
-QString TLoginForm::Account() const { return Uname_edit->text(); }
-QString TLoginForm::Password() const { return Upass_edit->text(); }
+QString TLoginForm::Account() const {
+    return Uname_edit->text();
+}
+QString TLoginForm::Password() const {
+    return Upass_edit->text();
+}
 
 void TLoginForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -169,15 +173,13 @@ void TLoginForm::FormShow() {
 
 void TLoginForm::tmrConnectCheckTimer() {
     tmrConnectCheck->stop();
-    if (shell::ProbeAddress(RemoteServerIp, RemoteServerPort))
-        return;
+    if (shell::ProbeAddress(RemoteServerIp, RemoteServerPort)) return;
     if (shell::ProbeAddress(LastServerIp, RemoteServerPort) || Sn.isEmpty()) {
         RemoteServerIp = LastServerIp;
         edtRemoteIP->setText(RemoteServerIp);
         return;
     }
-    const QString candidate =
-        shell::LookupAddress(shell::Settings().lookupBase1, shell::Settings().lookupBase2, Sn);
+    const QString candidate = shell::LookupAddress(shell::Settings().lookupBase1, shell::Settings().lookupBase2, Sn);
     if (shell::ProbeAddress(candidate, RemoteServerPort)) {
         RemoteServerIp = candidate;
         edtRemoteIP->setText(RemoteServerIp);
@@ -216,11 +218,9 @@ bool TLoginForm::TryLogin() {
         // service has accepted the new account on a link of its own, so a
         // wrong password and a cancel leave the first user working.
         TRmoHelper probe(RemoteServerPort, shell::Settings().loginKey, 0);
-        if (!probe.ReConnSvr(host, RemoteServerPort, account, password))
-            return false;
+        if (!probe.ReConnSvr(host, RemoteServerPort, account, password)) return false;
     }
-    if (ClientRmoHelper->ReConnSvr(host, RemoteServerPort, account, password))
-        return true;
+    if (ClientRmoHelper->ReConnSvr(host, RemoteServerPort, account, password)) return true;
     if (CurrentUserId >= 1)
         ClientRmoHelper->ReConnSvr(host, RemoteServerPort, CurrentUserName.toStdString(),
                                    CurrentPassword.toStdString());
@@ -247,10 +247,9 @@ bool TLoginForm::Canpass() {
     if (TCFGer* config = ConfigFile()) {
         config->SetSecton("User");
         config->WriteString("Username", Uname_edit->text().toStdString());
-        config->WriteString("Pwd", chkremember->isChecked()
-                                       ? DesEncryptAnsiToHex(Upass_edit->text().toStdString(),
-                                                             shell::Settings().rememberKey)
-                                       : std::string());
+        config->WriteString("Pwd", chkremember->isChecked() ? DesEncryptAnsiToHex(Upass_edit->text().toStdString(),
+                                                                                  shell::Settings().rememberKey)
+                                                            : std::string());
         LastServerIp = RemoteServerIp;
         config->SetSecton("System");
         config->WriteString("LastIP", RemoteServerIp.toStdString());
@@ -260,14 +259,15 @@ bool TLoginForm::Canpass() {
     return true;
 }
 
-void TLoginForm::btnsetClick() { setFixedHeight(kExpandedHeight - 28); }
+void TLoginForm::btnsetClick() {
+    setFixedHeight(kExpandedHeight - 28);
+}
 
 void TLoginForm::btnokClick() {
     RemoteServerIp = edtRemoteIP->text();
     bool ok = false;
     RemoteServerPort = edtRemotePort->text().toInt(&ok);
-    if (!ok)
-        RemoteServerPort = 0;
+    if (!ok) RemoteServerPort = 0;
     TCFGer& config = OpenConfigFile(shell::ConfigFilePath());
     config.SetSecton("System");
     config.WriteString("Remoteip", RemoteServerIp.toStdString());
@@ -275,7 +275,9 @@ void TLoginForm::btnokClick() {
     setFixedHeight(kCollapsedHeight - 28);
 }
 
-void TLoginForm::btncancelClick() { setFixedHeight(kCollapsedHeight - 28); }
+void TLoginForm::btncancelClick() {
+    setFixedHeight(kCollapsedHeight - 28);
+}
 
 bool TLoginForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
@@ -307,7 +309,6 @@ bool TLoginForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TLoginForm::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
     QDialog::mousePressEvent(event);
 }

@@ -49,10 +49,8 @@ TMainForm::TMainForm(QWidget* parent) : Tbaseform(parent) {
 }
 
 TMainForm::~TMainForm() {
-    if (MainForm == this)
-        MainForm = nullptr;
-    if (MainServices() == this)
-        SetMainServices(nullptr);
+    if (MainForm == this) MainForm = nullptr;
+    if (MainServices() == this) SetMainServices(nullptr);
 }
 
 // ---- building the window ------------------------------------------------------
@@ -82,8 +80,7 @@ void TMainForm::BuildWindow() {
     tabmain_ = new QWidget(formpage_);
     tabmain_->setObjectName(QStringLiteral("tabmain"));
     formpage_->addTab(tabmain_, QStringLiteral("主控台"));
-    if (QWidget* close = formpage_->tabBar()->tabButton(0, QTabBar::RightSide))
-        close->hide();
+    if (QWidget* close = formpage_->tabBar()->tabButton(0, QTabBar::RightSide)) close->hide();
     BuildDashboard(tabmain_);
     BuildStatusBar();
     column->addWidget(statusBar_);
@@ -123,25 +120,25 @@ void TMainForm::BuildActions() {
         const QString name = action->objectName();
         connect(action, &QAction::triggered, this, [this, name] { Guarded([this, name] { RunAction(name); }); });
     }
-    for (const auto& descriptor : shell::RightOnlyActions())
-        add(descriptor.name, descriptor.caption, descriptor.tag);
+    for (const auto& descriptor : shell::RightOnlyActions()) add(descriptor.name, descriptor.caption, descriptor.tag);
     for (const auto& descriptor : shell::TemplateActions()) {
         QAction* action = add(descriptor.name, descriptor.caption, descriptor.tag);
         const QString item = QLatin1String(descriptor.item);
-        connect(action, &QAction::triggered, this, [this, item] { Guarded([this, item] { DesignPrintTemplate(item); }); });
+        connect(action, &QAction::triggered, this,
+                [this, item] { Guarded([this, item] { DesignPrintTemplate(item); }); });
     }
 }
 
 void TMainForm::BuildRibbon() {
     int icon = 0;
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogOpenButton,
-                                            QStyle::SP_DialogSaveButton,       QStyle::SP_FileDialogListView,
-                                            QStyle::SP_FileIcon,               QStyle::SP_DirIcon};
+    const QStyle::StandardPixmap icons[] = {
+        QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
+        QStyle::SP_FileDialogListView,     QStyle::SP_FileIcon,         QStyle::SP_DirIcon};
     for (const auto& tabDescriptor : shell::RibbonLayout()) {
         QWidget* tab = ribbon_->AddTab(QLatin1String(tabDescriptor.name), QString::fromUtf8(tabDescriptor.caption));
         for (const auto& groupDescriptor : tabDescriptor.groups) {
-            TRibbonGroup* group = ribbon_->AddGroup(tab, QLatin1String(groupDescriptor.name),
-                                                    QString::fromUtf8(groupDescriptor.caption));
+            TRibbonGroup* group =
+                ribbon_->AddGroup(tab, QLatin1String(groupDescriptor.name), QString::fromUtf8(groupDescriptor.caption));
             for (const char* button : groupDescriptor.buttons) {
                 if (QLatin1String(button) == QLatin1String("|")) {
                     group->AddSeparator();
@@ -162,8 +159,7 @@ void TMainForm::BuildStatusBar() {
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(statusBar_);
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (widths[i])
-            panels_[i]->setFixedWidth(widths[i]);
+        if (widths[i]) panels_[i]->setFixedWidth(widths[i]);
         statusBar_->addWidget(panels_[i], widths[i] ? 0 : 1);
     }
     // The keyboard's Num Lock and Insert states cannot be read on every
@@ -180,12 +176,16 @@ void TMainForm::BuildTray() {
     };
     pmSyspopup_->addAction(QStringLiteral("显示主窗体"), this, showMain)->setObjectName(QStringLiteral("N1"));
     pmSyspopup_->addSeparator();
-    pmSyspopup_->addAction(QStringLiteral("更改用户"), this, [this] { LoginLoop(); })->setObjectName(QStringLiteral("N2"));
+    pmSyspopup_->addAction(QStringLiteral("更改用户"), this, [this] { LoginLoop(); })
+        ->setObjectName(QStringLiteral("N2"));
     pmSyspopup_->addSeparator();
-    pmSyspopup_->addAction(QStringLiteral("关于"), this, [] {
-        TAboutBox box;
-        shell::RunModal(&box);
-    })->setObjectName(QStringLiteral("N3"));
+    pmSyspopup_
+        ->addAction(QStringLiteral("关于"), this,
+                    [] {
+                        TAboutBox box;
+                        shell::RunModal(&box);
+                    })
+        ->setObjectName(QStringLiteral("N3"));
     pmSyspopup_->addSeparator();
     pmSyspopup_->addAction(QStringLiteral("退出"), this, [this] { ConfirmAndQuit(QStringLiteral("确定要退出吗？")); })
         ->setObjectName(QStringLiteral("N4"));
@@ -193,8 +193,7 @@ void TMainForm::BuildTray() {
     systray_->setObjectName(QStringLiteral("systray"));
     systray_->setContextMenu(pmSyspopup_);
     connect(systray_, &QSystemTrayIcon::activated, this, [showMain](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            showMain();
+        if (reason == QSystemTrayIcon::DoubleClick) showMain();
     });
 }
 
@@ -204,10 +203,8 @@ void TMainForm::FormCreate() {
     shell::ClearLoginState();
     TCFGer& config = OpenConfigFile(shell::ConfigFilePath());
     setWindowTitle(shell::LoadClientConfig(config));
-    if (!ClientDBMrg)
-        ClientDBMrg = new TDBMrg(5);
-    if (!ClientRmoHelper)
-        ClientRmoHelper = new TRmoHelper(RemoteServerPort, shell::Settings().loginKey);
+    if (!ClientDBMrg) ClientDBMrg = new TDBMrg(5);
+    if (!ClientRmoHelper) ClientRmoHelper = new TRmoHelper(RemoteServerPort, shell::Settings().loginKey);
     ShowPostingRefusals();
     LoginLoop();
 }
@@ -222,21 +219,18 @@ void TMainForm::ShowPostingRefusals() {
 }
 
 void TMainForm::LoginLoop() {
-    if (!loginForm_)
-        loginForm_ = new TLoginForm();
+    if (!loginForm_) loginForm_ = new TLoginForm();
     loginForm_->ClearAccount();
     int failures = 0;
     for (;;) {
         const int result = shell::RunModal(loginForm_);
         if (result == QDialog::Rejected) {
-            if (CurrentUserId >= 1 && !loginForm_->UpdaterStarted())
-                return;
+            if (CurrentUserId >= 1 && !loginForm_->UpdaterStarted()) return;
             popuptime_->stop();
             Terminate();
             return;
         }
-        if (result == QDialog::Accepted && loginForm_->Canpass())
-            break;
+        if (result == QDialog::Accepted && loginForm_->Canpass()) break;
         if (++failures >= 10) {
             shell::ShowMessage(this, QStringLiteral("您已经失败了%1次，程序将终止").arg(failures),
                                QStringLiteral("警告"), shell::MsgIcon::Warning);
@@ -253,8 +247,7 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
     PrivilegeList.clear();
     GridColumnList.clear();
     HiddenColumnList.reset();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        systray_->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) systray_->show();
     panels_[0]->setText(QStringLiteral("当前登录：") + CurrentUserName);
 
     TClientDataSet* qry = GetAnQuery(QStringLiteral("tmpqry"));
@@ -323,10 +316,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 bool TMainForm::ActionAvailable(const QString& name) const {
     for (const auto& action : shell::RibbonActions()) {
-        if (name != QLatin1String(action.name))
-            continue;
-        if (action.mode == shell::OpenMode::None)
-            return true;
+        if (name != QLatin1String(action.name)) continue;
+        if (action.mode == shell::OpenMode::None) return true;
         return shell::ModuleRegistry::IsRegistered(QLatin1String(action.windowClass));
     }
     return true;
@@ -359,7 +350,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::ConfirmAndQuit(const QString& question) {
-    if (!shell::ShowMessage(this, question, QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!shell::ShowMessage(this, question, QStringLiteral("提示"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
         return;
     popuptime_->stop();
     terminated_ = true;
@@ -392,58 +384,54 @@ void TMainForm::Guarded(const std::function<void()>& step) {
 
 // ---- ribbon actions -----------------------------------------------------------
 
-QAction* TMainForm::Action(const QString& name) const { return actions_.value(name); }
+QAction* TMainForm::Action(const QString& name) const {
+    return actions_.value(name);
+}
 
 void TMainForm::RunAction(const QString& name) {
     QAction* action = Action(name);
-    if (action && !action->isEnabled())
-        return;
-    if (name == QLatin1String("actSystemQuit"))
-        return ConfirmAndQuit(QStringLiteral("确定要退出吗？"));
-    if (name == QLatin1String("actSystemPwd"))
-        return actSystemPwdExecute();
+    if (action && !action->isEnabled()) return;
+    if (name == QLatin1String("actSystemQuit")) return ConfirmAndQuit(QStringLiteral("确定要退出吗？"));
+    if (name == QLatin1String("actSystemPwd")) return actSystemPwdExecute();
     for (const auto& action : shell::RibbonActions())
-        if (name == QLatin1String(action.name))
-            return OpenModule(action);
+        if (name == QLatin1String(action.name)) return OpenModule(action);
 }
 
 void TMainForm::OpenModule(const shell::ActionDescriptor& action) {
     using M = shell::OpenMode;
     const QString cls = QLatin1String(action.windowClass);
     switch (action.mode) {
-    case M::TabStart:
-    case M::TabFirstUse:
-    case M::Window: {
-        QWidget* window = kept_.value(cls);
-        if (!window) {
-            window = shell::ModuleRegistry::Create(cls, nullptr);
-            if (!window)
-                return;
-            kept_.insert(cls, window);
-        }
-        ApplySetup(window, action);
-        if (action.mode == M::Window) {
-            window->show();
-            window->raise();
-        } else {
-            DockAsTab(window);
-        }
-        return;
-    }
-    case M::Modal:
-    case M::ModalOwned:
-    case M::ModalApp: {
-        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(cls, action.mode == M::ModalOwned ? this : nullptr));
-        if (!window)
+        case M::TabStart:
+        case M::TabFirstUse:
+        case M::Window: {
+            QWidget* window = kept_.value(cls);
+            if (!window) {
+                window = shell::ModuleRegistry::Create(cls, nullptr);
+                if (!window) return;
+                kept_.insert(cls, window);
+            }
+            ApplySetup(window, action);
+            if (action.mode == M::Window) {
+                window->show();
+                window->raise();
+            } else {
+                DockAsTab(window);
+            }
             return;
-        if (action.mode == M::ModalOwned)
-            window->setParent(this, Qt::Dialog);
-        ApplySetup(window.get(), action);
-        shell::RunModal(window.get());
-        return;
-    }
-    case M::None:
-        return;
+        }
+        case M::Modal:
+        case M::ModalOwned:
+        case M::ModalApp: {
+            std::unique_ptr<QWidget> window(
+                shell::ModuleRegistry::Create(cls, action.mode == M::ModalOwned ? this : nullptr));
+            if (!window) return;
+            if (action.mode == M::ModalOwned) window->setParent(this, Qt::Dialog);
+            ApplySetup(window.get(), action);
+            shell::RunModal(window.get());
+            return;
+        }
+        case M::None:
+            return;
     }
 }
 
@@ -479,20 +467,17 @@ void TMainForm::DockAsTab(QWidget* window) {
 
 void TMainForm::FormpageClose(int index) {
     const int active = index;
-    if (formpage_->widget(active) == tabmain_)
-        return;
+    if (formpage_->widget(active) == tabmain_) return;
     int target = -1;
     for (int i = 0; i < active; ++i)
-        if (formpage_->isTabVisible(i))
-            target = i;
+        if (formpage_->isTabVisible(i)) target = i;
     if (target < 0)
         for (int i = active + 1; i < formpage_->count(); ++i)
             if (formpage_->isTabVisible(i)) {
                 target = i;
                 break;
             }
-    if (target < 0)
-        return;
+    if (target < 0) return;
     formpage_->setTabVisible(active, false);
     formpage_->setCurrentIndex(target);
     formpage_->update();
@@ -502,15 +487,13 @@ void TMainForm::actSystemPwdExecute() {
     TChangePwdFrm dialog;
     shell::RunModal(&dialog);
     // The dialog's own result: a window closed by its title bar is no OK.
-    if (dialog.Result() == QDialog::Accepted)
-        dialog.StoreNewPassword(*this);
+    if (dialog.Result() == QDialog::Accepted) dialog.StoreNewPassword(*this);
 }
 
 void TMainForm::CreateStartWindows() {
     for (const char* cls : shell::StartWindowClasses()) {
         const QString name = QLatin1String(cls);
         if (!kept_.value(name))
-            if (QWidget* window = shell::ModuleRegistry::Create(name, nullptr))
-                kept_.insert(name, window);
+            if (QWidget* window = shell::ModuleRegistry::Create(name, nullptr)) kept_.insert(name, window);
     }
 }

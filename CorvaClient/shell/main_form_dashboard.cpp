@@ -41,11 +41,12 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent*) override { setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;")); }
+    void enterEvent(QEnterEvent*) override {
+        setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    }
     void leaveEvent(QEvent*) override { Plain(); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onClick_();
     }
 
 private:
@@ -73,8 +74,7 @@ void TMainForm::BuildDashboard(QWidget* tabmain) {
     GroupNeedRecv_ = NewBox("GroupNeedRecv", "应收款提醒", area, 16, 216);
     GroupNeedPay_ = NewBox("GroupNeedPay", "应付款提醒", area, 332, 216);
 
-    for (QGroupBox* box : {groupQuote_, GroupLack_, GroupNeedRecv_, GroupNeedPay_})
-        box->installEventFilter(this);
+    for (QGroupBox* box : {groupQuote_, GroupLack_, GroupNeedRecv_, GroupNeedPay_}) box->installEventFilter(this);
 
     pnlprompt_ = new QWidget(tabmain);
     pnlprompt_->setObjectName(QStringLiteral("pnlprompt"));
@@ -90,15 +90,13 @@ void TMainForm::BuildDashboard(QWidget* tabmain) {
     tvprompt_->setMouseTracking(true);
     column->addWidget(tvprompt_);
     row->addWidget(pnlprompt_);
-    connect(tvprompt_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
-        Guarded([this, node] { tvpromptDblClick(node); });
-    });
+    connect(tvprompt_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* node) { Guarded([this, node] { tvpromptDblClick(node); }); });
     connect(tvprompt_, &QTreeWidget::itemEntered, this,
             [this](QTreeWidgetItem* node) { tvprompt_->setToolTip(node ? node->text(0) : QString()); });
     connect(formpage_, &QTabWidget::currentChanged, this, [this](int index) {
         if (formpage_->widget(index) == tabmain_) {
-            if (!popuptime_->isActive())
-                popuptime_->start();
+            if (!popuptime_->isActive()) popuptime_->start();
         } else if (!groupQuote_->findChildren<QLabel*>().isEmpty()) {
             popuptime_->stop();
         }
@@ -109,8 +107,7 @@ void TMainForm::BuildDashboard(QWidget* tabmain) {
 // the point they pressed lies under it.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QGroupBox*>(watched);
-    if (!box || !ReminderBox(box->objectName()))
-        return Tbaseform::eventFilter(watched, event);
+    if (!box || !ReminderBox(box->objectName())) return Tbaseform::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) {
         dragPressed_ = mouse->position().toPoint();
@@ -126,8 +123,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 QGroupBox* TMainForm::ReminderBox(const QString& name) const {
     for (QGroupBox* box : {groupQuote_, GroupLack_, GroupNeedRecv_, GroupNeedPay_})
-        if (box->objectName() == name)
-            return box;
+        if (box->objectName() == name) return box;
     return nullptr;
 }
 
@@ -140,9 +136,8 @@ void TMainForm::ClearBox(QGroupBox* box) {
 }
 
 void TMainForm::AddReminder(QGroupBox* box, int row, const QString& caption, const QString& key, const QString& kind) {
-    auto* label = new ReminderLabel(caption, key, [this, kind, key] {
-        Guarded([this, kind, key] { ReminderClicked(kind, key); });
-    }, box);
+    auto* label = new ReminderLabel(
+        caption, key, [this, kind, key] { Guarded([this, kind, key] { ReminderClicked(kind, key); }); }, box);
     label->move(2, 16 + 16 * row);
     label->adjustSize();
     label->show();
@@ -182,8 +177,7 @@ void TMainForm::popuptimeTimer() {
         qry->Close();
         QuerySql(block.sql, qry);
         QCoreApplication::processEvents();
-        if (!qry->IsEmpty())
-            block.box->show();
+        if (!qry->IsEmpty()) block.box->show();
         int row = 0;
         for (qry->First(); !qry->Eof() && row < 10; qry->Next(), ++row) {
             const QString first = QString::fromStdString(qry->Fields(0).AsString());
@@ -204,8 +198,7 @@ void TMainForm::popuptimeTimer() {
 
     tvprompt_->clear();
     auto auditAllowed = [](const char* windowClass, const char* action) {
-        if (CurrentUserType == 1)
-            return true;
+        if (CurrentUserType == 1) return true;
         QWidget* window = MainForm ? MainForm->KeptWindow(QLatin1String(windowClass)) : nullptr;
         auto* audit = window ? window->findChild<QAction*>(QLatin1String(action)) : nullptr;
         return audit && audit->isEnabled();
@@ -214,22 +207,19 @@ void TMainForm::popuptimeTimer() {
         qry->Close();
         QuerySql(QStringLiteral("select top 10 OrderCode From %1 where  Audited=0  ").arg(QLatin1String(table)), qry);
         QCoreApplication::processEvents();
-        if (!qry->IsEmpty())
-            pnlprompt_->setVisible(true);
+        if (!qry->IsEmpty()) pnlprompt_->setVisible(true);
         for (qry->First(); !qry->Eof(); qry->Next())
-            new QTreeWidgetItem(tvprompt_, {QString::fromUtf8(title) + QString::fromStdString(qry->Fields(0).AsString())});
+            new QTreeWidgetItem(tvprompt_,
+                                {QString::fromUtf8(title) + QString::fromStdString(qry->Fields(0).AsString())});
         qry->Close();
     };
-    if (auditAllowed("TOrder_QrySellForm", "actauditSellOrder"))
-        listOrders("Salesorder", kSellAudit);
-    if (auditAllowed("TOrder_QrystockForm", "actAuditBuyorder"))
-        listOrders("Instockorder", kBuyAudit);
+    if (auditAllowed("TOrder_QrySellForm", "actauditSellOrder")) listOrders("Salesorder", kSellAudit);
+    if (auditAllowed("TOrder_QrystockForm", "actAuditBuyorder")) listOrders("Instockorder", kBuyAudit);
     QuerySql(QStringLiteral("select top 10 MessageID,Message From Historymessage where  Msgtype=2 and receiver=%1")
                  .arg(corva::SqlT(CurrentUserName)),
              qry);
     QCoreApplication::processEvents();
-    if (!qry->IsEmpty())
-        pnlprompt_->setVisible(true);
+    if (!qry->IsEmpty()) pnlprompt_->setVisible(true);
     for (qry->First(); !qry->Eof(); qry->Next()) {
         auto* node = new QTreeWidgetItem(tvprompt_, {QString::fromStdString(qry->Fields(1).AsString())});
         node->setData(0, Qt::UserRole, qry->Fields(0).AsInteger());
@@ -239,8 +229,7 @@ void TMainForm::popuptimeTimer() {
 }
 
 void TMainForm::RefreshAnnouncement() {
-    if (!gongaoqry_)
-        gongaoqry_ = GetAnQuery(QStringLiteral("gongaoqry"));
+    if (!gongaoqry_) gongaoqry_ = GetAnQuery(QStringLiteral("gongaoqry"));
     const QString sql = QStringLiteral("select content from gonggao");
     if (gongaoqry_->Active()) {
         if (gongaoqry_->Eof()) {
@@ -255,16 +244,14 @@ void TMainForm::RefreshAnnouncement() {
     }
     if (!gongaoqry_->IsEmpty()) {
         const QString text = QString::fromStdString(gongaoqry_->Fields(0).AsString());
-        if (text != mmogongao_->toPlainText() && !text.trimmed().isEmpty())
-            mmogongao_->setPlainText(text);
+        if (text != mmogongao_->toPlainText() && !text.trimmed().isEmpty()) mmogongao_->setPlainText(text);
     }
     if (ribbon_->currentWidget()->objectName() != QLatin1String("tabmoney"))
         mmogongao_->setVisible(!mmogongao_->toPlainText().trimmed().isEmpty());
 }
 
 void TMainForm::tvpromptDblClick(QTreeWidgetItem* node) {
-    if (!node)
-        return;
+    if (!node) return;
     const int messageId = node->data(0, Qt::UserRole).toInt();
     if (messageId != 0) {
         ExecAnSql(QStringLiteral("delete historyMessage where messageid=%1").arg(messageId));
@@ -272,8 +259,7 @@ void TMainForm::tvpromptDblClick(QTreeWidgetItem* node) {
     }
     QString text = node->text(0);
     text.remove(QString::fromUtf8(kBuyAudit)).remove(QString::fromUtf8(kSellAudit));
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
 void TMainForm::ReminderClicked(const QString& kind, const QString& key) {
@@ -288,8 +274,7 @@ void TMainForm::ReminderClicked(const QString& kind, const QString& key) {
         {"pay", "actMoneyPay", "您没有付款操作权限"},
     };
     for (const auto& rule : rules) {
-        if (kind != QLatin1String(rule.kind))
-            continue;
+        if (kind != QLatin1String(rule.kind)) continue;
         // A window this client does not have is no matter of rights.
         if (!ActionAvailable(QLatin1String(rule.right))) {
             shell::ShowMessage(this, QString::fromUtf8(kWindowNotAvailable), QStringLiteral("错误"),
@@ -314,11 +299,9 @@ void TMainForm::ReminderClicked(const QString& kind, const QString& key) {
             }
         } else {
             std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TMoneyNeedFrm")));
-            if (!window)
-                return;
+            if (!window) return;
             window->setProperty("MoneyType", kind == QLatin1String("recv") ? 1 : 0);
-            if (QObject* edit = window->findChild<QObject*>(QStringLiteral("KeyEdit")))
-                edit->setProperty("text", key);
+            if (QObject* edit = window->findChild<QObject*>(QStringLiteral("KeyEdit"))) edit->setProperty("text", key);
             if (QObject* box = window->findChild<QObject*>(QStringLiteral("Keybox")))
                 box->setProperty("currentIndex", 2);
             QMetaObject::invokeMethod(window.get(), "actMoneyNeedExecute");

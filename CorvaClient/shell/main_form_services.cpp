@@ -22,14 +22,17 @@
 
 namespace {
 
-QString AppFile(const QString& name) { return shell::ProgramFolder() + name; }
+QString AppFile(const QString& name) {
+    return shell::ProgramFolder() + name;
+}
 
-QString Md5Of(const QString& path) { return QString::fromStdString(FileMD5Hex(path.toStdString())); }
+QString Md5Of(const QString& path) {
+    return QString::fromStdString(FileMD5Hex(path.toStdString()));
+}
 
 bool WriteBase64(const QString& path, const std::string& base64) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     file.write(QByteArray::fromBase64(QByteArray::fromStdString(base64)));
     return true;
 }
@@ -45,7 +48,8 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
     if (QFileInfo::exists(path)) {
         QuerySql(QStringLiteral("select setid,md5 from PrintTemplate where printitem='%1'").arg(item), qry);
         if (!qry->Active() || qry->IsEmpty()) {
-            shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+            shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
+                               shell::MsgIcon::Warning);
         } else {
             qry->First();
             md5 = QString::fromStdString(qry->Fields(1).AsString());
@@ -74,15 +78,13 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
             qry->Close();
             QuerySql(QStringLiteral("select PrintItem,[Template],MD5 from printTemplate where 1=2"), qry);
             QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error("template file unreadable");
+            if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("template file unreadable");
             qry->Append();
             qry->FieldByName("PrintItem").SetAsString(item.toStdString());
             qry->FieldByName("Template").SetAsString(file.readAll().toBase64().toStdString());
             qry->FieldByName("MD5").SetAsString(Md5Of(path).toStdString());
             qry->Post();
-            if (setid > 0)
-                ExecAnSql(QStringLiteral("delete from PrintTemplate where setid=%1").arg(setid));
+            if (setid > 0) ExecAnSql(QStringLiteral("delete from PrintTemplate where setid=%1").arg(setid));
         } catch (const std::exception&) {
             // Whatever was written stays; the next design compares again.
         }
@@ -99,20 +101,28 @@ void TMainForm::PrintExpress(const QString& customer, const QString& customerlin
     }
     const QDate today = QDate::currentDate();
     const std::pair<const char*, QString> elements[] = {
-        {"MycompanyName", CompanyProfile.CompanyName},   {"MycompanyEngName", CompanyProfile.CompanyEngName},
-        {"MyAddress", CompanyProfile.Address},           {"MyTel", CompanyProfile.Telephone},
-        {"MyFax", CompanyProfile.Fax},                   {"MyWebSite", CompanyProfile.Homepage},
-        {"mylinkman", CurrentUserName},                  {"Customer", customer},
-        {"CustomerLinkMan", customerlinkman},            {"Customertel", customertel},
-        {"CustomerAddress", customeraddress},            {"NumAmount", NumAmount},
-        {"BigAmount", BigAmount},                        {"Remark", Remark},
+        {"MycompanyName", CompanyProfile.CompanyName},
+        {"MycompanyEngName", CompanyProfile.CompanyEngName},
+        {"MyAddress", CompanyProfile.Address},
+        {"MyTel", CompanyProfile.Telephone},
+        {"MyFax", CompanyProfile.Fax},
+        {"MyWebSite", CompanyProfile.Homepage},
+        {"mylinkman", CurrentUserName},
+        {"Customer", customer},
+        {"CustomerLinkMan", customerlinkman},
+        {"Customertel", customertel},
+        {"CustomerAddress", customeraddress},
+        {"NumAmount", NumAmount},
+        {"BigAmount", BigAmount},
+        {"Remark", Remark},
         {"today", today.toString(QStringLiteral("yyyy-MM-dd"))},
-        {"year", QString::number(today.year())},         {"month", QString::number(today.month())},
+        {"year", QString::number(today.year())},
+        {"month", QString::number(today.month())},
         {"day", QString::number(today.day())},
     };
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     QDomElement root = doc.createElement(QStringLiteral("Root"));
     doc.appendChild(root);
     for (const auto& [name, value] : elements) {
@@ -139,15 +149,16 @@ void TMainForm::Sendpic(const QString& filename) {
     ClientRmoHelper->Client().UploadFile(std::filesystem::path(path), record);
 }
 
-bool TMainForm::RecvPic(const QString& Filename) { return ClientRmoHelper->Client().DownloadFile(Filename.toStdString()); }
+bool TMainForm::RecvPic(const QString& Filename) {
+    return ClientRmoHelper->Client().DownloadFile(Filename.toStdString());
+}
 
 void TMainForm::Go2Netpmodel(int Netid, const QString& pmodel) {
     const QString key = QStringLiteral("THqewqryform#%1").arg(Netid);
     QWidget* tab = kept_.value(key);
     if (!tab) {
         tab = shell::ModuleRegistry::Create(QStringLiteral("THqewqryform"));
-        if (!tab)
-            return;
+        if (!tab) return;
         tab->setProperty("netid", Netid);
         kept_.insert(key, tab);
     }

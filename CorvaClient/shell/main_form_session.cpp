@@ -42,13 +42,13 @@ void TMainForm::tmrloginSuccTimer() {
     }
     Tbaseform::FormShow();
     RestrictToAvailableWindows();
-    if (CurrentUserType == 1)
-        ExecBatchSql(shell::SchemaUpgradeBatch());
+    if (CurrentUserType == 1) ExecBatchSql(shell::SchemaUpgradeBatch());
     LoadCompanyProfile();
     GetCurrencyList();
     if (CurrencyList.IsEmpty())
-        ExecAnSql(QStringLiteral("Insert into Currency(Name,CurrencyCode,Rate,Published,DisplayOrder,CreateTime,"
-                                 "UpdateTime)values('人民币','RMB',1.0000,1,1,getdate(),getdate())"));
+        ExecAnSql(
+            QStringLiteral("Insert into Currency(Name,CurrencyCode,Rate,Published,DisplayOrder,CreateTime,"
+                           "UpdateTime)values('人民币','RMB',1.0000,1,1,getdate(),getdate())"));
     RecreateStockCache();
 }
 
@@ -70,8 +70,9 @@ void TMainForm::LoadCompanyProfile() {
             CompanyProfile.Fax = text("Fax");
             CompanyProfile.Homepage = text("Homepage");
         } else {
-            ExecAnSql(QStringLiteral("Insert into Companys(CompanyCode,CompanyName,CompanyEngName,Telephone,Fax,"
-                                     "Linkman,Homepage,Address,PostCode)Values('','','','','','','','','')"));
+            ExecAnSql(
+                QStringLiteral("Insert into Companys(CompanyCode,CompanyName,CompanyEngName,Telephone,Fax,"
+                               "Linkman,Homepage,Address,PostCode)Values('','','','','','','','','')"));
         }
         const PrintSetting settings[] = {{"Sellordertype", &SellOrderCodeMode, 0},
                                          {"Buyordertype", &BuyOrderCodeMode, 0},
@@ -104,14 +105,14 @@ void TMainForm::RecreateStockCache() {
         int size;
         bool required;
     } fields[] = {
-        {"pmodel", FieldType::String, 50, true},       {"Pproductor", FieldType::String, 50, false},
-        {"ppackage", FieldType::String, 60, false},    {"pproductdate", FieldType::String, 50, false},
-        {"packaging", FieldType::String, 50, false},   {"PCostPrice", FieldType::Float, 0, false},
-        {"Pprice", FieldType::Float, 0, false},        {"pquantity", FieldType::Float, 0, true},
-        {"PUnit", FieldType::String, 50, false},       {"Weight", FieldType::Float, 0, false},
+        {"pmodel", FieldType::String, 50, true},         {"Pproductor", FieldType::String, 50, false},
+        {"ppackage", FieldType::String, 60, false},      {"pproductdate", FieldType::String, 50, false},
+        {"packaging", FieldType::String, 50, false},     {"PCostPrice", FieldType::Float, 0, false},
+        {"Pprice", FieldType::Float, 0, false},          {"pquantity", FieldType::Float, 0, true},
+        {"PUnit", FieldType::String, 50, false},         {"Weight", FieldType::Float, 0, false},
         {"storelocation", FieldType::String, 60, false}, {"marking", FieldType::String, 50, false},
-        {"CompanyCode", FieldType::String, 50, false}, {"pmemo", FieldType::String, 200, false},
-        {"Description", FieldType::String, 200, false}, {"Description2", FieldType::String, 200, false},
+        {"CompanyCode", FieldType::String, 50, false},   {"pmemo", FieldType::String, 200, false},
+        {"Description", FieldType::String, 200, false},  {"Description2", FieldType::String, 200, false},
         {"Description3", FieldType::String, 200, false},
     };
     for (const auto& f : fields) {

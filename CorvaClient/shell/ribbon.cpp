@@ -57,9 +57,10 @@ TRibbonGroup* TRibbon::AddGroup(QWidget* tab, const QString& name, const QString
 
 QWidget* TRibbon::Tab(const QString& name) const {
     for (int i = 0; i < count(); ++i)
-        if (widget(i)->objectName() == name)
-            return widget(i);
+        if (widget(i)->objectName() == name) return widget(i);
     return nullptr;
 }
 
-QColor TRibbon::FormBackgroundColor() const { return QColor(0xDB, 0xE7, 0xF6); }
+QColor TRibbon::FormBackgroundColor() const {
+    return QColor(0xDB, 0xE7, 0xF6);
+}

@@ -53,8 +53,9 @@ QStringList SchemaUpgradeBatch() {
     batch << ColumnMissing("InStockOrder", "Rate") + "alter table InStockOrder add Rate decimal(18,4) NULL";
     batch << ColumnMissing("SalesOrder", "Rate") + "alter table SalesOrder add Rate decimal(18,4) NULL";
     for (const char* table : {"ReturnOrder", "MoneyNeed", "ChargeDetail"})
-        batch << ColumnMissing(table, "Rate") + QStringLiteral("alter table %1 add Rate decimal(18,4) NULL, "
-                                                               "PayCurrency varchar(50) NULL")
+        batch << ColumnMissing(table, "Rate") + QStringLiteral(
+                                                    "alter table %1 add Rate decimal(18,4) NULL, "
+                                                    "PayCurrency varchar(50) NULL")
                                                     .arg(QLatin1String(table));
     batch << TableMissing("Currency") +
                  "CREATE TABLE [dbo].[Currency] ([ID] [int] IDENTITY(1,1) NOT NULL, [Name] [varchar](50) NOT NULL, "
@@ -77,14 +78,20 @@ QStringList SchemaUpgradeBatch() {
                  "[Createtime] [datetime] NULL, CONSTRAINT [PK_Gonggao] PRIMARY KEY CLUSTERED ([ID] ASC)) ON [PRIMARY]";
     batch << TableMissing("HideColumn") +
                  "CREATE TABLE [dbo].[HideColumn] ([ID] [int] IDENTITY(1,1) NOT NULL, [DepartID] [int] NOT NULL, "
-                 "[ColName] [varchar](50) NULL, CONSTRAINT [PK_HideColumn] PRIMARY KEY CLUSTERED ([ID] ASC)) ON [PRIMARY]";
+                 "[ColName] [varchar](50) NULL, CONSTRAINT [PK_HideColumn] PRIMARY KEY CLUSTERED ([ID] ASC)) ON "
+                 "[PRIMARY]";
     batch << TableMissing("stockLD") +
                  "CREATE TABLE [dbo].[stockLD] ([ID] [int] IDENTITY(1,1) NOT NULL, "
-                 "[Pmodel] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [PProductor] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
-                 "[PProductDate] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [PPackage] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
-                 "[PUnit] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [StoreLocation] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
-                 "[CompanyCode] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [Packaging] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
-                 "[Marking] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [TargetLocation] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
+                 "[Pmodel] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [PProductor] [varchar](50) COLLATE "
+                 "Chinese_PRC_CI_AS NULL, "
+                 "[PProductDate] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [PPackage] [varchar](50) COLLATE "
+                 "Chinese_PRC_CI_AS NULL, "
+                 "[PUnit] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [StoreLocation] [varchar](50) COLLATE "
+                 "Chinese_PRC_CI_AS NULL, "
+                 "[CompanyCode] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [Packaging] [varchar](50) COLLATE "
+                 "Chinese_PRC_CI_AS NULL, "
+                 "[Marking] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, [TargetLocation] [varchar](50) COLLATE "
+                 "Chinese_PRC_CI_AS NULL, "
                  "[AddUserID] [int] NULL, [Username] [varchar](50) COLLATE Chinese_PRC_CI_AS NULL, "
                  "[PQuantity] [decimal](18, 4) NULL, [CreateTime] [datetime] NULL, "
                  "[Description] [varchar](500) COLLATE Chinese_PRC_CI_AS NULL) ON [PRIMARY]";
@@ -103,14 +110,17 @@ QStringList SchemaUpgradeBatch() {
                  "alter table Customer with nocheck add constraint DF_Customer_zq default (7) for zq end";
     batch << ColumnMissing("Companys", "chkxingyong") + "alter table Companys add chkxingyong bit";
     batch << TableMissing("DingBuyOrder") +
-                 QStringLiteral("CREATE TABLE [dbo].[DingBuyOrder] (%1, CONSTRAINT [PK_DingBuyOrder] PRIMARY KEY "
-                                "CLUSTERED ([DingGUID] ASC)) ON [PRIMARY]")
+                 QStringLiteral(
+                     "CREATE TABLE [dbo].[DingBuyOrder] (%1, CONSTRAINT [PK_DingBuyOrder] PRIMARY KEY "
+                     "CLUSTERED ([DingGUID] ASC)) ON [PRIMARY]")
                      .arg(DingOrderColumns("Buyer"));
     batch << TableMissing("DingBuyOrderDetail") +
-                 QStringLiteral("CREATE TABLE [dbo].[DingBuyOrderDetail] (%1) ON [PRIMARY]").arg(DingDetailColumns("Recv", ""));
+                 QStringLiteral("CREATE TABLE [dbo].[DingBuyOrderDetail] (%1) ON [PRIMARY]")
+                     .arg(DingDetailColumns("Recv", ""));
     batch << TableMissing("DingSellOrder") +
-                 QStringLiteral("CREATE TABLE [dbo].[DingSellOrder] (%1, CONSTRAINT [PK_DingSellOrder] PRIMARY KEY "
-                                "CLUSTERED ([DingGUID] ASC)) ON [PRIMARY]")
+                 QStringLiteral(
+                     "CREATE TABLE [dbo].[DingSellOrder] (%1, CONSTRAINT [PK_DingSellOrder] PRIMARY KEY "
+                     "CLUSTERED ([DingGUID] ASC)) ON [PRIMARY]")
                      .arg(DingOrderColumns("Seller"));
     batch << TableMissing("DingSellOrderDetail") +
                  QStringLiteral("CREATE TABLE [dbo].[DingSellOrderDetail] (%1) ON [PRIMARY]")

@@ -41,7 +41,8 @@ using corva::SqlT;
 QString RowCountText(const QString& text) {
     static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,9}$"));
     if (!wholeNumber.match(text).hasMatch())
-        throw std::runtime_error("the least number of print rows must be a whole number, not '" + text.toStdString() + "'");
+        throw std::runtime_error("the least number of print rows must be a whole number, not '" + text.toStdString() +
+                                 "'");
     return text;
 }
 
@@ -116,10 +117,14 @@ void TSetupForm::BuildCompanyTab(QWidget* tab) {
         const char* name;
         const char* label;
     } edits[] = {
-        {&edtcmpcode, "edtcmpcode", "公司编码："}, {&edtcmpname, "edtcmpname", "公司名称："},
-        {&edtcmpengname, "edtcmpengname", "公司英文名："}, {&edttel, "edttel", "联系电话："},
-        {&edtfax, "edtfax", "传真："}, {&edtwebsite, "edtwebsite", "网址："},
-        {&edtaddress, "edtaddress", "地址："}, {&edtpostcode, "edtpostcode", "邮编："},
+        {&edtcmpcode, "edtcmpcode", "公司编码："},
+        {&edtcmpname, "edtcmpname", "公司名称："},
+        {&edtcmpengname, "edtcmpengname", "公司英文名："},
+        {&edttel, "edttel", "联系电话："},
+        {&edtfax, "edtfax", "传真："},
+        {&edtwebsite, "edtwebsite", "网址："},
+        {&edtaddress, "edtaddress", "地址："},
+        {&edtpostcode, "edtpostcode", "邮编："},
     };
     for (const auto& e : edits) {
         *e.edit = NewEdit<TMyedit>(tab, e.name);
@@ -218,7 +223,8 @@ void TSetupForm::BuildCurrencyTab(QWidget* tab) {
     form->addRow(QStringLiteral("汇率："), edtcurrencyRate);
     form->addRow(ccbPublished);
     form->addRow(QStringLiteral("显示顺序："), cbbcurrencyOrder);
-    form->addRow(new QLabel(QStringLiteral("举例：\t人民币\tCNY\t1\n\t美金\tUSD\t6.24\n\t港币\tHKD\t0.802"), pnmoneylpop));
+    form->addRow(
+        new QLabel(QStringLiteral("举例：\t人民币\tCNY\t1\n\t美金\tUSD\t6.24\n\t港币\tHKD\t0.802"), pnmoneylpop));
     auto* panelButtons = new QHBoxLayout();
     auto* save = NewButton(pnmoneylpop, "btnSaveCurrency", " 保存");
     auto* cancel = NewButton(pnmoneylpop, "btnCancelCurrency", " 取消");
@@ -316,26 +322,24 @@ void TSetupForm::ShowCurrencyColumns() {
     static const struct {
         const char* field;
         const char* title;
-    } columns[] = {{"Name", "货币名称"},         {"CurrencyCode", "字母代码"}, {"Rate", "汇率"},
-                   {"Published", "是否启用"},    {"DisplayOrder", "显示顺序"}, {"CreateTime", "创建时间"},
+    } columns[] = {{"Name", "货币名称"},      {"CurrencyCode", "字母代码"}, {"Rate", "汇率"},
+                   {"Published", "是否启用"}, {"DisplayOrder", "显示顺序"}, {"CreateTime", "创建时间"},
                    {"Updatetime", "更新时间"}};
-    if (!qrycurrency_->Active())
-        return;
+    if (!qrycurrency_->Active()) return;
     for (int i = 0; i < qrycurrency_->FieldCount(); ++i) {
         TField& field = qrycurrency_->Fields(i);
         const char* title = nullptr;
         for (const auto& column : columns)
-            if (QString::fromStdString(field.FieldName()).compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0)
+            if (QString::fromStdString(field.FieldName()).compare(QLatin1String(column.field), Qt::CaseInsensitive) ==
+                0)
                 title = column.title;
-        if (title)
-            field.SetDisplayLabel(title);
+        if (title) field.SetDisplayLabel(title);
         gridrecv->setColumnHidden(i, title == nullptr);
     }
 }
 
 void TSetupForm::btnsaveClick() {
-    if (!Ask(this, "确定要保存吗？"))
-        return;
+    if (!Ask(this, "确定要保存吗？")) return;
     CompanyProfile.CompanyCode = edtcmpcode->text();
     CompanyProfile.CompanyName = edtcmpname->text();
     CompanyProfile.CompanyEngName = edtcmpengname->text();
@@ -349,8 +353,8 @@ void TSetupForm::btnsaveClick() {
     ExecAnSql(QStringLiteral("update Companys set CompanyCode=%1,CompanyName=%2,CompanyEngName=%3,Telephone=%4,Fax=%5,"
                              "Homepage=%6,Address=%7,PostCode=%8,chkxingyong=%9")
                   .arg(SqlT(edtcmpcode->text()), SqlT(edtcmpname->text()), SqlT(edtcmpengname->text()),
-                       SqlT(edttel->text()), SqlT(edtfax->text()), SqlT(edtwebsite->text()),
-                       SqlT(edtaddress->text()), SqlT(edtpostcode->text()), SqlI(chkcheckxingyong->isChecked() ? 1 : 0)));
+                       SqlT(edttel->text()), SqlT(edtfax->text()), SqlT(edtwebsite->text()), SqlT(edtaddress->text()),
+                       SqlT(edtpostcode->text()), SqlI(chkcheckxingyong->isChecked() ? 1 : 0)));
     AddLog(QStringLiteral("编辑公司信息"), QString(),
            QStringList{edtcmpcode->text(), edtcmpname->text(), edtcmpengname->text(), edttel->text(), edtfax->text(),
                        edtwebsite->text(), edtaddress->text()}
@@ -361,8 +365,7 @@ void TSetupForm::btnsaveClick() {
 }
 
 void TSetupForm::btnsysClick() {
-    if (!Ask(this, "确定要保存吗？"))
-        return;
+    if (!Ask(this, "确定要保存吗？")) return;
     const QString prefix = QStringLiteral("Update printset set setvalue=");
     const QString where = QStringLiteral(" where setname='");
     ExecAnSql(prefix + SqlT(edtSellOrderSign->text()) + where + QStringLiteral("OrderSellSign'"));
@@ -406,7 +409,9 @@ void TSetupForm::btnaddcurrencyClick() {
 void TSetupForm::btnmodifycurrencyClick() {
     if (qrycurrency_->Active() && !qrycurrency_->IsEmpty()) {
         addcurrency = false;
-        auto text = [this](const char* field) { return QString::fromStdString(qrycurrency_->FieldByName(field).AsString()); };
+        auto text = [this](const char* field) {
+            return QString::fromStdString(qrycurrency_->FieldByName(field).AsString());
+        };
         edtcurrencyname->setText(text("Name"));
         edtcurrencyCode->setText(text("CurrencyCode"));
         edtcurrencyRate->setText(text("Rate"));
@@ -418,17 +423,17 @@ void TSetupForm::btnmodifycurrencyClick() {
     ShowCurrencyPanel();
 }
 
-void TSetupForm::btnCancelCurrencyClick() { pnmoneylpop->hide(); }
+void TSetupForm::btnCancelCurrencyClick() {
+    pnmoneylpop->hide();
+}
 
 void TSetupForm::btnSaveCurrencyClick() {
     auto refuse = [](QWidget* box, const char* text) {
         box->setFocus();
         shell::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), shell::MsgIcon::None);
     };
-    if (edtcurrencyname->text().trimmed().isEmpty())
-        return refuse(edtcurrencyname, "货币名称必须输入");
-    if (edtcurrencyCode->text().trimmed().isEmpty())
-        return refuse(edtcurrencyCode, "货币字母代码必须输入");
+    if (edtcurrencyname->text().trimmed().isEmpty()) return refuse(edtcurrencyname, "货币名称必须输入");
+    if (edtcurrencyCode->text().trimmed().isEmpty()) return refuse(edtcurrencyCode, "货币字母代码必须输入");
     bool converts = false;
     const double rate = edtcurrencyRate->text().trimmed().toDouble(&converts);
     if (edtcurrencyRate->text().trimmed().isEmpty() || !converts || rate <= 0)
@@ -442,9 +447,10 @@ void TSetupForm::btnSaveCurrencyClick() {
                                  "UpdateTime)values(%1,%2,%3,%4,%5,getdate(),getdate())")
                       .arg(name, code, SqlF4(rate), published, order));
     } else {
-        ExecAnSql(QStringLiteral("Update Currency set Name=%1,CurrencyCode=%2,Rate=%3,Published=%4,DisplayOrder=%5 "
-                                 ",UpdateTime=getdate() where id=%6")
-                      .arg(name, code, SqlF4(rate), published, order, SqlI(qrycurrency_->FieldByName("Id").AsInteger())));
+        ExecAnSql(
+            QStringLiteral("Update Currency set Name=%1,CurrencyCode=%2,Rate=%3,Published=%4,DisplayOrder=%5 "
+                           ",UpdateTime=getdate() where id=%6")
+                .arg(name, code, SqlF4(rate), published, order, SqlI(qrycurrency_->FieldByName("Id").AsInteger())));
     }
     CurrencyList.Clear();
     ReloadCurrencies();
@@ -452,10 +458,8 @@ void TSetupForm::btnSaveCurrencyClick() {
 }
 
 void TSetupForm::btndeletecurrencyClick() {
-    if (!qrycurrency_->Active() || qrycurrency_->IsEmpty())
-        return;
-    if (!Ask(this, "确定要删除吗？"))
-        return;
+    if (!qrycurrency_->Active() || qrycurrency_->IsEmpty()) return;
+    if (!Ask(this, "确定要删除吗？")) return;
     const int id = qrycurrency_->FieldByName("Id").AsInteger();
     qrycurrency_->Delete();
     CurrencyList.Remove(QString::number(id));
@@ -470,6 +474,5 @@ void TSetupForm::FormClose() {
     Tbaseform::FormClose();
     tmrsetup->stop();
     currencyModel_->setDataSet(nullptr);
-    if (qrycurrency_)
-        qrycurrency_->Close();
+    if (qrycurrency_) qrycurrency_->Close();
 }

@@ -26,8 +26,7 @@ QDomElement ChildOrNew(QDomDocument& doc, QDomElement& root, const QString& name
 }
 
 void SetText(QDomDocument& doc, QDomElement element, const QString& text) {
-    while (element.hasChildNodes())
-        element.removeChild(element.firstChild());
+    while (element.hasChildNodes()) element.removeChild(element.firstChild());
     element.appendChild(doc.createTextNode(text));
 }
 
@@ -40,35 +39,29 @@ int OwnVersionNumber(const QString& programPath) {
     } catch (const std::exception&) {
         return 0;
     }
-    if (info.dwFileVersionMS == 0 && info.dwFileVersionLS == 0)
-        return 0;
-    const QString joined = QString::number(info.dwFileVersionMS >> 16) + QString::number(info.dwFileVersionMS & 0xFFFF) +
-                           QString::number(info.dwFileVersionLS >> 16);
+    if (info.dwFileVersionMS == 0 && info.dwFileVersionLS == 0) return 0;
+    const QString joined = QString::number(info.dwFileVersionMS >> 16) +
+                           QString::number(info.dwFileVersionMS & 0xFFFF) + QString::number(info.dwFileVersionLS >> 16);
     return joined.toInt();
 }
 
 UpdateList PrepareUpdateList(const UpdateCheckOptions& options) {
     UpdateList result;
     QByteArray body;
-    if (options.feedBase.isEmpty())
-        return result;
+    if (options.feedBase.isEmpty()) return result;
     const QString scheme = QUrl(options.feedBase).scheme().toLower();
     if (scheme != QLatin1String("https") && !(options.allowPlainHttp && scheme == QLatin1String("http")))
         throw std::runtime_error("the update feed " + options.feedBase.toStdString() +
                                  " is refused: updates come over HTTPS only (AllowPlainHttp is off)");
-    if (!HttpGet(options.feedBase + QStringLiteral("tools/corvaclient.xml"), 5000, body))
-        return result;
+    if (!HttpGet(options.feedBase + QStringLiteral("tools/corvaclient.xml"), 5000, body)) return result;
     QDomDocument doc;
-    if (!doc.setContent(body))
-        throw std::runtime_error("the update feed is not a well-formed document");
+    if (!doc.setContent(body)) throw std::runtime_error("the update feed is not a well-formed document");
     QDomElement root = doc.documentElement();
     const int feedVersion = root.firstChildElement(QStringLiteral("Version")).text().trimmed().toInt();
-    if (options.ownVersion >= feedVersion)
-        return result;
+    if (options.ownVersion >= feedVersion) return result;
     QDomElement files = root.firstChildElement(QStringLiteral("Files"));
     QList<QDomElement> entries;
-    for (QDomElement e = files.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        entries.append(e);
+    for (QDomElement e = files.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) entries.append(e);
     int kept = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         QString relative = it->firstChildElement(QStringLiteral("Path")).text();
@@ -80,8 +73,7 @@ UpdateList PrepareUpdateList(const UpdateCheckOptions& options) {
         else
             ++kept;
     }
-    if (kept == 0)
-        return result;
+    if (kept == 0) return result;
     SetText(doc, ChildOrNew(doc, root, QStringLiteral("Caller")), options.callerPath);
     SetText(doc, ChildOrNew(doc, root, QStringLiteral("LocalLocation")), options.appDir);
     QFile out(options.appDir + QLatin1String(kUpdateListName));
@@ -102,21 +94,17 @@ int RunUpdateCheck(QWidget* owner, const UpdateCheckOptions& options) {
         WriteDailyLog(std::string("update check: ") + e.what(), "mylog");
         return 0;
     }
-    if (!list.written)
-        return 0;
+    if (!list.written) return 0;
     if (!ShowMessage(owner, QStringLiteral("升级了如下内容：\r") + list.versionText, QStringLiteral("升级提示"),
                      MsgIcon::None, MsgButtons::OkCancel))
         return 0;
     const QString updater = options.appDir + QLatin1String(kUpdaterName);
-    if (!QFileInfo::exists(updater))
-        return 0;
+    if (!QFileInfo::exists(updater)) return 0;
     const QString copy = options.appDir + QLatin1String(kUpdaterCopyName);
     QFile::remove(copy);
-    if (!QFile::copy(updater, copy))
-        return 0;
+    if (!QFile::copy(updater, copy)) return 0;
     QFile::setPermissions(copy, QFile::permissions(updater));
-    if (!QProcess::startDetached(copy, {QLatin1String(kUpdateListName)}, options.appDir))
-        return 0;
+    if (!QProcess::startDetached(copy, {QLatin1String(kUpdateListName)}, options.appDir)) return 0;
     return -1;
 }
 

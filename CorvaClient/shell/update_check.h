@@ -13,9 +13,9 @@ namespace shell {
 int OwnVersionNumber(const QString& programPath);
 
 struct UpdateCheckOptions {
-    QString feedBase;     // scheme and host before "tools/corvaclient.xml"
-    QString appDir;       // the client's folder, ending in "/"
-    QString callerPath;   // full path of the client program
+    QString feedBase;    // scheme and host before "tools/corvaclient.xml"
+    QString appDir;      // the client's folder, ending in "/"
+    QString callerPath;  // full path of the client program
     int ownVersion = 0;
     // The feed names the files that replace the client's programs and their
     // digests: only HTTPS unless plain HTTP is explicitly allowed.

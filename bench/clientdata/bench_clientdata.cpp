@@ -42,8 +42,9 @@ void FillStock(Tbaseform& form, const std::vector<std::string>& models, int rows
         lines << line;
     }
     form.SaveStocks(lines, false, nullptr);
-    const QString columns = QStringLiteral("StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
-                                           "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime");
+    const QString columns = QStringLiteral(
+        "StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
+        "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime");
     for (int have = 1000; have < rows; have *= 2) {
         form.ExecAnSql(QStringLiteral("insert into Stock(%1) select top %2 newid(),Pmodel,PProductor,PPackage,"
                                       "PProductDate,StoreLocation,PCostPrice,PPrice,PQuantity,PMemo,getdate() "
@@ -71,8 +72,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const char* parts = argc > 1 ? argv[1] : CORVA_PARTS_FILE;
     bench::LoopbackService service("corva-bench-client-");
-    if (!service.Start())
-        return 1;
+    if (!service.Start()) return 1;
     const int largest = 200000;
     {
         TRmoHelper helper(service.Port(), rd::kDefaultLoginKey, 0);
@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
                      std::chrono::duration<double>(Clock::now() - t0).count());
         // One query first, so the first measured one finds everything warm.
         form.QueryOneField(QStringLiteral("select count(*) from Stock"));
-        std::printf("| stock rows | command 2 round trip | QuerySql to a filled dataset | QuerySql to a ready item "
-                    "model | rows loaded |\n");
+        std::printf(
+            "| stock rows | command 2 round trip | QuerySql to a filled dataset | QuerySql to a ready item "
+            "model | rows loaded |\n");
         std::printf("|---|---|---|---|---|\n");
         for (int rows : {1000, 40001, largest}) {
             const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
@@ -112,8 +113,7 @@ int main(int argc, char** argv) {
                 model.setDataSet(ds);
                 model.applyDefaultNumberFormats();
                 for (int r = 0; r < std::min(40, model.rowCount()); ++r)
-                    for (int c = 0; c < model.columnCount(); ++c)
-                        model.data(model.index(r, c));
+                    for (int c = 0; c < model.columnCount(); ++c) model.data(model.index(r, c));
             });
             std::printf("| %d | %.0f ms | %.0f ms | %.0f ms | %d |\n", rows, raw, filled, ready, ds->RecordCount());
             model.setDataSet(nullptr);

@@ -35,7 +35,9 @@ struct Result {
 };
 
 // One request: a frame whose body is `body` bytes (command included).
-std::string RequestFrame(std::size_t body) { return rd::Frame(rd::kCmdExecSql, std::string(body - 4, 'q')); }
+std::string RequestFrame(std::size_t body) {
+    return rd::Frame(rd::kCmdExecSql, std::string(body - 4, 'q'));
+}
 
 // A round trip over an open connection.
 using RoundTrip = std::function<void()>;
@@ -51,8 +53,7 @@ struct Pair {
 Pair MeasurePair(int rounds, const RoundTrip& transport, const RoundTrip& plain) {
     auto timed = [rounds](const RoundTrip& roundTrip) {
         auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i)
-            roundTrip();
+        for (int i = 0; i < rounds; ++i) roundTrip();
         return rounds / std::chrono::duration<double>(Clock::now() - start).count();
     };
     for (int i = 0; i < rounds / 10 + 1; ++i) {
@@ -84,7 +85,6 @@ bool SetUnitsOnLoop(Core& core, bool onLoop) {
     }
     return !onLoop;
 }
-
 
 class TransportEcho {
 public:
@@ -120,8 +120,7 @@ private:
 struct TransportClient {
     TransportClient(uint16_t port, std::size_t frameBytes)
         : frame(RequestFrame(frameBytes - 8)), reply(frameBytes - 8, '\0') {
-        if (!client.Connto("127.0.0.1", port))
-            throw std::runtime_error("transport client could not connect");
+        if (!client.Connto("127.0.0.1", port)) throw std::runtime_error("transport client could not connect");
     }
     void RoundTrip() {
         client.Write(frame);
@@ -156,23 +155,18 @@ private:
         std::string body;
         std::string reply;
         void ReadHead() {
-            asio::async_read(socket, asio::buffer(head),
-                             [self = shared_from_this()](asio::error_code ec, std::size_t) {
-                                 if (!ec)
-                                     self->ReadBody(rd::GetInt32BE(self->head + 4));
-                             });
+            asio::async_read(socket, asio::buffer(head), [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                if (!ec) self->ReadBody(rd::GetInt32BE(self->head + 4));
+            });
         }
         void ReadBody(int32_t length) {
             body.resize(static_cast<std::size_t>(length));
             asio::async_read(socket, asio::buffer(body), [self = shared_from_this()](asio::error_code ec, std::size_t) {
-                if (ec)
-                    return;
+                if (ec) return;
                 self->reply = rd::ByteWriter().Block(self->body).Take();
-                asio::async_write(self->socket, asio::buffer(self->reply),
-                                  [self](asio::error_code ec2, std::size_t) {
-                                      if (!ec2)
-                                          self->ReadHead();
-                                  });
+                asio::async_write(self->socket, asio::buffer(self->reply), [self](asio::error_code ec2, std::size_t) {
+                    if (!ec2) self->ReadHead();
+                });
             });
         }
     };
@@ -250,7 +244,8 @@ void RunTransportSection(std::ostream& out) {
             PlainClient p(plain.Port(), frameBytes);
             const int rounds = frameBytes == kSmall ? 5000 : 60;
             PrintRow(out, (frameBytes == kSmall ? "16 B, " : "1 MiB body, ") + where, frameBytes,
-                     MeasurePair(rounds, [&] { t.RoundTrip(); }, [&] { p.RoundTrip(); }));
+                     MeasurePair(
+                         rounds, [&] { t.RoundTrip(); }, [&] { p.RoundTrip(); }));
         }
     }
     out << "\n";

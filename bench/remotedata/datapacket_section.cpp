@@ -22,17 +22,14 @@ struct Part {
     std::string model, brand, package;
 };
 
-std::string PartsFile()
-{
-    if (const char* env = std::getenv("CORVA_PARTS_TSV"))
-        return env;
+std::string PartsFile() {
+    if (const char* env = std::getenv("CORVA_PARTS_TSV")) return env;
     return CORVA_PARTS_FILE;
 }
 
 // Models, brands and packages of real parts; synthetic ones when the list is
 // not at hand, so the section still runs.
-std::vector<Part> LoadParts(std::string& source)
-{
+std::vector<Part> LoadParts(std::string& source) {
     std::vector<Part> parts;
     std::ifstream in(PartsFile());
     std::string line;
@@ -43,8 +40,7 @@ std::vector<Part> LoadParts(std::string& source)
         std::getline(fields, p.model, '\t');
         std::getline(fields, p.brand, '\t');
         std::getline(fields, p.package, '\t');
-        if (!p.model.empty())
-            parts.push_back(std::move(p));
+        if (!p.model.empty()) parts.push_back(std::move(p));
     }
     source = parts.empty() ? "synthetic models" : PartsFile();
     for (int i = 0; parts.empty() && i < 1000; ++i)
@@ -54,16 +50,16 @@ std::vector<Part> LoadParts(std::string& source)
 
 using rd::MakeFieldDef;
 
-rd::DataPacket StockPacket(const std::vector<Part>& parts)
-{
+rd::DataPacket StockPacket(const std::vector<Part>& parts) {
     static const char* kRemarks[] = {"", "原装正品", "现货库存，当天发货", "拆机件", "需要预订"};
     std::mt19937 rng(20240305);
     rd::DataPacket p;
-    p.fields = {MakeFieldDef("StockID", rd::FieldType::AutoInc), MakeFieldDef("StockGuid", rd::FieldType::Guid, 38),
-                MakeFieldDef("PModel", rd::FieldType::String, 50), MakeFieldDef("PProductor", rd::FieldType::String, 50),
-                MakeFieldDef("PPackage", rd::FieldType::String, 60), MakeFieldDef("PProductDate", rd::FieldType::String, 50),
-                MakeFieldDef("PQuantity", rd::FieldType::Integer), MakeFieldDef("PPrice", rd::FieldType::Currency),
-                MakeFieldDef("PMemo", rd::FieldType::String, 200), MakeFieldDef("CreateTime", rd::FieldType::DateTime)};
+    p.fields = {
+        MakeFieldDef("StockID", rd::FieldType::AutoInc),     MakeFieldDef("StockGuid", rd::FieldType::Guid, 38),
+        MakeFieldDef("PModel", rd::FieldType::String, 50),   MakeFieldDef("PProductor", rd::FieldType::String, 50),
+        MakeFieldDef("PPackage", rd::FieldType::String, 60), MakeFieldDef("PProductDate", rd::FieldType::String, 50),
+        MakeFieldDef("PQuantity", rd::FieldType::Integer),   MakeFieldDef("PPrice", rd::FieldType::Currency),
+        MakeFieldDef("PMemo", rd::FieldType::String, 200),   MakeFieldDef("CreateTime", rd::FieldType::DateTime)};
     p.rows.reserve(kRows);
     const rd::DateTime start = rd::DateTime::FromParts(2020, 1, 1);
     for (int i = 0; i < kRows; ++i) {
@@ -93,8 +89,7 @@ rd::DataPacket StockPacket(const std::vector<Part>& parts)
 }
 
 template <typename F>
-double MedianSeconds(F&& work)
-{
+double MedianSeconds(F&& work) {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -105,18 +100,16 @@ double MedianSeconds(F&& work)
     return times[times.size() / 2];
 }
 
-void Line(std::ostream& out, const char* what, double seconds, std::size_t bytes)
-{
+void Line(std::ostream& out, const char* what, double seconds, std::size_t bytes) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "  %-28s %9.1f ms %12.0f rows/s %9.1f MB/s\n", what, seconds * 1000,
-                  kRows / seconds, static_cast<double>(bytes) / seconds / 1e6);
+    std::snprintf(buf, sizeof buf, "  %-28s %9.1f ms %12.0f rows/s %9.1f MB/s\n", what, seconds * 1000, kRows / seconds,
+                  static_cast<double>(bytes) / seconds / 1e6);
     out << buf;
 }
 
 }  // namespace
 
-void RunDataPacketBench(std::ostream& out)
-{
+void RunDataPacketBench(std::ostream& out) {
     std::string source;
     const std::vector<Part> parts = LoadParts(source);
     const rd::DataPacket packet = StockPacket(parts);
@@ -131,15 +124,15 @@ void RunDataPacketBench(std::ostream& out)
     const double walk = MedianSeconds([&] {
         textBytes = 0;
         for (int r = 0; r < ds.RecordCount(); ++r)
-            for (int c = 0; c < ds.FieldCount(); ++c)
-                textBytes += ds.CellText(r, c).size();
+            for (int c = 0; c < ds.FieldCount(); ++c) textBytes += ds.CellText(r, c).size();
     });
 
     // A grid title click on the model column, then back to the key order.
     const double sort = MedianSeconds([&] {
-        ds.Sort({{2, false}});
-        ds.Sort({{0, false}});
-    }) / 2;
+                            ds.Sort({{2, false}});
+                            ds.Sort({{0, false}});
+                        }) /
+                        2;
 
     char head[200];
     std::snprintf(head, sizeof head, "Data packet: %d stock rows, 10 columns, %.1f MB (models from %s), median of %d\n",

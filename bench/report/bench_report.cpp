@@ -21,15 +21,16 @@ namespace {
 
 constexpr int kRowsPerPage = 41;  // detail rows on a full page of the template
 
-QByteArray Content(int rows)
-{
+QByteArray Content(int rows) {
     QFile file(QStringLiteral(KEST_PARTS));
     file.open(QIODevice::ReadOnly);
     const QStringList parts = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QByteArray xml = "<Root><MycompanyName>深圳市科斯特电子有限公司</MycompanyName><Customer>上海华联电子</Customer><Records>";
+    QByteArray xml =
+        "<Root><MycompanyName>深圳市科斯特电子有限公司</MycompanyName><Customer>上海华联电子</Customer><Records>";
     for (int i = 0; i < rows; ++i)
-        xml += QStringLiteral("<Record><pmodel>%1</pmodel><pproduct>TI</pproduct><pquantity>%2</pquantity>"
-                              "<pprice>1.50</pprice><pamount>%3</pamount></Record>")
+        xml += QStringLiteral(
+                   "<Record><pmodel>%1</pmodel><pproduct>TI</pproduct><pquantity>%2</pquantity>"
+                   "<pprice>1.50</pprice><pamount>%3</pamount></Record>")
                    .arg(parts.value(i % qMax(1, int(parts.size())), QStringLiteral("LM358")))
                    .arg(i + 1)
                    .arg(QString::number((i + 1) * 1.5, 'f', 2))
@@ -37,15 +38,13 @@ QByteArray Content(int rows)
     return xml + "</Records></Root>";
 }
 
-void Row(const char* what, double ms, const char* unit = "ms")
-{
+void Row(const char* what, double ms, const char* unit = "ms") {
     std::printf("%-44s %10.2f %s\n", what, ms, unit);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int wantedPages = argc > 1 ? std::atoi(argv[1]) : 300;
     QTemporaryDir dir;
@@ -74,8 +73,7 @@ int main(int argc, char** argv)
     std::printf("%-44s %10d\n", "pages", pages);
 
     clock.restart();
-    for (int page = 0; page < pages; ++page)
-        renderer.RenderPage(page, 96);
+    for (int page = 0; page < pages; ++page) renderer.RenderPage(page, 96);
     Row("to images at 96 dpi, per page", clock.nsecsElapsed() / 1e6 / pages);
 
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));

@@ -61,8 +61,7 @@ public:
         socket_.connect({asio::ip::make_address("127.0.0.1"), port});
         socket_.set_option(asio::ip::tcp::no_delay(true));
         Send(rd::LoginMessage("admin", DesEncryptToHex("admin", rd::kDefaultLoginKey)));
-        if (Int32() != 1001)
-            throw std::runtime_error("login refused");
+        if (Int32() != 1001) throw std::runtime_error("login refused");
     }
     void Send(const std::string& b) { asio::write(socket_, asio::buffer(b)); }
     std::int32_t Int32() {
@@ -72,16 +71,14 @@ public:
     }
     void Skip(std::size_t n) {
         buffer_.resize(n);
-        if (n)
-            asio::read(socket_, asio::buffer(buffer_));
+        if (n) asio::read(socket_, asio::buffer(buffer_));
     }
     void Query(const std::string& sql) {
         Send(rd::TextFrame(rd::kCmdOpenDataSet, sql));
         std::int32_t status = Int32();
         std::int32_t n = Int32();
         Skip(static_cast<std::size_t>(std::max(n, 0)));
-        if (status != 1)
-            throw std::runtime_error(rd::Utf8FromAnsi(buffer_));
+        if (status != 1) throw std::runtime_error(rd::Utf8FromAnsi(buffer_));
     }
 
 private:
@@ -93,8 +90,7 @@ private:
 // Queries per second over `clients` connections during `seconds`.
 double PointQueries(unsigned short port, int clients, double seconds, int stockRows) {
     std::vector<std::unique_ptr<WireClient>> conns;
-    for (int i = 0; i < clients; ++i)
-        conns.push_back(std::make_unique<WireClient>(port));
+    for (int i = 0; i < clients; ++i) conns.push_back(std::make_unique<WireClient>(port));
     std::atomic<long> done{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
@@ -111,15 +107,13 @@ double PointQueries(unsigned short port, int clients, double seconds, int stockR
         });
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     stop = true;
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     return static_cast<double>(done) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 std::string Quote(const std::string& s) {
     std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("''") : std::string(1, c);
+    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
     return out + "'";
 }
 
@@ -130,15 +124,18 @@ void FillStock(TICCORVA& service, const std::vector<std::string>& models, int ro
         s.RunInTransaction([&](tsql::Session& t) {
             for (int i = 0; i < 1000; ++i) {
                 const std::string& m = models[static_cast<std::size_t>(i) % models.size()];
-                t.Execute("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
-                          "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime) values(newid()," + Quote(m) +
-                          ",'TI','SOP8','2024+','A-" + std::to_string(i % 300) + "'," + std::to_string(i % 97) +
-                          ".25," + std::to_string(i % 89) + ".5," + std::to_string(i % 1000) + ",'备注',getdate())");
+                t.Execute(
+                    "insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
+                    "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime) values(newid()," +
+                    Quote(m) + ",'TI','SOP8','2024+','A-" + std::to_string(i % 300) + "'," + std::to_string(i % 97) +
+                    ".25," + std::to_string(i % 89) + ".5," + std::to_string(i % 1000) + ",'备注',getdate())");
             }
-            const std::string columns = "StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
-                                        "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime";
+            const std::string columns =
+                "StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,"
+                "PCostPrice,PPrice,PQuantity,PMemo,UpdateTime";
             for (int have = 1000; have < rows; have *= 2)
-                t.Execute("insert into Stock(" + columns + ") select top " + std::to_string(std::min(have, rows - have)) +
+                t.Execute("insert into Stock(" + columns + ") select top " +
+                          std::to_string(std::min(have, rows - have)) +
                           " newid(),Pmodel,PProductor,PPackage,PProductDate,StoreLocation,PCostPrice,PPrice,"
                           "PQuantity,PMemo,getdate() from Stock order by StockID");
         });
@@ -152,16 +149,16 @@ std::map<int, double> ParsePgbench(const std::string& text) {
         std::size_t comma = text.find(',', pos);
         std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         std::size_t eq = item.find('=');
-        if (eq != std::string::npos)
-            out[std::stoi(item.substr(0, eq))] = std::stod(item.substr(eq + 1));
-        if (comma == std::string::npos)
-            break;
+        if (eq != std::string::npos) out[std::stoi(item.substr(0, eq))] = std::stod(item.substr(eq + 1));
+        if (comma == std::string::npos) break;
         pos = comma + 1;
     }
     return out;
 }
 
-void Stage(const char* what) { std::fprintf(stderr, "  %s\n", what); }
+void Stage(const char* what) {
+    std::fprintf(stderr, "  %s\n", what);
+}
 
 void LargeResult(TICCORVA& service, TRmoHelper& helper, int rows) {
     const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
@@ -201,12 +198,11 @@ void LargeResult(TICCORVA& service, TRmoHelper& helper, int rows) {
         model.setDataSet(&ds);
         model.applyDefaultNumberFormats();
         for (int r = 0; r < std::min(40, model.rowCount()); ++r)
-            for (int c = 0; c < model.columnCount(); ++c)
-                model.data(model.index(r, c));
+            for (int c = 0; c < model.columnCount(); ++c) model.data(model.index(r, c));
     });
     model.setDataSet(nullptr);
-    std::printf("| %d | %.0f | %.0f | %.0f (%zu -> %zu B) | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", rows,
-                engine, encode, compress, packet.size(), zipped.size(), inflate, decode, received, filled, ready,
+    std::printf("| %d | %.0f | %.0f | %.0f (%zu -> %zu B) | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", rows, engine,
+                encode, compress, packet.size(), zipped.size(), inflate, decode, received, filled, ready,
                 filled / engine);
     if (ds.RecordCount() != rows)
         std::fprintf(stderr, "expected %d rows, the dataset holds %d\n", rows, ds.RecordCount());
@@ -238,8 +234,7 @@ int Run(int argc, char** argv) {
             parts = argv[i + 1];
     }
     bench::LoopbackService host("corva-bench-road-");
-    if (!host.Start())
-        return 1;
+    if (!host.Start()) return 1;
     const int largest = 200000;
     auto t0 = Clock::now();
     FillStock(host.Service(), bench::LoadModels(parts.c_str()), largest);
@@ -250,8 +245,7 @@ int Run(int argc, char** argv) {
     std::printf("| clients | service q/s | pgbench -S tps | service / pgbench |\n|---|---|---|---|\n");
     for (int clients : {1, 8, 32}) {
         std::vector<double> rates;
-        for (int run = 0; run < 3; ++run)
-            rates.push_back(PointQueries(host.Port(), clients, 2.0, largest));
+        for (int run = 0; run < 3; ++run) rates.push_back(PointQueries(host.Port(), clients, 2.0, largest));
         double rate = Median(rates);
         auto pg = pgbench.find(clients);
         if (pg == pgbench.end())
@@ -267,13 +261,13 @@ int Run(int argc, char** argv) {
     }
     Stage("first query of the client");
     helper.Client().OpenAndataSet("select count(*) from Stock", nullptr);
-    std::printf("\nLarge stock results, ms (median): engine = the query in-process; packet = encoding; zlib = "
-                "compression; inflate = decompression; dataset = decoding into a dataset; received = request to "
-                "decompressed bytes at the client; filled = request to a filled dataset; grid = request to a "
-                "ready grid model; ratio = filled / engine\n\n");
+    std::printf(
+        "\nLarge stock results, ms (median): engine = the query in-process; packet = encoding; zlib = "
+        "compression; inflate = decompression; dataset = decoding into a dataset; received = request to "
+        "decompressed bytes at the client; filled = request to a filled dataset; grid = request to a "
+        "ready grid model; ratio = filled / engine\n\n");
     std::printf("| rows | engine | packet | zlib | inflate | dataset | received | filled | grid | ratio |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-    for (int rows : {40001, largest})
-        LargeResult(host.Service(), helper, rows);
+    for (int rows : {40001, largest}) LargeResult(host.Service(), helper, rows);
     return 0;
 }

@@ -87,8 +87,7 @@ double RoundTrips(unsigned short port, int clients, double seconds, Request requ
 int main(int argc, char** argv) {
     const char* parts = argc > 1 ? argv[1] : CORVA_PARTS_FILE;
     bench::LoopbackService host("corva-bench-");
-    if (!host.Start())
-        return 1;
+    if (!host.Start()) return 1;
     TICCORVA& service = host.Service();
     const unsigned short port = host.Port();
 
@@ -98,10 +97,12 @@ int main(int argc, char** argv) {
         s.RunInTransaction([&](tsql::Session& t) {
             for (int i = 0; i < 40001; ++i) {
                 const std::string& m = models[static_cast<std::size_t>(i) % models.size()];
-                t.Execute("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,PCostPrice,"
-                          "PPrice,PQuantity,UpdateTime) values(newid()," + rd::SqlQuoted(m) + ",'TI','SOP8','2024+','A-" +
-                          std::to_string(i % 300) + "'," + std::to_string(i % 97) + ".25," +
-                          std::to_string(i % 89) + ".5," + std::to_string(i % 1000) + ",getdate())");
+                t.Execute(
+                    "insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,StoreLocation,PCostPrice,"
+                    "PPrice,PQuantity,UpdateTime) values(newid()," +
+                    rd::SqlQuoted(m) + ",'TI','SOP8','2024+','A-" + std::to_string(i % 300) + "'," +
+                    std::to_string(i % 97) + ".25," + std::to_string(i % 89) + ".5," + std::to_string(i % 1000) +
+                    ",getdate())");
             }
         });
     });
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     }
     {
         Client c(port);
-        c.Send(rd::TextFrame(1, "create table BenchBatch (ID int not null, Name varchar(50) null, Qty decimal(18,4) null)"));
+        c.Send(rd::TextFrame(
+            1, "create table BenchBatch (ID int not null, Name varchar(50) null, Qty decimal(18,4) null)"));
         c.Expect(1);
         const int batches = 200;
         int next = 0;

@@ -33,8 +33,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
-
+double Ms(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
 
 // The parts once each, then the table doubled (each copy at another
 // location) until it holds `rows` rows.
@@ -42,23 +43,24 @@ void FillStock(TRmoHelper& db, const std::vector<std::string>& models, long rows
     const char* brands[] = {"TI", "ST", "ADI", "NXP", "ON", "MICROCHIP", ""};
     std::vector<std::string> batch;
     for (std::size_t i = 0; i < models.size() && long(i) < rows; ++i) {
-        batch.push_back("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,"
-                        "StoreLocation,WarnQuantity,UpdateTime) values(newid()," +
-                        rd::SqlQuoted(models[i]) + ",'" + brands[i % 7] + "','SOP8'," + std::to_string(i % 500) + "," +
-                        std::to_string(1 + i % 9) + ".25,3,'GY" + std::to_string(i % 40) + "','A1'," +
-                        std::to_string(i % 20) + ",getdate())");
+        batch.push_back(
+            "insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,"
+            "StoreLocation,WarnQuantity,UpdateTime) values(newid()," +
+            rd::SqlQuoted(models[i]) + ",'" + brands[i % 7] + "','SOP8'," + std::to_string(i % 500) + "," +
+            std::to_string(1 + i % 9) + ".25,3,'GY" + std::to_string(i % 40) + "','A1'," + std::to_string(i % 20) +
+            ",getdate())");
         if (batch.size() == 1000) {
             db.BathExecSqls(batch);
             batch.clear();
         }
     }
-    if (!batch.empty())
-        db.BathExecSqls(batch);
-    const std::string columns = "StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,WarnQuantity,UpdateTime";
+    if (!batch.empty()) db.BathExecSqls(batch);
+    const std::string columns =
+        "StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,WarnQuantity,UpdateTime";
     for (long have = long(std::min<std::size_t>(models.size(), rows)), copy = 2; have < rows; have *= 2, ++copy) {
         const long take = std::min(have, rows - have);
-        db.ExecAnSql("insert into Stock(" + columns + ",StoreLocation) select top " + std::to_string(take) + " " + columns +
-                     ",'A" + std::to_string(copy) + "' from Stock");
+        db.ExecAnSql("insert into Stock(" + columns + ",StoreLocation) select top " + std::to_string(take) + " " +
+                     columns + ",'A" + std::to_string(copy) + "' from Stock");
     }
 }
 
@@ -75,8 +77,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_stock_");
-    if (!service.Start())
-        return 1;
+    if (!service.Start()) return 1;
     TRmoHelper helper(service.Port());
     TDBMrg pool(5, TDBMrg::Countdown::Manual);
     if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
@@ -102,19 +103,23 @@ int main(int argc, char** argv) {
     const QString prefix = QString::fromStdString(probe.substr(0, std::min<std::size_t>(probe.size(), 6)));
     const QString middle = QString::fromStdString(probe.size() > 4 ? probe.substr(1, probe.size() - 2) : probe);
     const Search searches[] = {
-        {"model prefix", [&](TStockQryForm& f) {
+        {"model prefix",
+         [&](TStockQryForm& f) {
              f.Keyradio->setChecked(true);
              f.KeyMemo->setPlainText(prefix);
          }},
-        {"exact model", [&](TStockQryForm& f) {
+        {"exact model",
+         [&](TStockQryForm& f) {
              f.RealRadio->setChecked(true);
              f.KeyMemo->setPlainText(QString::fromStdString(probe));
          }},
-        {"contains", [&](TStockQryForm& f) {
+        {"contains",
+         [&](TStockQryForm& f) {
              f.anyradio->setChecked(true);
              f.KeyMemo->setPlainText(middle);
          }},
-        {"prefix, brand, location, no zero", [&](TStockQryForm& f) {
+        {"prefix, brand, location, no zero",
+         [&](TStockQryForm& f) {
              f.Keyradio->setChecked(true);
              f.KeyMemo->setPlainText(prefix.left(3));
              f.EdtBrand->setText("T");
@@ -127,8 +132,7 @@ int main(int argc, char** argv) {
         Tbaseform probeForm;
         TClientDataSet ds;
         stock::StockSearch s;
-        for (const TListGridColumn& c : form.GridStock->Columns())
-            s.fields << c.field;
+        for (const TListGridColumn& c : form.GridStock->Columns()) s.fields << c.field;
         s.keyLines = {prefix};
         s.match = stock::KeyMatch::Prefix;
         const std::pair<const char*, QString> statements[] = {
@@ -164,7 +168,8 @@ int main(int argc, char** argv) {
             found = form.Stock()->RecordCount();
         }
         std::sort(times.begin(), times.end());
-        std::printf("%-36s %8d %10.1f %10.1f %10.1f\n", s.name, found, times.front(), times[times.size() / 2], times.back());
+        std::printf("%-36s %8d %10.1f %10.1f %10.1f\n", s.name, found, times.front(), times[times.size() / 2],
+                    times.back());
         form.EdtBrand->clear();
         form.edtlocation->clear();
         form.EmptyBox->setChecked(false);
@@ -180,8 +185,7 @@ int main(int argc, char** argv) {
     std::printf("%-36s %8d %10.1f\n", "short prefix (large result)", large, Ms(t));
 
     t = Clock::now();
-    for (int i = 0; i < 10; ++i)
-        form.GridStock->SetColumns(form.GridStock->Columns());  // recomputes the footer
+    for (int i = 0; i < 10; ++i) form.GridStock->SetColumns(form.GridStock->Columns());  // recomputes the footer
     std::printf("\nfooter sums over %d rows: %.2f ms\n", large, Ms(t) / 10);
 
     QScrollBar* bar = form.GridStock->View()->verticalScrollBar();
@@ -192,7 +196,8 @@ int main(int argc, char** argv) {
         form.GridStock->View()->viewport()->repaint();
     }
     const double perFrame = Ms(t) / steps;
-    std::printf("scrolling a page and painting it: %.2f ms per frame (%.0f frames a second)\n", perFrame, 1000 / perFrame);
+    std::printf("scrolling a page and painting it: %.2f ms per frame (%.0f frames a second)\n", perFrame,
+                1000 / perFrame);
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;
     return 0;

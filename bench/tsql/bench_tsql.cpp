@@ -83,8 +83,8 @@ void Fill(const std::string& path, const std::vector<Part>& parts) {
         char guid[40], date[40], loc[16], company[16], datecode[8];
         std::snprintf(guid, sizeof guid, "{%08X-%04X-4%03X-8%03X-%012X}", static_cast<unsigned>(rng()), rng() & 0xFFFF,
                       rng() & 0xFFF, rng() & 0xFFF, static_cast<unsigned>(i));
-        std::snprintf(date, sizeof date, "20%02u-%02u-%02u %02u:%02u:%02u.000", 18 + rng() % 8, 1 + rng() % 12, 1 + rng() % 28,
-                      rng() % 24, rng() % 60, rng() % 60);
+        std::snprintf(date, sizeof date, "20%02u-%02u-%02u %02u:%02u:%02u.000", 18 + rng() % 8, 1 + rng() % 12,
+                      1 + rng() % 28, rng() % 24, rng() % 60, rng() % 60);
         std::snprintf(loc, sizeof loc, "%c-%02u", 'A' + static_cast<int>(rng() % 8), rng() % 40);
         std::snprintf(company, sizeof company, "S%04u", rng() % 500);
         std::snprintf(datecode, sizeof datecode, "%02u+", 15 + rng() % 11);
@@ -149,9 +149,15 @@ size_t HandQuery(sqlite3* db, const std::string& sql) {
         row.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER: row.push_back(tsql::Value::Int(sqlite3_column_int64(s, i))); break;
-                case SQLITE_FLOAT: row.push_back(tsql::Value::Flt(sqlite3_column_double(s, i))); break;
-                case SQLITE_NULL: row.push_back(tsql::Value::Null()); break;
+                case SQLITE_INTEGER:
+                    row.push_back(tsql::Value::Int(sqlite3_column_int64(s, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.push_back(tsql::Value::Flt(sqlite3_column_double(s, i)));
+                    break;
+                case SQLITE_NULL:
+                    row.push_back(tsql::Value::Null());
+                    break;
                 default:
                     row.push_back(tsql::Value::Str(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                                                static_cast<size_t>(sqlite3_column_bytes(s, i)))));
@@ -229,53 +235,79 @@ int main(int argc, char** argv) {
     Exec(hand, "PRAGMA cache_size=-32768; PRAGMA synchronous=NORMAL");
 
     std::vector<Line> lines;
-    auto add = [&](const std::string& name, int runs, const std::function<size_t()>& engine, const std::function<size_t()>& byHand) {
+    auto add = [&](const std::string& name, int runs, const std::function<size_t()>& engine,
+                   const std::function<size_t()>& byHand) {
         size_t rows = 0;
         double e = Time(runs, [&] { rows = engine(); });
         double h = Time(runs, [&] { byHand(); });
         lines.push_back({name, e, h, rows});
     };
 
-    const std::string cols = "StockID,Pmodel,PProductor,PPackage,PProductDate,Packaging,StoreLocation,CompanyCode,PCostPrice,PPrice,PQuantity,UpdateTime";
-    add("model prefix search (like 'LM35%')", 20,
-        [&] { return session->Query("select " + cols + " from Stock where Pmodel like 'LM35%' order by UpdateTime desc").rows.size(); },
-        [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel>='LM35' AND Pmodel<'LM36' ORDER BY UpdateTime DESC"); });
-    add("contains search (like '%358%')", 5,
+    const std::string cols =
+        "StockID,Pmodel,PProductor,PPackage,PProductDate,Packaging,StoreLocation,CompanyCode,PCostPrice,PPrice,"
+        "PQuantity,UpdateTime";
+    add(
+        "model prefix search (like 'LM35%')", 20,
+        [&] {
+            return session->Query("select " + cols + " from Stock where Pmodel like 'LM35%' order by UpdateTime desc")
+                .rows.size();
+        },
+        [&] {
+            return HandQuery(
+                hand, "SELECT " + cols + " FROM Stock WHERE Pmodel>='LM35' AND Pmodel<'LM36' ORDER BY UpdateTime DESC");
+        });
+    add(
+        "contains search (like '%358%')", 5,
         [&] { return session->Query("select " + cols + " from Stock where Pmodel like '%358%'").rows.size(); },
         [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '%358%'"); });
     int key = 1;
-    add("key lookup (StockID=n)", 2000,
-        [&] { key = key % kRows + 7919; return session->Query("select * from Stock where StockID=" + std::to_string(key)).rows.size(); },
-        [&] { key = key % kRows + 7919; return HandQuery(hand, "SELECT * FROM Stock WHERE StockID=" + std::to_string(key)); });
-    add("export select (top 40001)", 5,
+    add(
+        "key lookup (StockID=n)", 2000,
+        [&] {
+            key = key % kRows + 7919;
+            return session->Query("select * from Stock where StockID=" + std::to_string(key)).rows.size();
+        },
+        [&] {
+            key = key % kRows + 7919;
+            return HandQuery(hand, "SELECT * FROM Stock WHERE StockID=" + std::to_string(key));
+        });
+    add(
+        "export select (top 40001)", 5,
         [&] { return session->Query("select top 40001 " + cols + " from Stock order by StockID").rows.size(); },
         [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock ORDER BY StockID LIMIT 40001"); });
 
     auto upgrade = UpgradeScript();
-    add("upgrade script, up to date (" + std::to_string(upgrade.size()) + " batches)", 20,
+    add(
+        "upgrade script, up to date (" + std::to_string(upgrade.size()) + " batches)", 20,
         [&] {
             for (const auto& b : upgrade) session->ExecuteBatch(b);
             return upgrade.size();
         },
         [&] {
             // The same tests, by hand: is the table there, is the column there.
-            static const char* tables[] = {"LeaveMsg", "tbl_schedule", "tbl_Plan", "Ebank", "ReturnOrder", "ReturnDetail",
-                                           "tbl_field", "JiaGongOrder", "JiaGongDetail", "HistoryMessage", "Tbl_Files"};
-            static const char* columns[][2] = {{"ChargeDetail", "BankGuid"}, {"SalesOrderDetail", "PUnit"}, {"Customer", "OrderTimes"},
-                                               {"Customer", "ReturnTimes"}, {"Customer", "JiagongTimes"}, {"Stock", "Weight"},
-                                               {"SalesOrderDetail", "Weight"}, {"InStockOrderDetail", "Weight"}, {"ReturnDetail", "Weight"},
-                                               {"JiaGongDetail", "Weight"}, {"SalesOrder", "Confirmed"}, {"InStockOrder", "Confirmed"},
-                                               {"ReturnOrder", "Confirmed"}, {"JiaGongOrder", "Confirmed"}, {"ReturnOrder", "Audited"},
-                                               {"UserAccount", "ComputerGUID"}, {"SalesOrderDetail", "yunfei"}, {"ChargeDetail", "CustomerGUID"}};
+            static const char* tables[] = {"LeaveMsg",      "tbl_schedule",   "tbl_Plan",  "Ebank",
+                                           "ReturnOrder",   "ReturnDetail",   "tbl_field", "JiaGongOrder",
+                                           "JiaGongDetail", "HistoryMessage", "Tbl_Files"};
+            static const char* columns[][2] = {
+                {"ChargeDetail", "BankGuid"},    {"SalesOrderDetail", "PUnit"},    {"Customer", "OrderTimes"},
+                {"Customer", "ReturnTimes"},     {"Customer", "JiagongTimes"},     {"Stock", "Weight"},
+                {"SalesOrderDetail", "Weight"},  {"InStockOrderDetail", "Weight"}, {"ReturnDetail", "Weight"},
+                {"JiaGongDetail", "Weight"},     {"SalesOrder", "Confirmed"},      {"InStockOrder", "Confirmed"},
+                {"ReturnOrder", "Confirmed"},    {"JiaGongOrder", "Confirmed"},    {"ReturnOrder", "Audited"},
+                {"UserAccount", "ComputerGUID"}, {"SalesOrderDetail", "yunfei"},   {"ChargeDetail", "CustomerGUID"}};
             size_t n = HandQuery(hand, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='UserOffMsg'");
-            for (auto t : tables) n += HandQuery(hand, std::string("SELECT 1 FROM sqlite_master WHERE type='table' AND name='") + t + "'");
+            for (auto t : tables)
+                n +=
+                    HandQuery(hand, std::string("SELECT 1 FROM sqlite_master WHERE type='table' AND name='") + t + "'");
             for (auto& c : columns)
-                n += HandQuery(hand, std::string("SELECT 1 FROM pragma_table_info('") + c[0] + "') WHERE name='" + c[1] + "'");
+                n += HandQuery(
+                    hand, std::string("SELECT 1 FROM pragma_table_info('") + c[0] + "') WHERE name='" + c[1] + "'");
             return n;
         });
 
     int auditRound = 0;
-    add("audit batch (20 statements, one transaction)", 50,
+    add(
+        "audit batch (20 statements, one transaction)", 50,
         [&] {
             ++auditRound;
             session->RunInTransaction([&](tsql::Session& t) {
@@ -305,8 +337,10 @@ int main(int argc, char** argv) {
         "select " + cols + " from Stock where Pmodel like 'LM35%' order by UpdateTime desc",
         "select * from Stock where StockID=1",
         "update Stock set PQuantity=PQuantity+-1,Weight=Weight+0.5 where StockID=1",
-        "select top 10 OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=1 and Payed<NeedPay and CreateTime<getdate()-3 order by needid",
-        "insert into Stock(StockGUID,Pmodel,PQuantity,PCostPrice,UpdateTime) values('{5A1B2C3D-1111-2222-3333-444455556666}','LM358',10,1.25,getdate())",
+        "select top 10 OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=1 and Payed<NeedPay and "
+        "CreateTime<getdate()-3 order by needid",
+        "insert into Stock(StockGUID,Pmodel,PQuantity,PCostPrice,UpdateTime) "
+        "values('{5A1B2C3D-1111-2222-3333-444455556666}','LM358',10,1.25,getdate())",
         upgrade.empty() ? std::string("select 1") : upgrade.back(),
     };
     auto& impl = db->impl();
@@ -314,13 +348,15 @@ int main(int argc, char** argv) {
     tsql::TranslateContext ctx;
     ctx.catalog = catalog.get();
     ctx.databaseName = db->Name();
-    double cold = Time(200, [&] {
-        for (const auto& st : statements) {
-            auto parsed = tsql::ParseBatch(st);
-            for (const auto& p : parsed)
-                if (p->kind != tsql::ast::Statement::Kind::If) tsql::Translate(*p, ctx);
-        }
-    }) / static_cast<double>(statements.size());
+    double cold = Time(200,
+                       [&] {
+                           for (const auto& st : statements) {
+                               auto parsed = tsql::ParseBatch(st);
+                               for (const auto& p : parsed)
+                                   if (p->kind != tsql::ast::Statement::Kind::If) tsql::Translate(*p, ctx);
+                           }
+                       }) /
+                  static_cast<double>(statements.size());
     std::vector<std::shared_ptr<tsql::Program>> programs;
     for (const auto& st : statements) {
         auto p = impl.ProgramFor(st, st);
@@ -330,12 +366,15 @@ int main(int argc, char** argv) {
                                       std::make_shared<const tsql::Translation>(tsql::Translate(*s, ctx)));
         programs.push_back(p);
     }
-    double cached = Time(2000, [&] {
-        for (const auto& st : statements) {
-            auto p = impl.ProgramFor(st, st);
-            for (const auto& s : p->statements) impl.CachedTranslation(*p, s.get(), catalog->version);
-        }
-    }) / static_cast<double>(statements.size());
+    double cached = Time(2000,
+                         [&] {
+                             for (const auto& st : statements) {
+                                 auto p = impl.ProgramFor(st, st);
+                                 for (const auto& s : p->statements)
+                                     impl.CachedTranslation(*p, s.get(), catalog->version);
+                             }
+                         }) /
+                    static_cast<double>(statements.size());
     std::printf("\ntranslation per statement: cold %.1f us, cached %.2f us\n", cold, cached);
     sqlite3_close(hand);
     return 0;

@@ -27,6 +27,7 @@ constexpr void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
     year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
 }
 
-static_assert(DaysFromCivil(1970, 1, 1) == 0 && DaysFromCivil(1900, 1, 1) == -25567 && DaysFromCivil(2000, 3, 1) == 11017);
+static_assert(DaysFromCivil(1970, 1, 1) == 0 && DaysFromCivil(1900, 1, 1) == -25567 &&
+              DaysFromCivil(2000, 3, 1) == 11017);
 
 }  // namespace corva

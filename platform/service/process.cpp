@@ -28,8 +28,7 @@ std::string ReadLink(const std::string& link) {
     std::string target(buf, static_cast<std::size_t>(n));
     // A program file replaced while it runs shows as "path (deleted)".
     const std::string deleted = " (deleted)";
-    if (target.size() > deleted.size() &&
-        target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+    if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
         target.resize(target.size() - deleted.size());
     return target;
 }
@@ -92,7 +91,8 @@ std::vector<int> FindProcessesByName(const std::string& nameOrPath) {
         bool match = false;
         for (const std::string& path : {exe, cmd}) {
             if (path.empty()) continue;
-            if (platform::AsciiEqualNoCase(path, nameOrPath) || platform::AsciiEqualNoCase(BaseName(path), nameOrPath)) match = true;
+            if (platform::AsciiEqualNoCase(path, nameOrPath) || platform::AsciiEqualNoCase(BaseName(path), nameOrPath))
+                match = true;
         }
         if (match && ProcessAlive(static_cast<int>(pid))) found.push_back(static_cast<int>(pid));
     }
@@ -106,8 +106,7 @@ bool KillProcessByName(const std::string& nameOrPath) {
     return last;
 }
 
-bool StartDetached(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workdir) {
+bool StartDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workdir) {
     // Two forks: the grandchild belongs to no one, and a pipe tells us whether
     // the exec itself succeeded.
     int pipefd[2];

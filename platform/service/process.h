@@ -21,8 +21,7 @@ bool KillProcessByName(const std::string& nameOrPath);
 // Starts `program` with `args` in `workdir` as a process of its own session,
 // not a child that the caller must reap, with its standard streams on
 // /dev/null. Returns false when the program could not be started.
-bool StartDetached(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& workdir);
+bool StartDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workdir);
 
 // Runs `program` (a bare name is looked up on the PATH) with `args`, waits for it and returns its exit status
 // (-1 when it could not be run or ended by a signal).

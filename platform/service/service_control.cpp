@@ -57,7 +57,9 @@ std::string SystemdUnitOfThisProcess() {
 
 ServiceControl::ServiceControl(ServiceRegistration registration) : reg_(std::move(registration)) {}
 
-int ServiceControl::Pid() const { return PidFile(reg_.pidFile).RunningPid(); }
+int ServiceControl::Pid() const {
+    return PidFile(reg_.pidFile).RunningPid();
+}
 
 ServiceState ServiceControl::State() const {
     return Pid() > 0 ? ServiceState::Running : ServiceState::Stopped;

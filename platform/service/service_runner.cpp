@@ -82,7 +82,9 @@ void BlockStopSignals() {
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void RequestServiceStop() { ::kill(::getpid(), SIGTERM); }
+void RequestServiceStop() {
+    ::kill(::getpid(), SIGTERM);
+}
 
 int RunService(const ServiceOptions& options, const ServiceHandlers& handlers) {
     PidFile pid(options.pidFile);

@@ -134,8 +134,7 @@ DirectResult SendDirect(Session& s, const char* buffer, std::size_t len, std::si
         int fd;
         {
             std::lock_guard lock(s.fdMutex);
-            if (s.fdClosed)
-                return DirectResult::Failed;
+            if (s.fdClosed) return DirectResult::Failed;
             fd = s.socket.native_handle();
             while (done < len) {
                 ssize_t n = ::send(fd, buffer + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -150,10 +149,8 @@ DirectResult SendDirect(Session& s, const char* buffer, std::size_t len, std::si
                 }
             }
         }
-        if (done == len)
-            return DirectResult::Sent;
-        if (!wait)
-            return DirectResult::Partial;
+        if (done == len) return DirectResult::Sent;
+        if (!wait) return DirectResult::Partial;
         // Outside the lock: a close meanwhile is seen on the next round.
         pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, 50);
@@ -177,8 +174,7 @@ int32_t Library::Init(int32_t port) {
     std::lock_guard lock(mu_);
     stopRequested_ = false;
     asio::io_context& ctx = EnsureContextLocked();
-    if (port <= 0 || acceptor_)
-        return 1;
+    if (port <= 0 || acceptor_) return 1;
     try {
         auto acceptor = std::make_unique<tcp::acceptor>(ctx);
         tcp::endpoint ep(tcp::v4(), static_cast<unsigned short>(port));
@@ -195,11 +191,9 @@ int32_t Library::Init(int32_t port) {
 }
 
 void Library::StartAccept() {
-    if (!acceptor_ || !acceptor_->is_open())
-        return;
+    if (!acceptor_ || !acceptor_->is_open()) return;
     acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted)
-            return;
+        if (ec == asio::error::operation_aborted) return;
         if (!ec) {
             OnAccepted(std::move(socket));
             StartAccept();
@@ -216,8 +210,7 @@ void Library::OnAccepted(tcp::socket socket) {
     SetNoDelay(socket);
     asio::error_code ec;
     tcp::endpoint peer = socket.remote_endpoint(ec);
-    if (ec)
-        return;
+    if (ec) return;
     SessionPtr s;
     {
         std::lock_guard lock(mu_);
@@ -251,26 +244,21 @@ void Library::StartRead(const SessionPtr& s) {
             ReportClosed(s);
             return;
         }
-        if (auto onReceive = g_onReceive.load())
-            onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
+        if (auto onReceive = g_onReceive.load()) onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
         // A large transfer is read in fewer, larger pieces.
-        if (n == s->readBuffer.size() && n < kLargestReadChunk)
-            s->readBuffer.resize(n * 4);
-        if (!s->closeReported && s->socket.is_open())
-            StartRead(s);
+        if (n == s->readBuffer.size() && n < kLargestReadChunk) s->readBuffer.resize(n * 4);
+        if (!s->closeReported && s->socket.is_open()) StartRead(s);
     });
 }
 
 // The owner hears of each connection's end once, whoever ended it.
 void Library::ReportClosed(const SessionPtr& s) {
-    if (s->closeReported)
-        return;
+    if (s->closeReported) return;
     s->closeReported = true;
     CloseSocket(*s);
     Forget(s->handle);
     if (s->connected)
-        if (auto onDisconnect = g_onDisconnect.load())
-            onDisconnect(s->conn);
+        if (auto onDisconnect = g_onDisconnect.load()) onDisconnect(s->conn);
 }
 
 void Library::Close(const SessionPtr& s) {
@@ -291,8 +279,7 @@ void Library::Forget(int32_t handle) {
 // interleave their bytes.
 void Library::QueueSend(const SessionPtr& s, PendingSend send) {
     s->sends.push_back(std::move(send));
-    if (!s->writing)
-        WriteNext(s);
+    if (!s->writing) WriteNext(s);
 }
 
 void Library::WriteNext(const SessionPtr& s) {
@@ -334,8 +321,7 @@ SessionPtr Library::Find(int32_t handle) {
 
 bool Library::Post(std::function<void()> work) {
     std::lock_guard lock(mu_);
-    if (!ctx_ || stopRequested_)
-        return false;
+    if (!ctx_ || stopRequested_) return false;
     asio::post(*ctx_, std::move(work));
     return true;
 }
@@ -349,8 +335,7 @@ int32_t Library::Run() {
     asio::io_context* ctx;
     {
         std::lock_guard lock(mu_);
-        if (running_ || stopRequested_)
-            return 0;
+        if (running_ || stopRequested_) return 0;
         ctx = &EnsureContextLocked();
         running_ = true;
         loopThread_ = std::this_thread::get_id();
@@ -376,8 +361,7 @@ int32_t Library::Uninit() {
         std::lock_guard lock(mu_);
         stopRequested_ = true;
         if (running_) {
-            if (ctx_)
-                ctx_->stop();
+            if (ctx_) ctx_->stop();
             return 1;
         }
         work_.reset();
@@ -387,10 +371,8 @@ int32_t Library::Uninit() {
         sessions.swap(sessions_);
     }
     asio::error_code ec;
-    if (acceptor)
-        acceptor->close(ec);
-    for (auto& [handle, s] : sessions)
-        CloseSocket(*s);
+    if (acceptor) acceptor->close(ec);
+    for (auto& [handle, s] : sessions) CloseSocket(*s);
     sessions.clear();
     // Destroying the loop drops the handlers that never ran; waiting callers
     // see their promise broken and report failure.
@@ -403,8 +385,7 @@ int32_t Library::Uninit() {
 bool RunOnLoopAndWait(const std::function<void(std::shared_ptr<std::promise<bool>>)>& work) {
     auto promise = std::make_shared<std::promise<bool>>();
     std::future<bool> result = promise->get_future();
-    if (!Lib().Post([work, promise]() mutable { work(std::move(promise)); }))
-        return false;
+    if (!Lib().Post([work, promise]() mutable { work(std::move(promise)); })) return false;
     try {
         return result.get();
     } catch (const std::future_error&) {
@@ -413,17 +394,14 @@ bool RunOnLoopAndWait(const std::function<void(std::shared_ptr<std::promise<bool
 }
 
 std::optional<tcp::endpoint> ResolveEndpoint(const char* ip, int32_t port) {
-    if (!ip || port <= 0 || port > 65535)
-        return std::nullopt;
+    if (!ip || port <= 0 || port > 65535) return std::nullopt;
     asio::error_code ec;
     auto address = asio::ip::make_address(ip, ec);
-    if (!ec)
-        return tcp::endpoint(address, static_cast<unsigned short>(port));
+    if (!ec) return tcp::endpoint(address, static_cast<unsigned short>(port));
     asio::io_context resolverContext;
     tcp::resolver resolver(resolverContext);
     auto results = resolver.resolve(tcp::v4(), ip, std::to_string(port), ec);
-    if (ec || results.empty())
-        return std::nullopt;
+    if (ec || results.empty()) return std::nullopt;
     return results.begin()->endpoint();
 }
 
@@ -433,22 +411,36 @@ extern "C" {
 
 int32_t Asio_SetCallback(int32_t id, void* routine) {
     switch (id) {
-    case ASIO_CB_ACCEPT: g_onAccept = reinterpret_cast<Asio_AcceptProc>(routine); return 1;
-    case ASIO_CB_DISCONNECT: g_onDisconnect = reinterpret_cast<Asio_DisconnectProc>(routine); return 1;
-    case ASIO_CB_RECEIVE: g_onReceive = reinterpret_cast<Asio_ReceiveProc>(routine); return 1;
-    case ASIO_CB_SEND_DONE: g_onSendDone = reinterpret_cast<Asio_SendDoneProc>(routine); return 1;
-    default: return 0;
+        case ASIO_CB_ACCEPT:
+            g_onAccept = reinterpret_cast<Asio_AcceptProc>(routine);
+            return 1;
+        case ASIO_CB_DISCONNECT:
+            g_onDisconnect = reinterpret_cast<Asio_DisconnectProc>(routine);
+            return 1;
+        case ASIO_CB_RECEIVE:
+            g_onReceive = reinterpret_cast<Asio_ReceiveProc>(routine);
+            return 1;
+        case ASIO_CB_SEND_DONE:
+            g_onSendDone = reinterpret_cast<Asio_SendDoneProc>(routine);
+            return 1;
+        default:
+            return 0;
     }
 }
 
-int32_t Asio_init(int32_t port) { return Lib().Init(port); }
-int32_t Asio_SvrRun(void) { return Lib().Run(); }
-int32_t Asio_Uninit(void) { return Lib().Uninit(); }
+int32_t Asio_init(int32_t port) {
+    return Lib().Init(port);
+}
+int32_t Asio_SvrRun(void) {
+    return Lib().Run();
+}
+int32_t Asio_Uninit(void) {
+    return Lib().Uninit();
+}
 
 int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_t len) {
     SessionPtr s = Lib().Find(socket);
-    if (!s || !buffer || len < 0)
-        return 0;
+    if (!s || !buffer || len < 0) return 0;
     std::lock_guard order(s->sendMutex);
     std::size_t done = 0;
     if (s->queued == 0 && SendDirect(*s, buffer, static_cast<std::size_t>(len), done, false) == DirectResult::Sent) {
@@ -456,11 +448,9 @@ int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_
         ++s->queued;
         bool posted = Lib().Post([s, userData] {
             --s->queued;
-            if (auto onSendDone = g_onSendDone.load())
-                onSendDone(s->conn, userData);
+            if (auto onSendDone = g_onSendDone.load()) onSendDone(s->conn, userData);
         });
-        if (!posted)
-            --s->queued;
+        if (!posted) --s->queued;
         return posted ? 1 : 0;
     }
     // The rest (all of it, or what the descriptor did not take) goes from
@@ -469,18 +459,15 @@ int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_
     bool posted = Lib().Post([s, userData, buffer, len, done] {
         Lib().QueueSend(s, PendingSend{buffer + done, static_cast<std::size_t>(len) - done, userData, {}});
     });
-    if (!posted)
-        --s->queued;
+    if (!posted) --s->queued;
     return posted ? 1 : 0;
 }
 
 int32_t Asio_trysenddata(int32_t socket, const char* buffer, int32_t len) {
     SessionPtr s = Lib().Find(socket);
-    if (!s || !buffer || len < 0)
-        return -1;
+    if (!s || !buffer || len < 0) return -1;
     std::lock_guard order(s->sendMutex);
-    if (s->queued != 0)
-        return 0;
+    if (s->queued != 0) return 0;
     std::size_t done = 0;
     if (SendDirect(*s, buffer, static_cast<std::size_t>(len), done, false) == DirectResult::Failed && done == 0)
         return -1;
@@ -488,8 +475,7 @@ int32_t Asio_trysenddata(int32_t socket, const char* buffer, int32_t len) {
 }
 
 int32_t Asio_Client_init(int32_t* handle) {
-    if (!handle)
-        return 0;
+    if (!handle) return 0;
     *handle = Lib().NewOutgoing()->handle;
     return 1;
 }
@@ -498,8 +484,7 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
     SessionPtr s = Lib().Find(socket);
     auto endpoint = ResolveEndpoint(ip, port);
     // The connect completes on the loop, which the caller must not be.
-    if (!s || !endpoint || Lib().OnLoopThread())
-        return 0;
+    if (!s || !endpoint || Lib().OnLoopThread()) return 0;
     bool connected = RunOnLoopAndWait([s, ep = *endpoint, userPtr](std::shared_ptr<std::promise<bool>> promise) {
         if (s->connected || s->closeReported) {
             promise->set_value(false);
@@ -508,8 +493,7 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
         CloseSocket(*s);
         auto timer = std::make_shared<asio::steady_timer>(s->socket.get_executor(), kConnectTimeout);
         timer->async_wait([s](const asio::error_code& ec) {
-            if (!ec)
-                CloseSocket(*s);
+            if (!ec) CloseSocket(*s);
         });
         s->socket.async_connect(ep, [s, timer, userPtr, promise](const asio::error_code& ec) {
             timer->cancel();
@@ -528,15 +512,13 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
 
 int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len) {
     SessionPtr s = Lib().Find(socket);
-    if (!s || !buffer || len <= 0)
-        return 0;
+    if (!s || !buffer || len <= 0) return 0;
     std::lock_guard order(s->sendMutex);
     if (s->queued == 0) {
         std::size_t done = 0;
         return SendDirect(*s, buffer, static_cast<std::size_t>(len), done, true) == DirectResult::Sent ? len : 0;
     }
-    if (Lib().OnLoopThread())
-        return 0;  // queued bytes would have to go first, and only this thread sends them
+    if (Lib().OnLoopThread()) return 0;  // queued bytes would have to go first, and only this thread sends them
     ++s->queued;
     bool sent = RunOnLoopAndWait([s, buffer, len](std::shared_ptr<std::promise<bool>> promise) {
         if (!s->connected || s->closeReported) {
@@ -552,8 +534,7 @@ int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len) {
 
 int32_t Asio_Client_DisConn(int32_t socket) {
     SessionPtr s = Lib().Find(socket);
-    if (!s)
-        return 0;
+    if (!s) return 0;
     return Lib().Post([s] { Lib().Close(s); }) ? 1 : 0;
 }
 

@@ -16,17 +16,11 @@
 extern "C" {
 #endif
 
-enum {
-    ASIO_CB_ACCEPT = 1,
-    ASIO_CB_DISCONNECT = 2,
-    ASIO_CB_RECEIVE = 3,
-    ASIO_CB_SEND_DONE = 4
-};
+enum { ASIO_CB_ACCEPT = 1, ASIO_CB_DISCONNECT = 2, ASIO_CB_RECEIVE = 3, ASIO_CB_SEND_DONE = 4 };
 
 // Accept: the owner answers its connection object (null refuses the socket)
 // and the bytes it wants first.
-typedef void (*Asio_AcceptProc)(int32_t socket, const char* peerIp, int32_t peerPort, void** conn,
-                                int32_t* wantLen);
+typedef void (*Asio_AcceptProc)(int32_t socket, const char* peerIp, int32_t peerPort, void** conn, int32_t* wantLen);
 typedef void (*Asio_DisconnectProc)(void* conn);
 typedef void (*Asio_ReceiveProc)(const char* buffer, int32_t len, void* conn, int32_t reserved);
 typedef void (*Asio_SendDoneProc)(void* conn, void* userData);

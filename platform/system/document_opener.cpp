@@ -11,20 +11,16 @@ extern char** environ;
 
 namespace platform {
 
-bool OpenDocumentWith(const std::string& opener, const std::string& target)
-{
-    if (opener.empty() || target.empty())
-        return false;
+bool OpenDocumentWith(const std::string& opener, const std::string& target) {
+    if (opener.empty() || target.empty()) return false;
     // A relative name that begins with "-" would be read as an option.
     std::vector<std::string> args{opener, target.front() == '-' ? "./" + target : target};
     std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
+    for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
     // The opener may stay as long as the document is open; reap it in the
     // background so that it never lingers as a zombie.
     std::thread([child] {
@@ -35,8 +31,7 @@ bool OpenDocumentWith(const std::string& opener, const std::string& target)
     return true;
 }
 
-bool OpenDocument(const std::string& target)
-{
+bool OpenDocument(const std::string& target) {
     return OpenDocumentWith("xdg-open", target);
 }
 

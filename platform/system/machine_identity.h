@@ -17,8 +17,8 @@ std::string HostName();
 struct NetworkAdapter {
     std::string name;
     HardwareAddress address{};
-    bool hasDevice = false;          // backed by hardware, not a bridge or tunnel
-    bool permanentAddress = false;   // burnt-in, not random or set by software
+    bool hasDevice = false;         // backed by hardware, not a bridge or tunnel
+    bool permanentAddress = false;  // burnt-in, not random or set by software
     bool loopback = false;
 };
 

@@ -22,23 +22,26 @@ struct TypeName {
 
 struct Expr {
     enum class Kind {
-        Number, String, Null, BinaryLit,
-        Column,     // parts: [table.]column (last part is the column)
-        Star,       // parts: qualifier or empty
-        Param,      // text: name
-        Variable,   // text: @@x
-        Unary,      // op: "-", "+", "~", "not"; args[0]
-        Binary,     // op: + - * / % & | ^ = <> < > <= >= and or; args[0], args[1]
-        Func,       // text: lower-case name; args; distinct; star for count(*)
-        Convert,    // type; args[0]; args[1] style (optional)
-        Case,       // args: [operand?] when/then pairs, else; hasOperand, hasElse
-        Between,    // args[0] between args[1] and args[2]; negated
-        InList,     // args[0] in (args[1..]); negated
-        InSelect,   // args[0] in (select); negated
-        Like,       // args[0] like args[1] [escape args[2]]; negated
-        IsNull,     // args[0] is [not] null; negated
-        Exists,     // exists (select); negated
-        Subquery,   // (select)
+        Number,
+        String,
+        Null,
+        BinaryLit,
+        Column,    // parts: [table.]column (last part is the column)
+        Star,      // parts: qualifier or empty
+        Param,     // text: name
+        Variable,  // text: @@x
+        Unary,     // op: "-", "+", "~", "not"; args[0]
+        Binary,    // op: + - * / % & | ^ = <> < > <= >= and or; args[0], args[1]
+        Func,      // text: lower-case name; args; distinct; star for count(*)
+        Convert,   // type; args[0]; args[1] style (optional)
+        Case,      // args: [operand?] when/then pairs, else; hasOperand, hasElse
+        Between,   // args[0] between args[1] and args[2]; negated
+        InList,    // args[0] in (args[1..]); negated
+        InSelect,  // args[0] in (select); negated
+        Like,      // args[0] like args[1] [escape args[2]]; negated
+        IsNull,    // args[0] is [not] null; negated
+        Exists,    // exists (select); negated
+        Subquery,  // (select)
     };
     Kind kind;
     std::string text;
@@ -135,9 +138,24 @@ using StatementPtr = std::unique_ptr<Statement>;
 
 struct Statement {
     enum class Kind {
-        Select, Insert, Update, Delete, Truncate,
-        CreateTable, AlterTable, CreateIndex, DropTable, DropIndex,
-        If, Block, BeginTran, CommitTran, RollbackTran, Use, Nothing, Unsupported,
+        Select,
+        Insert,
+        Update,
+        Delete,
+        Truncate,
+        CreateTable,
+        AlterTable,
+        CreateIndex,
+        DropTable,
+        DropIndex,
+        If,
+        Block,
+        BeginTran,
+        CommitTran,
+        RollbackTran,
+        Use,
+        Nothing,
+        Unsupported,
     };
     Kind kind;
     std::string sourceText;  // the statement's own text, for messages and the cache
@@ -149,22 +167,22 @@ struct Statement {
     std::vector<std::vector<ExprPtr>> values;  // Insert rows
     bool defaultValues = false;
     std::vector<std::pair<std::vector<std::string>, ExprPtr>> sets;  // Update
-    std::vector<TableRefPtr> from;             // Update/Delete FROM
+    std::vector<TableRefPtr> from;                                   // Update/Delete FROM
     ExprPtr where;
     ExprPtr top;
 
-    std::vector<ColumnDef> columnDefs;           // CreateTable; AlterTable add
-    std::vector<TableConstraint> constraints;    // CreateTable; AlterTable add constraint
-    std::vector<std::string> dropColumns;        // AlterTable drop column
-    std::vector<std::string> dropConstraints;    // AlterTable drop constraint
-    std::vector<std::vector<std::string>> names; // DropTable list; DropIndex list
+    std::vector<ColumnDef> columnDefs;            // CreateTable; AlterTable add
+    std::vector<TableConstraint> constraints;     // CreateTable; AlterTable add constraint
+    std::vector<std::string> dropColumns;         // AlterTable drop column
+    std::vector<std::string> dropConstraints;     // AlterTable drop constraint
+    std::vector<std::vector<std::string>> names;  // DropTable list; DropIndex list
     std::string indexName;
     bool unique = false;
 
-    ExprPtr condition;                 // If
-    StatementPtr thenStmt, elseStmt;   // If
-    std::vector<StatementPtr> body;    // Block
-    std::string message;               // Unsupported: the error to raise
+    ExprPtr condition;                // If
+    StatementPtr thenStmt, elseStmt;  // If
+    std::vector<StatementPtr> body;   // Block
+    std::string message;              // Unsupported: the error to raise
 };
 
 }  // namespace tsql::ast

@@ -19,29 +19,52 @@ namespace tsql::bind {
 // SQL Server's data type precedence: the higher wins a conversion.
 int Precedence(TypeId id) {
     switch (id) {
-        case TypeId::DateTime: return 100;
-        case TypeId::SmallDateTime: return 99;
-        case TypeId::Float: return 98;
-        case TypeId::Real: return 97;
-        case TypeId::Decimal: return 96;
-        case TypeId::Money: return 95;
-        case TypeId::SmallMoney: return 94;
-        case TypeId::BigInt: return 93;
-        case TypeId::Int: return 92;
-        case TypeId::SmallInt: return 91;
-        case TypeId::TinyInt: return 90;
-        case TypeId::Bit: return 89;
-        case TypeId::NText: return 88;
-        case TypeId::Text: return 87;
-        case TypeId::Image: return 86;
-        case TypeId::UniqueIdentifier: return 85;
-        case TypeId::NVarChar: return 84;
-        case TypeId::NChar: return 83;
-        case TypeId::VarChar: return 82;
-        case TypeId::Char: return 81;
-        case TypeId::VarBinary: return 80;
-        case TypeId::Binary: return 79;
-        case TypeId::Null: return 0;
+        case TypeId::DateTime:
+            return 100;
+        case TypeId::SmallDateTime:
+            return 99;
+        case TypeId::Float:
+            return 98;
+        case TypeId::Real:
+            return 97;
+        case TypeId::Decimal:
+            return 96;
+        case TypeId::Money:
+            return 95;
+        case TypeId::SmallMoney:
+            return 94;
+        case TypeId::BigInt:
+            return 93;
+        case TypeId::Int:
+            return 92;
+        case TypeId::SmallInt:
+            return 91;
+        case TypeId::TinyInt:
+            return 90;
+        case TypeId::Bit:
+            return 89;
+        case TypeId::NText:
+            return 88;
+        case TypeId::Text:
+            return 87;
+        case TypeId::Image:
+            return 86;
+        case TypeId::UniqueIdentifier:
+            return 85;
+        case TypeId::NVarChar:
+            return 84;
+        case TypeId::NChar:
+            return 83;
+        case TypeId::VarChar:
+            return 82;
+        case TypeId::Char:
+            return 81;
+        case TypeId::VarBinary:
+            return 80;
+        case TypeId::Binary:
+            return 79;
+        case TypeId::Null:
+            return 0;
     }
     return 0;
 }
@@ -54,8 +77,11 @@ std::string TypeWord(const SqlType& t) {
 
 std::string LiteralSql(const Value& v) {
     switch (v.kind) {
-        case Value::Kind::Null: return "NULL";
-        case Value::Kind::Int: case Value::Kind::Decimal: return Num(v.integer);
+        case Value::Kind::Null:
+            return "NULL";
+        case Value::Kind::Int:
+        case Value::Kind::Decimal:
+            return Num(v.integer);
         case Value::Kind::Float: {
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.17g", v.real);
@@ -63,7 +89,8 @@ std::string LiteralSql(const Value& v) {
             if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
             return s;
         }
-        case Value::Kind::Text: return Quote(v.text);
+        case Value::Kind::Text:
+            return Quote(v.text);
         case Value::Kind::Blob: {
             static const char* hex = "0123456789ABCDEF";
             std::string r = "X'";
@@ -88,17 +115,30 @@ BExpr Const(Value v, SqlType t) {
 }
 
 [[noreturn]] void ConversionError(const std::string& value, const SqlType& to) {
-    int number = to.IsDateTime() ? 241 : to.id == TypeId::UniqueIdentifier ? 8169 : to.IsExact() || IsFloat(to.id) ? 8114 : 245;
+    int number = to.IsDateTime()                     ? 241
+                 : to.id == TypeId::UniqueIdentifier ? 8169
+                 : to.IsExact() || IsFloat(to.id)    ? 8114
+                                                     : 245;
     Fail(conv::ConversionFailed(value, to.id == TypeId::Decimal ? "numeric" : TypeWord(to)), number);
 }
 
 void CheckIntRange(std::int64_t v, TypeId id) {
     std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
     const char* name = "bigint";
-    if (id == TypeId::TinyInt) { lo = 0; hi = 255; name = "tinyint"; }
-    else if (id == TypeId::SmallInt) { lo = -32768; hi = 32767; name = "smallint"; }
-    else if (id == TypeId::Int) { lo = std::numeric_limits<std::int32_t>::min(); hi = std::numeric_limits<std::int32_t>::max(); name = "int"; }
-    else return;
+    if (id == TypeId::TinyInt) {
+        lo = 0;
+        hi = 255;
+        name = "tinyint";
+    } else if (id == TypeId::SmallInt) {
+        lo = -32768;
+        hi = 32767;
+        name = "smallint";
+    } else if (id == TypeId::Int) {
+        lo = std::numeric_limits<std::int32_t>::min();
+        hi = std::numeric_limits<std::int32_t>::max();
+        name = "int";
+    } else
+        return;
     if (v < lo || v > hi)
         Fail("Arithmetic overflow error for data type " + std::string(name) + ", value = " + Num(v) + ".", 220);
 }
@@ -150,9 +190,15 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
     if (IsIntFamily(to.id)) {
         std::int64_t r = 0;
         switch (v.kind) {
-            case Value::Kind::Int: r = v.integer; break;
-            case Value::Kind::Decimal: r = v.integer / dec::Pow10(v.scale); break;
-            case Value::Kind::Float: r = static_cast<std::int64_t>(v.real); break;
+            case Value::Kind::Int:
+                r = v.integer;
+                break;
+            case Value::Kind::Decimal:
+                r = v.integer / dec::Pow10(v.scale);
+                break;
+            case Value::Kind::Float:
+                r = static_cast<std::int64_t>(v.real);
+                break;
             case Value::Kind::Text:
                 if (from.IsDateTime()) fail();
                 if (to.id == TypeId::Bit) {
@@ -165,7 +211,8 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
                     r = *i;
                 }
                 break;
-            default: fail();
+            default:
+                fail();
         }
         if (to.id == TypeId::Bit) r = r != 0;
         return Value::Int(r);
@@ -173,15 +220,22 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
     if (to.IsExact()) {
         std::optional<std::int64_t> r;
         switch (v.kind) {
-            case Value::Kind::Int: r = dec::Rescale(v.integer, 0, to.scale); break;
-            case Value::Kind::Decimal: r = dec::Rescale(v.integer, v.scale, to.scale); break;
-            case Value::Kind::Float: r = dec::FromDouble(v.real, to.scale); break;
+            case Value::Kind::Int:
+                r = dec::Rescale(v.integer, 0, to.scale);
+                break;
+            case Value::Kind::Decimal:
+                r = dec::Rescale(v.integer, v.scale, to.scale);
+                break;
+            case Value::Kind::Float:
+                r = dec::FromDouble(v.real, to.scale);
+                break;
             case Value::Kind::Text:
                 if (from.IsDateTime() || from.id == TypeId::UniqueIdentifier) fail();
                 r = dec::Parse(v.text, to.scale, false);
                 if (!r) fail();
                 break;
-            default: fail();
+            default:
+                fail();
         }
         if (!r) Fail("Arithmetic overflow error converting expression to data type numeric.", 8115);
         if (to.id == TypeId::Decimal && to.precision - to.scale < 19) {
@@ -193,15 +247,19 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
     }
     if (IsFloat(to.id)) {
         switch (v.kind) {
-            case Value::Kind::Int: return Value::Flt(static_cast<double>(v.integer));
-            case Value::Kind::Decimal: return Value::Flt(v.ToDouble());
-            case Value::Kind::Float: return v;
+            case Value::Kind::Int:
+                return Value::Flt(static_cast<double>(v.integer));
+            case Value::Kind::Decimal:
+                return Value::Flt(v.ToDouble());
+            case Value::Kind::Float:
+                return v;
             case Value::Kind::Text: {
                 auto f = conv::TextToFloat(v.text);
                 if (!f) fail();
                 return Value::Flt(*f);
             }
-            default: fail();
+            default:
+                fail();
         }
     }
     if (to.IsDateTime()) {
@@ -220,7 +278,8 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
         fail();
     }
     if (to.id == TypeId::UniqueIdentifier) {
-        if (v.kind != Value::Kind::Text) Fail("Operand type clash: " + TypeWord(from) + " is incompatible with uniqueidentifier", 206);
+        if (v.kind != Value::Kind::Text)
+            Fail("Operand type clash: " + TypeWord(from) + " is incompatible with uniqueidentifier", 206);
         auto g = conv::TextToGuid(v.text);
         if (!g) fail();
         return Value::Str(*g);
@@ -228,18 +287,25 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
     if (to.IsText()) {
         std::string s;
         switch (v.kind) {
-            case Value::Kind::Int: s = Num(v.integer); break;
+            case Value::Kind::Int:
+                s = Num(v.integer);
+                break;
             case Value::Kind::Decimal:
                 s = from.id == TypeId::Money || from.id == TypeId::SmallMoney
                         ? dec::Format(*dec::Rescale(v.integer, v.scale, 2), 2)
                         : dec::Format(v.integer, v.scale);
                 break;
-            case Value::Kind::Float: s = conv::FloatToText(v.real); break;
+            case Value::Kind::Float:
+                s = conv::FloatToText(v.real);
+                break;
             case Value::Kind::Text:
                 s = from.IsDateTime() ? *dt::Format(v.text, 0) : v.text;
                 break;
-            case Value::Kind::Blob: s = v.text; break;
-            default: break;
+            case Value::Kind::Blob:
+                s = v.text;
+                break;
+            default:
+                break;
         }
         return Value::Str(s);
     }
@@ -257,7 +323,9 @@ std::string RescaleSql(const std::string& sql, int from, int to) {
     return "tsql_rescale(" + sql + "," + Num(from) + "," + Num(to) + ")";
 }
 
-int ScaleOf(const SqlType& t) { return t.IsExact() ? t.scale : 0; }
+int ScaleOf(const SqlType& t) {
+    return t.IsExact() ? t.scale : 0;
+}
 
 // The runtime conversion of an expression to another type.
 BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style) {
@@ -269,7 +337,9 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
         Value v = ConvertConst(e.value, from, to);
         if (to.IsText() && from.IsDateTime() && !e.value.IsNull() && style >= 0) {
             auto f = dt::Format(e.value.text, style);
-            if (!f) Fail(Num(style) + " is not a valid style number when converting from datetime to a character string.", 281);
+            if (!f)
+                Fail(Num(style) + " is not a valid style number when converting from datetime to a character string.",
+                     281);
             v = Value::Str(*f);
         }
         if (to.IsText() && explicitConvert && to.size > 0 && v.kind == Value::Kind::Text)
@@ -363,15 +433,22 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
     }
     if (to.IsText()) {
         std::string s;
-        if (from.IsText() || from.id == TypeId::UniqueIdentifier) s = x;
-        else if (IsIntFamily(from.id)) s = "CAST(" + x + " AS TEXT)";
+        if (from.IsText() || from.id == TypeId::UniqueIdentifier)
+            s = x;
+        else if (IsIntFamily(from.id))
+            s = "CAST(" + x + " AS TEXT)";
         else if (from.IsExact()) {
             bool money = from.id == TypeId::Money || from.id == TypeId::SmallMoney;
             s = "tsql_d2s(" + x + "," + Num(from.scale) + "," + Num(money ? 2 : from.scale) + ")";
-        } else if (IsFloat(from.id)) s = "tsql_f2s(" + x + ")";
-        else if (from.IsDateTime()) s = "tsql_dt2s(" + x + "," + Num(style < 0 ? 0 : style) + ")";
-        else if (IsBinaryType(from.id)) s = "CAST(" + x + " AS TEXT)";
-        else Fail("Explicit conversion from data type " + TypeWord(from) + " to " + TypeWord(to) + " is not allowed.", 529);
+        } else if (IsFloat(from.id))
+            s = "tsql_f2s(" + x + ")";
+        else if (from.IsDateTime())
+            s = "tsql_dt2s(" + x + "," + Num(style < 0 ? 0 : style) + ")";
+        else if (IsBinaryType(from.id))
+            s = "CAST(" + x + " AS TEXT)";
+        else
+            Fail("Explicit conversion from data type " + TypeWord(from) + " to " + TypeWord(to) + " is not allowed.",
+                 529);
         if (explicitConvert && to.size > 0 && !(from.IsText() && from.size > 0 && from.size <= to.size))
             s = "tsql_trunc(" + s + "," + Num(to.size) + ")";
         r.sql = s;

@@ -43,10 +43,12 @@ std::string Binder::ColumnSql(const ColumnDef& d, const SqlType& t, bool isRowid
 }
 
 std::string Binder::InsertObject(const std::string& name, const std::string& type, const std::string& parentName,
-                         const std::string& info) {
-    std::string parent = parentName.empty() ? "0" : "(SELECT id FROM sysobjects WHERE name=" + Quote(parentName) + " AND type='U')";
+                                 const std::string& info) {
+    std::string parent =
+        parentName.empty() ? "0" : "(SELECT id FROM sysobjects WHERE name=" + Quote(parentName) + " AND type='U')";
     std::string xtype = type == "K" ? "PK" : type;
-    return "INSERT INTO sysobjects(id,name,xtype,type,parent_obj,crdate,info) VALUES((SELECT ifnull(max(id),0)+1 FROM sysobjects)," +
+    return "INSERT INTO sysobjects(id,name,xtype,type,parent_obj,crdate,info) VALUES((SELECT ifnull(max(id),0)+1 FROM "
+           "sysobjects)," +
            Quote(name) + "," + Quote(xtype) + "," + Quote(type) + "," + parent + ",tsql_getdate()," +
            (info.empty() ? "NULL" : Quote(info)) + ")";
 }
@@ -56,14 +58,17 @@ std::string Binder::InsertColumn(const std::string& table, const ColumnDef& d, c
     std::string cdef = d.defaultName.empty() || !d.defaultExpr
                            ? "0"
                            : "(SELECT id FROM sysobjects WHERE name=" + Quote(d.defaultName) + " AND type='D')";
-    return "INSERT INTO syscolumns(id,colid,name,xtype,typename,length,xprec,xscale,isnullable,colstat,cdefault,defaulttext) VALUES(" +
+    return "INSERT INTO "
+           "syscolumns(id,colid,name,xtype,typename,length,xprec,xscale,isnullable,colstat,cdefault,defaulttext) "
+           "VALUES(" +
            tid + ",(SELECT ifnull(max(colid),0)+1 FROM syscolumns WHERE id=" + tid + ")," + Quote(d.name) + "," +
            Num(XType(t.id)) + "," + Quote(TypeWord(t)) + "," + Num(t.size) + "," + Num(t.precision) + "," +
            Num(t.scale) + "," + (nullable ? "1" : "0") + "," + (d.identity ? "1" : "0") + "," + cdef + "," +
            (d.defaultExpr ? Quote(d.defaultText) : "NULL") + ")";
 }
 
-std::string Binder::KeyList(const std::vector<std::string>& cols, const std::vector<ColumnDef>& defs, const TableInfo* existing) {
+std::string Binder::KeyList(const std::vector<std::string>& cols, const std::vector<ColumnDef>& defs,
+                            const TableInfo* existing) {
     std::string s;
     for (size_t i = 0; i < cols.size(); ++i) {
         bool known = false;
@@ -98,7 +103,10 @@ Translation Binder::CreateTable(const Statement& st) {
         }
         if (d.unique) uniques.push_back({d.constraintName, {d.name}});
     }
-    if (identities > 1) Fail("Multiple identity columns specified for table '" + name + "'. Only one identity column per table is allowed.", 2744);
+    if (identities > 1)
+        Fail("Multiple identity columns specified for table '" + name +
+                 "'. Only one identity column per table is allowed.",
+             2744);
     std::vector<std::pair<std::string, std::string>> defaultsFor;  // column, constraint
     for (const auto& c : st.constraints) {
         if (!c.name.empty()) CheckNewName(c.name);
@@ -121,12 +129,18 @@ Translation Binder::CreateTable(const Statement& st) {
     const ColumnDef* identity = nullptr;
     for (const auto& d : defs) {
         if (!seen.insert(LowerAscii(d.name)).second)
-            Fail("Column names in each table must be unique. Column name '" + d.name + "' in table '" + name + "' is specified more than once.", 2705);
+            Fail("Column names in each table must be unique. Column name '" + d.name + "' in table '" + name +
+                     "' is specified more than once.",
+                 2705);
         SqlType t = TypeFromName(d.type);
         if (d.identity) {
             if (!IsIntFamily(t.id) && !(t.IsExact() && t.scale == 0))
-                Fail("Identity column '" + d.name + "' must be of data type int, bigint, smallint, tinyint, or decimal or numeric with a scale of 0, and constrained to be nonnullable.", 2749);
-            if (d.increment != 1) Fail("An identity increment other than 1 is not supported by this database engine.", 50000);
+                Fail("Identity column '" + d.name +
+                         "' must be of data type int, bigint, smallint, tinyint, or decimal or numeric with a scale of "
+                         "0, and constrained to be nonnullable.",
+                     2749);
+            if (d.increment != 1)
+                Fail("An identity increment other than 1 is not supported by this database engine.", 50000);
             identity = &d;
         }
         CheckDefault(d, t, name);
@@ -136,7 +150,8 @@ Translation Binder::CreateTable(const Statement& st) {
         bool notNull = d.notNull || inKey || d.identity;
         if (seen.size() > 1) sql += ",";
         sql += ColumnSql(d, t, d.identity, notNull);
-        if (d.defaultExpr && !d.defaultName.empty()) catalogSql.push_back(InsertObject(d.defaultName, "D", name, d.name));
+        if (d.defaultExpr && !d.defaultName.empty())
+            catalogSql.push_back(InsertObject(d.defaultName, "D", name, d.name));
         catalogSql.push_back(InsertColumn(name, d, t, !notNull));
     }
     // The identity column is the rowid; a key that holds it is unique
@@ -162,7 +177,8 @@ Translation Binder::CreateTable(const Statement& st) {
     result.sql.push_back(sql);
     for (auto& c : catalogSql) result.sql.push_back(c);
     if (identity && identity->seed != 1)
-        result.sql.push_back("INSERT INTO sqlite_sequence(name,seq) VALUES(" + Quote(name) + "," + Num(identity->seed - 1) + ")");
+        result.sql.push_back("INSERT INTO sqlite_sequence(name,seq) VALUES(" + Quote(name) + "," +
+                             Num(identity->seed - 1) + ")");
     return std::move(result);
 }
 
@@ -173,29 +189,41 @@ Translation Binder::AlterTable(const Statement& st) {
     for (const auto& d : st.columnDefs) {
         if (!d.defaultName.empty()) CheckNewName(d.defaultName);
         if (t.Find(d.name))
-            Fail("Column names in each table must be unique. Column name '" + d.name + "' in table '" + t.name + "' is specified more than once.", 2705);
+            Fail("Column names in each table must be unique. Column name '" + d.name + "' in table '" + t.name +
+                     "' is specified more than once.",
+                 2705);
         SqlType ty = TypeFromName(d.type);
-        if (d.identity) Fail("Adding an identity column to an existing table is not supported by this database engine.", 50000);
-        if (d.primaryKey || d.unique) Fail("Adding a keyed column to an existing table is not supported by this database engine.", 50000);
+        if (d.identity)
+            Fail("Adding an identity column to an existing table is not supported by this database engine.", 50000);
+        if (d.primaryKey || d.unique)
+            Fail("Adding a keyed column to an existing table is not supported by this database engine.", 50000);
         CheckDefault(d, ty, t.name);
-        std::string sql = "ALTER TABLE " + QuoteIdent(t.name) + " ADD COLUMN " + QuoteIdent(d.name) + " " + StorageOf(ty);
+        std::string sql =
+            "ALTER TABLE " + QuoteIdent(t.name) + " ADD COLUMN " + QuoteIdent(d.name) + " " + StorageOf(ty);
         if (d.notNull) {
             // Existing rows take the default, as SQL Server fills a new
             // non-nullable column.
             if (!d.defaultExpr)
-                Fail("ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified, or the column being added is an identity or timestamp column.", 4901);
+                Fail(
+                    "ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition "
+                    "specified, or the column being added is an identity or timestamp column.",
+                    4901);
             ColumnInfo ci;
             ci.name = d.name;
             ci.type = ty;
             Scope empty;
             BExpr v = Assign(Bind(*d.defaultExpr, empty), ci, t.name);
             if (!v.isConst)
-                Fail("Adding a non-nullable column whose default is not a constant is not supported by this database engine.", 50000);
+                Fail(
+                    "Adding a non-nullable column whose default is not a constant is not supported by this database "
+                    "engine.",
+                    50000);
             sql += " NOT NULL DEFAULT " + LiteralSql(v.value);
         }
         if (ty.IsText()) sql += kCollate;
         result.sql.push_back(sql);
-        if (d.defaultExpr && !d.defaultName.empty()) result.sql.push_back(InsertObject(d.defaultName, "D", t.name, d.name));
+        if (d.defaultExpr && !d.defaultName.empty())
+            result.sql.push_back(InsertObject(d.defaultName, "D", t.name, d.name));
         result.sql.push_back(InsertColumn(t.name, d, ty, !d.notNull));
     }
     for (const auto& c : st.constraints) {
@@ -204,7 +232,10 @@ Translation Binder::AlterTable(const Statement& st) {
             const ColumnInfo* col = t.Find(c.forColumn);
             if (!col) Fail("Invalid column name '" + c.forColumn + "'.", 207);
             if (!col->defaultText.empty())
-                Fail("Column already has a DEFAULT bound to it. Could not create constraint or index. See previous errors.", 1781);
+                Fail(
+                    "Column already has a DEFAULT bound to it. Could not create constraint or index. See previous "
+                    "errors.",
+                    1781);
             ColumnDef d;
             d.name = col->name;
             d.defaultExpr = ParseExpression(c.defaultText);
@@ -212,14 +243,15 @@ Translation Binder::AlterTable(const Statement& st) {
             std::string name = c.name.empty() ? "DF_" + t.name + "_" + col->name : c.name;
             result.sql.push_back(InsertObject(name, "D", t.name, col->name));
             result.sql.push_back("UPDATE syscolumns SET defaulttext=" + Quote(c.defaultText) +
-                                 ",cdefault=(SELECT id FROM sysobjects WHERE name=" + Quote(name) + " AND type='D') WHERE id=" +
-                                 tid + " AND name=" + Quote(col->name));
+                                 ",cdefault=(SELECT id FROM sysobjects WHERE name=" + Quote(name) +
+                                 " AND type='D') WHERE id=" + tid + " AND name=" + Quote(col->name));
         } else {
             if (c.kind == "primary" && !t.keyName.empty())
                 Fail("Table '" + t.name + "' already has a primary key defined on it.", 1779);
             std::string name = c.name.empty() ? (c.kind == "primary" ? "PK_" : "UQ_") + t.name : c.name;
             std::string cols = KeyList(c.columns, {}, &t);
-            std::string idx = "CREATE UNIQUE INDEX " + QuoteIdent(t.name + "." + name) + " ON " + QuoteIdent(t.name) + "(";
+            std::string idx =
+                "CREATE UNIQUE INDEX " + QuoteIdent(t.name + "." + name) + " ON " + QuoteIdent(t.name) + "(";
             for (size_t i = 0; i < c.columns.size(); ++i) idx += (i ? "," : "") + QuoteIdent(c.columns[i]);
             result.sql.push_back(idx + ")");
             result.sql.push_back(InsertObject(name, c.kind == "primary" ? "K" : "UQ", t.name, cols));
@@ -227,7 +259,10 @@ Translation Binder::AlterTable(const Statement& st) {
     }
     for (const auto& name : st.dropColumns) {
         const ColumnInfo* col = t.Find(name);
-        if (!col) Fail("ALTER TABLE DROP COLUMN failed because column '" + name + "' does not exist in table '" + t.name + "'.", 4924);
+        if (!col)
+            Fail("ALTER TABLE DROP COLUMN failed because column '" + name + "' does not exist in table '" + t.name +
+                     "'.",
+                 4924);
         if (!col->defaultName.empty())
             Fail("The object '" + col->defaultName + "' is dependent on column '" + col->name + "'.", 5074);
         for (const auto& k : t.keyColumns)
@@ -237,13 +272,16 @@ Translation Binder::AlterTable(const Statement& st) {
         result.sql.push_back("DELETE FROM syscolumns WHERE id=" + tid + " AND name=" + Quote(col->name));
     }
     for (const auto& name : st.dropConstraints) {
-        result.sql.push_back("SELECT tsql_require((SELECT count(*) FROM sysobjects WHERE name=" + Quote(name) + " AND parent_obj=" + tid +
-                             "), " + Quote("'" + name + "' is not a constraint.") + ")");
-        result.sql.push_back("UPDATE syscolumns SET defaulttext=NULL, cdefault=0 WHERE cdefault=(SELECT id FROM sysobjects WHERE name=" +
-                             Quote(name) + " AND type='D' AND parent_obj=" + tid + ")");
+        result.sql.push_back("SELECT tsql_require((SELECT count(*) FROM sysobjects WHERE name=" + Quote(name) +
+                             " AND parent_obj=" + tid + "), " + Quote("'" + name + "' is not a constraint.") + ")");
+        result.sql.push_back(
+            "UPDATE syscolumns SET defaulttext=NULL, cdefault=0 WHERE cdefault=(SELECT id FROM sysobjects WHERE name=" +
+            Quote(name) + " AND type='D' AND parent_obj=" + tid + ")");
         bool isKey = EqualNoCase(name, t.keyName);
-        if (!isKey) result.sql.push_back("DROP INDEX IF EXISTS " + QuoteIdent(t.name + "." + name));
-        else Fail("Dropping the primary key of a table is not supported by this database engine.", 50000);
+        if (!isKey)
+            result.sql.push_back("DROP INDEX IF EXISTS " + QuoteIdent(t.name + "." + name));
+        else
+            Fail("Dropping the primary key of a table is not supported by this database engine.", 50000);
         result.sql.push_back("DELETE FROM sysobjects WHERE name=" + Quote(name) + " AND parent_obj=" + tid);
     }
     return std::move(result);
@@ -260,8 +298,8 @@ Translation Binder::CreateIndex(const Statement& st) {
     const TableInfo& t = WritableTable(st.table);
     result.schemaChange = true;
     KeyList(st.columns, {}, &t);
-    std::string sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " + QuoteIdent(t.name + "." + st.indexName) +
-                      " ON " + QuoteIdent(t.name) + "(";
+    std::string sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " +
+                      QuoteIdent(t.name + "." + st.indexName) + " ON " + QuoteIdent(t.name) + "(";
     for (size_t i = 0; i < st.columns.size(); ++i) sql += (i ? "," : "") + QuoteIdent(t.Find(st.columns[i])->name);
     result.sql.push_back(sql + ")");
     return std::move(result);
@@ -272,7 +310,8 @@ Translation Binder::DropTable(const Statement& st) {
     for (const auto& n : st.names) {
         const TableInfo* t = ctx_.catalog->Find(n.back());
         if (!t || t->system)
-            Fail("Cannot drop the table '" + Dotted(n) + "', because it does not exist or you do not have permission.", 3701);
+            Fail("Cannot drop the table '" + Dotted(n) + "', because it does not exist or you do not have permission.",
+                 3701);
         std::string tid = "(SELECT id FROM sysobjects WHERE name=" + Quote(t->name) + " AND type='U')";
         result.sql.push_back("DROP TABLE " + QuoteIdent(t->name));
         result.sql.push_back("DELETE FROM syscolumns WHERE id=" + tid);
@@ -289,8 +328,11 @@ Translation Binder::DropIndex(const Statement& st) {
         if (n.size() < 2) Fail("An index name must be given with its table: DROP INDEX table.index.", 159);
         const TableInfo& t = WritableTable({n[n.size() - 2]});
         std::string idx = t.name + "." + n.back();
-        result.sql.push_back("SELECT tsql_require((SELECT count(*) FROM sqlite_master WHERE type='index' AND name=" + Quote(idx) +
-                             ")," + Quote("Cannot drop the index '" + t.name + "." + n.back() + "', because it does not exist or you do not have permission.") + ")");
+        result.sql.push_back(
+            "SELECT tsql_require((SELECT count(*) FROM sqlite_master WHERE type='index' AND name=" + Quote(idx) + ")," +
+            Quote("Cannot drop the index '" + t.name + "." + n.back() +
+                  "', because it does not exist or you do not have permission.") +
+            ")");
         result.sql.push_back("DROP INDEX " + QuoteIdent(idx));
     }
     return std::move(result);

@@ -90,10 +90,13 @@ Translation Binder::Insert(const Statement& st) {
             if (!c) Fail("Invalid column name '" + n + "'.", 207);
             if (c->identity)
                 Fail("Cannot insert explicit value for identity column in table '" + t.name +
-                         "' when IDENTITY_INSERT is set to OFF.", 544);
+                         "' when IDENTITY_INSERT is set to OFF.",
+                     544);
             for (auto* other : cols)
                 if (other == c)
-                    Fail("The column name '" + c->name + "' is specified more than once in the SET clause or column list of an INSERT.", 264);
+                    Fail("The column name '" + c->name +
+                             "' is specified more than once in the SET clause or column list of an INSERT.",
+                         264);
             cols.push_back(c);
         }
     }
@@ -134,14 +137,24 @@ Translation Binder::Insert(const Statement& st) {
         for (size_t r = 0; r < st.values.size(); ++r) {
             const auto& row = st.values[r];
             if (row.size() > cols.size())
-                Fail("There are fewer columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement.", 110);
+                Fail(
+                    "There are fewer columns in the INSERT statement than values specified in the VALUES clause. The "
+                    "number of values in the VALUES clause must match the number of columns specified in the INSERT "
+                    "statement.",
+                    110);
             if (row.size() < cols.size())
-                Fail("There are more columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement.", 109);
+                Fail(
+                    "There are more columns in the INSERT statement than values specified in the VALUES clause. The "
+                    "number of values in the VALUES clause must match the number of columns specified in the INSERT "
+                    "statement.",
+                    109);
             sql += r ? ",(" : "(";
             for (size_t i = 0; i < row.size(); ++i) {
                 BExpr e;
-                if (row[i]->kind == Expr::Kind::Column && row[i]->parts.size() == 1 && EqualNoCase(row[i]->parts[0], "default")) {
-                    sql += (i ? "," : "") + (cols[i]->defaultText.empty() ? std::string("NULL") : DefaultSql(*cols[i], t.name));
+                if (row[i]->kind == Expr::Kind::Column && row[i]->parts.size() == 1 &&
+                    EqualNoCase(row[i]->parts[0], "default")) {
+                    sql += (i ? "," : "") +
+                           (cols[i]->defaultText.empty() ? std::string("NULL") : DefaultSql(*cols[i], t.name));
                     continue;
                 }
                 e = Bind(*row[i], empty);
@@ -155,14 +168,18 @@ Translation Binder::Insert(const Statement& st) {
     BoundSelect b = BindSelect(*st.select, nullptr);
     if (b.types.size() != cols.size())
         Fail(b.types.size() > cols.size()
-                 ? "The select list for the INSERT statement contains more items than the insert list. The number of SELECT values must match the number of INSERT columns."
-                 : "The select list for the INSERT statement contains fewer items than the insert list. The number of SELECT values must match the number of INSERT columns.",
+                 ? "The select list for the INSERT statement contains more items than the insert list. The number of "
+                   "SELECT values must match the number of INSERT columns."
+                 : "The select list for the INSERT statement contains fewer items than the insert list. The number of "
+                   "SELECT values must match the number of INSERT columns.",
              121);
     std::vector<Target> targets;
     for (auto* c : cols) targets.push_back({c->type, c, t.name});
     std::string sel = RenderSelect(b, &targets);
-    if (defaults.empty()) result.sql.push_back(head + " " + sel);
-    else result.sql.push_back(head + " SELECT *" + defaultValues + " FROM (" + sel + ")");
+    if (defaults.empty())
+        result.sql.push_back(head + " " + sel);
+    else
+        result.sql.push_back(head + " SELECT *" + defaultValues + " FROM (" + sel + ")");
     return std::move(result);
 }
 
@@ -215,7 +232,10 @@ Translation Binder::Update(const Statement& st) {
         if (!c) Fail("Invalid column name '" + name.back() + "'.", 207);
         if (c->identity) Fail("Cannot update identity column '" + c->name + "'.", 8102);
         if (!assigned.insert(c).second)
-            Fail("The column name '" + c->name + "' is specified more than once in the SET clause or column list of an INSERT. A column cannot be assigned more than one value in the same clause.", 264);
+            Fail("The column name '" + c->name +
+                     "' is specified more than once in the SET clause or column list of an INSERT. A column cannot be "
+                     "assigned more than one value in the same clause.",
+                 264);
         BExpr v = Bind(*expr, scope);
         if (expr->kind == Expr::Kind::Column && expr->parts.size() == 1 && EqualNoCase(expr->parts[0], "default"))
             v = Const(Value::Null(), c->type);
@@ -245,7 +265,8 @@ Translation Binder::Delete(const Statement& st) {
     BindFrom(st.from, scope, fromSql);
     const Source* src = st.table.size() == 1 ? TargetSource(scope, st.table[0]) : nullptr;
     if (src) {
-        if (!src->table || src->table->system) Fail("The target '" + st.table[0] + "' of the DELETE is not a user table.", 4421);
+        if (!src->table || src->table->system)
+            Fail("The target '" + st.table[0] + "' of the DELETE is not a user table.", 4421);
         std::string sql = "DELETE FROM " + QuoteIdent(src->table->name) + " WHERE rowid IN (SELECT " + src->sqlAlias +
                           ".rowid FROM " + fromSql;
         if (st.where) sql += " WHERE " + Truth(Bind(*st.where, scope));

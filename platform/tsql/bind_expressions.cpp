@@ -17,7 +17,6 @@ namespace tsql::bind {
 
 namespace {
 
-
 // SQLite's precedence of a binary operator, higher binds tighter.
 int SqlitePrecedence(std::string_view op) {
     if (op == "OR") return 1;
@@ -53,7 +52,8 @@ std::string ChainOperand(const BExpr& e, std::string_view op, bool right, int ch
 // tokens can ever fuse (a minus before a negative number would open a
 // "--" comment). `open` and `close` wrap it: parentheses, or a check.
 void SetInfix(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check = 0) {
-    std::string inner = ChainOperand(a, op, false, check) + " " + std::string(op) + " " + ChainOperand(b, op, true, check);
+    std::string inner =
+        ChainOperand(a, op, false, check) + " " + std::string(op) + " " + ChainOperand(b, op, true, check);
     r.sql = check ? "tsql_ick(" + inner + "," + std::to_string(check) + ")" : "(" + inner + ")";
     r.chainPrec = SqlitePrecedence(op);
     r.chainCheck = check;
@@ -65,7 +65,8 @@ void SetInfix(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int
 
 BExpr Binder::Literal(const Expr& e) {
     switch (e.kind) {
-        case Expr::Kind::Null: return Const(Value::Null(), T(TypeId::Null));
+        case Expr::Kind::Null:
+            return Const(Value::Null(), T(TypeId::Null));
         case Expr::Kind::String: {
             auto [v, t] = LiteralOf(e.text, true, e.national);
             return Numbered(Const(v, t), e);
@@ -76,7 +77,8 @@ BExpr Binder::Literal(const Expr& e) {
                 bytes += static_cast<char>(std::stoi(e.text.substr(i, 2), nullptr, 16));
             return Const(Value::Bytes(bytes), T(TypeId::VarBinary, static_cast<int>(bytes.size())));
         }
-        default: break;
+        default:
+            break;
     }
     auto [v, t] = LiteralOf(e.text, false, false);
     return Numbered(Const(v, t), e);
@@ -99,17 +101,29 @@ BExpr Binder::Numbered(BExpr c, const Expr& e) {
 BExpr Binder::Bind(const Expr& e, const Scope& scope) {
     Depth depth(depth_);
     switch (e.kind) {
-        case Expr::Kind::Number: case Expr::Kind::String: case Expr::Kind::Null: case Expr::Kind::BinaryLit:
+        case Expr::Kind::Number:
+        case Expr::Kind::String:
+        case Expr::Kind::Null:
+        case Expr::Kind::BinaryLit:
             return Literal(e);
-        case Expr::Kind::Column: return ResolveColumn(e.parts, scope);
-        case Expr::Kind::Star: Fail("Incorrect syntax near '*'.", 102);
-        case Expr::Kind::Param: return Param(e);
-        case Expr::Kind::Variable: return Variable(e);
-        case Expr::Kind::Unary: return Unary(e, scope);
-        case Expr::Kind::Binary: return BinaryOp(e, scope);
-        case Expr::Kind::Func: return Function(e, scope);
-        case Expr::Kind::Convert: return ConvertExpr(e, scope);
-        case Expr::Kind::Case: return Case(e, scope);
+        case Expr::Kind::Column:
+            return ResolveColumn(e.parts, scope);
+        case Expr::Kind::Star:
+            Fail("Incorrect syntax near '*'.", 102);
+        case Expr::Kind::Param:
+            return Param(e);
+        case Expr::Kind::Variable:
+            return Variable(e);
+        case Expr::Kind::Unary:
+            return Unary(e, scope);
+        case Expr::Kind::Binary:
+            return BinaryOp(e, scope);
+        case Expr::Kind::Func:
+            return Function(e, scope);
+        case Expr::Kind::Convert:
+            return ConvertExpr(e, scope);
+        case Expr::Kind::Case:
+            return Case(e, scope);
         case Expr::Kind::Between: {
             BExpr a = Bind(*e.args[0], scope);
             BExpr lo = Bind(*e.args[1], scope), hi = Bind(*e.args[2], scope);
@@ -145,14 +159,18 @@ BExpr Binder::Bind(const Expr& e, const Scope& scope) {
             BExpr a = Bind(*e.args[0], scope);
             BoundSelect sub = BindSelect(*e.select, &scope);
             if (sub.types.size() != 1)
-                Fail("Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.", 116);
+                Fail(
+                    "Only one expression can be specified in the select list when the subquery is not introduced with "
+                    "EXISTS.",
+                    116);
             SqlType common = CommonType(a.type, sub.types[0]);
             std::vector<Target> targets{{common}};
             std::string subSql = RenderSelect(sub, &targets);
             std::string left = Convert(a, common).sql + (common.IsText() ? kCollate : "");
             return Bool("(" + left + (e.negated ? " NOT IN (" : " IN (") + subSql + "))");
         }
-        case Expr::Kind::Like: return Like(e, scope);
+        case Expr::Kind::Like:
+            return Like(e, scope);
         case Expr::Kind::IsNull: {
             BExpr a = Bind(*e.args[0], scope);
             return Bool("(" + a.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"));
@@ -164,7 +182,10 @@ BExpr Binder::Bind(const Expr& e, const Scope& scope) {
         case Expr::Kind::Subquery: {
             BoundSelect sub = BindSelect(*e.select, &scope);
             if (sub.types.size() != 1)
-                Fail("Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.", 116);
+                Fail(
+                    "Only one expression can be specified in the select list when the subquery is not introduced with "
+                    "EXISTS.",
+                    116);
             BExpr r;
             r.sql = "(" + RenderSelect(sub, nullptr) + ")";
             r.type = sub.types[0];
@@ -191,12 +212,25 @@ BExpr Binder::Param(const Expr& e) {
     r.sql = ":" + name;
     result.params.push_back(name);
     switch (v->kind) {
-        case Value::Kind::Null: r.type = T(TypeId::Null); r.sql = "NULL"; break;
-        case Value::Kind::Int: r.type = T(TypeId::BigInt); break;
-        case Value::Kind::Decimal: r.type = T(TypeId::Decimal, 0, 38, v->scale); break;
-        case Value::Kind::Float: r.type = T(TypeId::Float); break;
-        case Value::Kind::Text: r.type = T(TypeId::VarChar, -1); break;
-        case Value::Kind::Blob: r.type = T(TypeId::Image, -1); break;
+        case Value::Kind::Null:
+            r.type = T(TypeId::Null);
+            r.sql = "NULL";
+            break;
+        case Value::Kind::Int:
+            r.type = T(TypeId::BigInt);
+            break;
+        case Value::Kind::Decimal:
+            r.type = T(TypeId::Decimal, 0, 38, v->scale);
+            break;
+        case Value::Kind::Float:
+            r.type = T(TypeId::Float);
+            break;
+        case Value::Kind::Text:
+            r.type = T(TypeId::VarChar, -1);
+            break;
+        case Value::Kind::Blob:
+            r.type = T(TypeId::Image, -1);
+            break;
     }
     return r;
 }
@@ -221,7 +255,9 @@ BExpr Binder::Variable(const Expr& e) {
 }
 
 // Operand converted for a comparison of type `common`.
-std::string Binder::Operand(const BExpr& e, const SqlType& common) { return Convert(e, common).sql; }
+std::string Binder::Operand(const BExpr& e, const SqlType& common) {
+    return Convert(e, common).sql;
+}
 
 std::string Binder::Compare(const BExpr& a, const std::string& op, const BExpr& b) {
     if (!Comparable(a.type, b.type))
@@ -229,7 +265,10 @@ std::string Binder::Compare(const BExpr& a, const std::string& op, const BExpr& 
     if (a.type.id == TypeId::Image || b.type.id == TypeId::Image || a.type.id == TypeId::Text ||
         b.type.id == TypeId::Text || a.type.id == TypeId::NText || b.type.id == TypeId::NText) {
         if (a.type.id != TypeId::Null && b.type.id != TypeId::Null)
-            Fail("The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE operator.", 306);
+            Fail(
+                "The text, ntext, and image data types cannot be compared or sorted, except when using IS NULL or LIKE "
+                "operator.",
+                306);
     }
     SqlType common = CommonType(a.type, b.type);
     std::string l = Convert(a, common).sql, r = Convert(b, common).sql;
@@ -250,8 +289,10 @@ BExpr Binder::Unary(const Expr& e, const Scope& scope) {
         if (a.isConst && !a.value.IsNull()) {
             Folded(a);
             Value v = a.value;
-            if (v.kind == Value::Kind::Float) v.real = -v.real;
-            else v.integer = -v.integer;
+            if (v.kind == Value::Kind::Float)
+                v.real = -v.real;
+            else
+                v.integer = -v.integer;
             return Const(v, a.type);
         }
         // Unary operators bind tightest in SQLite: no parentheses, so
@@ -301,8 +342,7 @@ BExpr Binder::Combine(const std::string& op, BExpr a, BExpr b) {
         out.chainOf = std::move(r.chainOf);
         return out;
     }
-    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=")
-        return Bool(Compare(a, op, b));
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") return Bool(Compare(a, op, b));
     return Arith(op, a, b);
 }
 
@@ -328,7 +368,9 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
     if ((a.type.IsDateTime() && (b.type.IsNumeric() || b.type.IsText())) ||
         (b.type.IsDateTime() && a.type.IsNumeric() && op == "+")) {
         if (op != "+" && op != "-")
-            Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+            Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " +
+                     OpName(op) + " operator.",
+                 402);
         BExpr d = a.type.IsDateTime() ? a : b;
         BExpr n = a.type.IsDateTime() ? b : a;
         BExpr days = Convert(n, T(TypeId::Float));
@@ -337,7 +379,8 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
         return r;
     }
     if (a.type.IsDateTime() && b.type.IsDateTime()) {
-        if (op != "-") Fail("The data types datetime and datetime are incompatible in the " + OpName(op) + " operator.", 402);
+        if (op != "-")
+            Fail("The data types datetime and datetime are incompatible in the " + OpName(op) + " operator.", 402);
         r.sql = "tsql_dtsub(" + a.sql + "," + b.sql + ")";
         r.type = T(TypeId::DateTime);
         return r;
@@ -349,29 +392,41 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
             r.type = common.id == TypeId::Null ? T(TypeId::Int) : common;
             return r;
         }
-        Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+        Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " +
+                 OpName(op) + " operator.",
+             402);
     }
     if (!common.IsNumeric())
-        Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
-    if (a.type.IsText() || a.type.id == TypeId::Null) a = Convert(a, common.IsExact() ? T(TypeId::Decimal, 0, 38, common.scale) : common);
-    if (b.type.IsText() || b.type.id == TypeId::Null) b = Convert(b, common.IsExact() ? T(TypeId::Decimal, 0, 38, common.scale) : common);
+        Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " +
+                 OpName(op) + " operator.",
+             402);
+    if (a.type.IsText() || a.type.id == TypeId::Null)
+        a = Convert(a, common.IsExact() ? T(TypeId::Decimal, 0, 38, common.scale) : common);
+    if (b.type.IsText() || b.type.id == TypeId::Null)
+        b = Convert(b, common.IsExact() ? T(TypeId::Decimal, 0, 38, common.scale) : common);
     if (IsIntFamily(common.id)) {
-        if (common.id == TypeId::Bit || common.id == TypeId::TinyInt || common.id == TypeId::SmallInt) common = T(TypeId::Int);
+        if (common.id == TypeId::Bit || common.id == TypeId::TinyInt || common.id == TypeId::SmallInt)
+            common = T(TypeId::Int);
         r.type = common;
-        if (op == "/" || op == "%") r.sql = std::string(op == "/" ? "tsql_idiv(" : "tsql_imod(") + a.sql + "," + b.sql + ")";
+        if (op == "/" || op == "%")
+            r.sql = std::string(op == "/" ? "tsql_idiv(" : "tsql_imod(") + a.sql + "," + b.sql + ")";
         else if (op == "+" || op == "-" || op == "*")
             // SQLite widens or turns to real where SQL Server stops with
             // an overflow: the check raises its error.
             SetInfix(r, a, op, b, common.id == TypeId::BigInt ? 64 : 32);
-        else SetInfix(r, a, op, b);
+        else
+            SetInfix(r, a, op, b);
         return FoldIfConst(r, a, b);
     }
     if (IsFloat(common.id)) {
         BExpr fa = Convert(a, T(TypeId::Float)), fb = Convert(b, T(TypeId::Float));
         r.type = T(TypeId::Float);
-        if (op == "/") r.sql = "tsql_fdiv(" + fa.sql + "," + fb.sql + ")";
-        else if (op == "%") Fail("The data types float and float are incompatible in the modulo operator.", 402);
-        else SetInfix(r, fa, op, fb);
+        if (op == "/")
+            r.sql = "tsql_fdiv(" + fa.sql + "," + fb.sql + ")";
+        else if (op == "%")
+            Fail("The data types float and float are incompatible in the modulo operator.", 402);
+        else
+            SetInfix(r, fa, op, fb);
         return r;
     }
     // Exact numbers: scaled integers.
@@ -416,7 +471,9 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
         r.sql = "tsql_imod(" + Convert(a, r.type).sql + "," + Convert(b, r.type).sql + ")";
         return r;
     }
-    Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) + " operator.", 402);
+    Fail("The data types " + TypeWord(a.type) + " and " + TypeWord(b.type) + " are incompatible in the " + OpName(op) +
+             " operator.",
+         402);
 }
 
 std::string Binder::OpName(const std::string& op) {
@@ -454,7 +511,8 @@ BExpr Binder::Like(const Expr& e, const Scope& scope) {
         while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
         if (!prefix.empty()) {
             std::string upper = prefix + "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF";
-            return Bool("(" + a.sql + ">=" + Quote(prefix) + " AND " + a.sql + "<=" + Quote(upper) + " AND " + match + ")");
+            return Bool("(" + a.sql + ">=" + Quote(prefix) + " AND " + a.sql + "<=" + Quote(upper) + " AND " + match +
+                        ")");
         }
     }
     return Bool(match);
@@ -469,8 +527,10 @@ BExpr Binder::Case(const Expr& e, const Scope& scope) {
     SqlType type = T(TypeId::Null);
     for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
         std::string cond;
-        if (operand) cond = Compare(*operand, "=", Bind(*e.args[i], scope));
-        else cond = Truth(Bind(*e.args[i], scope));
+        if (operand)
+            cond = Compare(*operand, "=", Bind(*e.args[i], scope));
+        else
+            cond = Truth(Bind(*e.args[i], scope));
         BExpr val = Bind(*e.args[i + 1], scope);
         type = CommonType(type, val.type);
         whens.emplace_back(cond, val);

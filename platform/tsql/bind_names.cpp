@@ -74,7 +74,8 @@ Source Binder::SysDatabasesSource(const std::string& alias) {
     std::string sql = "(";
     for (size_t i = 0; i < names.size(); ++i) {
         if (i) sql += " UNION ALL ";
-        sql += "SELECT " + Quote(names[i]) + " COLLATE TSQL AS name," + Num(static_cast<std::int64_t>(i + 1)) + " AS dbid";
+        sql +=
+            "SELECT " + Quote(names[i]) + " COLLATE TSQL AS name," + Num(static_cast<std::int64_t>(i + 1)) + " AS dbid";
     }
     sql += ")";
     fromOverride_ = sql;

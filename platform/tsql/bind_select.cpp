@@ -68,7 +68,9 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             for (size_t i = 0; i < first.items.size(); ++i) {
                 const BoundItem& it = first.items[i];
                 if (!it.hasName)
-                    Fail("No column name was specified for column " + Num(static_cast<std::int64_t>(i + 1)) + " of '" + t.alias + "'.", 8155);
+                    Fail("No column name was specified for column " + Num(static_cast<std::int64_t>(i + 1)) + " of '" +
+                             t.alias + "'.",
+                         8155);
                 SourceCol c;
                 c.name = it.name;
                 c.type = sub.types[i];
@@ -83,7 +85,8 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             AddSource(scope, std::move(s));
             return sql;
         }
-        case TableRef::Kind::Join: break;
+        case TableRef::Kind::Join:
+            break;
     }
     return "";
 }
@@ -100,8 +103,11 @@ std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         const TableRef& j = **it;
         std::string r = BindTableRef(*j.right, scope);
-        std::string type = j.joinType == "inner" ? " JOIN " : j.joinType == "left" ? " LEFT JOIN " :
-                           j.joinType == "right" ? " RIGHT JOIN " : j.joinType == "full" ? " FULL JOIN " : " CROSS JOIN ";
+        std::string type = j.joinType == "inner"   ? " JOIN "
+                           : j.joinType == "left"  ? " LEFT JOIN "
+                           : j.joinType == "right" ? " RIGHT JOIN "
+                           : j.joinType == "full"  ? " FULL JOIN "
+                                                   : " CROSS JOIN ";
         sql += type + r;
         if (j.on) sql += " ON " + Truth(Bind(*j.on, scope));
     }
@@ -112,7 +118,8 @@ void Binder::AddSource(Scope& scope, Source s) {
     for (const auto& other : scope.sources)
         if (EqualNoCase(other.alias, s.alias))
             Fail("The objects \"" + other.alias + "\" and \"" + s.alias +
-                     "\" in the FROM clause have the same exposed names. Use correlation names to distinguish them.", 1013);
+                     "\" in the FROM clause have the same exposed names. Use correlation names to distinguish them.",
+                 1013);
     scope.sources.push_back(std::move(s));
 }
 
@@ -207,7 +214,10 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
     for (const auto& c : b.cores) {
         const auto& items = ItemsOf(c);
         if (items.size() != n)
-            Fail("All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of expressions in their target lists.", 205);
+            Fail(
+                "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of "
+                "expressions in their target lists.",
+                205);
         for (size_t i = 0; i < n; ++i) {
             const SqlType& t = TypesOf(c, i);
             if (b.cores.size() > 1 && !Comparable(b.types[i], t))
@@ -232,7 +242,9 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
             if (tl_literals && o.expr->literal >= 0) tl_literals->folded.insert(o.expr->literal);
             auto k = conv::TextToInt(o.expr->text);
             if (!k || *k < 1 || *k > static_cast<std::int64_t>(items.size()))
-                Fail("The ORDER BY position number " + o.expr->text + " is out of range of the number of items in the select list.", 108);
+                Fail("The ORDER BY position number " + o.expr->text +
+                         " is out of range of the number of items in the select list.",
+                     108);
             position = static_cast<int>(*k - 1);
         }
         if (position >= 0) {
@@ -244,7 +256,10 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
             }
         } else {
             if (b.cores.size() > 1 || b.cores[0].nested || !firstScope)
-                Fail("ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator.", 104);
+                Fail(
+                    "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or "
+                    "EXCEPT operator.",
+                    104);
             BExpr e = Bind(*o.expr, *firstScope);
             term = OrderTerm(e.sql, e.type.IsText(), !b.cores[0].top.empty());
         }
@@ -263,9 +278,12 @@ const SqlType& Binder::TypesOf(const BoundCore& c, size_t i) {
 
 std::string Binder::RenderItem(const BoundItem& it, const Target* target, size_t index) {
     std::string sql;
-    if (target && target->column) sql = Assign(it.expr, *target->column, target->table).sql;
-    else if (target) sql = Convert(it.expr, target->type).sql;
-    else sql = it.expr.sql;
+    if (target && target->column)
+        sql = Assign(it.expr, *target->column, target->table).sql;
+    else if (target)
+        sql = Convert(it.expr, target->type).sql;
+    else
+        sql = it.expr.sql;
     SqlType t = target ? target->type : it.expr.type;
     if (t.IsText() && !it.expr.column) sql += kCollate;
     std::string name = it.hasName ? it.name : "_c" + Num(static_cast<std::int64_t>(index + 1));

@@ -34,8 +34,12 @@ inline bool IsIntFamily(TypeId id) {
     return id == TypeId::Bit || id == TypeId::TinyInt || id == TypeId::SmallInt || id == TypeId::Int ||
            id == TypeId::BigInt;
 }
-inline bool IsFloat(TypeId id) { return id == TypeId::Float || id == TypeId::Real; }
-inline bool IsBinaryType(TypeId id) { return id == TypeId::Binary || id == TypeId::VarBinary || id == TypeId::Image; }
+inline bool IsFloat(TypeId id) {
+    return id == TypeId::Float || id == TypeId::Real;
+}
+inline bool IsBinaryType(TypeId id) {
+    return id == TypeId::Binary || id == TypeId::VarBinary || id == TypeId::Image;
+}
 
 // SQL Server's data type precedence: the higher wins a conversion.
 int Precedence(TypeId id);
@@ -83,9 +87,15 @@ struct LiteralScope {
 
 // The value of a literal was used to decide the translation.
 void Folded(const BExpr& e);
-inline std::string SlotSql(int slot) { return "?" + std::to_string(slot + 1); }
-inline std::string Num(std::int64_t v) { return std::to_string(v); }
-[[noreturn]] inline void Fail(const std::string& msg, int number = 50000) { throw Error(msg, number); }
+inline std::string SlotSql(int slot) {
+    return "?" + std::to_string(slot + 1);
+}
+inline std::string Num(std::int64_t v) {
+    return std::to_string(v);
+}
+[[noreturn]] inline void Fail(const std::string& msg, int number = 50000) {
+    throw Error(msg, number);
+}
 
 std::string LiteralSql(const Value& v);
 BExpr Const(Value v, SqlType t);
@@ -120,9 +130,9 @@ struct SourceCol {
 };
 
 struct Source {
-    std::string alias;     // name visible in T-SQL (alias, or the table name)
-    std::string sqlAlias;  // quoted name used in the SQL
-    std::string tableName; // base table name, "" for derived tables
+    std::string alias;      // name visible in T-SQL (alias, or the table name)
+    std::string sqlAlias;   // quoted name used in the SQL
+    std::string tableName;  // base table name, "" for derived tables
     const TableInfo* table = nullptr;
     std::vector<SourceCol> cols;
 };
@@ -251,7 +261,8 @@ public:
     std::string InsertObject(const std::string& name, const std::string& type, const std::string& parentName,
                              const std::string& info);
     std::string InsertColumn(const std::string& table, const ColumnDef& d, const SqlType& t, bool nullable);
-    std::string KeyList(const std::vector<std::string>& cols, const std::vector<ColumnDef>& defs, const TableInfo* existing);
+    std::string KeyList(const std::vector<std::string>& cols, const std::vector<ColumnDef>& defs,
+                        const TableInfo* existing);
     Translation CreateTable(const Statement& st);
     Translation AlterTable(const Statement& st);
     void CheckConstraintName(const std::string& name);

@@ -18,7 +18,8 @@
 namespace tsql::bind {
 
 BExpr Binder::Arg(const Expr& f, size_t i, const Scope& scope) {
-    if (i >= f.args.size()) Fail("The " + f.text + " function requires " + Num(static_cast<std::int64_t>(i + 1)) + " argument(s).", 174);
+    if (i >= f.args.size())
+        Fail("The " + f.text + " function requires " + Num(static_cast<std::int64_t>(i + 1)) + " argument(s).", 174);
     return Bind(*f.args[i], scope);
 }
 
@@ -33,9 +34,13 @@ BExpr Binder::AsText(const BExpr& e) {
     return Convert(e, T(TypeId::VarChar, 8000));
 }
 
-BExpr Binder::AsInt(const BExpr& e) { return IsIntFamily(e.type.id) ? e : Convert(e, T(TypeId::Int)); }
+BExpr Binder::AsInt(const BExpr& e) {
+    return IsIntFamily(e.type.id) ? e : Convert(e, T(TypeId::Int));
+}
 
-BExpr Binder::AsDateTime(const BExpr& e) { return e.type.IsDateTime() ? e : Convert(e, T(TypeId::DateTime)); }
+BExpr Binder::AsDateTime(const BExpr& e) {
+    return e.type.IsDateTime() ? e : Convert(e, T(TypeId::DateTime));
+}
 
 std::string Binder::DatePartName(const Expr& f, size_t i) {
     if (i >= f.args.size()) Fail("The " + f.text + " function requires 3 argument(s).", 174);
@@ -70,7 +75,9 @@ struct BuiltIn {
 
 constexpr size_t kAny = static_cast<size_t>(-1);
 
-std::string Distinct(const Expr& f) { return f.distinct ? "DISTINCT " : ""; }
+std::string Distinct(const Expr& f) {
+    return f.distinct ? "DISTINCT " : "";
+}
 
 BExpr Count(Binder& b, const Expr& f, const Scope& scope) {
     SqlType t = T(f.text == "count" ? TypeId::Int : TypeId::BigInt);
@@ -93,8 +100,8 @@ BExpr SumOrAvg(Binder& b, const Expr& f, const Scope& scope) {
     if (IsFloat(t.id)) return b.Agg(b.Make("AVG(" + distinct + a.sql + ")", t));
     int s = std::max(6, t.scale);
     SqlType rt = t.id == TypeId::Money ? t : T(TypeId::Decimal, 0, 38, s);
-    return b.Agg(b.Make("tsql_ddiv(SUM(" + distinct + a.sql + ")," + Num(t.scale) + ",COUNT(" + distinct + a.sql + "),0," +
-                            Num(rt.scale) + ")",
+    return b.Agg(b.Make("tsql_ddiv(SUM(" + distinct + a.sql + ")," + Num(t.scale) + ",COUNT(" + distinct + a.sql +
+                            "),0," + Num(rt.scale) + ")",
                         rt));
 }
 
@@ -104,7 +111,9 @@ BExpr MinOrMax(Binder& b, const Expr& f, const Scope& scope) {
     return b.Agg(b.Make(fn + a.sql + (a.type.IsText() ? kCollate : "") + ")", a.type));
 }
 
-BExpr GetDate(Binder& b, const Expr&, const Scope&) { return b.Make("tsql_getdate()", T(TypeId::DateTime)); }
+BExpr GetDate(Binder& b, const Expr&, const Scope&) {
+    return b.Make("tsql_getdate()", T(TypeId::DateTime));
+}
 
 BExpr LeftOrRight(Binder& b, const Expr& f, const Scope& scope) {
     BExpr s = b.AsText(b.Arg(f, 0, scope));
@@ -150,135 +159,179 @@ const std::map<std::string_view, BuiltIn>& BuiltIns() {
         {"getdate", {0, 0, GetDate}},
         {"current_timestamp", {0, 0, GetDate}},
         {"sysdatetime", {0, 0, GetDate}},
-        {"datediff", {3, 3, [](Binder& b, const Expr& f, const Scope& scope) {
-             std::string part = b.DatePartName(f, 0);
-             BExpr x = b.AsDateTime(b.Arg(f, 1, scope)), y = b.AsDateTime(b.Arg(f, 2, scope));
-             return b.Make("tsql_datediff(" + part + "," + x.sql + "," + y.sql + ")", T(TypeId::Int));
-         }}},
-        {"dateadd", {3, 3, [](Binder& b, const Expr& f, const Scope& scope) {
-             std::string part = b.DatePartName(f, 0);
-             BExpr k = b.AsInt(b.Arg(f, 1, scope)), d = b.AsDateTime(b.Arg(f, 2, scope));
-             std::string s = "tsql_dateadd(" + part + "," + k.sql + "," + d.sql + ")";
-             if (d.type.id == TypeId::SmallDateTime) s = "tsql_cdt(" + s + ",1)";
-             return b.Make(s, d.type);
-         }}},
-        {"datepart", {2, 2, [](Binder& b, const Expr& f, const Scope& scope) {
-             std::string part = b.DatePartName(f, 0);
-             BExpr d = b.AsDateTime(b.Arg(f, 1, scope));
-             return b.Make("tsql_datepart(" + part + "," + d.sql + ")", T(TypeId::Int));
-         }}},
+        {"datediff",
+         {3, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              std::string part = b.DatePartName(f, 0);
+              BExpr x = b.AsDateTime(b.Arg(f, 1, scope)), y = b.AsDateTime(b.Arg(f, 2, scope));
+              return b.Make("tsql_datediff(" + part + "," + x.sql + "," + y.sql + ")", T(TypeId::Int));
+          }}},
+        {"dateadd",
+         {3, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              std::string part = b.DatePartName(f, 0);
+              BExpr k = b.AsInt(b.Arg(f, 1, scope)), d = b.AsDateTime(b.Arg(f, 2, scope));
+              std::string s = "tsql_dateadd(" + part + "," + k.sql + "," + d.sql + ")";
+              if (d.type.id == TypeId::SmallDateTime) s = "tsql_cdt(" + s + ",1)";
+              return b.Make(s, d.type);
+          }}},
+        {"datepart",
+         {2, 2,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              std::string part = b.DatePartName(f, 0);
+              BExpr d = b.AsDateTime(b.Arg(f, 1, scope));
+              return b.Make("tsql_datepart(" + part + "," + d.sql + ")", T(TypeId::Int));
+          }}},
         {"year", {1, 1, YearMonthDay}},
         {"month", {1, 1, YearMonthDay}},
         {"day", {1, 1, YearMonthDay}},
         // nulls
-        {"isnull", {2, 2, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr x = b.Arg(f, 0, scope), y = b.Arg(f, 1, scope);
-             SqlType t = x.type.id == TypeId::Null ? y.type : x.type;
-             return b.Make("ifnull(" + Convert(x, t).sql + "," + Convert(y, t).sql + ")", t);
-         }}},
-        {"coalesce", {1, kAny, [](Binder& b, const Expr& f, const Scope& scope) {
-             std::vector<BExpr> xs;
-             SqlType t = T(TypeId::Null);
-             for (size_t i = 0; i < f.args.size(); ++i) {
-                 xs.push_back(b.Arg(f, i, scope));
-                 t = CommonType(t, xs.back().type);
-             }
-             std::string s = "coalesce(";
-             for (size_t i = 0; i < xs.size(); ++i) s += (i ? "," : "") + Convert(xs[i], t).sql;
-             if (xs.size() == 1) s += ",NULL";
-             return b.Make(s + ")", t);
-         }}},
-        {"nullif", {2, 2, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr x = b.Arg(f, 0, scope), y = b.Arg(f, 1, scope);
-             return b.Make("(CASE WHEN " + b.Compare(x, "=", y) + " THEN NULL ELSE " + x.sql + " END)", x.type);
-         }}},
+        {"isnull",
+         {2, 2,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr x = b.Arg(f, 0, scope), y = b.Arg(f, 1, scope);
+              SqlType t = x.type.id == TypeId::Null ? y.type : x.type;
+              return b.Make("ifnull(" + Convert(x, t).sql + "," + Convert(y, t).sql + ")", t);
+          }}},
+        {"coalesce",
+         {1, kAny,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              std::vector<BExpr> xs;
+              SqlType t = T(TypeId::Null);
+              for (size_t i = 0; i < f.args.size(); ++i) {
+                  xs.push_back(b.Arg(f, i, scope));
+                  t = CommonType(t, xs.back().type);
+              }
+              std::string s = "coalesce(";
+              for (size_t i = 0; i < xs.size(); ++i) s += (i ? "," : "") + Convert(xs[i], t).sql;
+              if (xs.size() == 1) s += ",NULL";
+              return b.Make(s + ")", t);
+          }}},
+        {"nullif",
+         {2, 2,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr x = b.Arg(f, 0, scope), y = b.Arg(f, 1, scope);
+              return b.Make("(CASE WHEN " + b.Compare(x, "=", y) + " THEN NULL ELSE " + x.sql + " END)", x.type);
+          }}},
         // texts
-        {"len", {1, 1, [](Binder& b, const Expr& f, const Scope& scope) {
-             return b.Make("tsql_len(" + b.AsText(b.Arg(f, 0, scope)).sql + ")", T(TypeId::Int));
-         }}},
-        {"datalength", {1, 1, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr a = b.Arg(f, 0, scope);
-             if (IsBinaryType(a.type.id)) return b.Make("length(CAST(" + a.sql + " AS BLOB))", T(TypeId::Int));
-             return b.Make("tsql_datalength(" + b.AsText(a).sql + ")", T(TypeId::Int));
-         }}},
-        {"charindex", {2, 3, [](Binder& b, const Expr& f, const Scope& scope) {
-             std::string s = "tsql_charindex(" + b.AsText(b.Arg(f, 0, scope)).sql + "," + b.AsText(b.Arg(f, 1, scope)).sql;
-             if (f.args.size() > 2) s += "," + b.AsInt(b.Arg(f, 2, scope)).sql;
-             return b.Make(s + ")", T(TypeId::Int));
-         }}},
+        {"len",
+         {1, 1,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              return b.Make("tsql_len(" + b.AsText(b.Arg(f, 0, scope)).sql + ")", T(TypeId::Int));
+          }}},
+        {"datalength",
+         {1, 1,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr a = b.Arg(f, 0, scope);
+              if (IsBinaryType(a.type.id)) return b.Make("length(CAST(" + a.sql + " AS BLOB))", T(TypeId::Int));
+              return b.Make("tsql_datalength(" + b.AsText(a).sql + ")", T(TypeId::Int));
+          }}},
+        {"charindex",
+         {2, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              std::string s =
+                  "tsql_charindex(" + b.AsText(b.Arg(f, 0, scope)).sql + "," + b.AsText(b.Arg(f, 1, scope)).sql;
+              if (f.args.size() > 2) s += "," + b.AsInt(b.Arg(f, 2, scope)).sql;
+              return b.Make(s + ")", T(TypeId::Int));
+          }}},
         // Codes above 127 are only lead bytes in the code page, so they have
         // no character of their own; SQL Server gives NULL past 255.
-        {"char", {1, 1, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr k = b.AsInt(b.Arg(f, 0, scope));
-             return b.Make("(CASE WHEN " + k.sql + " BETWEEN 0 AND 127 THEN char(" + k.sql + ") END)", T(TypeId::Char, 1));
-         }}},
-        {"substring", {3, 3, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr s = b.AsText(b.Arg(f, 0, scope));
-             return b.Make("tsql_substring(" + s.sql + "," + b.AsInt(b.Arg(f, 1, scope)).sql + "," +
-                               b.AsInt(b.Arg(f, 2, scope)).sql + ")",
-                           T(TypeId::VarChar, s.type.size));
-         }}},
+        {"char",
+         {1, 1,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr k = b.AsInt(b.Arg(f, 0, scope));
+              return b.Make("(CASE WHEN " + k.sql + " BETWEEN 0 AND 127 THEN char(" + k.sql + ") END)",
+                            T(TypeId::Char, 1));
+          }}},
+        {"substring",
+         {3, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr s = b.AsText(b.Arg(f, 0, scope));
+              return b.Make("tsql_substring(" + s.sql + "," + b.AsInt(b.Arg(f, 1, scope)).sql + "," +
+                                b.AsInt(b.Arg(f, 2, scope)).sql + ")",
+                            T(TypeId::VarChar, s.type.size));
+          }}},
         {"left", {2, 2, LeftOrRight}},
         {"right", {2, 2, LeftOrRight}},
-        {"replace", {3, 3, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr s = b.AsText(b.Arg(f, 0, scope));
-             return b.Make("tsql_replace(" + s.sql + "," + b.AsText(b.Arg(f, 1, scope)).sql + "," +
-                               b.AsText(b.Arg(f, 2, scope)).sql + ")",
-                           T(TypeId::VarChar, 8000));
-         }}},
+        {"replace",
+         {3, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr s = b.AsText(b.Arg(f, 0, scope));
+              return b.Make("tsql_replace(" + s.sql + "," + b.AsText(b.Arg(f, 1, scope)).sql + "," +
+                                b.AsText(b.Arg(f, 2, scope)).sql + ")",
+                            T(TypeId::VarChar, 8000));
+          }}},
         {"ltrim", {1, 1, TextToText}},
         {"rtrim", {1, 1, TextToText}},
         {"upper", {1, 1, TextToText}},
         {"lower", {1, 1, TextToText}},
         // numbers
-        {"abs", {1, 1, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr a = b.Arg(f, 0, scope);
-             if (!a.type.IsNumeric()) a = Convert(a, T(TypeId::Float));
-             return b.Make("abs(" + a.sql + ")", a.type);
-         }}},
-        {"round", {2, 3, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr a = b.Arg(f, 0, scope);
-             BExpr d = b.AsInt(b.Arg(f, 1, scope));
-             std::string trunc = f.args.size() > 2 ? b.AsInt(b.Arg(f, 2, scope)).sql : "0";
-             if (a.type.IsText()) a = Convert(a, T(TypeId::Float));
-             if (a.type.IsExact() || IsIntFamily(a.type.id))
-                 return b.Make("tsql_dround(" + a.sql + "," + Num(ScaleOf(a.type)) + "," + d.sql + "," + trunc + ")", a.type);
-             return b.Make("tsql_fround(" + a.sql + "," + d.sql + "," + trunc + ")", T(TypeId::Float));
-         }}},
+        {"abs",
+         {1, 1,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr a = b.Arg(f, 0, scope);
+              if (!a.type.IsNumeric()) a = Convert(a, T(TypeId::Float));
+              return b.Make("abs(" + a.sql + ")", a.type);
+          }}},
+        {"round",
+         {2, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr a = b.Arg(f, 0, scope);
+              BExpr d = b.AsInt(b.Arg(f, 1, scope));
+              std::string trunc = f.args.size() > 2 ? b.AsInt(b.Arg(f, 2, scope)).sql : "0";
+              if (a.type.IsText()) a = Convert(a, T(TypeId::Float));
+              if (a.type.IsExact() || IsIntFamily(a.type.id))
+                  return b.Make("tsql_dround(" + a.sql + "," + Num(ScaleOf(a.type)) + "," + d.sql + "," + trunc + ")",
+                                a.type);
+              return b.Make("tsql_fround(" + a.sql + "," + d.sql + "," + trunc + ")", T(TypeId::Float));
+          }}},
         {"ceiling", {1, 1, CeilingOrFloor}},
         {"floor", {1, 1, CeilingOrFloor}},
-        {"isnumeric", {1, 1, [](Binder& b, const Expr& f, const Scope& scope) {
-             return b.Make("tsql_isnumeric(" + b.AsText(b.Arg(f, 0, scope)).sql + ")", T(TypeId::Int));
-         }}},
+        {"isnumeric",
+         {1, 1,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              return b.Make("tsql_isnumeric(" + b.AsText(b.Arg(f, 0, scope)).sql + ")", T(TypeId::Int));
+          }}},
         // the catalog and the system
-        {"newid", {0, 0, [](Binder& b, const Expr&, const Scope&) {
-             return b.Make("tsql_newid()", T(TypeId::UniqueIdentifier));
-         }}},
-        {"object_id", {1, 2, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr a = b.AsText(b.Arg(f, 0, scope));
-             return b.Make("(SELECT \"__o\".id FROM sysobjects AS \"__o\" WHERE \"__o\".name=tsql_objname(" + a.sql +
-                               ") AND \"__o\".parent_obj=0)",
-                           T(TypeId::Int));
-         }}},
-        {"objectproperty", {2, 2, [](Binder& b, const Expr& f, const Scope& scope) {
-             BExpr id = b.AsInt(b.Arg(f, 0, scope));
-             BExpr prop = b.Arg(f, 1, scope);
-             Folded(prop);
-             if (!prop.isConst || prop.value.kind != Value::Kind::Text) return b.Make("NULL", T(TypeId::Int));
-             std::string p = LowerAscii(prop.value.text);
-             std::string test;
-             if (p == "isusertable" || p == "istable") test = "\"__o\".type='U'";
-             else if (p == "isprimarykey") test = "\"__o\".type='K'";
-             else if (p == "isdefaultcnst") test = "\"__o\".type='D'";
-             else if (p == "isconstraint") test = "\"__o\".type IN ('K','D','UQ')";
-             else return b.Make("NULL", T(TypeId::Int));
-             return b.Make("(SELECT CASE WHEN " + test + " THEN 1 ELSE 0 END FROM sysobjects AS \"__o\" WHERE \"__o\".id=" +
-                               id.sql + ")",
-                           T(TypeId::Int));
-         }}},
-        {"db_name", {0, kAny, [](Binder& b, const Expr&, const Scope&) {
-             return Const(Value::Str(b.Context().databaseName), T(TypeId::VarChar, 128));
-         }}},
+        {"newid",
+         {0, 0,
+          [](Binder& b, const Expr&, const Scope&) { return b.Make("tsql_newid()", T(TypeId::UniqueIdentifier)); }}},
+        {"object_id",
+         {1, 2,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr a = b.AsText(b.Arg(f, 0, scope));
+              return b.Make("(SELECT \"__o\".id FROM sysobjects AS \"__o\" WHERE \"__o\".name=tsql_objname(" + a.sql +
+                                ") AND \"__o\".parent_obj=0)",
+                            T(TypeId::Int));
+          }}},
+        {"objectproperty",
+         {2, 2,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              BExpr id = b.AsInt(b.Arg(f, 0, scope));
+              BExpr prop = b.Arg(f, 1, scope);
+              Folded(prop);
+              if (!prop.isConst || prop.value.kind != Value::Kind::Text) return b.Make("NULL", T(TypeId::Int));
+              std::string p = LowerAscii(prop.value.text);
+              std::string test;
+              if (p == "isusertable" || p == "istable")
+                  test = "\"__o\".type='U'";
+              else if (p == "isprimarykey")
+                  test = "\"__o\".type='K'";
+              else if (p == "isdefaultcnst")
+                  test = "\"__o\".type='D'";
+              else if (p == "isconstraint")
+                  test = "\"__o\".type IN ('K','D','UQ')";
+              else
+                  return b.Make("NULL", T(TypeId::Int));
+              return b.Make("(SELECT CASE WHEN " + test +
+                                " THEN 1 ELSE 0 END FROM sysobjects AS \"__o\" WHERE \"__o\".id=" + id.sql + ")",
+                            T(TypeId::Int));
+          }}},
+        {"db_name",
+         {0, kAny,
+          [](Binder& b, const Expr&, const Scope&) {
+              return Const(Value::Str(b.Context().databaseName), T(TypeId::VarChar, 128));
+          }}},
     };
     return table;
 }

@@ -8,9 +8,13 @@
 
 namespace tsql {
 
-std::string LowerAscii(std::string_view s) { return platform::AsciiLower(s); }
+std::string LowerAscii(std::string_view s) {
+    return platform::AsciiLower(s);
+}
 
-bool EqualNoCase(std::string_view a, std::string_view b) { return platform::AsciiEqualNoCase(a, b); }
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return platform::AsciiEqualNoCase(a, b);
+}
 
 const ColumnInfo* TableInfo::Find(std::string_view column) const {
     for (const auto& c : columns)
@@ -31,29 +35,52 @@ const TableInfo* Catalog::Find(std::string_view table) const {
 
 int XType(TypeId id) {
     switch (id) {
-        case TypeId::Bit: return 104;
-        case TypeId::TinyInt: return 48;
-        case TypeId::SmallInt: return 52;
-        case TypeId::Int: return 56;
-        case TypeId::BigInt: return 127;
-        case TypeId::Decimal: return 106;
-        case TypeId::Money: return 60;
-        case TypeId::SmallMoney: return 122;
-        case TypeId::Float: return 62;
-        case TypeId::Real: return 59;
-        case TypeId::DateTime: return 61;
-        case TypeId::SmallDateTime: return 58;
-        case TypeId::Char: return 175;
-        case TypeId::VarChar: return 167;
-        case TypeId::Text: return 35;
-        case TypeId::NChar: return 239;
-        case TypeId::NVarChar: return 231;
-        case TypeId::NText: return 99;
-        case TypeId::UniqueIdentifier: return 36;
-        case TypeId::Binary: return 173;
-        case TypeId::VarBinary: return 165;
-        case TypeId::Image: return 34;
-        case TypeId::Null: return 0;
+        case TypeId::Bit:
+            return 104;
+        case TypeId::TinyInt:
+            return 48;
+        case TypeId::SmallInt:
+            return 52;
+        case TypeId::Int:
+            return 56;
+        case TypeId::BigInt:
+            return 127;
+        case TypeId::Decimal:
+            return 106;
+        case TypeId::Money:
+            return 60;
+        case TypeId::SmallMoney:
+            return 122;
+        case TypeId::Float:
+            return 62;
+        case TypeId::Real:
+            return 59;
+        case TypeId::DateTime:
+            return 61;
+        case TypeId::SmallDateTime:
+            return 58;
+        case TypeId::Char:
+            return 175;
+        case TypeId::VarChar:
+            return 167;
+        case TypeId::Text:
+            return 35;
+        case TypeId::NChar:
+            return 239;
+        case TypeId::NVarChar:
+            return 231;
+        case TypeId::NText:
+            return 99;
+        case TypeId::UniqueIdentifier:
+            return 36;
+        case TypeId::Binary:
+            return 173;
+        case TypeId::VarBinary:
+            return 165;
+        case TypeId::Image:
+            return 34;
+        case TypeId::Null:
+            return 0;
     }
     return 0;
 }
@@ -65,15 +92,22 @@ SqlType TypeFromName(const ast::TypeName& t) {
         r.id = id;
         r.size = t.hasArgs ? t.size : dflt;
         if (r.size == 0 || r.size > 8000) {
-            if (r.size != -1) throw Error("The size (" + std::to_string(r.size) + ") given to the type '" + n +
-                                          "' exceeds the maximum allowed (8000).", 131);
+            if (r.size != -1)
+                throw Error("The size (" + std::to_string(r.size) + ") given to the type '" + n +
+                                "' exceeds the maximum allowed (8000).",
+                            131);
         }
     };
-    if (n == "bit") r.id = TypeId::Bit;
-    else if (n == "tinyint") r.id = TypeId::TinyInt;
-    else if (n == "smallint") r.id = TypeId::SmallInt;
-    else if (n == "int" || n == "integer") r.id = TypeId::Int;
-    else if (n == "bigint") r.id = TypeId::BigInt;
+    if (n == "bit")
+        r.id = TypeId::Bit;
+    else if (n == "tinyint")
+        r.id = TypeId::TinyInt;
+    else if (n == "smallint")
+        r.id = TypeId::SmallInt;
+    else if (n == "int" || n == "integer")
+        r.id = TypeId::Int;
+    else if (n == "bigint")
+        r.id = TypeId::BigInt;
     else if (n == "decimal" || n == "numeric" || n == "dec") {
         r.id = TypeId::Decimal;
         r.precision = t.hasArgs ? t.precision : 18;
@@ -89,23 +123,34 @@ SqlType TypeFromName(const ast::TypeName& t) {
         r.id = TypeId::SmallMoney;
         r.precision = 10;
         r.scale = 4;
-    } else if (n == "float" || n == "double") r.id = TypeId::Float;
-    else if (n == "real") r.id = TypeId::Real;
-    else if (n == "datetime" || n == "datetime2" || n == "date") r.id = TypeId::DateTime;
-    else if (n == "smalldatetime") r.id = TypeId::SmallDateTime;
-    else if (n == "char" || n == "character") sized(TypeId::Char, 1);
-    else if (n == "varchar") sized(TypeId::VarChar, 1);
-    else if (n == "nchar") sized(TypeId::NChar, 1);
-    else if (n == "nvarchar") sized(TypeId::NVarChar, 1);
+    } else if (n == "float" || n == "double")
+        r.id = TypeId::Float;
+    else if (n == "real")
+        r.id = TypeId::Real;
+    else if (n == "datetime" || n == "datetime2" || n == "date")
+        r.id = TypeId::DateTime;
+    else if (n == "smalldatetime")
+        r.id = TypeId::SmallDateTime;
+    else if (n == "char" || n == "character")
+        sized(TypeId::Char, 1);
+    else if (n == "varchar")
+        sized(TypeId::VarChar, 1);
+    else if (n == "nchar")
+        sized(TypeId::NChar, 1);
+    else if (n == "nvarchar")
+        sized(TypeId::NVarChar, 1);
     else if (n == "text") {
         r.id = TypeId::Text;
         r.size = -1;
     } else if (n == "ntext") {
         r.id = TypeId::NText;
         r.size = -1;
-    } else if (n == "uniqueidentifier") r.id = TypeId::UniqueIdentifier;
-    else if (n == "binary") sized(TypeId::Binary, 1);
-    else if (n == "varbinary") sized(TypeId::VarBinary, 1);
+    } else if (n == "uniqueidentifier")
+        r.id = TypeId::UniqueIdentifier;
+    else if (n == "binary")
+        sized(TypeId::Binary, 1);
+    else if (n == "varbinary")
+        sized(TypeId::VarBinary, 1);
     else if (n == "image") {
         r.id = TypeId::Image;
         r.size = -1;
@@ -117,10 +162,19 @@ SqlType TypeFromName(const ast::TypeName& t) {
 
 const char* StorageOf(const SqlType& t) {
     switch (t.id) {
-        case TypeId::Float: case TypeId::Real: return "REAL";
-        case TypeId::Binary: case TypeId::VarBinary: case TypeId::Image: return "BLOB";
-        case TypeId::DateTime: case TypeId::SmallDateTime: case TypeId::UniqueIdentifier: return "TEXT";
-        default: return t.IsText() ? "TEXT" : "INTEGER";
+        case TypeId::Float:
+        case TypeId::Real:
+            return "REAL";
+        case TypeId::Binary:
+        case TypeId::VarBinary:
+        case TypeId::Image:
+            return "BLOB";
+        case TypeId::DateTime:
+        case TypeId::SmallDateTime:
+        case TypeId::UniqueIdentifier:
+            return "TEXT";
+        default:
+            return t.IsText() ? "TEXT" : "INTEGER";
     }
 }
 

@@ -20,8 +20,8 @@ struct ColumnInfo {
     SqlType type;
     bool nullable = true;
     bool identity = false;
-    std::string defaultText;   // T-SQL expression, "" for none
-    std::string defaultName;   // constraint name
+    std::string defaultText;  // T-SQL expression, "" for none
+    std::string defaultName;  // constraint name
     int colid = 0;
 };
 
@@ -29,9 +29,9 @@ struct TableInfo {
     std::string name;
     std::int64_t id = 0;
     std::vector<ColumnInfo> columns;
-    std::string keyName;       // primary key constraint name
+    std::string keyName;  // primary key constraint name
     std::vector<std::string> keyColumns;
-    bool system = false;       // sysobjects, syscolumns: read-only for clients
+    bool system = false;  // sysobjects, syscolumns: read-only for clients
 
     const ColumnInfo* Find(std::string_view column) const;
     int IdentityIndex() const;

@@ -18,8 +18,7 @@ struct KeyTable {
     std::vector<std::uint32_t> key;
     std::vector<std::uint8_t> gbkBytes;
     KeyTable() : key(0x10000), gbkBytes(0x10000, 1) {
-        for (std::uint32_t cp = 0; cp < 0x80; ++cp)
-            key[cp] = (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+        for (std::uint32_t cp = 0; cp < 0x80; ++cp) key[cp] = (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
         iconv_t cd = iconv_open("GBK", "UTF-32LE");
         for (std::uint32_t cp = 0x80; cp < 0x10000; ++cp) {
             key[cp] = 0x10000 + cp;
@@ -210,7 +209,9 @@ bool ContainsAscii(std::string_view value, std::string_view needle) {
     for (size_t i = 0; i <= last; ++i) {
         if (f[static_cast<unsigned char>(value[i])] != first) continue;
         size_t k = 1;
-        while (k < needle.size() && f[static_cast<unsigned char>(value[i + k])] == f[static_cast<unsigned char>(needle[k])]) ++k;
+        while (k < needle.size() &&
+               f[static_cast<unsigned char>(value[i + k])] == f[static_cast<unsigned char>(needle[k])])
+            ++k;
         if (k == needle.size()) return true;
     }
     return false;

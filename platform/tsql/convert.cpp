@@ -78,7 +78,9 @@ std::optional<std::string> TextToGuid(std::string_view text) {
     return out;
 }
 
-std::string GuidForDisplay(std::string_view stored) { return "{" + std::string(stored) + "}"; }
+std::string GuidForDisplay(std::string_view stored) {
+    return "{" + std::string(stored) + "}";
+}
 
 std::string FloatToText(double v) {
     char buf[40];

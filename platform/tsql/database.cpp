@@ -46,8 +46,9 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
     try {
         // WAL lets readers go on while one writer writes; NORMAL sync is
         // durable at every checkpoint and safe against corruption.
-        ExecOrThrow(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768;"
-                        " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF");
+        ExecOrThrow(db,
+                    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768;"
+                    " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF");
     } catch (const Error& e) {
         sqlite3_close(db);
         throw Error("Cannot open the database file '" + path + "': " + e.what(), 5120);
@@ -102,7 +103,8 @@ void Database::Impl::StoreShape(const std::string& key, ShapeEntry entry) {
     shapes[key] = std::move(entry);
 }
 
-std::shared_ptr<const Translation> Database::Impl::CachedTranslation(Program& p, const void* node, std::uint64_t version) {
+std::shared_ptr<const Translation> Database::Impl::CachedTranslation(Program& p, const void* node,
+                                                                     std::uint64_t version) {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = p.translations.find(node);
     if (it == p.translations.end() || it->second.version != version) return nullptr;
@@ -131,8 +133,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, D
             sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
             int objects = s && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
             sqlite3_finalize(s);
-            if (objects != 0 || !create)
-                throw Error("The file '" + path + "' is not a database of this engine.", 5120);
+            if (objects != 0 || !create) throw Error("The file '" + path + "' is not a database of this engine.", 5120);
             CreateCatalogTables(db);
         }
         impl->catalog = LoadCatalog(db, 1);
@@ -147,8 +148,12 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, D
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
-const std::string& Database::Path() const { return impl_->path; }
-const std::string& Database::Name() const { return impl_->name; }
+const std::string& Database::Path() const {
+    return impl_->path;
+}
+const std::string& Database::Name() const {
+    return impl_->name;
+}
 
 void Database::SetDatabaseListProvider(std::function<std::vector<std::string>()> provider) {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -9,8 +9,8 @@
 namespace tsql::dt {
 
 std::int64_t ToMillis(const DateTimeParts& p) {
-    return DaysFromCivil(p.year, p.month, p.day) * 86400000LL + p.hour * 3600000LL +
-           p.minute * 60000LL + p.second * 1000LL + p.millisecond;
+    return DaysFromCivil(p.year, p.month, p.day) * 86400000LL + p.hour * 3600000LL + p.minute * 60000LL +
+           p.second * 1000LL + p.millisecond;
 }
 
 static std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -166,8 +166,7 @@ std::optional<std::string> Normalize(std::string_view text, bool small) {
         p = DateTimeParts{};
         if (!ParseTime(sc, p)) return std::nullopt;
     } else {
-        if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month))
-            return std::nullopt;
+        if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month)) return std::nullopt;
         if (sc.Peek() == 'T') ++sc.i;
         sc.Blanks();
         if (!sc.AtEnd() && !ParseTime(sc, p)) return std::nullopt;
@@ -180,7 +179,9 @@ std::optional<std::string> Normalize(std::string_view text, bool small) {
     return FromMillisText(ms);
 }
 
-std::string FromMillisText(std::int64_t ms) { return FormatDateTime(FromMillis(ms)); }
+std::string FromMillisText(std::int64_t ms) {
+    return FormatDateTime(FromMillis(ms));
+}
 
 std::string Now() {
     using namespace std::chrono;
@@ -189,8 +190,8 @@ std::string Now() {
     std::tm local{};
     localtime_r(&t, &local);
     int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    DateTimeParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min, local.tm_sec, ms};
+    DateTimeParts p{
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms};
     return FromMillisText(RoundToDateTimeTick(ToMillis(p)));
 }
 
@@ -201,42 +202,87 @@ static DateTimeParts PartsOf(std::string_view stored) {
 
 std::optional<std::string> Format(std::string_view stored, int style) {
     DateTimeParts p = PartsOf(stored);
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char buf[64];
     int yy = p.year % 100;
     int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
     const char* ampm = p.hour < 12 ? "AM" : "PM";
     switch (style) {
-        case 0: case 100:
-            std::snprintf(buf, sizeof buf, "%s %2d %04d %2d:%02d%s", months[p.month - 1], p.day, p.year, h12, p.minute, ampm);
+        case 0:
+        case 100:
+            std::snprintf(buf, sizeof buf, "%s %2d %04d %2d:%02d%s", months[p.month - 1], p.day, p.year, h12, p.minute,
+                          ampm);
             break;
-        case 1: std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", p.month, p.day, yy); break;
-        case 101: std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", p.month, p.day, p.year); break;
-        case 2: std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", yy, p.month, p.day); break;
-        case 102: std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", p.year, p.month, p.day); break;
-        case 3: std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", p.day, p.month, yy); break;
-        case 103: std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", p.day, p.month, p.year); break;
-        case 4: std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", p.day, p.month, yy); break;
-        case 104: std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year); break;
-        case 5: std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", p.day, p.month, yy); break;
-        case 105: std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", p.day, p.month, p.year); break;
-        case 8: case 108: std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.hour, p.minute, p.second); break;
-        case 10: std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", p.month, p.day, yy); break;
-        case 110: std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", p.month, p.day, p.year); break;
-        case 11: std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", yy, p.month, p.day); break;
-        case 111: std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", p.year, p.month, p.day); break;
-        case 12: std::snprintf(buf, sizeof buf, "%02d%02d%02d", yy, p.month, p.day); break;
-        case 112: std::snprintf(buf, sizeof buf, "%04d%02d%02d", p.year, p.month, p.day); break;
-        case 20: case 120:
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+        case 1:
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", p.month, p.day, yy);
             break;
-        case 21: case 121: case 25: return std::string(stored.substr(0, 23));
-        case 23: std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day); break;
+        case 101:
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", p.month, p.day, p.year);
+            break;
+        case 2:
+            std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", yy, p.month, p.day);
+            break;
+        case 102:
+            std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", p.year, p.month, p.day);
+            break;
+        case 3:
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", p.day, p.month, yy);
+            break;
+        case 103:
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", p.day, p.month, p.year);
+            break;
+        case 4:
+            std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", p.day, p.month, yy);
+            break;
+        case 104:
+            std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year);
+            break;
+        case 5:
+            std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", p.day, p.month, yy);
+            break;
+        case 105:
+            std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", p.day, p.month, p.year);
+            break;
+        case 8:
+        case 108:
+            std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.hour, p.minute, p.second);
+            break;
+        case 10:
+            std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", p.month, p.day, yy);
+            break;
+        case 110:
+            std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", p.month, p.day, p.year);
+            break;
+        case 11:
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", yy, p.month, p.day);
+            break;
+        case 111:
+            std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", p.year, p.month, p.day);
+            break;
+        case 12:
+            std::snprintf(buf, sizeof buf, "%02d%02d%02d", yy, p.month, p.day);
+            break;
+        case 112:
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", p.year, p.month, p.day);
+            break;
+        case 20:
+        case 120:
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                          p.second);
+            break;
+        case 21:
+        case 121:
+        case 25:
+            return std::string(stored.substr(0, 23));
+        case 23:
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
+            break;
         case 126:
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute, p.second, p.millisecond);
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
+                          p.minute, p.second, p.millisecond);
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
     return std::string(buf);
 }
@@ -270,15 +316,35 @@ std::optional<std::string> Add(Part part, std::int64_t n, std::string_view store
         return true;
     };
     switch (part) {
-        case Part::Year: if (!addMonths(n * 12)) return std::nullopt; break;
-        case Part::Quarter: if (!addMonths(n * 3)) return std::nullopt; break;
-        case Part::Month: if (!addMonths(n)) return std::nullopt; break;
-        case Part::DayOfYear: case Part::Day: case Part::WeekDay: ms += n * 86400000LL; break;
-        case Part::Week: ms += n * 7 * 86400000LL; break;
-        case Part::Hour: ms += n * 3600000LL; break;
-        case Part::Minute: ms += n * 60000LL; break;
-        case Part::Second: ms += n * 1000LL; break;
-        case Part::Millisecond: ms = RoundToDateTimeTick(ms + n); break;
+        case Part::Year:
+            if (!addMonths(n * 12)) return std::nullopt;
+            break;
+        case Part::Quarter:
+            if (!addMonths(n * 3)) return std::nullopt;
+            break;
+        case Part::Month:
+            if (!addMonths(n)) return std::nullopt;
+            break;
+        case Part::DayOfYear:
+        case Part::Day:
+        case Part::WeekDay:
+            ms += n * 86400000LL;
+            break;
+        case Part::Week:
+            ms += n * 7 * 86400000LL;
+            break;
+        case Part::Hour:
+            ms += n * 3600000LL;
+            break;
+        case Part::Minute:
+            ms += n * 60000LL;
+            break;
+        case Part::Second:
+            ms += n * 1000LL;
+            break;
+        case Part::Millisecond:
+            ms = RoundToDateTimeTick(ms + n);
+            break;
     }
     if (!InRange(ms, false)) return std::nullopt;
     return FromMillisText(ms);
@@ -289,15 +355,26 @@ std::int64_t Diff(Part part, std::string_view a, std::string_view b) {
     std::int64_t ma = ToMillis(pa), mb = ToMillis(pb);
     std::int64_t da = FloorDiv(ma, 86400000LL), db = FloorDiv(mb, 86400000LL);
     switch (part) {
-        case Part::Year: return pb.year - pa.year;
-        case Part::Quarter: return (pb.year * 4LL + (pb.month - 1) / 3) - (pa.year * 4LL + (pa.month - 1) / 3);
-        case Part::Month: return (pb.year * 12LL + pb.month) - (pa.year * 12LL + pa.month);
-        case Part::DayOfYear: case Part::Day: case Part::WeekDay: return db - da;
-        case Part::Week: return FloorDiv(db + 4, 7) - FloorDiv(da + 4, 7);  // weeks start on Sunday
-        case Part::Hour: return FloorDiv(mb, 3600000LL) - FloorDiv(ma, 3600000LL);
-        case Part::Minute: return FloorDiv(mb, 60000LL) - FloorDiv(ma, 60000LL);
-        case Part::Second: return FloorDiv(mb, 1000LL) - FloorDiv(ma, 1000LL);
-        case Part::Millisecond: return mb - ma;
+        case Part::Year:
+            return pb.year - pa.year;
+        case Part::Quarter:
+            return (pb.year * 4LL + (pb.month - 1) / 3) - (pa.year * 4LL + (pa.month - 1) / 3);
+        case Part::Month:
+            return (pb.year * 12LL + pb.month) - (pa.year * 12LL + pa.month);
+        case Part::DayOfYear:
+        case Part::Day:
+        case Part::WeekDay:
+            return db - da;
+        case Part::Week:
+            return FloorDiv(db + 4, 7) - FloorDiv(da + 4, 7);  // weeks start on Sunday
+        case Part::Hour:
+            return FloorDiv(mb, 3600000LL) - FloorDiv(ma, 3600000LL);
+        case Part::Minute:
+            return FloorDiv(mb, 60000LL) - FloorDiv(ma, 60000LL);
+        case Part::Second:
+            return FloorDiv(mb, 1000LL) - FloorDiv(ma, 1000LL);
+        case Part::Millisecond:
+            return mb - ma;
     }
     return 0;
 }
@@ -306,20 +383,30 @@ int DatePart(Part part, std::string_view stored) {
     DateTimeParts p = PartsOf(stored);
     std::int64_t days = DaysFromCivil(p.year, p.month, p.day);
     switch (part) {
-        case Part::Year: return p.year;
-        case Part::Quarter: return (p.month - 1) / 3 + 1;
-        case Part::Month: return p.month;
-        case Part::DayOfYear: return static_cast<int>(days - DaysFromCivil(p.year, 1, 1) + 1);
-        case Part::Day: return p.day;
+        case Part::Year:
+            return p.year;
+        case Part::Quarter:
+            return (p.month - 1) / 3 + 1;
+        case Part::Month:
+            return p.month;
+        case Part::DayOfYear:
+            return static_cast<int>(days - DaysFromCivil(p.year, 1, 1) + 1);
+        case Part::Day:
+            return p.day;
         case Part::Week: {
             std::int64_t jan1 = DaysFromCivil(p.year, 1, 1);
             return static_cast<int>(FloorDiv(days + 4, 7) - FloorDiv(jan1 + 4, 7) + 1);
         }
-        case Part::WeekDay: return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1;  // Sunday = 1
-        case Part::Hour: return p.hour;
-        case Part::Minute: return p.minute;
-        case Part::Second: return p.second;
-        case Part::Millisecond: return p.millisecond;
+        case Part::WeekDay:
+            return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1;  // Sunday = 1
+        case Part::Hour:
+            return p.hour;
+        case Part::Minute:
+            return p.minute;
+        case Part::Second:
+            return p.second;
+        case Part::Millisecond:
+            return p.millisecond;
     }
     return 0;
 }

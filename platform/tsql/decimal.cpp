@@ -10,11 +10,24 @@ namespace tsql::dec {
 using i128 = __int128;
 
 std::int64_t Pow10(int n) {
-    static const std::int64_t table[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL,
-                                         10000000LL, 100000000LL, 1000000000LL, 10000000000LL,
-                                         100000000000LL, 1000000000000LL, 10000000000000LL,
-                                         100000000000000LL, 1000000000000000LL,
-                                         10000000000000000LL, 100000000000000000LL,
+    static const std::int64_t table[] = {1LL,
+                                         10LL,
+                                         100LL,
+                                         1000LL,
+                                         10000LL,
+                                         100000LL,
+                                         1000000LL,
+                                         10000000LL,
+                                         100000000LL,
+                                         1000000000LL,
+                                         10000000000LL,
+                                         100000000000LL,
+                                         1000000000000LL,
+                                         10000000000000LL,
+                                         100000000000000LL,
+                                         1000000000000000LL,
+                                         10000000000000000LL,
+                                         100000000000000000LL,
                                          1000000000000000000LL};
     return n >= 0 && n <= 18 ? table[n] : 0;
 }
@@ -149,7 +162,10 @@ std::optional<std::int64_t> Div(std::int64_t a, int sa, std::int64_t b, int sb, 
     int e = sb + to - sa;
     i128 num = static_cast<i128>(a);
     i128 den = static_cast<i128>(b);
-    if (e >= 0) num *= Pow10Wide(e); else den *= Pow10Wide(-e);
+    if (e >= 0)
+        num *= Pow10Wide(e);
+    else
+        den *= Pow10Wide(-e);
     // SQL Server truncates a decimal quotient at the result scale.
     i128 r = num / den;
     if (!Fits(r)) return std::nullopt;

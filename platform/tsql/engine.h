@@ -31,8 +31,7 @@ namespace tsql {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message, int number = 50000)
-        : std::runtime_error(message), number_(number) {}
+    explicit Error(const std::string& message, int number = 50000) : std::runtime_error(message), number_(number) {}
     // SQL Server's error number where one fits (e.g. 208 invalid object name,
     // 207 invalid column name, 2627 duplicate key, 8152 truncation), else 50000.
     int Number() const { return number_; }
@@ -124,13 +123,13 @@ std::optional<DateTimeParts> ParseDateTime(std::string_view text);
 std::string FormatDateTime(const DateTimeParts& parts);  // "yyyy-MM-dd HH:mm:ss.zzz"
 
 struct Column {
-    std::string name;     // as the select list names it ("" for an unnamed expression)
+    std::string name;  // as the select list names it ("" for an unnamed expression)
     SqlType type;
     bool nullable = true;
     bool identity = false;
-    bool readOnly = false;    // identity, computed expression or aggregate
-    std::string baseTable;    // table of a plain column reference, else ""
-    std::string baseColumn;   // its column name as declared
+    bool readOnly = false;   // identity, computed expression or aggregate
+    std::string baseTable;   // table of a plain column reference, else ""
+    std::string baseColumn;  // its column name as declared
 };
 
 struct ResultSet {
@@ -143,7 +142,7 @@ struct ResultSet {
 
 // What one batch produced, statement by statement.
 struct BatchResult {
-    std::vector<ResultSet> resultSets;      // one per SELECT that returned rows to the caller
+    std::vector<ResultSet> resultSets;       // one per SELECT that returned rows to the caller
     std::vector<std::int64_t> rowsAffected;  // one per INSERT/UPDATE/DELETE run
 };
 
@@ -208,8 +207,7 @@ public:
     // Opens the database file `path`; with `create` true a missing file is
     // created (empty catalog). Throws Error when the file is missing (create
     // false), cannot be opened or is not a database of this engine.
-    static std::shared_ptr<Database> Open(const std::string& path, bool create = false,
-                                          DatabaseOptions options = {});
+    static std::shared_ptr<Database> Open(const std::string& path, bool create = false, DatabaseOptions options = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

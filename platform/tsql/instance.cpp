@@ -9,7 +9,9 @@ namespace tsql {
 
 namespace fs = std::filesystem;
 
-Instance::~Instance() { Stop(); }
+Instance::~Instance() {
+    Stop();
+}
 
 bool Instance::Start(const std::string& dataFolder) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -7,8 +7,12 @@
 namespace tsql {
 
 namespace {
-bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
-bool IsIdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80; }
+bool IsIdentStart(unsigned char c) {
+    return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80;
+}
+bool IsIdentPart(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80;
+}
 // Reads a quoted text or name starting at the opening quote s[i]; a doubled
 // closing quote stands for itself. Leaves i after the closing quote.
 std::string Quoted(std::string_view s, size_t& i, char close, int& line) {

@@ -8,13 +8,13 @@ namespace tsql {
 
 enum class Tok {
     End,
-    Ident,      // name or keyword; `quoted` for [x] and "x"
-    String,     // '...' with quotes undone; `national` for N'...'
-    Number,     // 12, 1.5, 1e-5
-    Binary,     // 0x0A1B
-    Param,      // :name
-    Variable,   // @x or @@x
-    Op,         // punctuation and operators
+    Ident,     // name or keyword; `quoted` for [x] and "x"
+    String,    // '...' with quotes undone; `national` for N'...'
+    Number,    // 12, 1.5, 1e-5
+    Binary,    // 0x0A1B
+    Param,     // :name
+    Variable,  // @x or @@x
+    Op,        // punctuation and operators
 };
 
 struct Token {

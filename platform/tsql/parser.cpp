@@ -16,21 +16,25 @@ namespace {
 // Tables of one FROM clause, as SQL Server bounds them.
 constexpr int kMaxTables = 256;
 
-std::string Lower(std::string_view s) { return platform::AsciiLower(s); }
+std::string Lower(std::string_view s) {
+    return platform::AsciiLower(s);
+}
 
 // Words that end an expression or a source, so they are never taken as an
 // alias written without AS.
 const std::set<std::string>& Reserved() {
     static const std::set<std::string> words = {
-        "add", "all", "alter", "and", "as", "asc", "begin", "between", "by", "case", "check",
-        "clustered", "collate", "commit", "constraint", "create", "cross", "declare", "default",
-        "delete", "desc", "distinct", "drop", "else", "end", "escape", "except", "exec",
-        "execute", "exists", "for", "foreign", "from", "full", "go", "group", "having", "if",
-        "in", "index", "inner", "insert", "intersect", "into", "is", "join", "key", "left",
-        "like", "nonclustered", "not", "null", "on", "option", "or", "order", "outer", "primary",
-        "print", "references", "return", "right", "rollback", "save", "select", "set", "table",
-        "then", "top", "tran", "transaction", "truncate", "union", "unique", "update", "use",
-        "values", "when", "where", "while", "with", "backup", "restore", "raiserror", "while"};
+        "add",    "all",          "alter",     "and",        "as",      "asc",      "begin",       "between",
+        "by",     "case",         "check",     "clustered",  "collate", "commit",   "constraint",  "create",
+        "cross",  "declare",      "default",   "delete",     "desc",    "distinct", "drop",        "else",
+        "end",    "escape",       "except",    "exec",       "execute", "exists",   "for",         "foreign",
+        "from",   "full",         "go",        "group",      "having",  "if",       "in",          "index",
+        "inner",  "insert",       "intersect", "into",       "is",      "join",     "key",         "left",
+        "like",   "nonclustered", "not",       "null",       "on",      "option",   "or",          "order",
+        "outer",  "primary",      "print",     "references", "return",  "right",    "rollback",    "save",
+        "select", "set",          "table",     "then",       "top",     "tran",     "transaction", "truncate",
+        "union",  "unique",       "update",    "use",        "values",  "when",     "where",       "while",
+        "with",   "backup",       "restore",   "raiserror",  "while"};
     return words;
 }
 
@@ -111,9 +115,7 @@ private:
         while (AcceptOp(";") || AcceptWord("go")) {
         }
     }
-    bool AtName() const {
-        return Cur().kind == Tok::Ident && (Cur().quoted || !Reserved().count(Lower(Cur().text)));
-    }
+    bool AtName() const { return Cur().kind == Tok::Ident && (Cur().quoted || !Reserved().count(Lower(Cur().text))); }
     std::string Name() {
         if (Cur().kind != Tok::Ident) Fail();
         return toks_[pos_++].text;
@@ -139,7 +141,8 @@ private:
             b = std::max(a, b);
         }
         std::string_view s = src_.substr(a, b - a);
-        while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';')) s.remove_suffix(1);
+        while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ';'))
+            s.remove_suffix(1);
         return std::string(s);
     }
 
@@ -226,10 +229,20 @@ private:
             // Session options (SET NOCOUNT ON and the like) change nothing here.
             ++pos_;
             auto opt = Lower(Name());
-            static const std::set<std::string> known = {
-                "nocount", "ansi_nulls", "quoted_identifier", "ansi_padding", "ansi_warnings",
-                "arithabort", "concat_null_yields_null", "xact_abort", "dateformat", "language",
-                "ansi_null_dflt_on", "implicit_transactions", "numeric_roundabort", "lock_timeout"};
+            static const std::set<std::string> known = {"nocount",
+                                                        "ansi_nulls",
+                                                        "quoted_identifier",
+                                                        "ansi_padding",
+                                                        "ansi_warnings",
+                                                        "arithabort",
+                                                        "concat_null_yields_null",
+                                                        "xact_abort",
+                                                        "dateformat",
+                                                        "language",
+                                                        "ansi_null_dflt_on",
+                                                        "implicit_transactions",
+                                                        "numeric_roundabort",
+                                                        "lock_timeout"};
             if (!known.count(opt)) Fail();
             if (At(Tok::Ident) || At(Tok::Number) || At(Tok::String)) ++pos_;
             return Make(Statement::Kind::Nothing);
@@ -242,8 +255,8 @@ private:
             SkipRestOfStatement();
             return s;
         }
-        if (AtWord("backup") || AtWord("restore") || AtWord("dbcc") || AtWord("declare") ||
-            AtWord("print") || AtWord("while") || AtWord("raiserror")) {
+        if (AtWord("backup") || AtWord("restore") || AtWord("dbcc") || AtWord("declare") || AtWord("print") ||
+            AtWord("while") || AtWord("raiserror")) {
             auto s = Make(Statement::Kind::Unsupported);
             s->message = "The statement " + Cur().text + " is not supported by this database engine.";
             ++pos_;
@@ -325,8 +338,10 @@ private:
     Select::Core Core() {
         ExpectWord("select");
         Select::Core c;
-        if (AcceptWord("distinct")) c.distinct = true;
-        else AcceptWord("all");
+        if (AcceptWord("distinct"))
+            c.distinct = true;
+        else
+            AcceptWord("all");
         if (AcceptWord("top")) {
             if (AcceptOp("(")) {
                 c.top = Expression();
@@ -384,12 +399,16 @@ private:
         }
         it.expr = Expression();
         if (AcceptWord("as")) {
-            if (At(Tok::String)) it.alias = toks_[pos_++].text;
-            else it.alias = Name();
+            if (At(Tok::String))
+                it.alias = toks_[pos_++].text;
+            else
+                it.alias = Name();
             it.hasAlias = true;
         } else if (AtName() || At(Tok::String)) {
-            if (At(Tok::String)) it.alias = toks_[pos_++].text;
-            else it.alias = Name();
+            if (At(Tok::String))
+                it.alias = toks_[pos_++].text;
+            else
+                it.alias = Name();
             it.hasAlias = true;
         }
         return it;
@@ -400,8 +419,10 @@ private:
         do {
             OrderItem o;
             o.expr = Expression();
-            if (AcceptWord("desc")) o.desc = true;
-            else AcceptWord("asc");
+            if (AcceptWord("desc"))
+                o.desc = true;
+            else
+                AcceptWord("asc");
             out.push_back(std::move(o));
         } while (AcceptOp(","));
         return out;
@@ -440,8 +461,10 @@ private:
             t->kind = TableRef::Kind::Table;
             t->name = MultiName();
         }
-        if (AcceptWord("as")) t->alias = Name();
-        else if (AtName()) t->alias = Name();
+        if (AcceptWord("as"))
+            t->alias = Name();
+        else if (AtName())
+            t->alias = Name();
         TableHints();
         return t;
     }
@@ -452,18 +475,24 @@ private:
         while (true) {
             std::string type;
             size_t save = pos_;
-            if (AcceptWord("inner")) type = "inner";
-            else if (AcceptWord("left")) type = "left";
-            else if (AcceptWord("right")) type = "right";
-            else if (AcceptWord("full")) type = "full";
-            else if (AcceptWord("cross")) type = "cross";
+            if (AcceptWord("inner"))
+                type = "inner";
+            else if (AcceptWord("left"))
+                type = "left";
+            else if (AcceptWord("right"))
+                type = "right";
+            else if (AcceptWord("full"))
+                type = "full";
+            else if (AcceptWord("cross"))
+                type = "cross";
             if (type == "left" || type == "right" || type == "full") AcceptWord("outer");
             if (!AcceptWord("join")) {
                 pos_ = save;
                 break;
             }
             if (type.empty()) type = "inner";
-            if (++links >= kMaxTables) throw Error("Too many table names in the query. The maximum allowable is 256.", 106);
+            if (++links >= kMaxTables)
+                throw Error("Too many table names in the query. The maximum allowable is 256.", 106);
             auto j = std::make_unique<TableRef>();
             j->kind = TableRef::Kind::Join;
             j->joinType = type;
@@ -644,8 +673,10 @@ private:
 
     bool TableConstraintInto(std::vector<TableConstraint>& out) {
         TableConstraint c;
-        if (AcceptWord("constraint")) c.name = Name();
-        else if (!AtWord("primary") && !AtWord("unique") && !AtWord("default")) return false;
+        if (AcceptWord("constraint"))
+            c.name = Name();
+        else if (!AtWord("primary") && !AtWord("unique") && !AtWord("default"))
+            return false;
         if (AcceptWord("primary")) {
             ExpectWord("key");
             if (!AcceptWord("clustered")) AcceptWord("nonclustered");
@@ -912,8 +943,8 @@ private:
             ChainLink(links);
             if (Cur().kind == Tok::Op) {
                 const std::string& op = Cur().text;
-                if (op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
-                    op == ">=" || op == "!<" || op == "!>") {
+                if (op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=" ||
+                    op == "!<" || op == "!>") {
                     std::string o = op == "!=" ? "<>" : op == "!<" ? ">=" : op == "!>" ? "<=" : op;
                     ++pos_;
                     left = Bin(o, std::move(left), Additive());
@@ -1024,15 +1055,19 @@ private:
     ExprPtr Primary() {
         const Token& t = Cur();
         switch (t.kind) {
-            case Tok::Number: return Leaf(Expr::Kind::Number, t.text, literalOrdinal_[pos_]);
+            case Tok::Number:
+                return Leaf(Expr::Kind::Number, t.text, literalOrdinal_[pos_]);
             case Tok::String: {
                 auto e = Leaf(Expr::Kind::String, t.text, literalOrdinal_[pos_]);
                 e->national = t.national;
                 return e;
             }
-            case Tok::Binary: return Leaf(Expr::Kind::BinaryLit, t.text);
-            case Tok::Param: return Leaf(Expr::Kind::Param, t.text);
-            case Tok::Variable: return Leaf(Expr::Kind::Variable, Lower(t.text));
+            case Tok::Binary:
+                return Leaf(Expr::Kind::BinaryLit, t.text);
+            case Tok::Param:
+                return Leaf(Expr::Kind::Param, t.text);
+            case Tok::Variable:
+                return Leaf(Expr::Kind::Variable, Lower(t.text));
             case Tok::Op:
                 if (t.text == "(") {
                     ++pos_;
@@ -1062,13 +1097,13 @@ private:
             if ((w == "cast" || w == "convert" || w == "try_convert" || w == "try_cast") && Peek().kind == Tok::Op &&
                 Peek().text == "(")
                 return Convert(w == "cast" || w == "try_cast");
-            if (Reserved().count(w) && !(Peek().kind == Tok::Op && Peek().text == "(" &&
-                                         (w == "left" || w == "right" || w == "replace")))
+            if (Reserved().count(w) &&
+                !(Peek().kind == Tok::Op && Peek().text == "(" && (w == "left" || w == "right" || w == "replace")))
                 Fail();
         }
         auto startOffset = t.offset;
         auto parts = MultiName();
-        if (AtOp("(") ) {
+        if (AtOp("(")) {
             ++pos_;
             auto e = MakeExpr(Expr::Kind::Func);
             e->offset = startOffset;
@@ -1077,8 +1112,10 @@ private:
                 ++pos_;
                 e->star = true;
             } else if (!AtOp(")")) {
-                if (AcceptWord("distinct")) e->distinct = true;
-                else AcceptWord("all");
+                if (AcceptWord("distinct"))
+                    e->distinct = true;
+                else
+                    AcceptWord("all");
                 do {
                     e->args.push_back(Expression());
                 } while (AcceptOp(","));
@@ -1133,7 +1170,9 @@ private:
 }  // namespace
 
 void ThrowNestedTooDeeply() {
-    throw Error("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+    throw Error(
+        "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.",
+        191);
 }
 
 std::vector<StatementPtr> ParseBatch(std::string_view text) {
@@ -1161,10 +1200,14 @@ std::optional<Shape> ShapeOf(std::string_view text) {
                 // scale, or float.
                 const std::string& n = t.text;
                 std::string kind;
-                if (n.find_first_of("eE") != std::string::npos) kind = "e";
-                else if (n.find('.') == std::string::npos && n.size() <= 9) kind = "i";
-                else if (n.find('.') == std::string::npos) kind = "x" + n;  // int or decimal by its value
-                else kind = "d" + std::to_string(n.size() - n.find('.') - 1);
+                if (n.find_first_of("eE") != std::string::npos)
+                    kind = "e";
+                else if (n.find('.') == std::string::npos && n.size() <= 9)
+                    kind = "i";
+                else if (n.find('.') == std::string::npos)
+                    kind = "x" + n;  // int or decimal by its value
+                else
+                    kind = "d" + std::to_string(n.size() - n.find('.') - 1);
                 shape.key += "\x01" + kind;
                 shape.literals.push_back(std::move(t));
                 break;

@@ -94,7 +94,8 @@ struct Session::Impl {
             return Error("Lock request time out period exceeded.", 1222);
         if ((rc & 0xFF) == SQLITE_AUTH)
             return Error("The statement was refused: it reaches beyond what clients may do in this database.", 229);
-        if (msg == "integer overflow") return Error("Arithmetic overflow error converting expression to data type int.", 8115);
+        if (msg == "integer overflow")
+            return Error("Arithmetic overflow error converting expression to data type int.", 8115);
         // Messages of the engine's own functions carry SQL Server's numbers.
         static const std::pair<const char*, int> numbered[] = {
             {"String or binary data would be truncated", 8152},
@@ -119,7 +120,10 @@ struct Session::Impl {
                          1913);
         }
         if (msg.find("Cannot add a NOT NULL column") != std::string::npos)
-            return Error("ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified.", 4901);
+            return Error(
+                "ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition "
+                "specified.",
+                4901);
         if (msg.rfind("error in ", 0) == 0 || msg.find("cannot drop") != std::string::npos ||
             msg.find("cannot be dropped") != std::string::npos)
             return Error("The column cannot be dropped: " + msg, 5074);
@@ -135,9 +139,16 @@ struct Session::Impl {
 
     static void BindValue(sqlite3_stmt* s, int idx, const Value& v) {
         switch (v.kind) {
-            case Value::Kind::Null: sqlite3_bind_null(s, idx); break;
-            case Value::Kind::Int: case Value::Kind::Decimal: sqlite3_bind_int64(s, idx, v.integer); break;
-            case Value::Kind::Float: sqlite3_bind_double(s, idx, v.real); break;
+            case Value::Kind::Null:
+                sqlite3_bind_null(s, idx);
+                break;
+            case Value::Kind::Int:
+            case Value::Kind::Decimal:
+                sqlite3_bind_int64(s, idx, v.integer);
+                break;
+            case Value::Kind::Float:
+                sqlite3_bind_double(s, idx, v.real);
+                break;
             case Value::Kind::Text:
                 sqlite3_bind_text(s, idx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
                 break;
@@ -170,16 +181,26 @@ struct Session::Impl {
         int type = sqlite3_column_type(s, i);
         if (type == SQLITE_NULL) return Value::Null();
         switch (t.id) {
-            case TypeId::Bit: case TypeId::TinyInt: case TypeId::SmallInt: case TypeId::Int: case TypeId::BigInt:
+            case TypeId::Bit:
+            case TypeId::TinyInt:
+            case TypeId::SmallInt:
+            case TypeId::Int:
+            case TypeId::BigInt:
             case TypeId::Null:
                 if (type == SQLITE_FLOAT) return Value::Int(static_cast<std::int64_t>(sqlite3_column_double(s, i)));
                 return Value::Int(sqlite3_column_int64(s, i));
-            case TypeId::Decimal: case TypeId::Money: case TypeId::SmallMoney:
+            case TypeId::Decimal:
+            case TypeId::Money:
+            case TypeId::SmallMoney:
                 if (type == SQLITE_FLOAT)
                     return Value::Dec(static_cast<std::int64_t>(std::llround(sqlite3_column_double(s, i))), t.scale);
                 return Value::Dec(sqlite3_column_int64(s, i), t.scale);
-            case TypeId::Float: case TypeId::Real: return Value::Flt(sqlite3_column_double(s, i));
-            case TypeId::Binary: case TypeId::VarBinary: case TypeId::Image: {
+            case TypeId::Float:
+            case TypeId::Real:
+                return Value::Flt(sqlite3_column_double(s, i));
+            case TypeId::Binary:
+            case TypeId::VarBinary:
+            case TypeId::Image: {
                 auto p = static_cast<const char*>(sqlite3_column_blob(s, i));
                 return Value::Bytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
             }
@@ -229,8 +250,10 @@ struct Session::Impl {
             ResultSet rs;
             if (t.returnsRows) rs.columns = t.columns;
             std::int64_t changes = Step(t.sql[0], t, t.returnsRows ? &rs : nullptr);
-            if (t.returnsRows) out.resultSets.push_back(std::move(rs));
-            else if (isDataChange) out.rowsAffected.push_back(changes);
+            if (t.returnsRows)
+                out.resultSets.push_back(std::move(rs));
+            else if (isDataChange)
+                out.rowsAffected.push_back(changes);
             return;
         }
         // Several SQLite statements make one T-SQL statement: all or none.
@@ -244,8 +267,10 @@ struct Session::Impl {
             }
             ExecRaw(own ? "COMMIT" : "RELEASE tsql_statement");
         } catch (...) {
-            if (own) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            else sqlite3_exec(db, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
+            if (own)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            else
+                sqlite3_exec(db, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
             if (t.schemaChange) D().ReloadCatalog(db);
             throw;
         }
@@ -284,7 +309,10 @@ struct Session::Impl {
     void Run(Program& prog, const ast::Statement& st, BatchResult& out) {
         using K = ast::Statement::Kind;
         if (atomicWork && (st.kind == K::BeginTran || st.kind == K::CommitTran || st.kind == K::RollbackTran))
-            throw Error("BEGIN TRANSACTION, COMMIT and ROLLBACK are not allowed in a statement list that runs as one transaction.", 50000);
+            throw Error(
+                "BEGIN TRANSACTION, COMMIT and ROLLBACK are not allowed in a statement list that runs as one "
+                "transaction.",
+                50000);
         switch (st.kind) {
             case K::If: {
                 auto t = TranslationOf(prog, st, st.condition.get());
@@ -292,16 +320,20 @@ struct Session::Impl {
                 RunTranslation(*t, cond, false);
                 bool yes = !cond.resultSets.empty() && !cond.resultSets[0].rows.empty() &&
                            cond.resultSets[0].rows[0][0].integer != 0;
-                if (yes) Run(prog, *st.thenStmt, out);
-                else if (st.elseStmt) Run(prog, *st.elseStmt, out);
+                if (yes)
+                    Run(prog, *st.thenStmt, out);
+                else if (st.elseStmt)
+                    Run(prog, *st.elseStmt, out);
                 return;
             }
             case K::Block:
                 for (const auto& s : st.body) Run(prog, *s, out);
                 return;
             case K::BeginTran:
-                if (inTransaction) ++state.transactionDepth;
-                else BeginTx();
+                if (inTransaction)
+                    ++state.transactionDepth;
+                else
+                    BeginTx();
                 return;
             case K::CommitTran:
                 if (!inTransaction)
@@ -316,12 +348,16 @@ struct Session::Impl {
             case K::Use: {
                 const std::string& db = st.table[0];
                 if (!EqualNoCase(db, owner->Name()) && !EqualNoCase(db, "master"))
-                    throw Error("Database '" + db + "' does not exist. Make sure that the name is entered correctly.", 911);
+                    throw Error("Database '" + db + "' does not exist. Make sure that the name is entered correctly.",
+                                911);
                 return;
             }
-            case K::Nothing: return;
-            case K::Unsupported: throw Error(st.message, 2812);
-            default: break;
+            case K::Nothing:
+                return;
+            case K::Unsupported:
+                throw Error(st.message, 2812);
+            default:
+                break;
         }
         auto t = TranslationOf(prog, st, nullptr);
         bool change = st.kind == K::Insert || st.kind == K::Update || st.kind == K::Delete || st.kind == K::Truncate;
@@ -416,7 +452,9 @@ struct Session::Impl {
 Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Session::~Session() = default;
 
-BatchResult Session::ExecuteBatch(std::string_view text) { return impl_->Batch(text, nullptr); }
+BatchResult Session::ExecuteBatch(std::string_view text) {
+    return impl_->Batch(text, nullptr);
+}
 
 ResultSet Session::Query(std::string_view text, const Params& params) {
     BatchResult r = impl_->Batch(text, &params);
@@ -435,16 +473,20 @@ void Session::Begin() {
 }
 
 void Session::Commit() {
-    if (!impl_->inTransaction) throw Error("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    if (!impl_->inTransaction)
+        throw Error("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
     impl_->CommitTx();
 }
 
 void Session::Rollback() {
-    if (!impl_->inTransaction) throw Error("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
+    if (!impl_->inTransaction)
+        throw Error("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
     impl_->RollbackTx();
 }
 
-bool Session::InTransaction() const { return impl_->inTransaction; }
+bool Session::InTransaction() const {
+    return impl_->inTransaction;
+}
 
 void Session::RunInTransaction(const std::function<void(Session&)>& work) {
     Begin();
@@ -462,7 +504,9 @@ void Session::RunInTransaction(const std::function<void(Session&)>& work) {
     if (impl_->inTransaction) Commit();
 }
 
-Database& Session::Owner() const { return *impl_->owner; }
+Database& Session::Owner() const {
+    return *impl_->owner;
+}
 
 std::unique_ptr<Session> Database::OpenSession() {
     auto impl = std::make_unique<Session::Impl>();

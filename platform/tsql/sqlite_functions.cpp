@@ -39,12 +39,16 @@ int CollationCompare(void*, int la, const void* a, int lb, const void* b) {
                               std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
 }
 
-ConnectionState* State(sqlite3_context* ctx) { return static_cast<ConnectionState*>(sqlite3_user_data(ctx)); }
+ConnectionState* State(sqlite3_context* ctx) {
+    return static_cast<ConnectionState*>(sqlite3_user_data(ctx));
+}
 
 void FnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     ConnectionState* st = State(ctx);
-    if (st && !st->statementTime.empty()) ResultText(ctx, st->statementTime);
-    else ResultText(ctx, dt::Now());
+    if (st && !st->statementTime.empty())
+        ResultText(ctx, st->statementTime);
+    else
+        ResultText(ctx, dt::Now());
 }
 
 void FnTranCount(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -98,8 +102,10 @@ void FnCDt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     bool small = sqlite3_value_int(argv[1]) != 0;
     std::string s = AsText(argv[0]);
     auto v = conv::TextToDateTime(s, small);
-    if (!v) return Err(ctx, small ? "The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value."
-                                  : conv::ConversionFailed(s, "datetime"));
+    if (!v)
+        return Err(ctx, small ? "The conversion of a varchar data type to a smalldatetime data type resulted in an "
+                                "out-of-range value."
+                              : conv::ConversionFailed(s, "datetime"));
     ResultText(ctx, *v);
 }
 
@@ -113,7 +119,7 @@ void FnCGuid(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // Reads a scaled decimal argument; a REAL that crept in is rounded.
 std::int64_t DecArg(sqlite3_value* v, int scale) {
     if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-        auto r = dec::FromDouble(sqlite3_value_double(v) , 0);
+        auto r = dec::FromDouble(sqlite3_value_double(v), 0);
         (void)scale;
         return r ? *r : 0;
     }
@@ -249,8 +255,8 @@ void FitOrFail(sqlite3_context* ctx, sqlite3_value** argv, bool inChars) {
     size_t n = static_cast<size_t>(sqlite3_value_int(argv[1]));
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
         if (static_cast<size_t>(sqlite3_value_bytes(argv[0])) > n)
-            return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) + "', column '" +
-                                std::string(TextArg(argv[3])) + "'.");
+            return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) +
+                                "', column '" + std::string(TextArg(argv[3])) + "'.");
         return sqlite3_result_value(ctx, argv[0]);
     }
     std::string_view s = TextArg(argv[0]);
@@ -259,13 +265,17 @@ void FitOrFail(sqlite3_context* ctx, sqlite3_value** argv, bool inChars) {
     std::string t(s);
     while (!t.empty() && t.back() == ' ' && length(t) > n) t.pop_back();
     if (length(t) > n)
-        return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) + "', column '" +
-                            std::string(TextArg(argv[3])) + "'.");
+        return Err(ctx, "String or binary data would be truncated in table '" + std::string(TextArg(argv[2])) +
+                            "', column '" + std::string(TextArg(argv[3])) + "'.");
     ResultText(ctx, t);
 }
 
-void FnVLen(sqlite3_context* ctx, int, sqlite3_value** argv) { FitOrFail(ctx, argv, false); }
-void FnNVLen(sqlite3_context* ctx, int, sqlite3_value** argv) { FitOrFail(ctx, argv, true); }
+void FnVLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    FitOrFail(ctx, argv, false);
+}
+void FnNVLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    FitOrFail(ctx, argv, true);
+}
 
 void FnTrunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -288,7 +298,8 @@ void FnDtAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     auto p = ParseDateTime(TextArg(argv[0]));
     if (!p) return Err(ctx, conv::ConversionFailed(TextArg(argv[0]), "datetime"));
-    std::int64_t ms = dt::ToMillis(*p) + static_cast<std::int64_t>(std::llround(sqlite3_value_double(argv[1]) * 86400000.0));
+    std::int64_t ms =
+        dt::ToMillis(*p) + static_cast<std::int64_t>(std::llround(sqlite3_value_double(argv[1]) * 86400000.0));
     ResultText(ctx, dt::FromMillisText(dt::RoundToDateTimeTick(ms)));
 }
 
@@ -329,7 +340,9 @@ void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, dt::DatePart(*part, TextArg(argv[1])));
 }
 
-void FnNewId(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, conv::NewGuid()); }
+void FnNewId(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultText(ctx, conv::NewGuid());
+}
 
 void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -412,8 +425,12 @@ void FnDCeilFloor(sqlite3_context* ctx, sqlite3_value** argv, bool ceil) {
     if (rest != 0 && !ceil && v < 0) --q;
     sqlite3_result_int64(ctx, q);
 }
-void FnDCeil(sqlite3_context* ctx, int, sqlite3_value** argv) { FnDCeilFloor(ctx, argv, true); }
-void FnDFloor(sqlite3_context* ctx, int, sqlite3_value** argv) { FnDCeilFloor(ctx, argv, false); }
+void FnDCeil(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    FnDCeilFloor(ctx, argv, true);
+}
+void FnDFloor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    FnDCeilFloor(ctx, argv, false);
+}
 void FnFCeil(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(1, argv, 1)) return sqlite3_result_null(ctx);
     sqlite3_result_double(ctx, std::ceil(sqlite3_value_double(argv[0])));
@@ -427,7 +444,8 @@ void FnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);
     std::string_view s = TextArg(argv[0]);
     bool blank = true;
-    for (char c : s) if (c != ' ') blank = false;
+    for (char c : s)
+        if (c != ' ') blank = false;
     sqlite3_result_int(ctx, !blank && dec::Parse(s, 0, true).has_value() ? 1 : 0);
 }
 
@@ -465,12 +483,15 @@ void FnRequire(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 int Authorize(void* user, int action, const char* a, const char* b, const char*, const char*) {
     auto* st = static_cast<ConnectionState*>(user);
-    auto starts = [](const char* s, const char* prefix) { return s && strncasecmp(s, prefix, std::strlen(prefix)) == 0; };
+    auto starts = [](const char* s, const char* prefix) {
+        return s && strncasecmp(s, prefix, std::strlen(prefix)) == 0;
+    };
     auto isEngineTable = [&](const char* t) {
         return starts(t, "sqlite_") || (t && (strcasecmp(t, "sysobjects") == 0 || strcasecmp(t, "syscolumns") == 0));
     };
     switch (action) {
-        case SQLITE_ATTACH: case SQLITE_DETACH:
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
             return SQLITE_DENY;
         case SQLITE_PRAGMA:
             return st->trusted ? SQLITE_OK : SQLITE_DENY;
@@ -479,15 +500,30 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
                       strcasecmp(b, "readfile") == 0 || strcasecmp(b, "writefile") == 0 || strcasecmp(b, "edit") == 0))
                 return SQLITE_DENY;
             return SQLITE_OK;
-        case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE:
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
             if (isEngineTable(a) && !st->trusted) return SQLITE_DENY;
             return SQLITE_OK;
-        case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
-        case SQLITE_ALTER_TABLE: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_TRIGGER:
-        case SQLITE_DROP_VIEW: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_TABLE:
-        case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW: case SQLITE_DROP_TEMP_INDEX:
-        case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER: case SQLITE_DROP_TEMP_VIEW:
-        case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_ALTER_TABLE:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_CREATE_TEMP_INDEX:
+        case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_TABLE:
+        case SQLITE_DROP_TEMP_TRIGGER:
+        case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_VTABLE:
             return st->trusted ? SQLITE_OK : SQLITE_DENY;
         default:
             return SQLITE_OK;
@@ -511,30 +547,56 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_create_collation_v2(db, collation::kName, SQLITE_UTF8, nullptr, CollationCompare, nullptr);
     static const FnDef fns[] = {
-        {"tsql_getdate", 0, FnGetDate, false},   {"tsql_trancount", 0, FnTranCount, false},
-        {"tsql_cint", 1, FnCInt, true},          {"tsql_cint", 2, FnCInt, true},
-        {"tsql_cbit", 1, FnCBit, true},          {"tsql_cbit", 2, FnCBit, true},
-        {"tsql_cdec", 2, FnCDec, true},          {"tsql_cflt", 1, FnCFlt, true},
-        {"tsql_cdt", 2, FnCDt, true},            {"tsql_cguid", 1, FnCGuid, true},
-        {"tsql_d2s", 3, FnD2S, true},            {"tsql_f2s", 1, FnF2S, true},
-        {"tsql_dt2s", 2, FnDt2S, true},          {"tsql_dt2f", 1, FnDt2F, true},
-        {"tsql_dt2i", 1, FnDt2I, true},          {"tsql_f2dt", 2, FnF2Dt, true},
-        {"tsql_f2d", 2, FnF2D, true},            {"tsql_rescale", 3, FnRescale, true},
-        {"tsql_dmul", 5, FnDMul, true},          {"tsql_ddiv", 5, FnDDiv, true},
-        {"tsql_idiv", 2, FnIDiv, true},          {"tsql_ick", 2, FnICheck, true},          {"tsql_imod", 2, FnIMod, true},
-        {"tsql_fdiv", 2, FnFDiv, true},          {"tsql_vlen", 4, FnVLen, true},          {"tsql_nvlen", 4, FnNVLen, true},
-        {"tsql_trunc", 2, FnTrunc, true},        {"tsql_like", 2, FnLike, true},
-        {"tsql_like", 3, FnLike, true},          {"tsql_dtadd", 2, FnDtAdd, true},
-        {"tsql_dtsub", 2, FnDtSub, true},        {"tsql_datediff", 3, FnDateDiff, true},
-        {"tsql_dateadd", 3, FnDateAdd, true},    {"tsql_datepart", 2, FnDatePart, true},
-        {"tsql_newid", 0, FnNewId, false},       {"tsql_len", 1, FnLen, true},
-        {"tsql_datalength", 1, FnDataLength, true}, {"tsql_charindex", 2, FnCharIndex, true},
-        {"tsql_charindex", 3, FnCharIndex, true}, {"tsql_substring", 3, FnSubstring, true},
-        {"tsql_right", 2, FnRight, true},        {"tsql_replace", 3, FnReplace, true},
-        {"tsql_dround", 4, FnDRound, true},      {"tsql_fround", 3, FnFRound, true},
-        {"tsql_dceil", 2, FnDCeil, true},        {"tsql_dfloor", 2, FnDFloor, true},
-        {"tsql_fceil", 1, FnFCeil, true},        {"tsql_ffloor", 1, FnFFloor, true},
-        {"tsql_isnumeric", 1, FnIsNumeric, true}, {"tsql_objname", 1, FnObjName, true},
+        {"tsql_getdate", 0, FnGetDate, false},
+        {"tsql_trancount", 0, FnTranCount, false},
+        {"tsql_cint", 1, FnCInt, true},
+        {"tsql_cint", 2, FnCInt, true},
+        {"tsql_cbit", 1, FnCBit, true},
+        {"tsql_cbit", 2, FnCBit, true},
+        {"tsql_cdec", 2, FnCDec, true},
+        {"tsql_cflt", 1, FnCFlt, true},
+        {"tsql_cdt", 2, FnCDt, true},
+        {"tsql_cguid", 1, FnCGuid, true},
+        {"tsql_d2s", 3, FnD2S, true},
+        {"tsql_f2s", 1, FnF2S, true},
+        {"tsql_dt2s", 2, FnDt2S, true},
+        {"tsql_dt2f", 1, FnDt2F, true},
+        {"tsql_dt2i", 1, FnDt2I, true},
+        {"tsql_f2dt", 2, FnF2Dt, true},
+        {"tsql_f2d", 2, FnF2D, true},
+        {"tsql_rescale", 3, FnRescale, true},
+        {"tsql_dmul", 5, FnDMul, true},
+        {"tsql_ddiv", 5, FnDDiv, true},
+        {"tsql_idiv", 2, FnIDiv, true},
+        {"tsql_ick", 2, FnICheck, true},
+        {"tsql_imod", 2, FnIMod, true},
+        {"tsql_fdiv", 2, FnFDiv, true},
+        {"tsql_vlen", 4, FnVLen, true},
+        {"tsql_nvlen", 4, FnNVLen, true},
+        {"tsql_trunc", 2, FnTrunc, true},
+        {"tsql_like", 2, FnLike, true},
+        {"tsql_like", 3, FnLike, true},
+        {"tsql_dtadd", 2, FnDtAdd, true},
+        {"tsql_dtsub", 2, FnDtSub, true},
+        {"tsql_datediff", 3, FnDateDiff, true},
+        {"tsql_dateadd", 3, FnDateAdd, true},
+        {"tsql_datepart", 2, FnDatePart, true},
+        {"tsql_newid", 0, FnNewId, false},
+        {"tsql_len", 1, FnLen, true},
+        {"tsql_datalength", 1, FnDataLength, true},
+        {"tsql_charindex", 2, FnCharIndex, true},
+        {"tsql_charindex", 3, FnCharIndex, true},
+        {"tsql_substring", 3, FnSubstring, true},
+        {"tsql_right", 2, FnRight, true},
+        {"tsql_replace", 3, FnReplace, true},
+        {"tsql_dround", 4, FnDRound, true},
+        {"tsql_fround", 3, FnFRound, true},
+        {"tsql_dceil", 2, FnDCeil, true},
+        {"tsql_dfloor", 2, FnDFloor, true},
+        {"tsql_fceil", 1, FnFCeil, true},
+        {"tsql_ffloor", 1, FnFFloor, true},
+        {"tsql_isnumeric", 1, FnIsNumeric, true},
+        {"tsql_objname", 1, FnObjName, true},
         {"tsql_require", 2, FnRequire, true},
     };
     for (const auto& f : fns) {

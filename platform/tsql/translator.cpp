@@ -53,17 +53,28 @@ using namespace bind;
 namespace {
 Translation TranslateStatement(Binder& b, const Statement& st) {
     switch (st.kind) {
-        case Statement::Kind::Select: return b.SelectStatement(*st.select);
-        case Statement::Kind::Insert: return b.Insert(st);
-        case Statement::Kind::Update: return b.Update(st);
-        case Statement::Kind::Delete: return b.Delete(st);
-        case Statement::Kind::Truncate: return b.Truncate(st);
-        case Statement::Kind::CreateTable: return b.CreateTable(st);
-        case Statement::Kind::AlterTable: return b.AlterTable(st);
-        case Statement::Kind::CreateIndex: return b.CreateIndex(st);
-        case Statement::Kind::DropTable: return b.DropTable(st);
-        case Statement::Kind::DropIndex: return b.DropIndex(st);
-        default: break;
+        case Statement::Kind::Select:
+            return b.SelectStatement(*st.select);
+        case Statement::Kind::Insert:
+            return b.Insert(st);
+        case Statement::Kind::Update:
+            return b.Update(st);
+        case Statement::Kind::Delete:
+            return b.Delete(st);
+        case Statement::Kind::Truncate:
+            return b.Truncate(st);
+        case Statement::Kind::CreateTable:
+            return b.CreateTable(st);
+        case Statement::Kind::AlterTable:
+            return b.AlterTable(st);
+        case Statement::Kind::CreateIndex:
+            return b.CreateIndex(st);
+        case Statement::Kind::DropTable:
+            return b.DropTable(st);
+        case Statement::Kind::DropIndex:
+            return b.DropIndex(st);
+        default:
+            break;
     }
     throw Error("Internal error: statement cannot be translated.");
 }
@@ -124,4 +135,3 @@ Translation TranslateCondition(const Expr& cond, const TranslateContext& ctx) {
 }
 
 }  // namespace tsql
-

@@ -20,14 +20,14 @@ namespace tsql {
 // and one prepared statement. The value goes through the same conversions
 // and checks that the statement applies to it.
 struct LiteralSlot {
-    int literal = -1;   // ordinal of the literal in the batch
+    int literal = -1;  // ordinal of the literal in the batch
     bool negate = false;
     std::vector<SqlType> chain;  // conversions after the literal's own type
     TypeId rangeCheck = TypeId::Null;
     int lengthLimit = 0;         // varchar(n) of the column it is written to
     bool lengthInChars = false;  // nvarchar(n) counts characters
     std::string table, column;
-    Value value;                 // for the text it was translated from
+    Value value;  // for the text it was translated from
 };
 
 struct Translation {

@@ -10,8 +10,12 @@ namespace tsql {
 
 bool SqlType::IsText() const {
     switch (id) {
-        case TypeId::Char: case TypeId::VarChar: case TypeId::Text:
-        case TypeId::NChar: case TypeId::NVarChar: case TypeId::NText:
+        case TypeId::Char:
+        case TypeId::VarChar:
+        case TypeId::Text:
+        case TypeId::NChar:
+        case TypeId::NVarChar:
+        case TypeId::NText:
             return true;
         default:
             return false;
@@ -20,9 +24,16 @@ bool SqlType::IsText() const {
 
 bool SqlType::IsNumeric() const {
     switch (id) {
-        case TypeId::Bit: case TypeId::TinyInt: case TypeId::SmallInt: case TypeId::Int:
-        case TypeId::BigInt: case TypeId::Decimal: case TypeId::Money: case TypeId::SmallMoney:
-        case TypeId::Float: case TypeId::Real:
+        case TypeId::Bit:
+        case TypeId::TinyInt:
+        case TypeId::SmallInt:
+        case TypeId::Int:
+        case TypeId::BigInt:
+        case TypeId::Decimal:
+        case TypeId::Money:
+        case TypeId::SmallMoney:
+        case TypeId::Float:
+        case TypeId::Real:
             return true;
         default:
             return false;
@@ -33,36 +44,61 @@ bool SqlType::IsExact() const {
     return id == TypeId::Decimal || id == TypeId::Money || id == TypeId::SmallMoney;
 }
 
-bool SqlType::IsDateTime() const { return id == TypeId::DateTime || id == TypeId::SmallDateTime; }
+bool SqlType::IsDateTime() const {
+    return id == TypeId::DateTime || id == TypeId::SmallDateTime;
+}
 
 std::string SqlType::Name() const {
     auto sized = [&](const char* n) {
         return std::string(n) + "(" + (size < 0 ? std::string("max") : std::to_string(size)) + ")";
     };
     switch (id) {
-        case TypeId::Null: return "null";
-        case TypeId::Bit: return "bit";
-        case TypeId::TinyInt: return "tinyint";
-        case TypeId::SmallInt: return "smallint";
-        case TypeId::Int: return "int";
-        case TypeId::BigInt: return "bigint";
-        case TypeId::Decimal: return "decimal(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
-        case TypeId::Money: return "money";
-        case TypeId::SmallMoney: return "smallmoney";
-        case TypeId::Float: return "float";
-        case TypeId::Real: return "real";
-        case TypeId::DateTime: return "datetime";
-        case TypeId::SmallDateTime: return "smalldatetime";
-        case TypeId::Char: return sized("char");
-        case TypeId::VarChar: return sized("varchar");
-        case TypeId::Text: return "text";
-        case TypeId::NChar: return sized("nchar");
-        case TypeId::NVarChar: return sized("nvarchar");
-        case TypeId::NText: return "ntext";
-        case TypeId::UniqueIdentifier: return "uniqueidentifier";
-        case TypeId::Binary: return sized("binary");
-        case TypeId::VarBinary: return sized("varbinary");
-        case TypeId::Image: return "image";
+        case TypeId::Null:
+            return "null";
+        case TypeId::Bit:
+            return "bit";
+        case TypeId::TinyInt:
+            return "tinyint";
+        case TypeId::SmallInt:
+            return "smallint";
+        case TypeId::Int:
+            return "int";
+        case TypeId::BigInt:
+            return "bigint";
+        case TypeId::Decimal:
+            return "decimal(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+        case TypeId::Money:
+            return "money";
+        case TypeId::SmallMoney:
+            return "smallmoney";
+        case TypeId::Float:
+            return "float";
+        case TypeId::Real:
+            return "real";
+        case TypeId::DateTime:
+            return "datetime";
+        case TypeId::SmallDateTime:
+            return "smalldatetime";
+        case TypeId::Char:
+            return sized("char");
+        case TypeId::VarChar:
+            return sized("varchar");
+        case TypeId::Text:
+            return "text";
+        case TypeId::NChar:
+            return sized("nchar");
+        case TypeId::NVarChar:
+            return sized("nvarchar");
+        case TypeId::NText:
+            return "ntext";
+        case TypeId::UniqueIdentifier:
+            return "uniqueidentifier";
+        case TypeId::Binary:
+            return sized("binary");
+        case TypeId::VarBinary:
+            return sized("varbinary");
+        case TypeId::Image:
+            return "image";
     }
     return "?";
 }
@@ -105,9 +141,12 @@ Value Value::Bytes(std::string v) {
 
 std::string Value::ToString() const {
     switch (kind) {
-        case Kind::Null: return "";
-        case Kind::Int: return std::to_string(integer);
-        case Kind::Decimal: return dec::Format(integer, scale);
+        case Kind::Null:
+            return "";
+        case Kind::Int:
+            return std::to_string(integer);
+        case Kind::Decimal:
+            return dec::Format(integer, scale);
         case Kind::Float: {
             char buf[40];
             for (int precision = 15; precision <= 17; ++precision) {
@@ -116,25 +155,31 @@ std::string Value::ToString() const {
             }
             return buf;
         }
-        case Kind::Text: case Kind::Blob: return text;
+        case Kind::Text:
+        case Kind::Blob:
+            return text;
     }
     return "";
 }
 
 double Value::ToDouble() const {
     switch (kind) {
-        case Kind::Int: return static_cast<double>(integer);
-        case Kind::Decimal: return static_cast<double>(integer) / static_cast<double>(dec::Pow10(scale));
-        case Kind::Float: return real;
-        case Kind::Text: return std::strtod(text.c_str(), nullptr);
-        default: return 0;
+        case Kind::Int:
+            return static_cast<double>(integer);
+        case Kind::Decimal:
+            return static_cast<double>(integer) / static_cast<double>(dec::Pow10(scale));
+        case Kind::Float:
+            return real;
+        case Kind::Text:
+            return std::strtod(text.c_str(), nullptr);
+        default:
+            return 0;
     }
 }
 
 int ResultSet::ColumnIndex(std::string_view name) const {
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].name.size() == name.size() &&
-            strncasecmp(columns[i].name.data(), name.data(), name.size()) == 0)
+        if (columns[i].name.size() == name.size() && strncasecmp(columns[i].name.data(), name.data(), name.size()) == 0)
             return static_cast<int>(i);
     }
     return -1;
@@ -173,8 +218,8 @@ std::optional<DateTimeParts> ParseDateTime(std::string_view text) {
 
 std::string FormatDateTime(const DateTimeParts& p) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
-                  p.minute, p.second, p.millisecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second, p.millisecond);
     return buf;
 }
 

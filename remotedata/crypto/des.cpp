@@ -7,77 +7,70 @@ namespace rd {
 namespace {
 
 // The standard tables, bit 1 being the most significant bit of the input.
-constexpr std::uint8_t kInitialPermutation[64] = {
-    58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
-    62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
-    57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
-    61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+constexpr std::uint8_t kInitialPermutation[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+                                                  62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+                                                  57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+                                                  61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
 
-constexpr std::uint8_t kFinalPermutation[64] = {
-    40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
-    38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
-    36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
-    34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
+constexpr std::uint8_t kFinalPermutation[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
+                                                38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
+                                                36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
+                                                34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
 
-constexpr std::uint8_t kExpansion[48] = {
-    32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
-    12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
-    22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
+constexpr std::uint8_t kExpansion[48] = {32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
+                                         12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
+                                         22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
 
-constexpr std::uint8_t kPermutationP[32] = {
-    16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
-    2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+constexpr std::uint8_t kPermutationP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
+                                            2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
 
 constexpr std::uint8_t kPermutedChoice1[56] = {
-    57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
-    10, 2,  59, 51, 43, 35, 27, 19, 11, 3,  60, 52, 44, 36,
-    63, 55, 47, 39, 31, 23, 15, 7,  62, 54, 46, 38, 30, 22,
-    14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+    57, 49, 41, 33, 25, 17, 9,  1, 58, 50, 42, 34, 26, 18, 10, 2, 59, 51, 43, 35, 27, 19, 11, 3, 60, 52, 44, 36,
+    63, 55, 47, 39, 31, 23, 15, 7, 62, 54, 46, 38, 30, 22, 14, 6, 61, 53, 45, 37, 29, 21, 13, 5, 28, 20, 12, 4};
 
-constexpr std::uint8_t kPermutedChoice2[48] = {
-    14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10,
-    23, 19, 12, 4,  26, 8,  16, 7,  27, 20, 13, 2,
-    41, 52, 31, 37, 47, 55, 30, 40, 51, 45, 33, 48,
-    44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
+constexpr std::uint8_t kPermutedChoice2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
+                                               26, 8,  16, 7,  27, 20, 13, 2,  41, 52, 31, 37, 47, 55, 30, 40,
+                                               51, 45, 33, 48, 44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
 
 constexpr std::uint8_t kRotations[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
 
 constexpr std::uint8_t kSBoxes[8][64] = {
-    {14, 4, 13, 1, 2, 15, 11, 8, 3, 10, 6, 12, 5, 9, 0, 7, 0, 15, 7, 4, 14, 2, 13, 1, 10, 6, 12, 11, 9, 5, 3, 8,
-     4, 1, 14, 8, 13, 6, 2, 11, 15, 12, 9, 7, 3, 10, 5, 0, 15, 12, 8, 2, 4, 9, 1, 7, 5, 11, 3, 14, 10, 0, 6, 13},
-    {15, 1, 8, 14, 6, 11, 3, 4, 9, 7, 2, 13, 12, 0, 5, 10, 3, 13, 4, 7, 15, 2, 8, 14, 12, 0, 1, 10, 6, 9, 11, 5,
-     0, 14, 7, 11, 10, 4, 13, 1, 5, 8, 12, 6, 9, 3, 2, 15, 13, 8, 10, 1, 3, 15, 4, 2, 11, 6, 7, 12, 0, 5, 14, 9},
-    {10, 0, 9, 14, 6, 3, 15, 5, 1, 13, 12, 7, 11, 4, 2, 8, 13, 7, 0, 9, 3, 4, 6, 10, 2, 8, 5, 14, 12, 11, 15, 1,
-     13, 6, 4, 9, 8, 15, 3, 0, 11, 1, 2, 12, 5, 10, 14, 7, 1, 10, 13, 0, 6, 9, 8, 7, 4, 15, 14, 3, 11, 5, 2, 12},
-    {7, 13, 14, 3, 0, 6, 9, 10, 1, 2, 8, 5, 11, 12, 4, 15, 13, 8, 11, 5, 6, 15, 0, 3, 4, 7, 2, 12, 1, 10, 14, 9,
-     10, 6, 9, 0, 12, 11, 7, 13, 15, 1, 3, 14, 5, 2, 8, 4, 3, 15, 0, 6, 10, 1, 13, 8, 9, 4, 5, 11, 12, 7, 2, 14},
-    {2, 12, 4, 1, 7, 10, 11, 6, 8, 5, 3, 15, 13, 0, 14, 9, 14, 11, 2, 12, 4, 7, 13, 1, 5, 0, 15, 10, 3, 9, 8, 6,
-     4, 2, 1, 11, 10, 13, 7, 8, 15, 9, 12, 5, 6, 3, 0, 14, 11, 8, 12, 7, 1, 14, 2, 13, 6, 15, 0, 9, 10, 4, 5, 3},
-    {12, 1, 10, 15, 9, 2, 6, 8, 0, 13, 3, 4, 14, 7, 5, 11, 10, 15, 4, 2, 7, 12, 9, 5, 6, 1, 13, 14, 0, 11, 3, 8,
-     9, 14, 15, 5, 2, 8, 12, 3, 7, 0, 4, 10, 1, 13, 11, 6, 4, 3, 2, 12, 9, 5, 15, 10, 11, 14, 1, 7, 6, 0, 8, 13},
-    {4, 11, 2, 14, 15, 0, 8, 13, 3, 12, 9, 7, 5, 10, 6, 1, 13, 0, 11, 7, 4, 9, 1, 10, 14, 3, 5, 12, 2, 15, 8, 6,
-     1, 4, 11, 13, 12, 3, 7, 14, 10, 15, 6, 8, 0, 5, 9, 2, 6, 11, 13, 8, 1, 4, 10, 7, 9, 5, 0, 15, 14, 2, 3, 12},
-    {13, 2, 8, 4, 6, 15, 11, 1, 10, 9, 3, 14, 5, 0, 12, 7, 1, 15, 13, 8, 10, 3, 7, 4, 12, 5, 6, 11, 0, 14, 9, 2,
-     7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8, 2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}};
+    {14, 4,  13, 1, 2,  15, 11, 8, 3, 10, 6, 12, 5,  9,  0,  7,  0,  15, 7,  4,  14, 2,
+     13, 1,  10, 6, 12, 11, 9,  5, 3, 8,  4, 1,  14, 8,  13, 6,  2,  11, 15, 12, 9,  7,
+     3,  10, 5,  0, 15, 12, 8,  2, 4, 9,  1, 7,  5,  11, 3,  14, 10, 0,  6,  13},
+    {15, 1,  8, 14, 6,  11, 3,  4, 9, 7, 2,  13, 12, 0, 5, 10, 3,  13, 4,  7, 15, 2,  8, 14, 12, 0, 1, 10, 6, 9, 11, 5,
+     0,  14, 7, 11, 10, 4,  13, 1, 5, 8, 12, 6,  9,  3, 2, 15, 13, 8,  10, 1, 3,  15, 4, 2,  11, 6, 7, 12, 0, 5, 14, 9},
+    {10, 0,  9,  14, 6, 3,  15, 5,  1,  13, 12, 7, 11, 4,  2,  8,  13, 7, 0,  9, 3, 4,
+     6,  10, 2,  8,  5, 14, 12, 11, 15, 1,  13, 6, 4,  9,  8,  15, 3,  0, 11, 1, 2, 12,
+     5,  10, 14, 7,  1, 10, 13, 0,  6,  9,  8,  7, 4,  15, 14, 3,  11, 5, 2,  12},
+    {7, 13, 14, 3, 0, 6,  9, 10, 1,  2, 8,  5, 11, 12, 4,  15, 13, 8,  11, 5, 6, 15,
+     0, 3,  4,  7, 2, 12, 1, 10, 14, 9, 10, 6, 9,  0,  12, 11, 7,  13, 15, 1, 3, 14,
+     5, 2,  8,  4, 3, 15, 0, 6,  10, 1, 13, 8, 9,  4,  5,  11, 12, 7,  2,  14},
+    {2,  12, 4, 1,  7,  10, 11, 6, 8, 5,  3, 15, 13, 0,  14, 9,  14, 11, 2,  12, 4,  7,
+     13, 1,  5, 0,  15, 10, 3,  9, 8, 6,  4, 2,  1,  11, 10, 13, 7,  8,  15, 9,  12, 5,
+     6,  3,  0, 14, 11, 8,  12, 7, 1, 14, 2, 13, 6,  15, 0,  9,  10, 4,  5,  3},
+    {12, 1,  10, 15, 9,  2,  6, 8,  0, 13, 3,  4,  14, 7,  5, 11, 10, 15, 4, 2, 7, 12,
+     9,  5,  6,  1,  13, 14, 0, 11, 3, 8,  9,  14, 15, 5,  2, 8,  12, 3,  7, 0, 4, 10,
+     1,  13, 11, 6,  4,  3,  2, 12, 9, 5,  15, 10, 11, 14, 1, 7,  6,  0,  8, 13},
+    {4, 11, 2,  14, 15, 0, 8, 13, 3,  12, 9, 7, 5, 10, 6, 1, 13, 0,  11, 7, 4, 9, 1,  10, 14, 3, 5, 12, 2,  15, 8, 6,
+     1, 4,  11, 13, 12, 3, 7, 14, 10, 15, 6, 8, 0, 5,  9, 2, 6,  11, 13, 8, 1, 4, 10, 7,  9,  5, 0, 15, 14, 2,  3, 12},
+    {13, 2, 8, 4, 6,  15, 11, 1, 10, 9,  3,  14, 5, 0, 12, 7, 1, 15, 13, 8, 10, 3, 7,  4,  12, 5, 6, 11, 0, 14, 9, 2, 7,
+     11, 4, 1, 9, 12, 14, 2,  0, 6,  10, 13, 15, 3, 5, 8,  2, 1, 14, 7,  4, 10, 8, 13, 15, 12, 9, 0, 3,  5, 6,  11}};
 
 // Picks bits of an inputBits-wide value (right-aligned in a uint64) by the
 // table's 1-based positions, counted from the most significant bit.
 template <std::size_t N>
-std::uint64_t Permute(std::uint64_t input, int inputBits, const std::uint8_t (&table)[N])
-{
+std::uint64_t Permute(std::uint64_t input, int inputBits, const std::uint8_t (&table)[N]) {
     std::uint64_t output = 0;
-    for (std::uint8_t position : table)
-        output = (output << 1) | ((input >> (inputBits - position)) & 1u);
+    for (std::uint8_t position : table) output = (output << 1) | ((input >> (inputBits - position)) & 1u);
     return output;
 }
 
 using Subkeys = std::array<std::uint64_t, 16>;
 
-Subkeys MakeSubkeys(const DesBlock& key)
-{
+Subkeys MakeSubkeys(const DesBlock& key) {
     std::uint64_t k = 0;
-    for (std::uint8_t b : key)
-        k = (k << 8) | b;
+    for (std::uint8_t b : key) k = (k << 8) | b;
     const std::uint64_t cd = Permute(k, 64, kPermutedChoice1);
     std::uint32_t c = static_cast<std::uint32_t>(cd >> 28) & 0x0FFFFFFF;
     std::uint32_t d = static_cast<std::uint32_t>(cd) & 0x0FFFFFFF;
@@ -91,8 +84,7 @@ Subkeys MakeSubkeys(const DesBlock& key)
     return subkeys;
 }
 
-std::uint32_t Feistel(std::uint32_t right, std::uint64_t subkey)
-{
+std::uint32_t Feistel(std::uint32_t right, std::uint64_t subkey) {
     const std::uint64_t mixed = Permute(right, 32, kExpansion) ^ subkey;
     std::uint32_t substituted = 0;
     for (int box = 0; box < 8; ++box) {
@@ -104,11 +96,9 @@ std::uint32_t Feistel(std::uint32_t right, std::uint64_t subkey)
     return static_cast<std::uint32_t>(Permute(substituted, 32, kPermutationP));
 }
 
-DesBlock Crypt(const DesBlock& input, const Subkeys& subkeys, bool decrypt)
-{
+DesBlock Crypt(const DesBlock& input, const Subkeys& subkeys, bool decrypt) {
     std::uint64_t block = 0;
-    for (std::uint8_t b : input)
-        block = (block << 8) | b;
+    for (std::uint8_t b : input) block = (block << 8) | b;
     block = Permute(block, 64, kInitialPermutation);
     std::uint32_t left = static_cast<std::uint32_t>(block >> 32);
     std::uint32_t right = static_cast<std::uint32_t>(block);
@@ -119,13 +109,11 @@ DesBlock Crypt(const DesBlock& input, const Subkeys& subkeys, bool decrypt)
     }
     block = Permute((std::uint64_t(right) << 32) | left, 64, kFinalPermutation);
     DesBlock output;
-    for (int i = 7; i >= 0; --i, block >>= 8)
-        output[i] = static_cast<std::uint8_t>(block);
+    for (int i = 7; i >= 0; --i, block >>= 8) output[i] = static_cast<std::uint8_t>(block);
     return output;
 }
 
-std::string CryptBytes(std::string_view bytes, std::string_view keyBytes, bool decrypt)
-{
+std::string CryptBytes(std::string_view bytes, std::string_view keyBytes, bool decrypt) {
     const Subkeys subkeys = MakeSubkeys(DesKeyFromBytes(keyBytes));
     const std::size_t blocks = decrypt ? bytes.size() / 8 : (bytes.size() + 7) / 8;
     std::string output;
@@ -133,69 +121,55 @@ std::string CryptBytes(std::string_view bytes, std::string_view keyBytes, bool d
     for (std::size_t i = 0; i < blocks; ++i) {
         DesBlock block{};
         const std::string_view piece = bytes.substr(i * 8, 8);
-        for (std::size_t j = 0; j < piece.size(); ++j)
-            block[j] = static_cast<std::uint8_t>(piece[j]);
-        for (std::uint8_t b : Crypt(block, subkeys, decrypt))
-            output += static_cast<char>(b);
+        for (std::size_t j = 0; j < piece.size(); ++j) block[j] = static_cast<std::uint8_t>(piece[j]);
+        for (std::uint8_t b : Crypt(block, subkeys, decrypt)) output += static_cast<char>(b);
     }
     return output;
 }
 
 }  // namespace
 
-DesBlock DesKeyFromBytes(std::string_view keyBytes)
-{
+DesBlock DesKeyFromBytes(std::string_view keyBytes) {
     DesBlock key{};
-    for (std::size_t i = 0; i < key.size() && i < keyBytes.size(); ++i)
-        key[i] = static_cast<std::uint8_t>(keyBytes[i]);
+    for (std::size_t i = 0; i < key.size() && i < keyBytes.size(); ++i) key[i] = static_cast<std::uint8_t>(keyBytes[i]);
     return key;
 }
 
-DesBlock DesEncryptBlock(const DesBlock& plain, const DesBlock& key)
-{
+DesBlock DesEncryptBlock(const DesBlock& plain, const DesBlock& key) {
     return Crypt(plain, MakeSubkeys(key), false);
 }
 
-DesBlock DesDecryptBlock(const DesBlock& cipher, const DesBlock& key)
-{
+DesBlock DesDecryptBlock(const DesBlock& cipher, const DesBlock& key) {
     return Crypt(cipher, MakeSubkeys(key), true);
 }
 
-std::string DesEncryptBytes(std::string_view bytes, std::string_view keyBytes)
-{
+std::string DesEncryptBytes(std::string_view bytes, std::string_view keyBytes) {
     return CryptBytes(bytes, keyBytes, false);
 }
 
-std::string DesDecryptBytes(std::string_view bytes, std::string_view keyBytes)
-{
+std::string DesDecryptBytes(std::string_view bytes, std::string_view keyBytes) {
     return CryptBytes(bytes, keyBytes, true);
 }
 
 }  // namespace rd
 
-std::string DesEncryptToHex(std::string_view text, std::string_view key)
-{
-    if (!text.empty() && text.back() == '\0')
-        throw rd::DesError(rd::kDesNullEndError);
+std::string DesEncryptToHex(std::string_view text, std::string_view key) {
+    if (!text.empty() && text.back() == '\0') throw rd::DesError(rd::kDesNullEndError);
     return rd::HexFromBytes(rd::DesEncryptBytes(rd::AnsiFromUtf8(text), rd::AnsiFromUtf8(key)));
 }
 
-std::string DesEncryptAnsiToHex(std::string_view text, std::string_view key)
-{
+std::string DesEncryptAnsiToHex(std::string_view text, std::string_view key) {
     return DesEncryptToHex(text, key);
 }
 
-std::string DesDecryptAnsiFromHex(std::string_view hex, std::string_view key)
-{
+std::string DesDecryptAnsiFromHex(std::string_view hex, std::string_view key) {
     std::string bytes;
     bytes.reserve(hex.size() / 2);
     for (char c : hex)
-        if (rd::HexDigitValue(c) < 0)
-            throw rd::DesError(rd::kDesNotHexError);
+        if (rd::HexDigitValue(c) < 0) throw rd::DesError(rd::kDesNotHexError);
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(rd::HexDigitValue(hex[i]) * 16 + rd::HexDigitValue(hex[i + 1]));
     std::string plain = rd::DesDecryptBytes(bytes, rd::AnsiFromUtf8(key));
-    while (!plain.empty() && plain.back() == '\0')
-        plain.pop_back();
+    while (!plain.empty() && plain.back() == '\0') plain.pop_back();
     return rd::Utf8FromAnsi(plain);
 }

@@ -23,13 +23,11 @@ constexpr std::uint32_t kSine[64] = {
 
 constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-std::uint32_t RotateLeft(std::uint32_t x, int n)
-{
+std::uint32_t RotateLeft(std::uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-void Compress(std::uint32_t state[4], const std::uint8_t block[64])
-{
+void Compress(std::uint32_t state[4], const std::uint8_t block[64]) {
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i)
         x[i] = std::uint32_t(block[i * 4]) | (std::uint32_t(block[i * 4 + 1]) << 8) |
@@ -41,10 +39,22 @@ void Compress(std::uint32_t state[4], const std::uint8_t block[64])
         std::uint32_t f;
         int index;
         switch (round) {
-        case 0: f = (b & c) | (~b & d); index = step; break;                // F
-        case 1: f = (b & d) | (c & ~d); index = (5 * step + 1) % 16; break;  // G
-        case 2: f = b ^ c ^ d; index = (3 * step + 5) % 16; break;          // H
-        default: f = c ^ (b | ~d); index = (7 * step) % 16; break;          // I
+            case 0:
+                f = (b & c) | (~b & d);
+                index = step;
+                break;  // F
+            case 1:
+                f = (b & d) | (c & ~d);
+                index = (5 * step + 1) % 16;
+                break;  // G
+            case 2:
+                f = b ^ c ^ d;
+                index = (3 * step + 5) % 16;
+                break;  // H
+            default:
+                f = c ^ (b | ~d);
+                index = (7 * step) % 16;
+                break;  // I
         }
         const std::uint32_t rotated = RotateLeft(a + f + x[index] + kSine[step], kShift[round][step % 4]);
         a = d;
@@ -60,8 +70,7 @@ void Compress(std::uint32_t state[4], const std::uint8_t block[64])
 
 }  // namespace
 
-void MD5Init(MD5Context& context)
-{
+void MD5Init(MD5Context& context) {
     std::memset(&context, 0, sizeof context);
     context.state[0] = 0x67452301;
     context.state[1] = 0xefcdab89;
@@ -69,8 +78,7 @@ void MD5Init(MD5Context& context)
     context.state[3] = 0x10325476;
 }
 
-void MD5Update(MD5Context& context, const void* bytes, std::size_t count)
-{
+void MD5Update(MD5Context& context, const void* bytes, std::size_t count) {
     const auto* input = static_cast<const std::uint8_t*>(bytes);
     std::size_t used = (context.count[0] >> 3) & 0x3F;
     const std::uint64_t bits = (std::uint64_t(context.count[1]) << 32 | context.count[0]) + std::uint64_t(count) * 8;
@@ -90,8 +98,7 @@ void MD5Update(MD5Context& context, const void* bytes, std::size_t count)
     }
 }
 
-void MD5Final(MD5Digest& digest, MD5Context& context)
-{
+void MD5Final(MD5Digest& digest, MD5Context& context) {
     std::uint8_t length[8];
     for (int i = 0; i < 4; ++i) {
         length[i] = static_cast<std::uint8_t>(context.count[0] >> (8 * i));
@@ -103,18 +110,15 @@ void MD5Final(MD5Digest& digest, MD5Context& context)
     MD5Update(context, kPadding, padding);
     MD5Update(context, length, 8);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            digest[i * 4 + j] = static_cast<std::uint8_t>(context.state[i] >> (8 * j));
+        for (int j = 0; j < 4; ++j) digest[i * 4 + j] = static_cast<std::uint8_t>(context.state[i] >> (8 * j));
     std::memset(&context, 0, sizeof context);
 }
 
-std::string MD5DigestToHex(const MD5Digest& digest)
-{
+std::string MD5DigestToHex(const MD5Digest& digest) {
     return rd::HexFromBytes(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
-MD5Digest MD5OfBytes(std::string_view bytes)
-{
+MD5Digest MD5OfBytes(std::string_view bytes) {
     MD5Context context;
     MD5Init(context);
     MD5Update(context, bytes.data(), bytes.size());
@@ -123,11 +127,9 @@ MD5Digest MD5OfBytes(std::string_view bytes)
     return digest;
 }
 
-MD5Digest MD5OfFile(const std::string& path)
-{
+MD5Digest MD5OfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path);
+    if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path);
     MD5Context context;
     MD5Init(context);
     char chunk[4096];
@@ -135,8 +137,7 @@ MD5Digest MD5OfFile(const std::string& path)
         in.read(chunk, sizeof chunk);
         MD5Update(context, chunk, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad())
-        throw std::system_error(EIO, std::generic_category(), "cannot read " + path);
+    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path);
     MD5Digest digest;
     MD5Final(digest, context);
     return digest;

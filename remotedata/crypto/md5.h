@@ -10,9 +10,9 @@
 using MD5Digest = std::array<std::uint8_t, 16>;
 
 struct MD5Context {
-    std::uint32_t state[4];     // chaining values A, B, C, D
-    std::uint32_t count[2];     // bits taken in, low word first
-    std::uint8_t buffer[64];    // input not yet compressed
+    std::uint32_t state[4];   // chaining values A, B, C, D
+    std::uint32_t count[2];   // bits taken in, low word first
+    std::uint8_t buffer[64];  // input not yet compressed
 };
 
 void MD5Init(MD5Context& context);

@@ -11,11 +11,9 @@ namespace {
 
 const rd::Variant kNull;
 
-void CheckFieldDefs(const std::vector<rd::FieldDef>& defs)
-{
+void CheckFieldDefs(const std::vector<rd::FieldDef>& defs) {
     for (std::size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].name.empty())
-            throw rd::DataSetError("field " + std::to_string(i + 1) + " has no name");
+        if (defs[i].name.empty()) throw rd::DataSetError("field " + std::to_string(i + 1) + " has no name");
         if (!rd::IsKnownFieldType(static_cast<std::uint8_t>(defs[i].type)))
             throw rd::DataSetError("field '" + defs[i].name + "' has an unknown type");
         if (defs[i].type == rd::FieldType::BCD && (defs[i].scale < 0 || defs[i].scale > rd::Decimal::kMaxScale))
@@ -33,62 +31,49 @@ TClientDataSet::~TClientDataSet() = default;
 
 // ---- structure ----------------------------------------------------------------
 
-void TClientDataSet::AddFieldDef(rd::FieldDef def)
-{
-    if (Active())
-        throw rd::DataSetError("cannot change the fields of an open dataset");
+void TClientDataSet::AddFieldDef(rd::FieldDef def) {
+    if (Active()) throw rd::DataSetError("cannot change the fields of an open dataset");
     std::vector<rd::FieldDef> defs = fieldDefs_;
     defs.push_back(std::move(def));
     CheckFieldDefs(defs);
     fieldDefs_ = std::move(defs);
 }
 
-void TClientDataSet::ClearFieldDefs()
-{
-    if (Active())
-        throw rd::DataSetError("cannot change the fields of an open dataset");
+void TClientDataSet::ClearFieldDefs() {
+    if (Active()) throw rd::DataSetError("cannot change the fields of an open dataset");
     fieldDefs_.clear();
 }
 
-TField& TClientDataSet::Fields(int index)
-{
+TField& TClientDataSet::Fields(int index) {
     return const_cast<TField&>(std::as_const(*this).Fields(index));
 }
 
-const TField& TClientDataSet::Fields(int index) const
-{
+const TField& TClientDataSet::Fields(int index) const {
     if (index < 0 || index >= FieldCount())
         throw rd::DataSetError("field index " + std::to_string(index) + " out of range");
     return *fields_[static_cast<std::size_t>(index)];
 }
 
-TField* TClientDataSet::FindField(std::string_view name)
-{
+TField* TClientDataSet::FindField(std::string_view name) {
     return const_cast<TField*>(std::as_const(*this).FindField(name));
 }
 
-const TField* TClientDataSet::FindField(std::string_view name) const
-{
+const TField* TClientDataSet::FindField(std::string_view name) const {
     for (const auto& f : fields_)
-        if (platform::AsciiEqualNoCase(f->FieldName(), name))
-            return f.get();
+        if (platform::AsciiEqualNoCase(f->FieldName(), name)) return f.get();
     return nullptr;
 }
 
-TField& TClientDataSet::FieldByName(std::string_view name)
-{
+TField& TClientDataSet::FieldByName(std::string_view name) {
     return const_cast<TField&>(std::as_const(*this).FieldByName(name));
 }
 
-const TField& TClientDataSet::FieldByName(std::string_view name) const
-{
-    if (const TField* f = FindField(name))
-        return *f;
+const TField& TClientDataSet::FieldByName(std::string_view name) const {
+    if (const TField* f = FindField(name)) return *f;
     throw rd::DataSetError("Field '" + std::string(name) + "' not found");
 }
 
-void TClientDataSet::BuildFields()
-{
+void TClientDataSet::BuildFields() {
     fields_.clear();
     fields_.reserve(fieldDefs_.size());
     for (std::size_t i = 0; i < fieldDefs_.size(); ++i)
@@ -98,19 +83,15 @@ void TClientDataSet::BuildFields()
 
 // ---- open and close -------------------------------------------------------------
 
-void TClientDataSet::CreateDataSet()
-{
-    if (fieldDefs_.empty())
-        throw rd::DataSetError("a dataset without field definitions cannot be created");
+void TClientDataSet::CreateDataSet() {
+    if (fieldDefs_.empty()) throw rd::DataSetError("a dataset without field definitions cannot be created");
     AdoptRows({});
     BuildFields();
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
-void TClientDataSet::Close()
-{
-    if (!Active() && fields_.empty())
-        return;
+void TClientDataSet::Close() {
+    if (!Active() && fields_.empty()) return;
     state_ = TDataSetState::Inactive;
     buffer_.clear();
     modified_ = false;
@@ -122,16 +103,14 @@ void TClientDataSet::Close()
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
-void TClientDataSet::EmptyDataSet()
-{
+void TClientDataSet::EmptyDataSet() {
     CheckActive();
     AdoptRows({});
     nextAutoInc_.assign(fields_.size(), 0);
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
-void TClientDataSet::AdoptRows(std::vector<rd::DataRow> rows)
-{
+void TClientDataSet::AdoptRows(std::vector<rd::DataRow> rows) {
     rows_ = std::move(rows);
     buffer_.clear();
     modified_ = false;
@@ -141,8 +120,7 @@ void TClientDataSet::AdoptRows(std::vector<rd::DataRow> rows)
     eof_ = rows_.empty();
 }
 
-void TClientDataSet::LoadFromPacket(rd::DataPacket packet)
-{
+void TClientDataSet::LoadFromPacket(rd::DataPacket packet) {
     CheckFieldDefs(packet.fields);
     const std::size_t width = packet.fields.size();
     for (std::size_t r = 0; r < packet.rows.size(); ++r) {
@@ -151,8 +129,7 @@ void TClientDataSet::LoadFromPacket(rd::DataPacket packet)
             throw rd::DataSetError("row " + std::to_string(r + 1) + " has " + std::to_string(row.size()) +
                                    " values for " + std::to_string(width) + " fields");
         for (std::size_t c = 0; c < width; ++c)
-            if (!row[c].IsNull())
-                row[c] = rd::CoerceToField(packet.fields[c], row[c]);
+            if (!row[c].IsNull()) row[c] = rd::CoerceToField(packet.fields[c], row[c]);
     }
     fieldDefs_ = std::move(packet.fields);
     AdoptRows(std::move(packet.rows));
@@ -160,8 +137,7 @@ void TClientDataSet::LoadFromPacket(rd::DataPacket packet)
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
-void TClientDataSet::LoadFromPacketBytes(std::string_view bytes)
-{
+void TClientDataSet::LoadFromPacketBytes(std::string_view bytes) {
     rd::DataPacket packet = rd::DecodeDataPacket(bytes);
     // The decoder hands out values of their fields' kinds already.
     fieldDefs_ = std::move(packet.fields);
@@ -170,53 +146,41 @@ void TClientDataSet::LoadFromPacketBytes(std::string_view bytes)
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
-rd::DataPacket TClientDataSet::SaveToPacket() const
-{
+rd::DataPacket TClientDataSet::SaveToPacket() const {
     CheckActive();
     rd::DataPacket packet;
-    for (const auto& f : fields_)
-        packet.fields.push_back(f->Def());
+    for (const auto& f : fields_) packet.fields.push_back(f->Def());
     packet.rows = rows_;
-    if (state_ == TDataSetState::Insert)
-        packet.rows.erase(packet.rows.begin() + cur_);  // not posted yet
+    if (state_ == TDataSetState::Insert) packet.rows.erase(packet.rows.begin() + cur_);  // not posted yet
     return packet;
 }
 
-std::string TClientDataSet::SaveToPacketBytes() const
-{
+std::string TClientDataSet::SaveToPacketBytes() const {
     CheckActive();
-    if (state_ == TDataSetState::Insert)
-        return rd::EncodeDataPacket(SaveToPacket());
+    if (state_ == TDataSetState::Insert) return rd::EncodeDataPacket(SaveToPacket());
     std::vector<rd::FieldDef> defs;
-    for (const auto& f : fields_)
-        defs.push_back(f->Def());
+    for (const auto& f : fields_) defs.push_back(f->Def());
     return rd::EncodeDataPacket(defs, rows_);
 }
 
 // ---- cursor -----------------------------------------------------------------------
 
-void TClientDataSet::CheckActive() const
-{
-    if (!Active())
-        throw rd::DataSetError("Cannot perform this operation on a closed dataset");
+void TClientDataSet::CheckActive() const {
+    if (!Active()) throw rd::DataSetError("Cannot perform this operation on a closed dataset");
 }
 
-void TClientDataSet::CheckHasRecord() const
-{
-    if (rows_.empty())
-        throw rd::DataSetError("Cannot perform this operation on an empty dataset");
+void TClientDataSet::CheckHasRecord() const {
+    if (rows_.empty()) throw rd::DataSetError("Cannot perform this operation on an empty dataset");
 }
 
-void TClientDataSet::MoveTo(int row)
-{
+void TClientDataSet::MoveTo(int row) {
     if (row != cur_) {
         cur_ = row;
         Notify(rd::DataSetChange::Kind::CursorMoved, cur_);
     }
 }
 
-void TClientDataSet::SetRecNo(int recNo)
-{
+void TClientDataSet::SetRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
     if (recNo < 1 || recNo > RecordCount())
@@ -226,8 +190,7 @@ void TClientDataSet::SetRecNo(int recNo)
     MoveTo(recNo - 1);
 }
 
-void TClientDataSet::First()
-{
+void TClientDataSet::First() {
     CheckActive();
     CheckBrowseMode();
     bof_ = true;
@@ -235,8 +198,7 @@ void TClientDataSet::First()
     MoveTo(0);
 }
 
-void TClientDataSet::Last()
-{
+void TClientDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     eof_ = true;
@@ -244,8 +206,7 @@ void TClientDataSet::Last()
     MoveTo(rows_.empty() ? 0 : RecordCount() - 1);
 }
 
-void TClientDataSet::Next()
-{
+void TClientDataSet::Next() {
     CheckActive();
     CheckBrowseMode();
     bof_ = false;
@@ -257,8 +218,7 @@ void TClientDataSet::Next()
     }
 }
 
-void TClientDataSet::Prior()
-{
+void TClientDataSet::Prior() {
     CheckActive();
     CheckBrowseMode();
     eof_ = false;
@@ -271,8 +231,7 @@ void TClientDataSet::Prior()
 }
 
 bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Variant>& keyValues,
-                            rd::LocateOptions options)
-{
+                            rd::LocateOptions options) {
     CheckActive();
     CheckBrowseMode();
     std::vector<int> columns;
@@ -292,8 +251,9 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
         const rd::FieldDef& def = fields_[static_cast<std::size_t>(columns[i])]->Def();
         if (rd::StorageKind(def.type) == rd::Variant::Kind::Text || keyValues[i].IsNull()) {
             std::string text = keyValues[i].IsNull() ? std::string() : keyValues[i].ToString();
-            keys.push_back(keyValues[i].IsNull() ? rd::Variant()
-                                                 : rd::Variant(options.caseInsensitive ? platform::AsciiLower(text) : text));
+            keys.push_back(keyValues[i].IsNull()
+                               ? rd::Variant()
+                               : rd::Variant(options.caseInsensitive ? platform::AsciiLower(text) : text));
             continue;
         }
         try {
@@ -301,24 +261,21 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
         } catch (const rd::DataSetError&) {
             return false;
         }
-        if (keys.back().IsNull())
-            return false;  // a blank text for a number matches no row rather than every null
+        if (keys.back().IsNull()) return false;  // a blank text for a number matches no row rather than every null
     }
     auto matches = [&](const rd::DataRow& row) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const rd::Variant& v = row[static_cast<std::size_t>(columns[i])];
             const rd::Variant& key = keys[i];
             if (key.IsNull() || v.IsNull()) {
-                if (key.IsNull() != v.IsNull())
-                    return false;
+                if (key.IsNull() != v.IsNull()) return false;
                 continue;
             }
             if (key.kind() == rd::Variant::Kind::Text) {
                 const std::string value = options.caseInsensitive ? platform::AsciiLower(v.text()) : v.text();
-                const bool ok = options.partialKey ? value.compare(0, key.text().size(), key.text()) == 0
-                                                   : value == key.text();
-                if (!ok)
-                    return false;
+                const bool ok =
+                    options.partialKey ? value.compare(0, key.text().size(), key.text()) == 0 : value == key.text();
+                if (!ok) return false;
             } else if (rd::CompareValues(v, key) != 0) {
                 return false;
             }
@@ -337,8 +294,7 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
 
 // ---- random access ------------------------------------------------------------------
 
-const rd::Variant& TClientDataSet::CellValue(int row, int field) const
-{
+const rd::Variant& TClientDataSet::CellValue(int row, int field) const {
     if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
         throw rd::DataSetError("cell " + std::to_string(row) + "," + std::to_string(field) + " out of range");
     if (row == cur_ && (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert))
@@ -346,63 +302,51 @@ const rd::Variant& TClientDataSet::CellValue(int row, int field) const
     return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(field)];
 }
 
-std::string TClientDataSet::CellText(int row, int field) const
-{
+std::string TClientDataSet::CellText(int row, int field) const {
     const TField& f = Fields(field);
     return rd::ValueDisplayText(f.Def(), f.DisplayFormat(), CellValue(row, field));
 }
 
-std::string TClientDataSet::CellEditText(int row, int field) const
-{
+std::string TClientDataSet::CellEditText(int row, int field) const {
     const TField& f = Fields(field);
     return rd::ValueEditText(f.Def(), f.EditFormat(), CellValue(row, field));
 }
 
-const rd::Variant& TClientDataSet::CurrentValue(int field) const
-{
+const rd::Variant& TClientDataSet::CurrentValue(int field) const {
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
         return buffer_[static_cast<std::size_t>(field)];
-    if (rows_.empty())
-        return kNull;
+    if (rows_.empty()) return kNull;
     return rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(field)];
 }
 
-const rd::Variant& TClientDataSet::CurrentOldValue(int field) const
-{
-    if (state_ == TDataSetState::Insert || rows_.empty())
-        return kNull;
+const rd::Variant& TClientDataSet::CurrentOldValue(int field) const {
+    if (state_ == TDataSetState::Insert || rows_.empty()) return kNull;
     return rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(field)];
 }
 
-void TClientDataSet::SetCurrentValue(int field, const rd::Variant& value)
-{
+void TClientDataSet::SetCurrentValue(int field, const rd::Variant& value) {
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
         throw rd::DataSetError("Dataset not in edit or insert mode");
     TField& f = Fields(field);
-    if (f.ReadOnly())
-        throw rd::DataSetError("Field '" + f.FieldName() + "' cannot be modified");
+    if (f.ReadOnly()) throw rd::DataSetError("Field '" + f.FieldName() + "' cannot be modified");
     buffer_[static_cast<std::size_t>(field)] = rd::CoerceToField(f.Def(), value);
     modified_ = true;
     Notify(rd::DataSetChange::Kind::RowChanged, cur_);
-    if (f.OnChange)
-        f.OnChange(f);
+    if (f.OnChange) f.OnChange(f);
 }
 
 // ---- editing -----------------------------------------------------------------------
 
-void TClientDataSet::SetState(TDataSetState state)
-{
+void TClientDataSet::SetState(TDataSetState state) {
     if (state_ != state) {
         state_ = state;
         Notify(rd::DataSetChange::Kind::StateChanged, cur_);
     }
 }
 
-void TClientDataSet::Edit()
-{
+void TClientDataSet::Edit() {
     CheckActive();
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
-        return;
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
     if (rows_.empty()) {
         Insert();
         return;
@@ -412,8 +356,7 @@ void TClientDataSet::Edit()
     SetState(TDataSetState::Edit);
 }
 
-void TClientDataSet::BeginInsertAt(int row)
-{
+void TClientDataSet::BeginInsertAt(int row) {
     cursorBeforeInsert_ = cur_;
     rows_.insert(rows_.begin() + row, rd::DataRow(fields_.size()));
     buffer_.assign(fields_.size(), rd::Variant());
@@ -425,31 +368,26 @@ void TClientDataSet::BeginInsertAt(int row)
     Notify(rd::DataSetChange::Kind::StateChanged, row);
 }
 
-void TClientDataSet::Append()
-{
+void TClientDataSet::Append() {
     CheckActive();
     CheckBrowseMode();
     BeginInsertAt(RecordCount());
 }
 
-void TClientDataSet::Insert()
-{
+void TClientDataSet::Insert() {
     CheckActive();
     CheckBrowseMode();
     BeginInsertAt(rows_.empty() ? 0 : cur_);
 }
 
-void TClientDataSet::FillAutoIncrements()
-{
+void TClientDataSet::FillAutoIncrements() {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (fields_[i]->DataType() != rd::FieldType::AutoInc || !buffer_[i].IsNull())
-            continue;
+        if (fields_[i]->DataType() != rd::FieldType::AutoInc || !buffer_[i].IsNull()) continue;
         if (nextAutoInc_[i] == 0) {
             std::int64_t highest = 0;
             for (std::size_t r = 0; r < rows_.size(); ++r) {
                 const rd::Variant& v = rows_[r][i];
-                if (!v.IsNull() && v.ToInt64() > highest)
-                    highest = v.ToInt64();
+                if (!v.IsNull() && v.ToInt64() > highest) highest = v.ToInt64();
             }
             nextAutoInc_[i] = highest + 1;
         }
@@ -457,41 +395,34 @@ void TClientDataSet::FillAutoIncrements()
     }
 }
 
-void TClientDataSet::CheckRequiredFields() const
-{
+void TClientDataSet::CheckRequiredFields() const {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i]->Required() && !fields_[i]->AutoIncrement() && buffer_[i].IsNull())
             throw rd::DataSetError("Field '" + fields_[i]->FieldName() + "' must have a value");
 }
 
-void TClientDataSet::Post()
-{
-    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
-        return;
+void TClientDataSet::Post() {
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
     // Checked before the handler runs: a record this dataset would refuse
     // must not reach the database through a posting handler first.
     FillAutoIncrements();
     CheckRequiredFields();
-    if (BeforePost)
-        BeforePost(*this);
+    if (BeforePost) BeforePost(*this);
     // The handler may have filled fields (a new key); they are in buffer_.
     rows_[static_cast<std::size_t>(cur_)] = std::move(buffer_);
     buffer_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const rd::Variant& v = rows_[static_cast<std::size_t>(cur_)][i];
-        if (nextAutoInc_[i] != 0 && !v.IsNull() && v.ToInt64() >= nextAutoInc_[i])
-            nextAutoInc_[i] = v.ToInt64() + 1;
+        if (nextAutoInc_[i] != 0 && !v.IsNull() && v.ToInt64() >= nextAutoInc_[i]) nextAutoInc_[i] = v.ToInt64() + 1;
     }
     modified_ = false;
     state_ = TDataSetState::Browse;
     Notify(rd::DataSetChange::Kind::RowChanged, cur_);
     Notify(rd::DataSetChange::Kind::StateChanged, cur_);
-    if (AfterPost)
-        AfterPost(*this);
+    if (AfterPost) AfterPost(*this);
 }
 
-void TClientDataSet::Cancel()
-{
+void TClientDataSet::Cancel() {
     if (state_ == TDataSetState::Edit) {
         buffer_.clear();
         modified_ = false;
@@ -512,8 +443,7 @@ void TClientDataSet::Cancel()
     }
 }
 
-void TClientDataSet::Delete()
-{
+void TClientDataSet::Delete() {
     CheckActive();
     if (state_ == TDataSetState::Insert) {
         Cancel();
@@ -521,28 +451,23 @@ void TClientDataSet::Delete()
     }
     Cancel();
     CheckHasRecord();
-    if (BeforeDelete)
-        BeforeDelete(*this);
+    if (BeforeDelete) BeforeDelete(*this);
     const int removed = cur_;
     rows_.erase(rows_.begin() + removed);
-    if (cur_ >= RecordCount())
-        cur_ = rows_.empty() ? 0 : RecordCount() - 1;
+    if (cur_ >= RecordCount()) cur_ = rows_.empty() ? 0 : RecordCount() - 1;
     bof_ = eof_ = rows_.empty();
     Notify(rd::DataSetChange::Kind::RowRemoved, removed);
     Notify(rd::DataSetChange::Kind::CursorMoved, cur_);
-    if (AfterDelete)
-        AfterDelete(*this);
+    if (AfterDelete) AfterDelete(*this);
 }
 
-void TClientDataSet::AppendRecord(const std::vector<rd::Variant>& values)
-{
+void TClientDataSet::AppendRecord(const std::vector<rd::Variant>& values) {
     if (values.size() > fields_.size() && Active())
         throw rd::DataSetError("AppendRecord was given " + std::to_string(values.size()) + " values for " +
                                std::to_string(fields_.size()) + " fields");
     Append();
     try {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            fields_[i]->SetValue(values[i]);
+        for (std::size_t i = 0; i < values.size(); ++i) fields_[i]->SetValue(values[i]);
         Post();
     } catch (...) {
         Cancel();
@@ -550,8 +475,7 @@ void TClientDataSet::AppendRecord(const std::vector<rd::Variant>& values)
     }
 }
 
-void TClientDataSet::CheckBrowseMode()
-{
+void TClientDataSet::CheckBrowseMode() {
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) {
         if (modified_)
             Post();
@@ -560,14 +484,11 @@ void TClientDataSet::CheckBrowseMode()
     }
 }
 
-void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys)
-{
+void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys) {
     CheckActive();
     CheckBrowseMode();
-    for (const rd::SortKey& k : keys)
-        Fields(k.field);  // range check
-    if (rows_.size() < 2 || keys.empty())
-        return;
+    for (const rd::SortKey& k : keys) Fields(k.field);  // range check
+    if (rows_.size() < 2 || keys.empty()) return;
     // Each key column is copied out once: comparing within one contiguous
     // array is many times faster than reaching into scattered rows. Texts
     // sort by their bytes in the ANSI code page, without regard to ASCII
@@ -597,10 +518,8 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys)
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const Column& column = columns[k];
             int c = rd::CompareValues(column.values[a], column.values[b]);  // nulls first
-            if (c == 0 && column.text)
-                c = column.texts[a].compare(column.texts[b]);
-            if (c != 0)
-                return keys[k].descending ? c > 0 : c < 0;
+            if (c == 0 && column.text) c = column.texts[a].compare(column.texts[b]);
+            if (c != 0) return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
     });
@@ -608,8 +527,7 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys)
     sorted.reserve(rows_.size());
     int newCur = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == static_cast<std::size_t>(cur_))
-            newCur = static_cast<int>(i);
+        if (order[i] == static_cast<std::size_t>(cur_)) newCur = static_cast<int>(i);
         sorted.push_back(std::move(rows_[order[i]]));
     }
     rows_ = std::move(sorted);
@@ -619,43 +537,35 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys)
 
 // ---- views ----------------------------------------------------------------------------
 
-void TClientDataSet::DisableControls()
-{
+void TClientDataSet::DisableControls() {
     ++disableCount_;
 }
 
-void TClientDataSet::EnableControls()
-{
-    if (disableCount_ == 0)
-        return;
+void TClientDataSet::EnableControls() {
+    if (disableCount_ == 0) return;
     if (--disableCount_ == 0 && changedWhileDisabled_) {
         changedWhileDisabled_ = false;
         Notify(rd::DataSetChange::Kind::Reset);
     }
 }
 
-int TClientDataSet::AddChangeListener(Listener listener)
-{
+int TClientDataSet::AddChangeListener(Listener listener) {
     const int id = nextListenerId_++;
     listeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
-void TClientDataSet::RemoveChangeListener(int id)
-{
+void TClientDataSet::RemoveChangeListener(int id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void TClientDataSet::Notify(rd::DataSetChange::Kind kind, int row)
-{
+void TClientDataSet::Notify(rd::DataSetChange::Kind kind, int row) {
     if (disableCount_ > 0) {
         changedWhileDisabled_ = true;
         return;
     }
-    if (listeners_.empty())
-        return;
+    if (listeners_.empty()) return;
     const auto listeners = listeners_;  // a listener may remove itself
     const rd::DataSetChange change{kind, row};
-    for (const auto& entry : listeners)
-        entry.second(change);
+    for (const auto& entry : listeners) entry.second(change);
 }

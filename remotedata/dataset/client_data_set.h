@@ -125,8 +125,7 @@ public:
     // `keyFields` are field names separated by ";", one value each (a null
     // value matches a null field). Moves to the first match; false leaves the
     // cursor where it was.
-    bool Locate(std::string_view keyFields, const std::vector<rd::Variant>& keyValues,
-                rd::LocateOptions options = {});
+    bool Locate(std::string_view keyFields, const std::vector<rd::Variant>& keyValues, rd::LocateOptions options = {});
 
     // ---- random access (0-based, the cursor does not move) -----------------
     // The edited values for the record being edited or inserted.
@@ -196,8 +195,8 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
-    rd::DataRow buffer_;          // values of the record being edited or inserted
-    int cursorBeforeInsert_ = 0;  // where Cancel of an insert returns to
+    rd::DataRow buffer_;                     // values of the record being edited or inserted
+    int cursorBeforeInsert_ = 0;             // where Cancel of an insert returns to
     std::vector<std::int64_t> nextAutoInc_;  // per field; 0 = not yet known
 
     int disableCount_ = 0;

@@ -9,8 +9,7 @@
 
 namespace rd {
 
-std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text)
-{
+std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text) {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
     std::string field;
@@ -43,45 +42,41 @@ std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text)
             continue;
         }
         switch (c) {
-        case '"':
-            // Only a quote that opens a field quotes it; one inside is text.
-            if (field.empty())
-                quoted = true;
-            else
+            case '"':
+                // Only a quote that opens a field quotes it; one inside is text.
+                if (field.empty())
+                    quoted = true;
+                else
+                    field += c;
+                lineHasText = true;
+                break;
+            case ',':
+                endField();
+                lineHasText = true;
+                break;
+            case '\r':
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                endRecord();
+                break;
+            case '\n':
+                endRecord();
+                break;
+            default:
                 field += c;
-            lineHasText = true;
-            break;
-        case ',':
-            endField();
-            lineHasText = true;
-            break;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            endRecord();
-            break;
-        case '\n':
-            endRecord();
-            break;
-        default:
-            field += c;
-            lineHasText = true;
+                lineHasText = true;
         }
     }
     endRecord();
     return records;
 }
 
-TextTable ReadCsvFile(const std::string& path)
-{
+TextTable ReadCsvFile(const std::string& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path);
+    if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    if (in.bad())
-        throw std::system_error(EIO, std::generic_category(), "cannot read " + path);
+    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path);
     std::string text = bytes.str();
     static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
     if (text.starts_with(kUtf8Mark))
@@ -91,25 +86,20 @@ TextTable ReadCsvFile(const std::string& path)
     return TableFromRecords(ParseCsvRecords(text));
 }
 
-std::string CsvField(std::string_view value)
-{
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(value);
+std::string CsvField(std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
     std::string quoted = "\"";
     for (char c : value) {
-        if (c == '"')
-            quoted += '"';
+        if (c == '"') quoted += '"';
         quoted += c;
     }
     return quoted + "\"";
 }
 
-std::string CsvLine(const std::vector<std::string>& values)
-{
+std::string CsvLine(const std::vector<std::string>& values) {
     std::string line;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            line += ',';
+        if (i > 0) line += ',';
         line += CsvField(values[i]);
     }
     return line;

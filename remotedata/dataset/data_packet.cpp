@@ -26,15 +26,13 @@ public:
 
     std::size_t Left() const { return data_.size() - pos_; }
     std::size_t Pos() const { return pos_; }
-    void Need(std::size_t n, const char* what) const
-    {
+    void Need(std::size_t n, const char* what) const {
         if (Left() < n)
             throw DataPacketError("data packet is truncated: " + std::to_string(n) + " bytes of " + what +
                                   " needed at offset " + std::to_string(pos_) + ", " + std::to_string(Left()) +
                                   " left");
     }
-    std::uint8_t U8(const char* what)
-    {
+    std::uint8_t U8(const char* what) {
         Need(1, what);
         return static_cast<std::uint8_t>(data_[pos_++]);
     }
@@ -43,22 +41,19 @@ public:
     std::int32_t I32(const char* what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4, what))); }
     std::int64_t I64(const char* what) { return static_cast<std::int64_t>(Le(8, what)); }
     double F64(const char* what) { return std::bit_cast<double>(Le(8, what)); }
-    std::string_view Take(std::size_t n, const char* what)
-    {
+    std::string_view Take(std::size_t n, const char* what) {
         Need(n, what);
         std::string_view s = data_.substr(pos_, n);
         pos_ += n;
         return s;
     }
-    std::string_view Bytes(const char* what)
-    {
+    std::string_view Bytes(const char* what) {
         const std::uint32_t n = U32(what);
         return Take(n, what);
     }
 
 private:
-    std::uint64_t Le(int n, const char* what)
-    {
+    std::uint64_t Le(int n, const char* what) {
         Need(static_cast<std::size_t>(n), what);
         std::uint64_t v = 0;
         for (int i = 0; i < n; ++i)
@@ -72,8 +67,7 @@ private:
 };
 
 // The checks both ends make on a list of columns.
-void CheckFields(const std::vector<FieldDef>& fields)
-{
+void CheckFields(const std::vector<FieldDef>& fields) {
     if (fields.size() > kMaxPacketFields)
         throw DataPacketError("data packet: " + std::to_string(fields.size()) + " fields exceed the limit of " +
                               std::to_string(kMaxPacketFields));
@@ -92,68 +86,91 @@ void CheckFields(const std::vector<FieldDef>& fields)
     }
 }
 
-void WriteValue(DataPacketWriter& w, std::size_t field, const FieldDef& def, const Variant& v)
-{
+void WriteValue(DataPacketWriter& w, std::size_t field, const FieldDef& def, const Variant& v) {
     switch (StorageKind(def.type)) {
-    case Variant::Kind::Int32: w.Int32(v.int32()); break;
-    case Variant::Kind::Int64: w.Int64(v.int64()); break;
-    case Variant::Kind::Bool: w.Bool(v.boolean()); break;
-    case Variant::Kind::Double: w.Float(v.dbl()); break;
-    case Variant::Kind::Decimal: w.Int64(v.decimal().units); break;
-    case Variant::Kind::DateTime: w.DateTimeMs(field, v.dateTime().ms); break;
-    case Variant::Kind::Text: w.Bytes(v.text()); break;
-    case Variant::Kind::Guid: w.Bytes(v.guid()); break;
-    case Variant::Kind::Blob: w.Bytes(v.blob()); break;
-    case Variant::Kind::Null: break;
+        case Variant::Kind::Int32:
+            w.Int32(v.int32());
+            break;
+        case Variant::Kind::Int64:
+            w.Int64(v.int64());
+            break;
+        case Variant::Kind::Bool:
+            w.Bool(v.boolean());
+            break;
+        case Variant::Kind::Double:
+            w.Float(v.dbl());
+            break;
+        case Variant::Kind::Decimal:
+            w.Int64(v.decimal().units);
+            break;
+        case Variant::Kind::DateTime:
+            w.DateTimeMs(field, v.dateTime().ms);
+            break;
+        case Variant::Kind::Text:
+            w.Bytes(v.text());
+            break;
+        case Variant::Kind::Guid:
+            w.Bytes(v.guid());
+            break;
+        case Variant::Kind::Blob:
+            w.Bytes(v.blob());
+            break;
+        case Variant::Kind::Null:
+            break;
     }
 }
 
-Variant ReadValue(Reader& r, const FieldDef& def)
-{
+Variant ReadValue(Reader& r, const FieldDef& def) {
     switch (def.type) {
-    case FieldType::Integer:
-    case FieldType::AutoInc: return Variant(r.I32("an integer"));
-    case FieldType::Smallint:
-    case FieldType::Word:
-    case FieldType::Byte: {
-        const std::int32_t v = r.I32("an integer");
-        const bool ok = def.type == FieldType::Smallint ? (v >= -32768 && v <= 32767)
-                        : def.type == FieldType::Word   ? (v >= 0 && v <= 65535)
-                                                        : (v >= 0 && v <= 255);
-        if (!ok)
-            throw DataPacketError("data packet: " + std::to_string(v) + " is out of range for the " +
-                                  FieldTypeName(def.type) + " field '" + def.name + "'");
-        return Variant(v);
-    }
-    case FieldType::Largeint: return Variant(r.I64("a large integer"));
-    case FieldType::Boolean: {
-        const std::uint8_t b = r.U8("a boolean");
-        if (b > 1)
-            throw DataPacketError("data packet: the boolean byte " + std::to_string(b) + " of field '" + def.name +
-                                  "' is neither 0 nor 1");
-        return Variant(b == 1);
-    }
-    case FieldType::Float: return Variant(r.F64("a float"));
-    case FieldType::Currency:
-    case FieldType::BCD: return Variant(Decimal{r.I64("a decimal"), ValueScale(def)});
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: {
-        const std::int64_t ms = r.I64("a date-time");
-        if (ms < kMinDateTimeMs || ms > kMaxDateTimeMs)
-            throw DataPacketError("data packet: a date of field '" + def.name + "' is outside the years 1 to 9999");
-        return Variant(DateTime{ms});
-    }
-    case FieldType::String:
-    case FieldType::Memo: return Variant(std::string(r.Bytes("a text")));
-    case FieldType::Guid: {
-        // The client writes GUIDs with braces in upper case; a text that is
-        // no GUID at all is handed on as it came.
-        const std::string_view text = r.Bytes("a GUID");
-        std::string guid = NormalizeGuidText(text);
-        return Variant::Guid(guid.empty() ? std::string(text) : std::move(guid));
-    }
-    case FieldType::Blob: return Variant::Blob(std::string(r.Bytes("a blob")));
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            return Variant(r.I32("an integer"));
+        case FieldType::Smallint:
+        case FieldType::Word:
+        case FieldType::Byte: {
+            const std::int32_t v = r.I32("an integer");
+            const bool ok = def.type == FieldType::Smallint ? (v >= -32768 && v <= 32767)
+                            : def.type == FieldType::Word   ? (v >= 0 && v <= 65535)
+                                                            : (v >= 0 && v <= 255);
+            if (!ok)
+                throw DataPacketError("data packet: " + std::to_string(v) + " is out of range for the " +
+                                      FieldTypeName(def.type) + " field '" + def.name + "'");
+            return Variant(v);
+        }
+        case FieldType::Largeint:
+            return Variant(r.I64("a large integer"));
+        case FieldType::Boolean: {
+            const std::uint8_t b = r.U8("a boolean");
+            if (b > 1)
+                throw DataPacketError("data packet: the boolean byte " + std::to_string(b) + " of field '" + def.name +
+                                      "' is neither 0 nor 1");
+            return Variant(b == 1);
+        }
+        case FieldType::Float:
+            return Variant(r.F64("a float"));
+        case FieldType::Currency:
+        case FieldType::BCD:
+            return Variant(Decimal{r.I64("a decimal"), ValueScale(def)});
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: {
+            const std::int64_t ms = r.I64("a date-time");
+            if (ms < kMinDateTimeMs || ms > kMaxDateTimeMs)
+                throw DataPacketError("data packet: a date of field '" + def.name + "' is outside the years 1 to 9999");
+            return Variant(DateTime{ms});
+        }
+        case FieldType::String:
+        case FieldType::Memo:
+            return Variant(std::string(r.Bytes("a text")));
+        case FieldType::Guid: {
+            // The client writes GUIDs with braces in upper case; a text that is
+            // no GUID at all is handed on as it came.
+            const std::string_view text = r.Bytes("a GUID");
+            std::string guid = NormalizeGuidText(text);
+            return Variant::Guid(guid.empty() ? std::string(text) : std::move(guid));
+        }
+        case FieldType::Blob:
+            return Variant::Blob(std::string(r.Bytes("a blob")));
     }
     throw DataPacketError("data packet: field '" + def.name + "' has an unknown type");
 }
@@ -161,13 +178,10 @@ Variant ReadValue(Reader& r, const FieldDef& def)
 }  // namespace
 
 DataPacketWriter::DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields, std::size_t rowCount)
-    : out_(out), fields_(fields), rowCount_(rowCount)
-{
+    : out_(out), fields_(fields), rowCount_(rowCount) {
     CheckFields(fields);
-    if (rowCount > UINT32_MAX)
-        throw DataPacketError("data packet: too many rows");
-    if (fields.empty() && rowCount != 0)
-        throw DataPacketError("data packet: rows without fields");
+    if (rowCount > UINT32_MAX) throw DataPacketError("data packet: too many rows");
+    if (fields.empty() && rowCount != 0) throw DataPacketError("data packet: rows without fields");
     out_.clear();
     out_.append(kMagic, sizeof kMagic);
     Le(kVersion, 2);
@@ -186,8 +200,7 @@ DataPacketWriter::DataPacketWriter(std::string& out, const std::vector<FieldDef>
     Le(rowCount, 4);
 }
 
-void DataPacketWriter::BeginRow()
-{
+void DataPacketWriter::BeginRow() {
     if (rowsBegun_ == rowCount_)
         throw DataPacketError("data packet: more rows than the " + std::to_string(rowCount_) + " announced");
     ++rowsBegun_;
@@ -195,32 +208,30 @@ void DataPacketWriter::BeginRow()
     out_.append((fields_.size() + 7) / 8, '\0');
 }
 
-void DataPacketWriter::MarkNull(std::size_t field)
-{
+void DataPacketWriter::MarkNull(std::size_t field) {
     char& byte = out_[bitmapAt_ + field / 8];
     byte = static_cast<char>(byte | (1 << (field % 8)));
 }
 
-void DataPacketWriter::Float(double v) { Le(std::bit_cast<std::uint64_t>(v), 8); }
+void DataPacketWriter::Float(double v) {
+    Le(std::bit_cast<std::uint64_t>(v), 8);
+}
 
-void DataPacketWriter::Bytes(std::string_view s)
-{
+void DataPacketWriter::Bytes(std::string_view s) {
     if (s.size() > UINT32_MAX)
         throw DataPacketError("data packet: a value of " + std::to_string(s.size()) + " bytes is too long");
     Le(s.size(), 4);
     out_.append(s);
 }
 
-void DataPacketWriter::DateTimeMs(std::size_t field, std::int64_t ms)
-{
+void DataPacketWriter::DateTimeMs(std::size_t field, std::int64_t ms) {
     if (ms < kMinDateTimeMs || ms > kMaxDateTimeMs)
         throw DataPacketError("data packet: a date of field '" + fields_[field].name +
                               "' is outside the years 1 to 9999");
     Int64(ms);
 }
 
-void DataPacketWriter::Value(std::size_t field, const Variant& v)
-{
+void DataPacketWriter::Value(std::size_t field, const Variant& v) {
     const FieldDef& def = fields_[field];
     if (v.IsNull()) {
         MarkNull(field);
@@ -250,15 +261,13 @@ void DataPacketWriter::Value(std::size_t field, const Variant& v)
     WriteValue(*this, field, def, converted);
 }
 
-void DataPacketWriter::Finish() const
-{
+void DataPacketWriter::Finish() const {
     if (rowsBegun_ != rowCount_)
         throw DataPacketError("data packet: " + std::to_string(rowsBegun_) + " rows written of the " +
                               std::to_string(rowCount_) + " announced");
 }
 
-std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows)
-{
+std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vector<DataRow>& rows) {
     std::string out;
     const std::size_t width = fields.size();
     out.reserve(64 + width * 32 + rows.size() * ((width + 7) / 8 + width * 8));
@@ -269,20 +278,17 @@ std::string EncodeDataPacket(const std::vector<FieldDef>& fields, const std::vec
             throw DataPacketError("data packet: row " + std::to_string(r + 1) + " has " + std::to_string(row.size()) +
                                   " values for " + std::to_string(width) + " fields");
         w.BeginRow();
-        for (std::size_t c = 0; c < width; ++c)
-            w.Value(c, row[c]);
+        for (std::size_t c = 0; c < width; ++c) w.Value(c, row[c]);
     }
     w.Finish();
     return out;
 }
 
-std::string EncodeDataPacket(const DataPacket& packet)
-{
+std::string EncodeDataPacket(const DataPacket& packet) {
     return EncodeDataPacket(packet.fields, packet.rows);
 }
 
-DataPacket DecodeDataPacket(std::string_view bytes)
-{
+DataPacket DecodeDataPacket(std::string_view bytes) {
     Reader r(bytes);
     const std::string_view magic = r.Take(sizeof kMagic, "the packet mark");
     if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0)
@@ -290,8 +296,7 @@ DataPacket DecodeDataPacket(std::string_view bytes)
     const std::uint16_t version = r.U16("the version");
     if (version != kVersion)
         throw DataPacketError("data packet version " + std::to_string(version) + " is not supported");
-    if (r.U16("the reserved word") != 0)
-        throw DataPacketError("data packet: the reserved word is not 0");
+    if (r.U16("the reserved word") != 0) throw DataPacketError("data packet: the reserved word is not 0");
 
     DataPacket packet;
     const std::uint32_t fieldCount = r.U32("the field count");
@@ -360,8 +365,7 @@ DataPacket DecodeDataPacket(std::string_view bytes)
         }
         packet.rows.push_back(std::move(row));
     }
-    if (r.Left() != 0)
-        throw DataPacketError("data packet: " + std::to_string(r.Left()) + " bytes follow the last row");
+    if (r.Left() != 0) throw DataPacketError("data packet: " + std::to_string(r.Left()) + " bytes follow the last row");
     return packet;
 }
 

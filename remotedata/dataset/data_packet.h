@@ -60,11 +60,9 @@ public:
     const std::vector<FieldDef>& Fields() const { return fields_; }
 
 private:
-    void Le(std::uint64_t v, int n)
-    {
+    void Le(std::uint64_t v, int n) {
         char b[8];
-        for (int i = 0; i < n; ++i)
-            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < n; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
         out_.append(b, static_cast<std::size_t>(n));
     }
 

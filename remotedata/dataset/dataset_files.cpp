@@ -15,11 +15,7 @@ namespace {
 
 class ControlsDisabled {
 public:
-    explicit ControlsDisabled(TClientDataSet& ds)
-        : ds_(ds)
-    {
-        ds_.DisableControls();
-    }
+    explicit ControlsDisabled(TClientDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
     ~ControlsDisabled() { ds_.EnableControls(); }
     ControlsDisabled(const ControlsDisabled&) = delete;
     ControlsDisabled& operator=(const ControlsDisabled&) = delete;
@@ -28,21 +24,18 @@ private:
     TClientDataSet& ds_;
 };
 
-std::size_t Utf8Length(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+std::size_t Utf8Length(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Text columns as the desktop readers give them: 255 characters unless a
 // value is longer. Empty cells are null, as those readers return them.
-void LoadTable(const rd::TextTable& table, TClientDataSet& ds)
-{
+void LoadTable(const rd::TextTable& table, TClientDataSet& ds) {
     rd::DataPacket packet;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         std::size_t longest = 255;
-        for (const auto& row : table.rows)
-            longest = std::max(longest, Utf8Length(row[c]));
+        for (const auto& row : table.rows) longest = std::max(longest, Utf8Length(row[c]));
         rd::FieldDef def;
         def.name = table.columns[c];
         def.type = rd::FieldType::String;
@@ -51,8 +44,7 @@ void LoadTable(const rd::TextTable& table, TClientDataSet& ds)
     }
     for (const auto& row : table.rows) {
         rd::DataRow values;
-        for (const auto& text : row)
-            values.push_back(text.empty() ? rd::Variant() : rd::Variant(text));
+        for (const auto& text : row) values.push_back(text.empty() ? rd::Variant() : rd::Variant(text));
         packet.rows.push_back(std::move(values));
     }
     ds.LoadFromPacket(std::move(packet));
@@ -62,12 +54,10 @@ void LoadTable(const rd::TextTable& table, TClientDataSet& ds)
 }
 
 template <typename Reader>
-bool OpenTable(Reader read, TClientDataSet& ds)
-{
+bool OpenTable(Reader read, TClientDataSet& ds) {
     try {
         const rd::TextTable table = read();
-        if (table.columns.empty())
-            return false;
+        if (table.columns.empty()) return false;
         LoadTable(table, ds);
         return true;
     } catch (...) {
@@ -77,12 +67,9 @@ bool OpenTable(Reader read, TClientDataSet& ds)
 
 }  // namespace
 
-bool DataSetToCsvFile(std::string_view header, TClientDataSet& ds, const std::string& fileName)
-{
-    if (!ds.Active() || ds.RecordCount() == 0)
-        throw std::runtime_error("没有符合条件的数据");
-    if (rd::IsBlank(fileName))
-        throw std::runtime_error("文件名不正确");
+bool DataSetToCsvFile(std::string_view header, TClientDataSet& ds, const std::string& fileName) {
+    if (!ds.Active() || ds.RecordCount() == 0) throw std::runtime_error("没有符合条件的数据");
+    if (rd::IsBlank(fileName)) throw std::runtime_error("文件名不正确");
 
     ControlsDisabled disabled(ds);
     std::string text;
@@ -90,19 +77,16 @@ bool DataSetToCsvFile(std::string_view header, TClientDataSet& ds, const std::st
     if (!header.empty()) {
         text += header;
     } else {
-        for (int f = 0; f < ds.FieldCount(); ++f)
-            values[f] = ds.Fields(f).FieldName();
+        for (int f = 0; f < ds.FieldCount(); ++f) values[f] = ds.Fields(f).FieldName();
         text += rd::CsvLine(values);
     }
     text += "\r\n";
     ds.First();
     const int records = ds.RecordCount();
     for (int r = 0; r < records; ++r) {
-        for (int f = 0; f < ds.FieldCount(); ++f)
-            values[f] = ds.Fields(f).AsString();
+        for (int f = 0; f < ds.FieldCount(); ++f) values[f] = ds.Fields(f).AsString();
         text += rd::CsvLine(values) + "\r\n";
-        if (r + 1 < records)
-            ds.Next();
+        if (r + 1 < records) ds.Next();
     }
     try {
         platform::ReplaceFileDurably(fileName, rd::AnsiFromUtf8(text));
@@ -112,12 +96,10 @@ bool DataSetToCsvFile(std::string_view header, TClientDataSet& ds, const std::st
     return true;
 }
 
-bool OpenExcelSheet(const std::string& path, TClientDataSet& ds)
-{
+bool OpenExcelSheet(const std::string& path, TClientDataSet& ds) {
     return OpenTable([&] { return rd::ReadFirstSheet(path); }, ds);
 }
 
-bool OpenCsvFile(const std::string& path, TClientDataSet& ds)
-{
+bool OpenCsvFile(const std::string& path, TClientDataSet& ds) {
     return OpenTable([&] { return rd::ReadCsvFile(path); }, ds);
 }

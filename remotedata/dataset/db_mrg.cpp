@@ -4,32 +4,25 @@
 
 namespace {
 
-std::string LeaseTextFor(int seconds)
-{
+std::string LeaseTextFor(int seconds) {
     return seconds == 0 ? std::string() : std::to_string(seconds);
 }
 
 }  // namespace
 
-TDBMrg::TDBMrg(int ICreateBuffCount, Countdown countdown)
-{
-    for (int i = 0; i < ICreateBuffCount; ++i)
-        LeaseAnonymous(1);
+TDBMrg::TDBMrg(int ICreateBuffCount, Countdown countdown) {
+    for (int i = 0; i < ICreateBuffCount; ++i) LeaseAnonymous(1);
     if (countdown == Countdown::Thread)
         FThread_Check = std::jthread([this](std::stop_token stop) { RunCountdown(stop); });
 }
 
-TDBMrg::~TDBMrg()
-{
+TDBMrg::~TDBMrg() {
     FThread_Check.request_stop();
-    if (FThread_Check.joinable())
-        FThread_Check.join();
+    if (FThread_Check.joinable()) FThread_Check.join();
 }
 
-TClientDataSet* TDBMrg::AddEntry(std::string name, std::string lease)
-{
-    if (static_cast<int>(FPool.size()) >= FTotCount)
-        throw rd::DataSetError(kLimitMessage);
+TClientDataSet* TDBMrg::AddEntry(std::string name, std::string lease) {
+    if (static_cast<int>(FPool.size()) >= FTotCount) throw rd::DataSetError(kLimitMessage);
     auto dataset = std::make_unique<TClientDataSet>();
     dataset->SetName(std::move(name));
     dataset->SetTag(static_cast<std::intptr_t>(FPool.size()));
@@ -37,20 +30,16 @@ TClientDataSet* TDBMrg::AddEntry(std::string name, std::string lease)
     return FPool.back().dataset.get();
 }
 
-TClientDataSet* TDBMrg::GetAnQuery(const std::string& Iname)
-{
-    if (Iname.empty())
-        return nullptr;
+TClientDataSet* TDBMrg::GetAnQuery(const std::string& Iname) {
+    if (Iname.empty()) return nullptr;
     const std::string name = "MyPool" + Iname;
     std::lock_guard guard(lock_);
     for (const Entry& e : FPool)
-        if (e.dataset->Name() == name)
-            return e.dataset.get();
+        if (e.dataset->Name() == name) return e.dataset.get();
     return AddEntry(name, "-1");
 }
 
-TClientDataSet* TDBMrg::LeaseAnonymous(int leaseSeconds)
-{
+TClientDataSet* TDBMrg::LeaseAnonymous(int leaseSeconds) {
     const std::string lease = LeaseTextFor(leaseSeconds);
     std::lock_guard guard(lock_);
     for (Entry& e : FPool) {
@@ -59,19 +48,16 @@ TClientDataSet* TDBMrg::LeaseAnonymous(int leaseSeconds)
             return e.dataset.get();
         }
     }
-    if (static_cast<int>(FPool.size()) >= FTotCount)
-        throw rd::DataSetError(kLimitMessage);
+    if (static_cast<int>(FPool.size()) >= FTotCount) throw rd::DataSetError(kLimitMessage);
     ++FName;
     return AddEntry("MyPool" + std::to_string(FName), lease);
 }
 
-void TDBMrg::CountDown()
-{
+void TDBMrg::CountDown() {
     std::lock_guard guard(lock_);
     for (auto it = FPool.rbegin(); it != FPool.rend(); ++it) {
         std::string& lease = it->lease;
-        if (lease.empty() || lease == "-1")
-            continue;
+        if (lease.empty() || lease == "-1") continue;
         const auto seconds = rd::ParseInt64(lease);
         if (!seconds || *seconds == 0)
             lease.clear();
@@ -80,26 +66,22 @@ void TDBMrg::CountDown()
     }
 }
 
-int TDBMrg::Count() const
-{
+int TDBMrg::Count() const {
     std::lock_guard guard(lock_);
     return static_cast<int>(FPool.size());
 }
 
-std::string TDBMrg::LeaseText(int index) const
-{
+std::string TDBMrg::LeaseText(int index) const {
     std::lock_guard guard(lock_);
     return FPool.at(static_cast<std::size_t>(index)).lease;
 }
 
-TClientDataSet* TDBMrg::Dataset(int index) const
-{
+TClientDataSet* TDBMrg::Dataset(int index) const {
     std::lock_guard guard(lock_);
     return FPool.at(static_cast<std::size_t>(index)).dataset.get();
 }
 
-void TDBMrg::RunCountdown(std::stop_token stop)
-{
+void TDBMrg::RunCountdown(std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point CheckTime = Clock::now();
     while (!stop.stop_requested()) {

@@ -57,7 +57,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<Entry> FPool;
-    int FName = 0;                  // running number of the last anonymous entry
+    int FName = 0;  // running number of the last anonymous entry
     const int FTotCount = kMaxEntries;
-    std::jthread FThread_Check;     // last member: stopped before the pool goes
+    std::jthread FThread_Check;  // last member: stopped before the pool goes
 };

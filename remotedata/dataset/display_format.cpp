@@ -17,8 +17,7 @@ struct Digits {
     std::string fracDigits;  // as many as known
 };
 
-Digits DigitsOf(const Decimal& value)
-{
+Digits DigitsOf(const Decimal& value) {
     Digits d;
     std::string s = value.ToFixedString();
     if (!s.empty() && s.front() == '-') {
@@ -27,18 +26,15 @@ Digits DigitsOf(const Decimal& value)
     }
     const std::size_t point = s.find('.');
     d.intDigits = s.substr(0, point);
-    if (point != std::string::npos)
-        d.fracDigits = s.substr(point + 1);
+    if (point != std::string::npos) d.fracDigits = s.substr(point + 1);
     const std::size_t nz = d.intDigits.find_first_not_of('0');
     d.intDigits = nz == std::string::npos ? std::string() : d.intDigits.substr(nz);
     return d;
 }
 
-Digits DigitsOf(double value)
-{
+Digits DigitsOf(double value) {
     Digits d;
-    if (!std::isfinite(value) || value == 0)
-        return d;
+    if (!std::isfinite(value) || value == 0) return d;
     d.negative = value < 0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // 15 significant digits
@@ -59,15 +55,12 @@ Digits DigitsOf(double value)
 }
 
 // Keeps `decimals` fraction digits, rounding half away from zero.
-void RoundTo(Digits& d, int decimals)
-{
+void RoundTo(Digits& d, int decimals) {
     const std::size_t keep = static_cast<std::size_t>(decimals);
-    if (d.fracDigits.size() <= keep)
-        return;
+    if (d.fracDigits.size() <= keep) return;
     const bool up = d.fracDigits[keep] >= '5';
     d.fracDigits.resize(keep);
-    if (!up)
-        return;
+    if (!up) return;
     std::string all = d.intDigits + d.fracDigits;
     int i = static_cast<int>(all.size()) - 1;
     for (; i >= 0; --i) {
@@ -78,8 +71,7 @@ void RoundTo(Digits& d, int decimals)
             break;
         }
     }
-    if (i < 0)
-        all.insert(all.begin(), '1');
+    if (i < 0) all.insert(all.begin(), '1');
     const std::size_t intCount = all.size() - keep;
     d.intDigits = all.substr(0, intCount);
     d.fracDigits = all.substr(intCount);
@@ -87,8 +79,7 @@ void RoundTo(Digits& d, int decimals)
     d.intDigits = nz == std::string::npos ? std::string() : d.intDigits.substr(nz);
 }
 
-bool IsZero(const Digits& d)
-{
+bool IsZero(const Digits& d) {
     return d.intDigits.empty() && d.fracDigits.find_first_not_of('0') == std::string::npos;
 }
 
@@ -100,14 +91,12 @@ struct NumberSection {
     bool grouping = false;
 };
 
-std::vector<std::string> SplitSections(std::string_view pattern)
-{
+std::vector<std::string> SplitSections(std::string_view pattern) {
     std::vector<std::string> sections(1);
     char quote = 0;
     for (char c : pattern) {
         if (quote) {
-            if (c == quote)
-                quote = 0;
+            if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ';') {
@@ -119,8 +108,7 @@ std::vector<std::string> SplitSections(std::string_view pattern)
     return sections;
 }
 
-NumberSection ParseSection(std::string_view section)
-{
+NumberSection ParseSection(std::string_view section) {
     NumberSection s;
     bool inNumber = false, afterPoint = false, seenZero = false;
     int fracPos = 0;
@@ -152,45 +140,36 @@ NumberSection ParseSection(std::string_view section)
         if (c == '.') {
             afterPoint = true;
         } else if (c == ',') {
-            if (!afterPoint)
-                s.grouping = true;
+            if (!afterPoint) s.grouping = true;
         } else if (afterPoint) {
             ++fracPos;
             s.maxFrac = fracPos;
-            if (c == '0')
-                s.minFrac = fracPos;
+            if (c == '0') s.minFrac = fracPos;
         } else {
-            if (c == '0')
-                seenZero = true;
-            if (seenZero)
-                ++s.minInt;
+            if (c == '0') seenZero = true;
+            if (seenZero) ++s.minInt;
         }
     }
     return s;
 }
 
-std::string Grouped(const std::string& digits)
-{
+std::string Grouped(const std::string& digits) {
     std::string out;
     const std::size_t n = digits.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += ',';
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
         out += digits[i];
     }
     return out;
 }
 
-std::string FormatDigits(std::string_view pattern, Digits d)
-{
+std::string FormatDigits(std::string_view pattern, Digits d) {
     if (pattern.empty()) {
         // No pattern: the general form.
         std::string s = d.intDigits.empty() ? "0" : d.intDigits;
         std::string frac = d.fracDigits;
-        while (!frac.empty() && frac.back() == '0')
-            frac.pop_back();
-        if (!frac.empty())
-            s += "." + frac;
+        while (!frac.empty() && frac.back() == '0') frac.pop_back();
+        if (!frac.empty()) s += "." + frac;
         return (d.negative && !IsZero(d) ? "-" : "") + s;
     }
     const std::vector<std::string> sections = SplitSections(pattern);
@@ -207,57 +186,45 @@ std::string FormatDigits(std::string_view pattern, Digits d)
     std::string intPart = d.intDigits;
     if (intPart.size() < static_cast<std::size_t>(s.minInt))
         intPart.insert(0, static_cast<std::size_t>(s.minInt) - intPart.size(), '0');
-    if (s.grouping)
-        intPart = Grouped(intPart);
+    if (s.grouping) intPart = Grouped(intPart);
     std::string frac = d.fracDigits;
     frac.resize(static_cast<std::size_t>(s.maxFrac), '0');
-    while (frac.size() > static_cast<std::size_t>(s.minFrac) && frac.back() == '0')
-        frac.pop_back();
+    while (frac.size() > static_cast<std::size_t>(s.minFrac) && frac.back() == '0') frac.pop_back();
     std::string out;
-    if (d.negative && !signFromPattern && !IsZero(d))
-        out += '-';
+    if (d.negative && !signFromPattern && !IsZero(d)) out += '-';
     out += s.prefix;
     out += intPart;
-    if (!frac.empty())
-        out += "." + frac;
+    if (!frac.empty()) out += "." + frac;
     out += s.suffix;
     return out;
 }
 
-void AppendPadded(std::string& out, int value, int width)
-{
+void AppendPadded(std::string& out, int value, int width) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*d", width, value);
     out += buf;
 }
 
-bool StartsWithNoCase(std::string_view s, std::size_t pos, std::string_view word)
-{
-    if (s.size() - pos < word.size())
-        return false;
+bool StartsWithNoCase(std::string_view s, std::size_t pos, std::string_view word) {
+    if (s.size() - pos < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (platform::AsciiLowerChar(s[pos + i]) != word[i])
-            return false;
+        if (platform::AsciiLowerChar(s[pos + i]) != word[i]) return false;
     }
     return true;
 }
 
 }  // namespace
 
-std::string FormatFloat(std::string_view pattern, double value)
-{
-    if (!std::isfinite(value))
-        return FloatToText(value);
+std::string FormatFloat(std::string_view pattern, double value) {
+    if (!std::isfinite(value)) return FloatToText(value);
     return FormatDigits(pattern, DigitsOf(value));
 }
 
-std::string FormatFloat(std::string_view pattern, const Decimal& value)
-{
+std::string FormatFloat(std::string_view pattern, const Decimal& value) {
     return FormatDigits(pattern, DigitsOf(value));
 }
 
-std::string FormatDateTime(std::string_view pattern, DateTime value)
-{
+std::string FormatDateTime(std::string_view pattern, DateTime value) {
     const DateTime::Parts p = value.ToParts();
     std::string out;
     bool lastWasHour = false;
@@ -272,8 +239,7 @@ std::string FormatDateTime(std::string_view pattern, DateTime value)
         }
         auto run = [&](char letter) {
             std::size_t n = 0;
-            while (i + n < pattern.size() && (pattern[i + n] | 0x20) == letter)
-                ++n;
+            while (i + n < pattern.size() && (pattern[i + n] | 0x20) == letter) ++n;
             return n;
         };
         const char lower = static_cast<char>(c | 0x20);
@@ -318,8 +284,7 @@ std::string FormatDateTime(std::string_view pattern, DateTime value)
             // A separator between hour and minutes keeps "hh:mm" meaning minutes.
             out += c;
             ++i;
-            if (c == ':' || c == ' ')
-                continue;
+            if (c == ':' || c == ' ') continue;
         }
         lastWasHour = lastWasHour && (c == ':' || c == ' ');
     }

@@ -15,14 +15,14 @@ namespace rd {
 // Declared data type of a column. The numbers are the type codes of the data
 // packet (data_packet.md) and never change.
 enum class FieldType : std::uint8_t {
-    String = 1,     // varchar, char, nvarchar: UTF-8 text, size = declared length
-    Smallint = 2,   // smallint
-    Integer = 3,    // int
-    Word = 4,       // unsigned 16-bit
-    Boolean = 5,    // bit
-    Float = 6,      // float, real
-    Currency = 7,   // money, smallmoney: 4 decimals kept exactly
-    BCD = 8,        // decimal(p,s), numeric(p,s): s decimals kept exactly
+    String = 1,    // varchar, char, nvarchar: UTF-8 text, size = declared length
+    Smallint = 2,  // smallint
+    Integer = 3,   // int
+    Word = 4,      // unsigned 16-bit
+    Boolean = 5,   // bit
+    Float = 6,     // float, real
+    Currency = 7,  // money, smallmoney: 4 decimals kept exactly
+    BCD = 8,       // decimal(p,s), numeric(p,s): s decimals kept exactly
     Date = 9,
     Time = 10,
     DateTime = 11,  // datetime, smalldatetime

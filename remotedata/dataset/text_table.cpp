@@ -7,18 +7,13 @@
 #include "platform/text/ascii.h"
 
 namespace rd {
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-TextTable TableFromRecords(std::vector<std::vector<std::string>> records)
-{
+TextTable TableFromRecords(std::vector<std::vector<std::string>> records) {
     TextTable table;
-    if (records.empty())
-        return table;
+    if (records.empty()) return table;
     std::size_t width = 0;
-    for (const auto& record : records)
-        width = std::max(width, record.size());
+    for (const auto& record : records) width = std::max(width, record.size());
 
     std::vector<std::string> header = std::move(records.front());
     header.resize(width);
@@ -26,8 +21,7 @@ TextTable TableFromRecords(std::vector<std::vector<std::string>> records)
         std::string name(platform::TrimBlank(header[i]));
         const bool taken = std::any_of(table.columns.begin(), table.columns.end(),
                                        [&](const std::string& used) { return platform::AsciiEqualNoCase(used, name); });
-        if (name.empty() || taken)
-            name = "F" + std::to_string(i + 1);
+        if (name.empty() || taken) name = "F" + std::to_string(i + 1);
         table.columns.push_back(std::move(name));
     }
     for (std::size_t r = 1; r < records.size(); ++r) {

@@ -55,10 +55,7 @@ struct Decimal {
     std::string ToFixedString() const;
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return Compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
-    {
-        return Compare(a, b) <=> 0;
-    }
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return Compare(a, b) <=> 0; }
     static int Compare(const Decimal& a, const Decimal& b);
 };
 
@@ -71,8 +68,8 @@ struct DateTime {
         int hour = 0, minute = 0, second = 0, millisecond = 0;
     };
 
-    static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                              int second = 0, int millisecond = 0);
+    static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                              int millisecond = 0);
     Parts ToParts() const;
     // "yyyy-mm-dd", optionally followed by a blank or "T" and "hh:nn",
     // ":ss" and ".zzz"; "/" is accepted in place of "-". Invalid calendar
@@ -108,9 +105,7 @@ public:
     // Signed integers up to 32 bits are Int32, wider ones and unsigned 32-bit
     // ones Int64, so any integer type converts without a cast.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Variant(T v)
-    {
+    requires(!std::same_as<T, bool>) Variant(T v) {
         if constexpr (std::is_signed_v<T> ? sizeof(T) <= 4 : sizeof(T) < 4)
             v_ = static_cast<std::int32_t>(v);
         else
@@ -158,8 +153,8 @@ public:
     friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
 private:
-    std::variant<std::monostate, std::int32_t, std::int64_t, double, rd::Decimal, bool, rd::DateTime,
-                 std::string, GuidText, BlobBytes>
+    std::variant<std::monostate, std::int32_t, std::int64_t, double, rd::Decimal, bool, rd::DateTime, std::string,
+                 GuidText, BlobBytes>
         v_;
 };
 

@@ -9,20 +9,16 @@ namespace {
 
 class Workbook {
 public:
-    explicit Workbook(const std::string& path)
-    {
+    explicit Workbook(const std::string& path) {
         // The library wants its handle closed even when opening failed.
         if (freexl_open(path.c_str(), &handle_) != FREEXL_OK) {
-            if (handle_)
-                freexl_close(handle_);
+            if (handle_) freexl_close(handle_);
             handle_ = nullptr;
             throw SheetError("cannot open workbook " + path);
         }
     }
-    ~Workbook()
-    {
-        if (handle_)
-            freexl_close(handle_);
+    ~Workbook() {
+        if (handle_) freexl_close(handle_);
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -33,35 +29,32 @@ private:
     const void* handle_ = nullptr;
 };
 
-std::string ShortestNumber(double value)
-{
+std::string ShortestNumber(double value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-std::string CellText(const FreeXL_CellValue& cell)
-{
+std::string CellText(const FreeXL_CellValue& cell) {
     switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return std::to_string(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return ShortestNumber(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? std::string(cell.value.text_value) : std::string();
-    default:
-        return {};
+        case FREEXL_CELL_INT:
+            return std::to_string(cell.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return ShortestNumber(cell.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            return cell.value.text_value ? std::string(cell.value.text_value) : std::string();
+        default:
+            return {};
     }
 }
 
 }  // namespace
 
-TextTable ReadFirstSheet(const std::string& path)
-{
+TextTable ReadFirstSheet(const std::string& path) {
     Workbook book(path);
     unsigned int sheets = 0;
     if (freexl_get_info(book.handle(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)

@@ -12,13 +12,11 @@
 
 namespace {
 
-std::string Trim(std::string_view text)
-{
+std::string Trim(std::string_view text) {
     return std::string(platform::TrimBlank(text));
 }
 
-[[noreturn]] void ThrowFileError(const std::string& what, const std::string& path)
-{
+[[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
     throw std::system_error(errno ? errno : EIO, std::generic_category(), what + " " + path);
 }
 
@@ -26,38 +24,30 @@ std::unique_ptr<TCFGer> g_config;
 
 }  // namespace
 
-TCFGer::TCFGer(const std::string& ICfg)
-    : path_(ICfg)
-{
+TCFGer::TCFGer(const std::string& ICfg) : path_(ICfg) {
     platform::CreateFileIfMissing(path_);
     Load();
 }
 
-TCFGer::~TCFGer()
-{
-    if (!changed_)
-        return;
+TCFGer::~TCFGer() {
+    if (!changed_) return;
     try {
         UpdateFile();
     } catch (...) {
     }
 }
 
-void TCFGer::Load()
-{
+void TCFGer::Load() {
     std::ifstream in(path_, std::ios::binary);
-    if (!in)
-        ThrowFileError("cannot read", path_);
+    if (!in) ThrowFileError("cannot read", path_);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    if (in.bad())
-        ThrowFileError("cannot read", path_);
+    if (in.bad()) ThrowFileError("cannot read", path_);
 
     std::istringstream lines(rd::Utf8FromAnsi(bytes.str()));
     opter.push_back(Section{"", false, {}});  // lines before the first header
     for (std::string text; std::getline(lines, text);) {
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
         const std::string trimmed = Trim(text);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             opter.push_back(Section{Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2)), true, {}});
@@ -77,67 +67,53 @@ void TCFGer::Load()
     }
 }
 
-void TCFGer::SetSecton(std::string_view iSecton)
-{
+void TCFGer::SetSecton(std::string_view iSecton) {
     CurrSecton = std::string(iSecton);
 }
 
-const TCFGer::Line* TCFGer::Find(std::string_view name) const
-{
+const TCFGer::Line* TCFGer::Find(std::string_view name) const {
     for (const auto& section : opter) {
-        if (!section.hasHeader || !platform::AsciiEqualNoCase(section.name, CurrSecton))
-            continue;
+        if (!section.hasHeader || !platform::AsciiEqualNoCase(section.name, CurrSecton)) continue;
         for (const auto& line : section.lines)
-            if (line.isEntry && platform::AsciiEqualNoCase(line.key, name))
-                return &line;
+            if (line.isEntry && platform::AsciiEqualNoCase(line.key, name)) return &line;
     }
     return nullptr;
 }
 
-std::string TCFGer::ReadString(std::string_view IName, std::string_view IDefaultValue) const
-{
+std::string TCFGer::ReadString(std::string_view IName, std::string_view IDefaultValue) const {
     const Line* line = Find(IName);
-    if (!line || line->value.empty())
-        return std::string(IDefaultValue);
+    if (!line || line->value.empty()) return std::string(IDefaultValue);
     return line->value;
 }
 
-int TCFGer::Readint(std::string_view IName, int IDefaultValue) const
-{
+int TCFGer::Readint(std::string_view IName, int IDefaultValue) const {
     const Line* line = Find(IName);
-    if (!line)
-        return IDefaultValue;
+    if (!line) return IDefaultValue;
     return rd::TryParseInt32(line->value).value_or(IDefaultValue);
 }
 
-bool TCFGer::ReadBoolean(std::string_view IName, bool IDefaultValue) const
-{
+bool TCFGer::ReadBoolean(std::string_view IName, bool IDefaultValue) const {
     return Readint(IName, IDefaultValue ? 1 : 0) != 0;
 }
 
-rd::DateTime TCFGer::ReadDateTime(std::string_view IName, rd::DateTime IDefaultValue) const
-{
+rd::DateTime TCFGer::ReadDateTime(std::string_view IName, rd::DateTime IDefaultValue) const {
     const Line* line = Find(IName);
-    if (!line)
-        return IDefaultValue;
+    if (!line) return IDefaultValue;
     return rd::ParseDateTimeText(line->value).value_or(IDefaultValue);
 }
 
-void TCFGer::WriteString(std::string_view IName, std::string_view IValue)
-{
+void TCFGer::WriteString(std::string_view IName, std::string_view IValue) {
     changed_ = true;
     Section* target = nullptr;
     for (auto& section : opter) {
-        if (!section.hasHeader || !platform::AsciiEqualNoCase(section.name, CurrSecton))
-            continue;
+        if (!section.hasHeader || !platform::AsciiEqualNoCase(section.name, CurrSecton)) continue;
         for (auto& line : section.lines) {
             if (line.isEntry && platform::AsciiEqualNoCase(line.key, IName)) {
                 line.value = std::string(IValue);
                 return;
             }
         }
-        if (!target)
-            target = &section;
+        if (!target) target = &section;
     }
     if (!target) {
         opter.push_back(Section{CurrSecton, true, {}});
@@ -145,8 +121,7 @@ void TCFGer::WriteString(std::string_view IName, std::string_view IValue)
     }
     // A new key goes after the section's last key, before trailing blank lines.
     auto at = target->lines.end();
-    while (at != target->lines.begin() && !std::prev(at)->isEntry && Trim(std::prev(at)->raw).empty())
-        --at;
+    while (at != target->lines.begin() && !std::prev(at)->isEntry && Trim(std::prev(at)->raw).empty()) --at;
     Line line;
     line.key = std::string(IName);
     line.value = std::string(IValue);
@@ -154,30 +129,25 @@ void TCFGer::WriteString(std::string_view IName, std::string_view IValue)
     target->lines.insert(at, std::move(line));
 }
 
-void TCFGer::Writeint(std::string_view IName, int IValue)
-{
+void TCFGer::Writeint(std::string_view IName, int IValue) {
     WriteString(IName, std::to_string(IValue));
 }
 
-void TCFGer::WriteBoolean(std::string_view IName, bool IValue)
-{
+void TCFGer::WriteBoolean(std::string_view IName, bool IValue) {
     WriteString(IName, IValue ? "1" : "0");
 }
 
-void TCFGer::WriteDateTime(std::string_view IName, rd::DateTime IValue)
-{
+void TCFGer::WriteDateTime(std::string_view IName, rd::DateTime IValue) {
     WriteString(IName, IValue.ToString());
 }
 
-std::string TCFGer::Serialise() const
-{
+std::string TCFGer::Serialise() const {
     std::string out;
     bool endsWithBlank = true;
     for (const Section& section : opter) {
         if (section.hasHeader) {
             // Sections stay apart by a blank line, as the desktop tools write them.
-            if (!endsWithBlank)
-                out += "\r\n";
+            if (!endsWithBlank) out += "\r\n";
             out += "[" + section.name + "]\r\n";
         }
         endsWithBlank = !section.hasHeader;
@@ -189,25 +159,21 @@ std::string TCFGer::Serialise() const
     return rd::AnsiFromUtf8(out);
 }
 
-void TCFGer::UpdateFile()
-{
+void TCFGer::UpdateFile() {
     platform::ReplaceFileDurably(path_, Serialise());
     changed_ = false;
 }
 
-TCFGer& OpenConfigFile(const std::string& path)
-{
+TCFGer& OpenConfigFile(const std::string& path) {
     g_config.reset();
     g_config = std::make_unique<TCFGer>(path);
     return *g_config;
 }
 
-TCFGer* ConfigFile()
-{
+TCFGer* ConfigFile() {
     return g_config.get();
 }
 
-void CloseConfigFile()
-{
+void CloseConfigFile() {
     g_config.reset();
 }

@@ -14,22 +14,18 @@ std::mutex g_logLock;
 
 }  // namespace
 
-std::string DailyLogFileName(std::string_view logName, DateTime now)
-{
-    if (!logName.empty())
-        return std::string(logName) + ".log";
+std::string DailyLogFileName(std::string_view logName, DateTime now) {
+    if (!logName.empty()) return std::string(logName) + ".log";
     std::string date = FormatDateText(now);
     std::erase(date, '-');
     return date + ".log";
 }
 
-std::string DailyLogLine(std::string_view text, DateTime now)
-{
+std::string DailyLogLine(std::string_view text, DateTime now) {
     return now.ToString() + "：" + std::string(text) + "\r\n";
 }
 
-void AppendDailyLog(const std::string& folder, std::string_view text, std::string_view logName, DateTime now)
-{
+void AppendDailyLog(const std::string& folder, std::string_view text, std::string_view logName, DateTime now) {
     try {
         const std::string path = folder + DailyLogFileName(logName, now);
         const std::string line = AnsiFromUtf8(DailyLogLine(text, now));
@@ -42,8 +38,7 @@ void AppendDailyLog(const std::string& folder, std::string_view text, std::strin
 
 }  // namespace rd
 
-void WriteDailyLog(std::string_view text, std::string_view logName)
-{
+void WriteDailyLog(std::string_view text, std::string_view logName) {
     try {
         rd::AppendDailyLog(GetAppDirectory(), text, logName, rd::LocalNow());
     } catch (...) {

@@ -56,21 +56,20 @@ struct DecompressorDeleter {
 libdeflate_compressor& Compressor(int level) {
     thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[kMaxCompressionLevel + 1];
     auto& c = compressors[level];
-    if (!c)
-        c.reset(libdeflate_alloc_compressor(level));
-    if (!c)
-        throw CompressedStreamError("the compressor could not be made (out of memory)");
+    if (!c) c.reset(libdeflate_alloc_compressor(level));
+    if (!c) throw CompressedStreamError("the compressor could not be made (out of memory)");
     return *c;
 }
 
 libdeflate_decompressor& Decompressor() {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
-    if (!d)
-        throw CompressedStreamError("the decompressor could not be made (out of memory)");
+    if (!d) throw CompressedStreamError("the decompressor could not be made (out of memory)");
     return *d;
 }
 
-std::size_t ZlibBound(int level, std::size_t size) { return libdeflate_zlib_compress_bound(&Compressor(level), size); }
+std::size_t ZlibBound(int level, std::size_t size) {
+    return libdeflate_zlib_compress_bound(&Compressor(level), size);
+}
 
 std::size_t ZlibCompress(int level, std::string_view content, char* out, std::size_t room) {
     return libdeflate_zlib_compress(&Compressor(level), content.data(), content.size(), out, room);
@@ -80,22 +79,24 @@ void Inflate(std::string_view zdata, char* out, uint64_t original) {
     std::size_t produced = 0;
     libdeflate_result rc =
         libdeflate_zlib_decompress(&Decompressor(), zdata.data(), zdata.size(), out, original, &produced);
-    if (rc == LIBDEFLATE_SUCCESS && produced == original)
-        return;
+    if (rc == LIBDEFLATE_SUCCESS && produced == original) return;
     switch (rc) {
-    case LIBDEFLATE_SUCCESS:
-    case LIBDEFLATE_SHORT_OUTPUT:
-        Damaged("its length says " + std::to_string(original) + " bytes but the zlib data yield " +
-                std::to_string(produced));
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
-        Damaged("the zlib data hold more than the " + std::to_string(original) + " bytes its length says");
-    default: Damaged("the zlib data are not valid");
+        case LIBDEFLATE_SUCCESS:
+        case LIBDEFLATE_SHORT_OUTPUT:
+            Damaged("its length says " + std::to_string(original) + " bytes but the zlib data yield " +
+                    std::to_string(produced));
+        case LIBDEFLATE_INSUFFICIENT_SPACE:
+            Damaged("the zlib data hold more than the " + std::to_string(original) + " bytes its length says");
+        default:
+            Damaged("the zlib data are not valid");
     }
 }
 
 #else
 
-std::size_t ZlibBound(int, std::size_t size) { return compressBound(static_cast<uLong>(size)); }
+std::size_t ZlibBound(int, std::size_t size) {
+    return compressBound(static_cast<uLong>(size));
+}
 
 std::size_t ZlibCompress(int level, std::string_view content, char* out, std::size_t room) {
     uLongf size = static_cast<uLongf>(room);
@@ -106,8 +107,7 @@ std::size_t ZlibCompress(int level, std::string_view content, char* out, std::si
 
 void Inflate(std::string_view zdata, char* out, uint64_t original) {
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw CompressedStreamError("zlib could not start inflating");
+    if (inflateInit(&zs) != Z_OK) throw CompressedStreamError("zlib could not start inflating");
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zdata.data()));
     zs.avail_in = static_cast<uInt>(zdata.size());
     zs.next_out = reinterpret_cast<Bytef*>(out);
@@ -116,10 +116,8 @@ void Inflate(std::string_view zdata, char* out, uint64_t original) {
     uint64_t produced = zs.total_out;
     std::string zlibMessage = zs.msg ? zs.msg : "data error";
     inflateEnd(&zs);
-    if (rc == Z_STREAM_END && produced == original)
-        return;
-    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-        Damaged("the zlib data are not valid (" + zlibMessage + ")");
+    if (rc == Z_STREAM_END && produced == original) return;
+    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) Damaged("the zlib data are not valid (" + zlibMessage + ")");
     if (rc == Z_BUF_ERROR && zs.avail_out == 0)
         Damaged("the zlib data hold more than the " + std::to_string(original) + " bytes its length says");
     Damaged("its length says " + std::to_string(original) + " bytes but the zlib data yield " +
@@ -130,13 +128,16 @@ void Inflate(std::string_view zdata, char* out, uint64_t original) {
 
 }  // namespace
 
-void SetCompressionLevel(int level) { g_level = std::clamp(level, kMinCompressionLevel, kMaxCompressionLevel); }
+void SetCompressionLevel(int level) {
+    g_level = std::clamp(level, kMinCompressionLevel, kMaxCompressionLevel);
+}
 
-int CompressionLevel() { return g_level; }
+int CompressionLevel() {
+    return g_level;
+}
 
 void AppendCompressed(std::string& out, std::string_view content) {
-    if (content.empty())
-        return;
+    if (content.empty()) return;
     const int level = g_level;
     const std::size_t start = out.size();
     const std::size_t bound = ZlibBound(level, content.size());
@@ -158,7 +159,8 @@ void WriteZippedBlock(ByteWriter& writer, std::string_view content) {
     const std::size_t size = out.size() - countAt - 4;
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         out.resize(countAt);
-        throw CompressedStreamError("a zipped block of " + std::to_string(size) + " bytes does not fit an int32 length");
+        throw CompressedStreamError("a zipped block of " + std::to_string(size) +
+                                    " bytes does not fit an int32 length");
     }
     std::string count;
     PutInt32BE(count, static_cast<int32_t>(size));
@@ -191,21 +193,18 @@ void DecompressInto(std::string_view stream, std::string& out, uint64_t maxOrigi
     out.swap(spare);
     // The caller's former content is of no use; a very large one is not
     // kept alive on this thread.
-    if (spare.capacity() > (std::size_t{64} << 20))
-        std::string().swap(spare);
+    if (spare.capacity() > (std::size_t{64} << 20)) std::string().swap(spare);
 }
 
 }  // namespace rd
 
 void CompressStreamInPlace(std::string& stream) {
-    if (stream.empty())
-        return;
+    if (stream.empty()) return;
     stream = rd::CompressBytes(stream);
 }
 
 void DecompressStreamInPlace(std::string& stream, uint64_t maxOriginal) {
-    if (stream.empty())
-        return;
+    if (stream.empty()) return;
     // The view stays valid until the swap at the very end.
     rd::DecompressInto(stream, stream, maxOriginal);
 }

@@ -21,10 +21,8 @@ bool IsPlainNamePart(std::string_view name) {
 }
 
 bool IsSafeExtension(std::string_view ext) {
-    if (ext.empty())
-        return true;
-    if (ext.front() != '.' || ext == "." || ext.find("..") != std::string_view::npos)
-        return false;
+    if (ext.empty()) return true;
+    if (ext.front() != '.' || ext == "." || ext.find("..") != std::string_view::npos) return false;
     return IsPlainNamePart(ext);
 }
 
@@ -35,8 +33,7 @@ std::array<char, FileTrans::kSize> FileTrans::Encode() const {
         throw rd::WireError("file record: the name must be at most 32 hexadecimal digits, got \"" + Filename + "\"");
     std::string ext = Fileext.substr(0, kMaxExtLength);
     std::array<char, kSize> record{};
-    for (int i = 0; i < 8; ++i)
-        record[i] = static_cast<char>(Filesize >> (8 * i));
+    for (int i = 0; i < 8; ++i) record[i] = static_cast<char>(Filesize >> (8 * i));
     record[8] = static_cast<char>(Filename.size());
     std::memcpy(record.data() + 9, Filename.data(), Filename.size());
     record[41] = static_cast<char>(ext.size());

@@ -21,7 +21,9 @@ std::string TextFrame(int32_t command, std::string_view ansiText) {
     return Frame(command, ByteWriter().Text(ansiText).Data());
 }
 
-std::string BareFrame(int32_t command) { return Frame(command, {}); }
+std::string BareFrame(int32_t command) {
+    return Frame(command, {});
+}
 
 std::string BlobUpdateFrame(std::string_view ansiSql, std::string_view blob) {
     return Frame(kCmdBlobUpdate, ByteWriter().Text(ansiSql).Block(blob).Data());
@@ -29,8 +31,7 @@ std::string BlobUpdateFrame(std::string_view ansiSql, std::string_view blob) {
 
 std::string BatchExecFrame(const std::vector<std::string>& ansiStatements) {
     std::string text;
-    for (const auto& statement : ansiStatements)
-        text.append(statement).append("\r\n");
+    for (const auto& statement : ansiStatements) text.append(statement).append("\r\n");
     return Frame(kCmdBatchExec, ByteWriter().Block(CompressBytes(text)).Data());
 }
 
@@ -64,14 +65,12 @@ LoginRequest ParseLoginText(std::string_view text) {
     char quote = 0;
     auto flush = [&] {
         auto b = piece.find_first_not_of(' ');
-        if (b != std::string::npos)
-            pieces.push_back(piece.substr(b));
+        if (b != std::string::npos) pieces.push_back(piece.substr(b));
         piece.clear();
     };
     for (char ch : text) {
         if (quote) {
-            if (ch == quote)
-                quote = 0;
+            if (ch == quote) quote = 0;
             piece += ch;
         } else if (ch == '\'' || ch == '"') {
             quote = ch;
@@ -84,14 +83,12 @@ LoginRequest ParseLoginText(std::string_view text) {
     }
     flush();
     if (pieces.size() != 2)
-        throw WireError("a login text has an account and a password, got " + std::to_string(pieces.size()) +
-                        " pieces");
+        throw WireError("a login text has an account and a password, got " + std::to_string(pieces.size()) + " pieces");
     return {pieces[0], pieces[1]};
 }
 
 int32_t CheckFrameLength(int32_t length, int64_t maxBody) {
-    if (length < 4)
-        throw WireError("frame length " + std::to_string(length) + " is shorter than its command");
+    if (length < 4) throw WireError("frame length " + std::to_string(length) + " is shorter than its command");
     if (length > maxBody)
         throw WireError("frame length " + std::to_string(length) + " is above the " + std::to_string(maxBody) +
                         " bytes accepted");
@@ -135,15 +132,12 @@ std::vector<std::string> ParseBatchExecBody(std::string_view fields, uint64_t ma
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
+        if (text[i] != '\r' && text[i] != '\n') continue;
         lines.emplace_back(text, start, i - start);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size())
-        lines.emplace_back(text, start);
+    if (start < text.size()) lines.emplace_back(text, start);
     return lines;
 }
 

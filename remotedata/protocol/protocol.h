@@ -108,8 +108,7 @@ NextIdRequest ParseNextIdText(std::string_view text);
 
 // Body of command 110: the statements one per line (CR, LF or CR LF end a
 // line; a final line end adds no empty statement).
-std::vector<std::string> ParseBatchExecBody(std::string_view fields,
-                                            uint64_t maxOriginal = kDefaultMaxOriginalLength);
+std::vector<std::string> ParseBatchExecBody(std::string_view fields, uint64_t maxOriginal = kDefaultMaxOriginalLength);
 
 struct UploadRequest {
     FileTrans record;

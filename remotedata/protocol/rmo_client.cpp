@@ -23,8 +23,7 @@ constexpr auto kCloseReportWait = std::chrono::seconds(5);
 std::string ReplacePercentS(const std::string& format, const std::string& text) {
     std::string out = format;
     auto at = out.find("%s");
-    if (at != std::string::npos)
-        out.replace(at, 2, text);
+    if (at != std::string::npos) out.replace(at, 2, text);
     return out;
 }
 
@@ -33,8 +32,7 @@ bool StaysBelow(const std::filesystem::path& relative) {
     if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
         return false;
     for (const auto& part : relative)
-        if (part == "..")
-            return false;
+        if (part == "..") return false;
     return true;
 }
 
@@ -50,7 +48,9 @@ TRmoClient::TRmoClient(std::string loginKey, int keepAliveMs)
     OnCreate();
 }
 
-TRmoClient::~TRmoClient() { OnDestory(); }
+TRmoClient::~TRmoClient() {
+    OnDestory();
+}
 
 void TRmoClient::OnCreate() {
     IsSpeedGetID = true;
@@ -64,20 +64,17 @@ void TRmoClient::OnDestory() {
     timerEnabled_ = false;
     Ftimer.request_stop();
     timerWake_.notify_all();
-    if (Ftimer.joinable())
-        Ftimer.join();
+    if (Ftimer.joinable()) Ftimer.join();
     FIsDisConn = true;
     CloseConn();
     std::lock_guard lock(reconnectLock_);
-    if (reconnectThread_.joinable())
-        reconnectThread_.join();
+    if (reconnectThread_.joinable()) reconnectThread_.join();
     DisConn();
 }
 
 // ---- login --------------------------------------------------------------
 
-bool TRmoClient::ConnToSvr(const std::string& ISvrIP, int ISvrPort, const std::string& Iacc,
-                           const std::string& iPsd) {
+bool TRmoClient::ConnToSvr(const std::string& ISvrIP, int ISvrPort, const std::string& Iacc, const std::string& iPsd) {
     std::lock_guard lock(connLock_);
     return LoginLocked(ISvrIP, ISvrPort, Iacc, iPsd);
 }
@@ -93,16 +90,14 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
     Facc = acc;
     Fpsd = psd;
     FIsDisConn = false;
-    if (port <= 0 || port > 65535)
-        throw rd::RemoteError(rd::kConnectFailed);
+    if (port <= 0 || port > 65535) throw rd::RemoteError(rd::kConnectFailed);
     bool connected = false;
     try {
         connected = Connto(host, static_cast<uint16_t>(port));
     } catch (const std::exception&) {
         throw rd::RemoteError(rd::kConnectError);
     }
-    if (!connected)
-        throw rd::RemoteError(rd::kConnectFailed);
+    if (!connected) throw rd::RemoteError(rd::kConnectFailed);
     std::string passwordHex = psd.empty() ? std::string() : DesEncryptToHex(psd, loginKey_);
     Write(rd::LoginMessage(rd::AnsiFromUtf8(acc), passwordHex));
     const int32_t answer = Readinteger();
@@ -125,8 +120,7 @@ bool TRmoClient::LoginLocked(const std::string& host, int port, const std::strin
 }
 
 bool TRmoClient::ReConn(const std::string& ISvrIP, int IPort, const std::string& Iacc, const std::string& iPsd) {
-    if (!IsDottedIPv4(ISvrIP))
-        return false;
+    if (!IsDottedIPv4(ISvrIP)) return false;
     return ConnToSvr(ISvrIP, IPort == -1 ? FPort : IPort, Iacc, iPsd);
 }
 
@@ -150,8 +144,7 @@ void TRmoClient::DisConn() {
 bool TRmoClient::EnsureLoggedIn() {
     // A connect that failed leaves a socket handle without a link, so the
     // link itself is what counts.
-    if (LinkUp())
-        return true;
+    if (LinkUp()) return true;
     return LoginLocked(FHost, FPort, Facc, Fpsd);
 }
 
@@ -159,8 +152,7 @@ bool TRmoClient::EnsureLoggedIn() {
 
 void TRmoClient::DropUnreadBytes() {
     int unread = ReceiveLength();
-    if (unread > 0)
-        ReadStr(unread);
+    if (unread > 0) ReadStr(unread);
 }
 
 void TRmoClient::SendOrFail(const std::string& bytes) {
@@ -170,8 +162,7 @@ void TRmoClient::SendOrFail(const std::string& bytes) {
 }
 
 void TRmoClient::Record(int32_t command, std::vector<std::string> texts) {
-    if (OnSend)
-        OnSend(rd::SentRequest{command, std::move(texts)});
+    if (OnSend) OnSend(rd::SentRequest{command, std::move(texts)});
 }
 
 int32_t TRmoClient::ReadReplyHead() {
@@ -179,16 +170,14 @@ int32_t TRmoClient::ReadReplyHead() {
         // A push the service wrote just before our request reached it; once
         // it has the request, it holds pushes back until the reply is out.
         int32_t head = Readinteger();
-        if (head < rd::kShortestPushText || head > rd::kDefaultMaxFrameBody)
-            return head;
+        if (head < rd::kShortestPushText || head > rd::kDefaultMaxFrameBody) return head;
         ReadStr(head);
     }
 }
 
 int32_t TRmoClient::ReadStatus() {
     int32_t status = ReadReplyHead();
-    if (status == -1)
-        RaiseErrorText();
+    if (status == -1) RaiseErrorText();
     return status;
 }
 
@@ -200,8 +189,7 @@ void TRmoClient::RaiseErrorText(const std::string& format) {
 
 int TRmoClient::ExeSQl(const std::string& ISql) {
     std::lock_guard lock(connLock_);
-    if (!EnsureLoggedIn())
-        return -1;
+    if (!EnsureLoggedIn()) return -1;
     Record(rd::kCmdExecSql, {ISql});
     SendOrFail(rd::TextFrame(rd::kCmdExecSql, rd::AnsiFromUtf8(ISql)));
     return ReadStatus();
@@ -209,27 +197,23 @@ int TRmoClient::ExeSQl(const std::string& ISql) {
 
 int TRmoClient::BathExecSqls(const std::vector<std::string>& IsqlList) {
     std::lock_guard lock(connLock_);
-    if (!EnsureLoggedIn())
-        return -1;
+    if (!EnsureLoggedIn()) return -1;
     Record(rd::kCmdBatchExec, IsqlList);
     std::vector<std::string> ansi;
     ansi.reserve(IsqlList.size());
-    for (const auto& line : IsqlList)
-        ansi.push_back(rd::AnsiFromUtf8(line));
+    for (const auto& line : IsqlList) ansi.push_back(rd::AnsiFromUtf8(line));
     SendOrFail(rd::BatchExecFrame(ansi));
     return ReadStatus();
 }
 
 void TRmoClient::LoadPacket(TClientDataSet* dataset) {
     GetZipStream(gLmemStream);
-    if (!gLmemStream.empty() && dataset)
-        dataset->LoadFromPacketBytes(gLmemStream);
+    if (!gLmemStream.empty() && dataset) dataset->LoadFromPacketBytes(gLmemStream);
 }
 
 bool TRmoClient::OpenAndataSet(const std::string& ISql, TClientDataSet* IADoquery) {
     std::lock_guard lock(connLock_);
-    if (!EnsureLoggedIn())
-        return false;
+    if (!EnsureLoggedIn()) return false;
     Record(rd::kCmdOpenDataSet, {ISql});
     SendOrFail(rd::TextFrame(rd::kCmdOpenDataSet, rd::AnsiFromUtf8(ISql)));
     int32_t status = ReadStatus();
@@ -238,8 +222,7 @@ bool TRmoClient::OpenAndataSet(const std::string& ISql, TClientDataSet* IADoquer
         IADoquery->SetCommandText(ISql);
         ReadySqls(IADoquery);
     }
-    if (status == 1)
-        LoadPacket(IADoquery);
+    if (status == 1) LoadPacket(IADoquery);
     return true;
 }
 
@@ -253,8 +236,7 @@ int32_t TRmoClient::GetNewId(const std::string& field, const std::string& table)
 
 bool TRmoClient::UploadFile(const std::filesystem::path& Filepath, const FileTrans& Param) {
     std::ifstream in(Filepath, std::ios::binary);
-    if (!in)
-        throw rd::RemoteError("无法打开文件 " + Filepath.string());
+    if (!in) throw rd::RemoteError("无法打开文件 " + Filepath.string());
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     FileTrans record = Param;
     record.Filesize = content.size();
@@ -265,12 +247,10 @@ bool TRmoClient::UploadFile(const std::filesystem::path& Filepath, const FileTra
 
 bool TRmoClient::DownloadFile(const std::string& Filename) {
     std::filesystem::path relative = RelativeFromWireName(Filename);
-    if (!StaysBelow(relative))
-        return false;
+    if (!StaysBelow(relative)) return false;
     std::lock_guard lock(connLock_);
     SendOrFail(rd::TextFrame(rd::kCmdDownloadFile, rd::AnsiFromUtf8(Filename)));
-    if (ReadReplyHead() != 1)
-        return false;
+    if (ReadReplyHead() != 1) return false;
     std::filesystem::path target = DownloadFolder / relative;
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
@@ -282,15 +262,11 @@ bool TRmoClient::DownloadFile(const std::string& Filename) {
 bool TRmoClient::ExecProc(const std::string& iSQL, bool IsBackData, TClientDataSet* cds) {
     std::lock_guard lock(connLock_);
     SendOrFail(rd::TextFrame(IsBackData ? rd::kCmdExecProcRows : rd::kCmdExecProc, rd::AnsiFromUtf8(iSQL)));
-    if (ReadReplyHead() == -1)
-        RaiseErrorText(IsBackData ? "执行语句<%s>时发生错误。" : "错误: %s");
-    if (!IsBackData)
-        return true;
+    if (ReadReplyHead() == -1) RaiseErrorText(IsBackData ? "执行语句<%s>时发生错误。" : "错误: %s");
+    if (!IsBackData) return true;
     GetZipStream(gLmemStream);
-    if (!cds)
-        throw rd::RemoteError("返回的数据集没有指定载体。");
-    if (!gLmemStream.empty())
-        cds->LoadFromPacketBytes(gLmemStream);
+    if (!cds) throw rd::RemoteError("返回的数据集没有指定载体。");
+    if (!gLmemStream.empty()) cds->LoadFromPacketBytes(gLmemStream);
     return true;
 }
 
@@ -304,8 +280,7 @@ rd::UpdateInfo TRmoClient::GetUpdateInfo() {
     SendOrFail(rd::BareFrame(rd::kCmdUpdateInfo));
     rd::UpdateInfo info;
     info.status = ReadReplyHead();
-    if (info.status <= 0)
-        return info;
+    if (info.status <= 0) return info;
     auto readText = [this] {
         int32_t n = Readinteger();
         return n > 0 ? rd::Utf8FromAnsi(ReadStr(n)) : std::string();
@@ -321,11 +296,9 @@ rd::UpdateInfo TRmoClient::GetUpdateInfo() {
 bool TRmoClient::DownloadUpdateFile(const std::string& remotePath, const std::filesystem::path& target) {
     std::lock_guard lock(connLock_);
     SendOrFail(rd::TextFrame(rd::kCmdUpdateFile, rd::AnsiFromUtf8(remotePath)));
-    if (ReadReplyHead() != 1)
-        return false;
+    if (ReadReplyHead() != 1) return false;
     std::error_code ec;
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     int64_t size = GetZipFile(target);
     return std::filesystem::exists(target, ec) &&
            static_cast<int64_t>(std::filesystem::file_size(target, ec)) == size && !ec;
@@ -339,8 +312,7 @@ std::string TRmoClient::SelectOf(const TClientDataSet* dataset) const {
 
 void TRmoClient::StartTimer() {
     timerEnabled_ = true;
-    if (keepAliveMs_ <= 0 || Ftimer.joinable())
-        return;
+    if (keepAliveMs_ <= 0 || Ftimer.joinable()) return;
     Ftimer = std::jthread([this](std::stop_token stop) { TimerLoop(stop); });
 }
 
@@ -348,8 +320,7 @@ void TRmoClient::TimerLoop(std::stop_token stop) {
     std::unique_lock lock(timerLock_);
     while (!stop.stop_requested()) {
         timerWake_.wait_for(lock, stop, std::chrono::milliseconds(keepAliveMs_), [] { return false; });
-        if (stop.stop_requested())
-            break;
+        if (stop.stop_requested()) break;
         lock.unlock();
         OnReconnectTimer();
         lock.lock();
@@ -357,20 +328,16 @@ void TRmoClient::TimerLoop(std::stop_token stop) {
 }
 
 void TRmoClient::OnReconnectTimer() {
-    if (!timerEnabled_ || TimerTag == 1)
-        return;
+    if (!timerEnabled_ || TimerTag == 1) return;
     if ((LinkUp() && FisConning) || FIsDisConn) {
         // A request holding the connection keeps the link alive by itself.
         std::unique_lock lock(connLock_, std::try_to_lock);
-        if (!lock.owns_lock())
-            return;
+        if (!lock.owns_lock()) return;
         try {
             bool sent = LinkUp() && Write(rd::BareFrame(rd::kCmdKeepAlive)) == 12;
-            if (!sent && !FIsDisConn)
-                FisConning = false;
+            if (!sent && !FIsDisConn) FisConning = false;
         } catch (...) {
-            if (!FIsDisConn)
-                FisConning = false;
+            if (!FIsDisConn) FisConning = false;
         }
         return;
     }
@@ -379,15 +346,12 @@ void TRmoClient::OnReconnectTimer() {
 
 void TRmoClient::RunReconnect() {
     std::lock_guard lock(reconnectLock_);
-    if (TimerTag.exchange(1) == 1)
-        return;
-    if (reconnectThread_.joinable())
-        reconnectThread_.join();
+    if (TimerTag.exchange(1) == 1) return;
+    if (reconnectThread_.joinable()) reconnectThread_.join();
     reconnectThread_ = std::jthread([this] {
         try {
             std::lock_guard conn(connLock_);
-            if (!FIsDisConn && LoginLocked(FHost, FPort, Facc, Fpsd))
-                FisConning = true;
+            if (!FIsDisConn && LoginLocked(FHost, FPort, Facc, Fpsd)) FisConning = true;
         } catch (...) {
             // The next tick tries again.
         }
@@ -404,28 +368,23 @@ void TRmoClient::ReadySqls(TClientDataSet* IAdoquery) {
 
 std::string TRmoClient::TableOfSelect(const TClientDataSet& dataset) {
     auto refuse = [this](const char* message) {
-        if (OnPostMessage)
-            OnPostMessage(message);
+        if (OnPostMessage) OnPostMessage(message);
         throw rd::EAbort();
     };
     std::string sql = platform::AsciiLower(SelectOf(&dataset));
-    if (sql.empty() || sql.find("select") == std::string::npos)
-        refuse(rd::kPostNeedsSelect);
+    if (sql.empty() || sql.find("select") == std::string::npos) refuse(rd::kPostNeedsSelect);
     std::vector<std::string> tokens;
     std::size_t start = 0;
     while (true) {
         std::size_t space = sql.find(' ', start);
         tokens.push_back(sql.substr(start, space == std::string::npos ? std::string::npos : space - start));
-        if (space == std::string::npos)
-            break;
+        if (space == std::string::npos) break;
         start = space + 1;
     }
     auto from = std::find(tokens.begin(), tokens.end(), "from");
-    if (from == tokens.end() || from - tokens.begin() < 2)
-        refuse(rd::kPostSqlError);
+    if (from == tokens.end() || from - tokens.begin() < 2) refuse(rd::kPostSqlError);
     auto table = std::find_if(from + 1, tokens.end(), [](const std::string& t) { return !t.empty(); });
-    if (table == tokens.end())
-        refuse(rd::kPostSqlError);
+    if (table == tokens.end()) refuse(rd::kPostSqlError);
     return *table;
 }
 
@@ -443,26 +402,25 @@ std::string ValueText(const TField& field, Statement statement) {
     // A null number or flag has no text; written bare it would break the
     // statement, so it goes as null.
     switch (field.DataType()) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Byte:
-    case FieldType::Word:
-        return field.IsNull() ? "null" : std::to_string(field.AsLargeInt());
-    case FieldType::Float:
-        return field.IsNull() ? "null" : rd::SqlNumber(field.AsFloat());
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return field.IsNull() ? "null" : field.AsDecimal().ToString();
-    case FieldType::Boolean:
-        return field.IsNull() ? "null" : (field.AsBoolean() ? "-1" : "0");
-    case FieldType::Date:
-    case FieldType::DateTime:
-    case FieldType::Guid:
-        if (statement == Statement::Update && IsEmptyDateOrGuid(field))
-            return "null";
-        return rd::SqlQuoted(field.AsString());
-    default:
-        return rd::SqlQuoted(field.AsString());
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Byte:
+        case FieldType::Word:
+            return field.IsNull() ? "null" : std::to_string(field.AsLargeInt());
+        case FieldType::Float:
+            return field.IsNull() ? "null" : rd::SqlNumber(field.AsFloat());
+        case FieldType::Currency:
+        case FieldType::BCD:
+            return field.IsNull() ? "null" : field.AsDecimal().ToString();
+        case FieldType::Boolean:
+            return field.IsNull() ? "null" : (field.AsBoolean() ? "-1" : "0");
+        case FieldType::Date:
+        case FieldType::DateTime:
+        case FieldType::Guid:
+            if (statement == Statement::Update && IsEmptyDateOrGuid(field)) return "null";
+            return rd::SqlQuoted(field.AsString());
+        default:
+            return rd::SqlQuoted(field.AsString());
     }
 }
 
@@ -478,8 +436,7 @@ void TRmoClient::SendBlob(const std::string& table, const std::string& blobField
 
 void TRmoClient::AutoPost(TClientDataSet& DataSet) {
     std::string table = TableOfSelect(DataSet);
-    if (DataSet.FieldCount() == 0)
-        return;
+    if (DataSet.FieldCount() == 0) return;
     TField& key = DataSet.Fields(0);
     std::string blobName;
     std::string blobBytes;
@@ -494,34 +451,28 @@ void TRmoClient::AutoPost(TClientDataSet& DataSet) {
                 hasBlob = true;
                 blobName = field.FieldName();
                 blobBytes = field.IsNull() ? std::string() : field.AsBytes();
-                if (i == last && !sql.empty() && sql.back() == ',')
-                    sql.pop_back();
+                if (i == last && !sql.empty() && sql.back() == ',') sql.pop_back();
                 continue;
             }
             sql += field.FieldName() + "=" + ValueText(field, Statement::Update);
-            if (i != last)
-                sql += ",";
+            if (i != last) sql += ",";
         }
         sql += " where " + key.FieldName() + "=" + key.AsString();
         ExeSQl(sql);
-        if (hasBlob)
-            SendBlob(table, blobName, key.FieldName(), key.AsLargeInt(), blobBytes);
+        if (hasBlob) SendBlob(table, blobName, key.FieldName(), key.AsLargeInt(), blobBytes);
         return;
     }
 
-    if (DataSet.State() != TDataSetState::Insert)
-        return;
+    if (DataSet.State() != TDataSetState::Insert) return;
     IsInserIDfield = !key.ReadOnly();
     key.SetReadOnly(false);
-    if (rd::IsIntegerType(key.DataType()) || key.AutoIncrement())
-        key.SetAsInteger(GetNewId(key.FieldName(), table));
+    if (rd::IsIntegerType(key.DataType()) || key.AutoIncrement()) key.SetAsInteger(GetNewId(key.FieldName(), table));
     FSqlPart1 = "insert into " + table + "(";
     FSqlPart2.clear();
     bool first = true;
     for (int i = IsInserIDfield ? 0 : 1; i <= last; ++i) {
         const TField& field = DataSet.Fields(i);
-        if (field.IsNull() || field.AutoIncrement())
-            continue;
+        if (field.IsNull() || field.AutoIncrement()) continue;
         if (field.IsBlob()) {
             hasBlob = true;
             blobName = field.FieldName();
@@ -529,8 +480,7 @@ void TRmoClient::AutoPost(TClientDataSet& DataSet) {
             CompressStreamInPlace(blobBytes);
             continue;
         }
-        if (rd::IsBlank(field.AsString()))
-            continue;
+        if (rd::IsBlank(field.AsString())) continue;
         if (!first) {
             FSqlPart1 += ",";
             FSqlPart2 += ",";
@@ -540,14 +490,12 @@ void TRmoClient::AutoPost(TClientDataSet& DataSet) {
         FSqlPart2 += ValueText(field, Statement::Insert);
     }
     ExeSQl(FSqlPart1 + ") values (" + FSqlPart2 + ")");
-    if (hasBlob)
-        SendBlob(table, blobName, key.FieldName(), key.AsLargeInt(), blobBytes);
+    if (hasBlob) SendBlob(table, blobName, key.FieldName(), key.AsLargeInt(), blobBytes);
 }
 
 void TRmoClient::AutoDelete(TClientDataSet& DataSet) {
     std::string table = TableOfSelect(DataSet);
-    if (DataSet.FieldCount() == 0)
-        return;
+    if (DataSet.FieldCount() == 0) return;
     const TField& key = DataSet.Fields(0);
     ExeSQl("delete from " + table + " where " + key.FieldName() + "=" + std::to_string(key.AsLargeInt()));
 }

@@ -134,8 +134,8 @@ private:
     [[noreturn]] void RaiseErrorText(const std::string& format = "%s");
     void LoadPacket(TClientDataSet* dataset);
     std::string TableOfSelect(const TClientDataSet& dataset);
-    void SendBlob(const std::string& table, const std::string& blobField, const std::string& keyField,
-                  int64_t key, const std::string& bytes);
+    void SendBlob(const std::string& table, const std::string& blobField, const std::string& keyField, int64_t key,
+                  const std::string& bytes);
     void StartTimer();
     void TimerLoop(std::stop_token stop);
     void RunReconnect();

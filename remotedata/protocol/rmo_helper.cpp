@@ -12,12 +12,10 @@ std::string ResolveHostToIPv4(const std::string& host) {
     asio::ip::tcp::resolver resolver(io);
     asio::error_code ec;
     auto results = resolver.resolve(asio::ip::tcp::v4(), host, "", ec);
-    if (ec)
-        return host;
+    if (ec) return host;
     for (const auto& entry : results) {
         auto address = entry.endpoint().address();
-        if (address.is_v4())
-            return address.to_v4().to_string();
+        if (address.is_v4()) return address.to_v4().to_string();
     }
     return host;
 }
@@ -36,8 +34,7 @@ TRmoHelper::~TRmoHelper() {
     FRmoClient.reset();
 }
 
-bool TRmoHelper::ReConnSvr(const std::string& ISvrIP, int ISvrPort, const std::string& Iacc,
-                           const std::string& iPsd) {
+bool TRmoHelper::ReConnSvr(const std::string& ISvrIP, int ISvrPort, const std::string& Iacc, const std::string& iPsd) {
     std::string address = IsDottedIPv4(ISvrIP) ? ISvrIP : rd::ResolveHostToIPv4(ISvrIP);
     return FRmoClient->ReConn(address, ISvrPort, Iacc, iPsd);
 }
@@ -55,7 +52,9 @@ TClientDataSet* TRmoHelper::OpenDataset(TClientDataSet* IQry, const std::string&
     return IQry;
 }
 
-int TRmoHelper::ExecAnSql(const std::string& ISql) { return MyExec(ISql); }
+int TRmoHelper::ExecAnSql(const std::string& ISql) {
+    return MyExec(ISql);
+}
 
 int TRmoHelper::BathExecSqls(const std::vector<std::string>& IsqlList) {
     return FRmoClient->BathExecSqls(IsqlList);

@@ -4,24 +4,29 @@
 
 #include <fstream>
 
-TSocketClient::~TSocketClient() { CloseConn(); }
+TSocketClient::~TSocketClient() {
+    CloseConn();
+}
 
 void TSocketClient::SendAsioHead(int32_t Ilen) {
     Writeinteger(Ilen);
     Writeinteger(Ilen);
 }
 
-void TSocketClient::SendHead(int32_t ICmd) { Writeinteger(ICmd); }
+void TSocketClient::SendHead(int32_t ICmd) {
+    Writeinteger(ICmd);
+}
 
-int TSocketClient::WriteBuff(const void* obj, int32_t Ilen) { return Write(obj, Ilen); }
+int TSocketClient::WriteBuff(const void* obj, int32_t Ilen) {
+    return Write(obj, Ilen);
+}
 
 int TSocketClient::WriteStream(std::string_view Istream) {
     return Write(rd::ByteWriter().Block(Istream).Data());
 }
 
 int32_t TSocketClient::SendZIpStream(std::string& IStream, bool IisEnc) {
-    if (!IisEnc)
-        CompressStreamInPlace(IStream);
+    if (!IisEnc) CompressStreamInPlace(IStream);
     Write(rd::ByteWriter().Block(IStream).Data());
     return static_cast<int32_t>(IStream.size());
 }
@@ -29,8 +34,7 @@ int32_t TSocketClient::SendZIpStream(std::string& IStream, bool IisEnc) {
 void TSocketClient::ReadZippedBlock(std::string& block) {
     block.clear();
     int32_t n = Readinteger();
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     if (n > maxBlock_) {
         // The rest of the block cannot be skipped sensibly: the link ends.
         CloseConn();
@@ -50,12 +54,10 @@ void TSocketClient::GetZipStream(std::string& IStream) {
 int64_t TSocketClient::GetZipFile(const std::filesystem::path& IFileName) {
     std::string content;
     ReadZippedBlock(content);
-    if (content.empty())
-        return 0;
+    if (content.empty()) return 0;
     DecompressStreamInPlace(content);
     std::ofstream out(IFileName, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out || !out.flush()) {
         out.close();
         std::error_code ignored;

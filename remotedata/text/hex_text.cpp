@@ -2,8 +2,7 @@
 
 namespace rd {
 
-std::string HexFromBytes(std::string_view bytes)
-{
+std::string HexFromBytes(std::string_view bytes) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(bytes.size() * 2);
@@ -15,8 +14,7 @@ std::string HexFromBytes(std::string_view bytes)
     return hex;
 }
 
-int HexDigitValue(char c)
-{
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -3,8 +3,7 @@
 #include "remotedata/text/hex_text.h"
 #include "platform/system/machine_identity.h"
 
-std::string GetComputerNameText()
-{
+std::string GetComputerNameText() {
     try {
         return platform::HostName();
     } catch (...) {
@@ -12,12 +11,10 @@ std::string GetComputerNameText()
     }
 }
 
-std::string GetMacAddressText()
-{
+std::string GetMacAddressText() {
     try {
         const auto address = platform::IdentifyingAdapterAddress();
-        if (!address)
-            return {};
+        if (!address) return {};
         return rd::HexFromBytes(std::string_view(reinterpret_cast<const char*>(address->data()), address->size()));
     } catch (...) {
         return {};

@@ -13,12 +13,10 @@ constexpr const char* kTooLarge = "数值过大!";
 // The decimal digits of the amount's whole fen, without sign. The shortest
 // decimal text that reads back as the same double is the amount the user
 // typed, so 19.99 counts 1999 fen where 19.99 * 100 in binary would not.
-std::string FenDigits(double amount)
-{
+std::string FenDigits(double amount) {
     char buffer[400];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(amount), std::chars_format::fixed);
-    if (ec != std::errc())
-        throw std::overflow_error(kTooLarge);
+    if (ec != std::errc()) throw std::overflow_error(kTooLarge);
     const std::string text(buffer, end);
     const std::size_t point = text.find('.');
     std::string digits = text.substr(0, point);
@@ -31,15 +29,11 @@ std::string FenDigits(double amount)
 
 }  // namespace
 
-std::string MoneyToChineseCapital(double amount)
-{
-    if (!std::isfinite(amount))
-        throw std::overflow_error(kTooLarge);
-    if (amount == 0)
-        return kDigits[0];
+std::string MoneyToChineseCapital(double amount) {
+    if (!std::isfinite(amount)) throw std::overflow_error(kTooLarge);
+    if (amount == 0) return kDigits[0];
     const std::string s = FenDigits(amount);
-    if (s.size() > 18)
-        throw std::overflow_error(kTooLarge);
+    if (s.size() > 18) throw std::overflow_error(kTooLarge);
 
     std::string result = amount < 0 ? "负" : "";
     std::size_t characters = amount < 0 ? 1 : 0;
@@ -54,19 +48,15 @@ std::string MoneyToChineseCapital(double amount)
         const int d = s[i] - '0';
         const int p = length - 1 - i;  // power of ten in fen
         if (d == 0) {
-            if ((p == 6 || p == 10 || p == 14 || p == 18) && (p >= 8 || zeros < 3))
-                append(kLargeUnits[(p - 3) % 8]);
+            if ((p == 6 || p == 10 || p == 14 || p == 18) && (p >= 8 || zeros < 3)) append(kLargeUnits[(p - 3) % 8]);
             ++zeros;
-            if (p == 1 && length > 1 && !lastIsZero)
-                append(kDigits[0]);
+            if (p == 1 && length > 1 && !lastIsZero) append(kDigits[0]);
         } else {
-            if (zeros > 0 && p >= 2 && ((p - 1) % 4 != 0 || zeros >= 4))
-                append(kDigits[0]);
+            if (zeros > 0 && p >= 2 && ((p - 1) % 4 != 0 || zeros >= 4)) append(kDigits[0]);
             append(kDigits[d]);
             zeros = 0;
         }
-        if (d > 0 || p == 2)
-            append(p < 3 ? kSmallUnits[p] : kLargeUnits[(p - 3) % 8]);
+        if (d > 0 || p == 2) append(p < 3 ? kSmallUnits[p] : kLargeUnits[(p - 3) % 8]);
     }
     const std::size_t written = characters - (amount < 0 ? 1 : 0);
     if (written == 0) {

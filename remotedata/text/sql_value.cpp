@@ -21,8 +21,7 @@ std::string ToChars(double value, std::chars_format format, int precision = -1) 
 }  // namespace
 
 std::string SqlNumber(double value) {
-    if (!std::isfinite(value))
-        return "0";
+    if (!std::isfinite(value)) return "0";
     // Round to 15 significant digits first, then print that value in its
     // shortest positional form.
     char buffer[64];
@@ -33,8 +32,7 @@ std::string SqlNumber(double value) {
 }
 
 std::string SqlFixed(double value, int decimals) {
-    if (!std::isfinite(value))
-        value = 0;
+    if (!std::isfinite(value)) value = 0;
     return ToChars(value, std::chars_format::fixed, decimals);
 }
 
@@ -43,8 +41,7 @@ std::string SqlQuoted(std::string_view text) {
     out.reserve(text.size() + 2);
     out += '\'';
     for (char c : text) {
-        if (c == '\'')
-            out += '\'';
+        if (c == '\'') out += '\'';
         out += c;
     }
     out += '\'';
@@ -62,13 +59,11 @@ std::string SqlColumnExists(std::string_view table, std::string_view column) {
 }
 
 std::string SqlQuotedOneLine(std::string_view text) {
-    if (text.find_first_of("\r\n") == std::string_view::npos)
-        return SqlQuoted(text);
+    if (text.find_first_of("\r\n") == std::string_view::npos) return SqlQuoted(text);
     std::string out;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
+        if (text[i] != '\r' && text[i] != '\n') continue;
         out += SqlQuoted(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             out += "+char(13)+char(10)+";

@@ -17,8 +17,12 @@ std::atomic<ReplyWait> g_replyWait{ReplyWait::Signal};
 constexpr auto kReleaseRecheck = std::chrono::milliseconds(100);
 }  // namespace
 
-void SetReplyWait(ReplyWait mode) { g_replyWait = mode; }
-ReplyWait CurrentReplyWait() { return g_replyWait; }
+void SetReplyWait(ReplyWait mode) {
+    g_replyWait = mode;
+}
+ReplyWait CurrentReplyWait() {
+    return g_replyWait;
+}
 
 }  // namespace rd
 
@@ -29,8 +33,7 @@ TAsioClient::TAsioClient()
       clock_(rd::SteadyTickClock()) {}
 
 TAsioClient::~TAsioClient() {
-    if (clientkind == rd::kAcceptedKind)
-        return;
+    if (clientkind == rd::kAcceptedKind) return;
     TAsioSvr::TrackOutgoing(this, false);
     CloseConn();
     WaitForLibraryRelease();
@@ -87,8 +90,7 @@ bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
         CloseConn();
         WaitForLibraryRelease();
     }
-    if (Socketptr == 0 && !InitAsioClient())
-        return false;
+    if (Socketptr == 0 && !InitAsioClient()) return false;
     clientkind = rd::kOutgoingKind;
     TAsioSvr::TrackOutgoing(this, true);
     Socket->ResetReceive();
@@ -124,14 +126,12 @@ void TAsioClient::SendData(TPoolItem* Idata) {
 void TAsioClient::QueueSend(std::string_view bytes) {
     std::lock_guard lock(Socket->FSendLock);
     Socket->Writedata->append(bytes);
-    if (StartSendLocked())
-        NotifySentLocked();
+    if (StartSendLocked()) NotifySentLocked();
 }
 
 void TAsioClient::SendData() {
     std::lock_guard lock(Socket->FSendLock);
-    if (StartSendLocked())
-        NotifySentLocked();
+    if (StartSendLocked()) NotifySentLocked();
 }
 
 void TAsioClient::NotifySentLocked() {
@@ -147,8 +147,7 @@ void TAsioClient::NotifySentLocked() {
 }
 
 bool TAsioClient::StartSendLocked() {
-    if (SendRef >= 1 || !Socket->IshaveSenddata())
-        return false;
+    if (SendRef >= 1 || !Socket->IshaveSenddata()) return false;
     int32_t handle = Socketptr;
     std::string& filling = *Socket->Writedata;
     auto size = static_cast<int32_t>(filling.size());
@@ -200,21 +199,23 @@ int TAsioClient::Write(std::string_view Istr) {
 }
 
 int TAsioClient::ReceiveLength() {
-    if (!FisConning)
-        return -1;
+    if (!FisConning) return -1;
     return static_cast<int>(Socket->GetCanUseSize());
 }
 
 int32_t TAsioClient::Readinteger(bool Itrans) {
     switch (Socket->WaitForUnread(4, rd::kReplyTimeoutMs)) {
-    case TAsioDataBuffer::WaitResult::Ready: break;
-    case TAsioDataBuffer::WaitResult::TimedOut: CloseConn(); return -1;
-    case TAsioDataBuffer::WaitResult::LinkDown: return -1;
+        case TAsioDataBuffer::WaitResult::Ready:
+            break;
+        case TAsioDataBuffer::WaitResult::TimedOut:
+            CloseConn();
+            return -1;
+        case TAsioDataBuffer::WaitResult::LinkDown:
+            return -1;
     }
     char bytes[4];
     Socket->TakeAvailable(bytes, 4);
-    if (Itrans)
-        return rd::GetInt32BE(bytes);
+    if (Itrans) return rd::GetInt32BE(bytes);
     int32_t value;
     std::memcpy(&value, bytes, 4);
     return value;
@@ -222,20 +223,17 @@ int32_t TAsioClient::Readinteger(bool Itrans) {
 
 std::size_t TAsioClient::ReadSome(char* out, std::size_t maxLen) {
     std::size_t enough = std::min(maxLen, rd::kReaderWakeBytes);
-    if (maxLen == 0 || Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
-        return 0;
+    if (maxLen == 0 || Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready) return 0;
     return Socket->TakeAvailable(out, maxLen);
 }
 
 int32_t TAsioClient::ReadBuffer(void* Ibuffer, int32_t Ilen) {
-    if (Ilen <= 0)
-        return 0;
+    if (Ilen <= 0) return 0;
     auto out = static_cast<char*>(Ibuffer);
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(Ilen)) {
         std::size_t n = ReadSome(out + done, static_cast<std::size_t>(Ilen) - done);
-        if (n == 0)
-            return -1;
+        if (n == 0) return -1;
         done += n;
     }
     return Ilen;
@@ -243,22 +241,19 @@ int32_t TAsioClient::ReadBuffer(void* Ibuffer, int32_t Ilen) {
 
 std::string TAsioClient::ReadStr(int32_t Ilen) {
     std::string text;
-    if (!ReadAppend(text, Ilen))
-        return {};
+    if (!ReadAppend(text, Ilen)) return {};
     return text;
 }
 
 bool TAsioClient::ReadAppend(std::string& out, int32_t Ilen) {
-    if (Ilen <= 0)
-        return true;
+    if (Ilen <= 0) return true;
     // Grows with what arrives, so a length that a peer made up costs
     // nothing until the bytes are really there; each step takes all that
     // has come, so a large block is never shifted piece by piece.
     const std::size_t wanted = out.size() + static_cast<std::size_t>(Ilen);
     while (out.size() < wanted) {
         std::size_t enough = std::min(wanted - out.size(), rd::kReaderWakeBytes);
-        if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready)
-            return false;
+        if (Socket->WaitForUnread(enough, -1) != TAsioDataBuffer::WaitResult::Ready) return false;
         Socket->TakeAppend(out, wanted - out.size());
     }
     return true;

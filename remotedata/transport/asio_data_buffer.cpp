@@ -13,8 +13,7 @@ TAsioDataBuffer::TAsioDataBuffer(TAsioClient* parent) : Parent(parent) {}
 
 void TAsioDataBuffer::SetFstate(int32_t state) {
     Fstate_ = state;
-    if (state == 1)
-        ReadPos = 0;
+    if (state == 1) ReadPos = 0;
 }
 
 std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
@@ -27,8 +26,7 @@ std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
         unread = UnreadLocked();
         wake = waitingFor_ != 0 && unread >= waitingFor_;
     }
-    if (wake)
-        dataArrived_.notify_all();
+    if (wake) dataArrived_.notify_all();
     return unread;
 }
 
@@ -51,14 +49,12 @@ void TAsioDataBuffer::CompactLocked() {
     }
     // Moving only once the bytes read outnumber the unread ones moves each
     // byte at most about once, however a large block is read.
-    if (Memory.size() <= rd::kCompactAbove || static_cast<std::size_t>(CurrPost) < unread)
-        return;
+    if (Memory.size() <= rd::kCompactAbove || static_cast<std::size_t>(CurrPost) < unread) return;
     std::memmove(Memory.data(), Memory.data() + CurrPost, unread);
     Memory.resize(unread);
     CurrPost = 0;
     // One large upload should not pin its memory for the connection's life.
-    if (Memory.capacity() > 8 * rd::kCompactAbove && unread < rd::kCompactAbove)
-        Memory.shrink_to_fit();
+    if (Memory.capacity() > 8 * rd::kCompactAbove && unread < rd::kCompactAbove) Memory.shrink_to_fit();
 }
 
 bool TAsioDataBuffer::DoCase() {
@@ -90,8 +86,7 @@ void TAsioDataBuffer::ChangeSendDataBuffer() {
 
 void TAsioDataBuffer::ConsumeLocked(void* out, std::size_t n, bool keepCopy) {
     const char* from = Memory.data() + CurrPost;
-    if (n > 0)
-        std::memcpy(out, from, n);
+    if (n > 0) std::memcpy(out, from, n);
     CurrPost += static_cast<int32_t>(n);
     if (keepCopy) {
         std::size_t room = rd::kGbuffSize - static_cast<std::size_t>(ReadPos);
@@ -104,8 +99,7 @@ void TAsioDataBuffer::ConsumeLocked(void* out, std::size_t n, bool keepCopy) {
 int32_t TAsioDataBuffer::ReadInteger(bool IrcvGob, bool ITrans) {
     char bytes[4];
     ReadBuff(bytes, 4, IrcvGob);
-    if (ITrans)
-        return rd::GetInt32BE(bytes);
+    if (ITrans) return rd::GetInt32BE(bytes);
     int32_t value;
     std::memcpy(&value, bytes, 4);
     return value;
@@ -113,22 +107,20 @@ int32_t TAsioDataBuffer::ReadInteger(bool IrcvGob, bool ITrans) {
 
 std::string TAsioDataBuffer::ReadStr(int32_t Ilen, bool IrcvGob) {
     if (Ilen <= 0) {
-        if (Ilen < 0)
-            throw rd::WireError("negative text length " + std::to_string(Ilen));
+        if (Ilen < 0) throw rd::WireError("negative text length " + std::to_string(Ilen));
         return {};
     }
     std::lock_guard lock(FDataLock);
     if (static_cast<std::size_t>(Ilen) > UnreadLocked())
-        throw rd::WireError("a text of " + std::to_string(Ilen) + " bytes but only " +
-                            std::to_string(UnreadLocked()) + " are buffered");
+        throw rd::WireError("a text of " + std::to_string(Ilen) + " bytes but only " + std::to_string(UnreadLocked()) +
+                            " are buffered");
     std::string text(static_cast<std::size_t>(Ilen), '\0');
     ConsumeLocked(text.data(), text.size(), IrcvGob);
     return text;
 }
 
 int32_t TAsioDataBuffer::ReadBuff(void* Ibuffer, int32_t Ilen, bool IrcvGob) {
-    if (Ilen < 0)
-        throw rd::WireError("negative read length " + std::to_string(Ilen));
+    if (Ilen < 0) throw rd::WireError("negative read length " + std::to_string(Ilen));
     std::lock_guard lock(FDataLock);
     if (static_cast<std::size_t>(Ilen) > UnreadLocked())
         throw rd::WireError(std::to_string(Ilen) + " bytes wanted but only " + std::to_string(UnreadLocked()) +
@@ -154,14 +146,12 @@ void TAsioDataBuffer::Writeinteger(int32_t Iin, bool Ihtn) {
 }
 
 void TAsioDataBuffer::Write(const void* IBuffer, int32_t Ilen) {
-    if (Ilen <= 0)
-        return;
+    if (Ilen <= 0) return;
     Queue(std::string_view(static_cast<const char*>(IBuffer), static_cast<std::size_t>(Ilen)));
 }
 
 void TAsioDataBuffer::Write(std::string_view IStr) {
-    if (!IStr.empty())
-        Queue(IStr);
+    if (!IStr.empty()) Queue(IStr);
 }
 
 void TAsioDataBuffer::WaitSlice(std::unique_lock<std::mutex>& lock) {
@@ -184,9 +174,7 @@ TAsioDataBuffer::WaitResult TAsioDataBuffer::WaitForUnread(std::size_t count, in
         const std::size_t need = count - UnreadLocked();
         const std::size_t base = appended_.load(std::memory_order_acquire);
         lock.unlock();
-        rd::SpinFor([&] {
-            return appended_.load(std::memory_order_acquire) - base >= need || !Parent->FisConning;
-        });
+        rd::SpinFor([&] { return appended_.load(std::memory_order_acquire) - base >= need || !Parent->FisConning; });
         lock.lock();
     }
     WaitResult result = WaitResult::Ready;

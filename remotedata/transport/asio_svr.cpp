@@ -42,14 +42,12 @@ TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
         // A core of the process's own (a server started beside a client)
         // takes over from the one a client made for itself; that one's
         // sockets end with it and its clients make new ones.
-        if (g_core && g_core == g_implicitCore.get())
-            retired = std::move(g_implicitCore);
+        if (g_core && g_core == g_implicitCore.get()) retired = std::move(g_implicitCore);
     }
     retired.reset();
     {
         std::lock_guard lock(g_coreMutex);
-        if (g_core)
-            throw rd::TransportError("a transport core already runs in this process");
+        if (g_core) throw rd::TransportError("a transport core already runs in this process");
         g_core = this;
         serial_ = ++g_coreSerial;
     }
@@ -66,8 +64,7 @@ TAsioSvr::~TAsioSvr() {
     StopSvr();
     {
         std::lock_guard lock(g_coreMutex);
-        if (g_core == this)
-            g_core = nullptr;
+        if (g_core == this) g_core = nullptr;
     }
     std::lock_guard lock(Flock);
     FClientLst.clear();
@@ -87,16 +84,14 @@ uint64_t TAsioSvr::CoreSerial() {
 TAsioSvr* TAsioSvr::EnsureCore() {
     static std::mutex creating;
     std::lock_guard lock(creating);
-    if (TAsioSvr* core = Core())
-        return core;
+    if (TAsioSvr* core = Core()) return core;
     g_implicitCore = std::make_unique<TAsioSvr>(1);
     g_implicitCore->StartSvr(0, "tcp");
     return g_implicitCore.get();
 }
 
 void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exists*/) {
-    if (FmainThread.joinable())
-        return;
+    if (FmainThread.joinable()) return;
     Fport = Iport;
     std::promise<bool> prepared;
     std::future<bool> ready = prepared.get_future();
@@ -111,12 +106,10 @@ void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exi
 void TAsioSvr::StopSvr() {
     workPool->Terminate();
     Asio_Uninit();
-    if (FmainThread.joinable())
-        FmainThread.join();
+    if (FmainThread.joinable()) FmainThread.join();
     std::lock_guard lock(g_outgoingMutex);
     for (TAsioClient* client : g_outgoing)
-        if (client->coreSerial_ == serial_)
-            client->LinkEnded();
+        if (client->coreSerial_ == serial_) client->LinkEnded();
 }
 
 void TAsioSvr::TrackOutgoing(TAsioClient* client, bool track) {
@@ -128,8 +121,7 @@ void TAsioSvr::TrackOutgoing(TAsioClient* client, bool track) {
 }
 
 void TAsioSvr::DisConn(TAsioClient* IClient) {
-    if (IClient)
-        IClient->CloseConn();
+    if (IClient) IClient->CloseConn();
 }
 
 uint32_t TAsioSvr::NowNonZero() const {
@@ -138,8 +130,7 @@ uint32_t TAsioSvr::NowNonZero() const {
 }
 
 TAsioClient* TAsioSvr::AcceptConnection(int32_t socket, const std::string& peerIp, uint16_t peerPort) {
-    if (socket < 1)
-        return nullptr;
+    if (socket < 1) return nullptr;
     std::string key = peerIp + ":" + std::to_string(peerPort);
     auto fresh = std::make_shared<TAsioClient>();
     fresh->Parent = this;
@@ -171,32 +162,24 @@ TAsioClient* TAsioSvr::AcceptConnection(int32_t socket, const std::string& peerI
     }
     if (replaced) {
         replaced->CloseConn();
-        if (FOnClientDisConn)
-            Swallowing([&] { FOnClientDisConn(replaced.get()); });
+        if (FOnClientDisConn) Swallowing([&] { FOnClientDisConn(replaced.get()); });
     }
-    if (FOnClientConn)
-        Swallowing([&] { FOnClientConn(fresh.get()); });
+    if (FOnClientConn) Swallowing([&] { FOnClientConn(fresh.get()); });
     return fresh.get();
 }
 
 void TAsioSvr::OnAccept(int32_t socket, const char* peerIp, int32_t peerPort, void** conn, int32_t* wantLen) {
-    if (wantLen)
-        *wantLen = 8;
-    if (!conn)
-        return;
+    if (wantLen) *wantLen = 8;
+    if (!conn) return;
     *conn = nullptr;
     TAsioSvr* core = Core();
-    if (!core)
-        return;
-    Swallowing([&] {
-        *conn = core->AcceptConnection(socket, peerIp ? peerIp : "", static_cast<uint16_t>(peerPort));
-    });
+    if (!core) return;
+    Swallowing([&] { *conn = core->AcceptConnection(socket, peerIp ? peerIp : "", static_cast<uint16_t>(peerPort)); });
 }
 
 void TAsioSvr::OnDisconnect(void* conn) {
     auto client = static_cast<TAsioClient*>(conn);
-    if (client && client->Parent)
-        client->Parent->ClientClosed(client);
+    if (client && client->Parent) client->Parent->ClientClosed(client);
 }
 
 void TAsioSvr::ClientClosed(TAsioClient* client) {
@@ -204,13 +187,11 @@ void TAsioSvr::ClientClosed(TAsioClient* client) {
     client->FisConning = false;
     if (client->DeadTime == 0) {
         if (client->clientkind != rd::kAcceptedKind) {
-            if (FOnClientDisConn)
-                Swallowing([&] { FOnClientDisConn(client); });
+            if (FOnClientDisConn) Swallowing([&] { FOnClientDisConn(client); });
         } else {
             std::lock_guard lock(Flock);
             client->DeadTime = NowNonZero();
-            if (FOnClientDisConn)
-                Swallowing([&] { FOnClientDisConn(client); });
+            if (FOnClientDisConn) Swallowing([&] { FOnClientDisConn(client); });
             auto listed = std::find_if(FClientLst.begin(), FClientLst.end(),
                                        [&](const auto& e) { return e.second.get() == client; });
             if (listed != FClientLst.end()) {
@@ -222,15 +203,13 @@ void TAsioSvr::ClientClosed(TAsioClient* client) {
     // Last touch: once the library has let go, the sweep or the owner may
     // free the object.
     std::lock_guard lock(client->Socket->FDataLock);
-    if (client->libraryHolds_ > 0)
-        --client->libraryHolds_;
+    if (client->libraryHolds_ > 0) --client->libraryHolds_;
     client->Socket->NotifyReadersLocked();
 }
 
 void TAsioSvr::OnReceive(const char* buffer, int32_t len, void* conn, int32_t /*reserved*/) {
     auto client = static_cast<TAsioClient*>(conn);
-    if (!client || client->Socketptr <= 0 || !buffer || len <= 0 || !client->Parent)
-        return;
+    if (!client || client->Socketptr <= 0 || !buffer || len <= 0 || !client->Parent) return;
     Swallowing([&] { client->Parent->ClientReceived(client, buffer, len); });
 }
 
@@ -251,14 +230,12 @@ void TAsioSvr::ClientReceived(TAsioClient* client, const char* data, int32_t len
                 WakeWorker();
         }
     }
-    if (FOnClientRecvData)
-        FOnClientRecvData(client, data, len);
+    if (FOnClientRecvData) FOnClientRecvData(client, data, len);
 }
 
 void TAsioSvr::OnSendDone(void* conn, void* userData) {
     auto client = static_cast<TAsioClient*>(conn);
-    if (!client || !client->Parent)
-        return;
+    if (!client || !client->Parent) return;
     Swallowing([&] { client->Parent->SendFinished(client, static_cast<std::string*>(userData)); });
 }
 
@@ -275,8 +252,7 @@ void TAsioSvr::SendFinished(TAsioClient* client, std::string* sent) {
     // anything is still on its way (an owner that closes once its last
     // reply is out relies on it). The send lock is held: the owner must
     // not take it again.
-    if (FonClientSendData)
-        Swallowing([&] { FonClientSendData(client); });
+    if (FonClientSendData) Swallowing([&] { FonClientSendData(client); });
 }
 
 TAsioSvr::ClientList TAsioSvr::LiveClients() {
@@ -292,8 +268,7 @@ TAsioSvr::ClientList TAsioSvr::DeadClients() {
 std::shared_ptr<TAsioClient> TAsioSvr::FindClient(const std::string& key) {
     std::lock_guard lock(Flock);
     for (const auto& [k, client] : FClientLst)
-        if (k == key)
-            return client;
+        if (k == key) return client;
     return nullptr;
 }
 
@@ -304,12 +279,10 @@ void TAsioSvr::WorkPass() {
         {
             std::lock_guard lock(Flock);
             passClients_.clear();
-            for (const auto& entry : FClientLst)
-                passClients_.push_back(entry.second);
+            for (const auto& entry : FClientLst) passClients_.push_back(entry.second);
         }
         for (const auto& client : passClients_) {
-            if (client->DeadTime != 0)
-                continue;
+            if (client->DeadTime != 0) continue;
             if (client->isInCaseList) {
                 ServeClient(*client);
             } else if (rd::TicksBetween(client->lastcasetime, clock_->NowMs()) > rd::kRescanAfterMs &&
@@ -324,8 +297,7 @@ void TAsioSvr::WorkPass() {
 
 void TAsioSvr::ServeClient(TAsioClient& client) {
     TWorkThread& worker = *workPool->FThreadLst.front().second;
-    if (!unitsOnLoop_)
-        worker.Userdata = &client;
+    if (!unitsOnLoop_) worker.Userdata = &client;
     client.iscasing = true;
     while (client.DeadTime == 0 && client.Socketptr > 0) {
         int32_t want = client.Socket->WantData;
@@ -335,23 +307,19 @@ void TAsioSvr::ServeClient(TAsioClient& client) {
             DisConn(&client);
             break;
         }
-        if (static_cast<int64_t>(client.Socket->GetCanUseSize()) < want)
-            break;
-        if (!client.Socket->DoCase())
-            break;
+        if (static_cast<int64_t>(client.Socket->GetCanUseSize()) < want) break;
+        if (!client.Socket->DoCase()) break;
     }
     client.lastcasetime = clock_->NowMs();
     client.iscasing = false;
-    if (!unitsOnLoop_)
-        worker.Userdata = nullptr;
+    if (!unitsOnLoop_) worker.Userdata = nullptr;
 }
 
 void TAsioSvr::CheckDeadClients() {
     std::vector<std::shared_ptr<TAsioClient>> freed;  // destroyed after the lock is released
     std::lock_guard lock(Flock);
     uint32_t now = clock_->NowMs();
-    if (rd::TicksBetween(FlastCheckDead, now) <= rd::kSweepEveryMs)
-        return;
+    if (rd::TicksBetween(FlastCheckDead, now) <= rd::kSweepEveryMs) return;
     FlastCheckDead = now;
     for (std::size_t i = FDeadClients.size(); i-- > 0;) {
         auto& client = FDeadClients[i].second;
@@ -367,16 +335,14 @@ void TAsioSvr::CheckDeadClients() {
             std::lock_guard dataLock(client->Socket->FDataLock);
             held = client->libraryHolds_ > 0;
         }
-        if (!sending && !held &&
-            rd::TicksBetween(client->DeadTime, now) > rd::kFreeDeadAfterMs) {
+        if (!sending && !held && rd::TicksBetween(client->DeadTime, now) > rd::kFreeDeadAfterMs) {
             freed.push_back(std::move(client));
             FDeadClients.erase(FDeadClients.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (std::size_t i = FClientLst.size(); i-- > 0;) {
         auto& client = FClientLst[i].second;
-        if (rd::TicksBetween(client->LiveTime, now) > FNoliveTimeOut && client->Socketptr > 0)
-            client->CloseConn();
+        if (rd::TicksBetween(client->LiveTime, now) > FNoliveTimeOut && client->Socketptr > 0) client->CloseConn();
     }
 }
 
@@ -394,8 +360,7 @@ void TAsioSvr::WakeWorker() {
     workPending_ = true;
     // Both flags are sequentially consistent: either the worker sees the
     // pending unit before it sleeps, or this sees it sleeping and wakes it.
-    if (!workerSleeping_)
-        return;
+    if (!workerSleeping_) return;
     { std::lock_guard lock(workMutex_); }
     workReady_.notify_one();
 }

@@ -10,17 +10,17 @@ namespace {
 constexpr auto kPassPause = std::chrono::milliseconds(10);
 }  // namespace
 
-TWorkThread::~TWorkThread() { Terminate(); }
+TWorkThread::~TWorkThread() {
+    Terminate();
+}
 
 void TWorkThread::Start() {
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { Execute(); });
+    if (!thread_.joinable()) thread_ = std::thread([this] { Execute(); });
 }
 
 void TWorkThread::Terminate() {
     terminated_ = true;
-    if (!thread_.joinable())
-        return;
+    if (!thread_.joinable()) return;
     Parent->GAsioTCP->WakeWorker();
     thread_.join();
 }
@@ -38,20 +38,19 @@ void TWorkThread::Execute() {
 }
 
 TAsioThreadPool::TAsioThreadPool(TAsioSvr* core, int count) : GAsioTCP(core) {
-    for (int i = 1; i <= count; ++i)
-        FThreadLst.emplace_back(std::to_string(i), std::make_unique<TWorkThread>(this));
+    for (int i = 1; i <= count; ++i) FThreadLst.emplace_back(std::to_string(i), std::make_unique<TWorkThread>(this));
 }
 
-TAsioThreadPool::~TAsioThreadPool() { Terminate(); }
+TAsioThreadPool::~TAsioThreadPool() {
+    Terminate();
+}
 
 void TAsioThreadPool::StartFirst() {
     std::lock_guard lock(FLock);
-    if (!FThreadLst.empty())
-        FThreadLst.front().second->Start();
+    if (!FThreadLst.empty()) FThreadLst.front().second->Start();
 }
 
 void TAsioThreadPool::Terminate() {
     std::lock_guard lock(FLock);
-    for (auto& [key, worker] : FThreadLst)
-        worker->Terminate();
+    for (auto& [key, worker] : FThreadLst) worker->Terminate();
 }

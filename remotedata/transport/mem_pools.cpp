@@ -17,8 +17,7 @@ TPoolItem* TMemPools::GetBuff(const std::string& Ikind) {
 }
 
 void TMemPools::BackBuff(TPoolItem* Iobj) {
-    if (!Iobj)
-        return;
+    if (!Iobj) return;
     std::lock_guard lock(Flock);
     Iobj->FisUse = false;
 }

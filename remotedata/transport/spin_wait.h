@@ -15,11 +15,9 @@ template <class Done>
 bool SpinFor(Done done, std::chrono::microseconds limit = kSpinBeforeSleep) {
     const auto until = std::chrono::steady_clock::now() + limit;
     for (int round = 0;; ++round) {
-        if (done())
-            return true;
+        if (done()) return true;
         if ((round & 63) == 63) {
-            if (std::chrono::steady_clock::now() >= until)
-                return false;
+            if (std::chrono::steady_clock::now() >= until) return false;
             // A loaded machine gets the core back for a moment.
             std::this_thread::yield();
         }

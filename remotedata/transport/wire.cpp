@@ -17,15 +17,13 @@ int32_t GetInt32BE(const char* bytes) {
 }
 
 void PutUInt64LE(std::string& out, uint64_t value) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>(value >> (8 * i)));
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
 uint64_t GetUInt64LE(const char* bytes) {
     auto b = reinterpret_cast<const unsigned char*>(bytes);
     uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = (value << 8) | b[i];
+    for (int i = 7; i >= 0; --i) value = (value << 8) | b[i];
     return value;
 }
 
@@ -34,7 +32,9 @@ ByteWriter& ByteWriter::Int32(int32_t value) {
     return *this;
 }
 
-ByteWriter& ByteWriter::Text(std::string_view ansi) { return Block(ansi); }
+ByteWriter& ByteWriter::Text(std::string_view ansi) {
+    return Block(ansi);
+}
 
 ByteWriter& ByteWriter::Block(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
@@ -58,8 +58,7 @@ void ByteReader::Need(std::size_t count, const char* element) const {
 }
 
 std::size_t ByteReader::CheckedCount(int32_t count, const char* element) const {
-    if (count < 0)
-        throw WireError(what_ + ": negative " + element + " length " + std::to_string(count));
+    if (count < 0) throw WireError(what_ + ": negative " + element + " length " + std::to_string(count));
     Need(static_cast<std::size_t>(count), element);
     return static_cast<std::size_t>(count);
 }
@@ -71,9 +70,13 @@ int32_t ByteReader::Int32() {
     return value;
 }
 
-std::string ByteReader::Text() { return std::string(CountedBytes("text")); }
+std::string ByteReader::Text() {
+    return std::string(CountedBytes("text"));
+}
 
-std::string_view ByteReader::Block() { return CountedBytes("block"); }
+std::string_view ByteReader::Block() {
+    return CountedBytes("block");
+}
 
 std::string_view ByteReader::CountedBytes(const char* element) {
     Need(4, element);

@@ -16,10 +16,8 @@ using kest::TDesignForm;
 // The library holds one report form at a time.
 bool g_callRunning = false;
 
-std::optional<QString> Copy(const char16_t* text)
-{
-    if (!text)
-        return std::nullopt;
+std::optional<QString> Copy(const char16_t* text) {
+    if (!text) return std::nullopt;
     return QString::fromUtf16(text);
 }
 
@@ -27,8 +25,7 @@ std::optional<QString> Copy(const char16_t* text)
 // into a log line and a message, since nothing may be thrown across the
 // library's boundary.
 template <typename Body>
-void RunCall(const char* name, Body body)
-{
+void RunCall(const char* name, Body body) {
     const QString call = QLatin1String(name);
     if (!qApp) {
         kest::WriteReportLog(call + QStringLiteral(" Error no QApplication in the host program"));
@@ -54,8 +51,7 @@ void RunCall(const char* name, Body body)
         failure = QStringLiteral("unknown failure");
     }
     g_callRunning = false;
-    if (failure.isEmpty())
-        return;
+    if (failure.isEmpty()) return;
     try {
         kest::WriteReportLog(call + QStringLiteral(" Error ") + failure);
         kest::ShowReportMessage(nullptr, failure, QStringLiteral("错误"), kest::MessageIcon::Critical);
@@ -64,14 +60,11 @@ void RunCall(const char* name, Body body)
 }
 
 void FillAndRun(const std::optional<QString>& path, const std::optional<QString>& fields,
-                const std::optional<QString>& content, void (TDesignForm::*finish)())
-{
+                const std::optional<QString>& content, void (TDesignForm::*finish)()) {
     TDesignForm form;
     form.LoadDesignFile(path.value_or(QString()));
-    if (fields)
-        form.LoadDbFields(fields->split(QLatin1Char(';')));
-    if (content)
-        form.LoadContentFile(*content);
+    if (fields) form.LoadDbFields(fields->split(QLatin1Char(';')));
+    if (content) form.LoadContentFile(*content);
     (form.*finish)();
 }
 
@@ -79,20 +72,19 @@ void FillAndRun(const std::optional<QString>& path, const std::optional<QString>
 
 extern "C" {
 
-KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath) noexcept
-{
+KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields,
+                                  const char16_t* contentPath) noexcept {
     const auto path = Copy(definitionPath), names = Copy(fields), content = Copy(contentPath);
     RunCall("ReportPreview", [&] { FillAndRun(path, names, content, &TDesignForm::Preview); });
 }
 
-KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath) noexcept
-{
+KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields,
+                                const char16_t* contentPath) noexcept {
     const auto path = Copy(definitionPath), names = Copy(fields), content = Copy(contentPath);
     RunCall("ReportPrint", [&] { FillAndRun(path, names, content, &TDesignForm::print); });
 }
 
-KESTREPORT_API void DesignReport(const char16_t* definitionPath) noexcept
-{
+KESTREPORT_API void DesignReport(const char16_t* definitionPath) noexcept {
     const auto path = Copy(definitionPath);
     RunCall("DesignReport", [&] {
         TDesignForm form;

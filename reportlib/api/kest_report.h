@@ -23,9 +23,11 @@ extern "C" {
 
 // Fills the report and shows the preview; returns when it is closed.
 // fields and content may be null.
-KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath) KESTREPORT_NOEXCEPT;
+KESTREPORT_API void ReportPreview(const char16_t* definitionPath, const char16_t* fields,
+                                  const char16_t* contentPath) KESTREPORT_NOEXCEPT;
 // Fills the report and prints it at once on the default printer.
-KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields, const char16_t* contentPath) KESTREPORT_NOEXCEPT;
+KESTREPORT_API void ReportPrint(const char16_t* definitionPath, const char16_t* fields,
+                                const char16_t* contentPath) KESTREPORT_NOEXCEPT;
 // Opens the designer modally on the definition.
 KESTREPORT_API void DesignReport(const char16_t* definitionPath) KESTREPORT_NOEXCEPT;
 

@@ -37,15 +37,12 @@
 
 namespace kest {
 
-QString ResolveDefinitionPath(const QString& path)
-{
-    if (path.trimmed().isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/')))
-        return path;
+QString ResolveDefinitionPath(const QString& path) {
+    if (path.trimmed().isEmpty() || path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'))) return path;
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
 }
 
-TDesignForm::TDesignForm(QWidget* parent) : QDialog(parent)
-{
+TDesignForm::TDesignForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DesignForm"));
     setWindowTitle(QStringLiteral("打印设计"));
     ReadHooks.pictureFailed = [this](const QString& text) {
@@ -54,16 +51,14 @@ TDesignForm::TDesignForm(QWidget* parent) : QDialog(parent)
     NewReportForm();
 }
 
-TDesignForm::~TDesignForm()
-{
+TDesignForm::~TDesignForm() {
     tmphook.reset();
     delete m_surface;
 }
 
 // Nothing may keep pointing into the old report form; true when it was
 // being designed, so the caller shows the new one.
-bool TDesignForm::NewReportForm()
-{
+bool TDesignForm::NewReportForm() {
     const bool designing = m_surface != nullptr;
     if (designing) {
         m_inspector->Clear();
@@ -77,49 +72,40 @@ bool TDesignForm::NewReportForm()
     return designing;
 }
 
-void TDesignForm::LoadDesignFile(const QString& path)
-{
+void TDesignForm::LoadDesignFile(const QString& path) {
     CurrentXmlFile = ResolveDefinitionPath(path);
     if (!QFileInfo(CurrentXmlFile).isFile()) {
         CurrentXmlFile.clear();
         return;
     }
     const bool designing = NewReportForm();
-    if (DbFieldlist)
-        DbFieldlist->clear();
+    if (DbFieldlist) DbFieldlist->clear();
     const QDomDocument doc = LoadXmlFile(CurrentXmlFile);
     DesignFileReader(*m_reportfrm, DbFieldlist, ReadHooks).Load(doc);
-    if (designing)
-        StartDesign();
+    if (designing) StartDesign();
 }
 
-void TDesignForm::SaveDesignFile()
-{
+void TDesignForm::SaveDesignFile() {
     DesignFileWriter().Save(m_reportfrm->RepDesign(), CurrentXmlFile);
 }
 
-void TDesignForm::LoadDbFields(const QStringList& names)
-{
+void TDesignForm::LoadDbFields(const QStringList& names) {
     kest::LoadDbFields(*m_reportfrm, names, WriteReportLog);
 }
 
-void TDesignForm::LoadContentFile(const QString& path)
-{
+void TDesignForm::LoadContentFile(const QString& path) {
     kest::LoadContentFile(*m_reportfrm, path, WriteReportLog);
 }
 
-void TDesignForm::EmptyDataSet()
-{
+void TDesignForm::EmptyDataSet() {
     m_reportfrm->ds().EmptyTable();
 }
 
-void TDesignForm::CreateDesignFields(const QStringList& names)
-{
+void TDesignForm::CreateDesignFields(const QStringList& names) {
     kest::CreateDesignFields(*m_reportfrm, names);
 }
 
-void TDesignForm::print()
-{
+void TDesignForm::print() {
     try {
         PrintOnDefaultPrinter(ReportRenderer(*m_reportfrm));
     } catch (const std::exception& e) {
@@ -129,8 +115,7 @@ void TDesignForm::print()
     }
 }
 
-void TDesignForm::Preview()
-{
+void TDesignForm::Preview() {
     const ReportRenderer renderer(*m_reportfrm);
     TPreviewForm preview(renderer);
     QEventLoop loop;
@@ -166,17 +151,14 @@ constexpr ToolButton kToolButtons[] = {
     {"tbsysvar", "系统变量", ControlKind::SysData, "sys", 50, 150},
 };
 
-const ToolButton& ButtonOf(ControlKind kind)
-{
+const ToolButton& ButtonOf(ControlKind kind) {
     for (const ToolButton& button : kToolButtons)
-        if (button.kind == kind)
-            return button;
+        if (button.kind == kind) return button;
     return kToolButtons[0];
 }
 
 // Model properties that carry another name in the caption map.
-const std::map<QString, QString>& PropertyAliases()
-{
+const std::map<QString, QString>& PropertyAliases() {
     static const std::map<QString, QString> aliases{
         {QStringLiteral("Text"), QStringLiteral("Caption")},
         {QStringLiteral("Field"), QStringLiteral("DataField")},
@@ -193,47 +175,38 @@ const std::map<QString, QString>& PropertyAliases()
 
 // The model keeps pens, brushes, frames and page sizes in flat properties
 // that have no caption of their own; they are shown by their names.
-const QStringList& FlatProperties()
-{
-    static const QStringList names{"LineColor", "LineWidth", "BrushColor", "BrushStyle", "PenColor", "PenStyle",
-                                   "PenWidth", "PageHeight", "PageWidth", "XmlFirstHead", "XmlLastFoot",
-                                   "ReportTitle"};
+const QStringList& FlatProperties() {
+    static const QStringList names{"LineColor", "LineWidth",    "BrushColor",  "BrushStyle",
+                                   "PenColor",  "PenStyle",     "PenWidth",    "PageHeight",
+                                   "PageWidth", "XmlFirstHead", "XmlLastFoot", "ReportTitle"};
     return names;
 }
 
-QString AliasOf(const QString& name)
-{
+QString AliasOf(const QString& name) {
     const auto it = PropertyAliases().find(name);
     return it == PropertyAliases().end() ? name : it->second;
 }
 
-bool Confirm(QWidget* parent, const QString& text, QMessageBox::Icon icon)
-{
+bool Confirm(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, kTip, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
     return box.exec() == QMessageBox::Ok;
 }
 
-TQRContainer* ContainerOf(QObject* object)
-{
-    if (auto* band = qobject_cast<TQRBand*>(object))
-        return band;
+TQRContainer* ContainerOf(QObject* object) {
+    if (auto* band = qobject_cast<TQRBand*>(object)) return band;
     return qobject_cast<TQuickRep*>(object);
 }
 
 }  // namespace
 
-int TDesignForm::ShowModal()
-{
+int TDesignForm::ShowModal() {
     StartDesign();
     return exec();
 }
 
-void TDesignForm::StartDesign()
-{
-    if (m_surface)
-        return;
-    if (!mainpanel)
-        BuildWindow();
+void TDesignForm::StartDesign() {
+    if (m_surface) return;
+    if (!mainpanel) BuildWindow();
     m_surface = new TDesignSurface(*m_reportfrm);
     mainpanel->setWidget(m_surface);
     tmphook = std::make_unique<TDesignerHook>(m_surface);
@@ -250,8 +223,7 @@ void TDesignForm::StartDesign()
     HookMouseDown(m_surface, Qt::LeftButton, QPoint(0, 0));
 }
 
-void TDesignForm::BuildWindow()
-{
+void TDesignForm::BuildWindow() {
     resize(1008, 558);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -268,8 +240,7 @@ void TDesignForm::BuildWindow()
     BuildPopupMenu();
 }
 
-QWidget* TDesignForm::BuildTopPanel()
-{
+QWidget* TDesignForm::BuildTopPanel() {
     auto* Toppanel = new QWidget(this);
     Toppanel->setObjectName(QStringLiteral("Toppanel"));
     Toppanel->setFixedHeight(118);
@@ -305,14 +276,12 @@ QWidget* TDesignForm::BuildTopPanel()
             &TDesignForm::btnsavesetClick);
     connect(Toppanel->findChild<QPushButton*>(QStringLiteral("btnpreview")), &QPushButton::clicked, this,
             &TDesignForm::Preview);
-    connect(Toppanel->findChild<QPushButton*>(QStringLiteral("btnAbout")), &QPushButton::clicked, this, [this] {
-        QMessageBox::about(this, QStringLiteral("About"), QStringLiteral("KestReport 报表设计"));
-    });
+    connect(Toppanel->findChild<QPushButton*>(QStringLiteral("btnAbout")), &QPushButton::clicked, this,
+            [this] { QMessageBox::about(this, QStringLiteral("About"), QStringLiteral("KestReport 报表设计")); });
     return Toppanel;
 }
 
-void TDesignForm::BuildInspector()
-{
+void TDesignForm::BuildInspector() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::West);
@@ -331,8 +300,7 @@ void TDesignForm::BuildInspector()
     };
     m_inspector->OnGetValue = [](PropTypeKind type, QString& text) {
         QString shown;
-        if (DisplayValueOf(type, text, shown) || DisplaySetValueOf(type, text, shown))
-            text = shown;
+        if (DisplayValueOf(type, text, shown) || DisplaySetValueOf(type, text, shown)) text = shown;
     };
     m_inspector->OnGetPickList = [](PropTypeKind type, QStringList& values) { return FillPickList(type, values); };
     m_inspector->OnModified = [this](const QByteArray& prop) {
@@ -346,18 +314,17 @@ void TDesignForm::BuildInspector()
         }
         m_surface->SyncFromModel();
         m_surface->update();
-        for (QWidget* child : m_surface->findChildren<QWidget*>())
-            child->update();
+        for (QWidget* child : m_surface->findChildren<QWidget*>()) child->update();
         SetModified();
     };
 }
 
-void TDesignForm::BuildPopupMenu()
-{
+void TDesignForm::BuildPopupMenu() {
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
-    const std::pair<const char*, const char*> items[] = {
-        {"itemdel", "删除"}, {"itemcopy", "复制"}, {"itempaste", "粘贴"}, {"", ""}, {"itemtop", "置顶"}, {"itemback", "置底"}};
+    const std::pair<const char*, const char*> items[] = {{"itemdel", "删除"},   {"itemcopy", "复制"},
+                                                         {"itempaste", "粘贴"}, {"", ""},
+                                                         {"itemtop", "置顶"},   {"itemback", "置底"}};
     for (const auto& [name, caption] : items) {
         if (!*name) {
             pm1->addSeparator()->setObjectName(QStringLiteral("N1"));
@@ -372,14 +339,13 @@ void TDesignForm::BuildPopupMenu()
     connect(itemcopy, &QAction::triggered, this, &TDesignForm::itemcopyClick);
     connect(itempaste, &QAction::triggered, this, &TDesignForm::itempasteClick);
     connect(pm1->findChild<QAction*>(QStringLiteral("itemtop")), &QAction::triggered, this, &TDesignForm::itemtopClick);
-    connect(pm1->findChild<QAction*>(QStringLiteral("itemback")), &QAction::triggered, this, &TDesignForm::itembackClick);
+    connect(pm1->findChild<QAction*>(QStringLiteral("itemback")), &QAction::triggered, this,
+            &TDesignForm::itembackClick);
 }
 
-void TDesignForm::HookMouseDown(QWidget* sender, Qt::MouseButton button, QPoint pos)
-{
+void TDesignForm::HookMouseDown(QWidget* sender, Qt::MouseButton button, QPoint pos) {
     QObject* model = TDesignSurface::ModelOf(sender);
-    if (!model)
-        return;
+    if (!model) return;
     currentControl = model;
     QWidget* focus = sender->parentWidget() && sender != m_surface ? sender->parentWidget() : sender;
     focus->setFocus();
@@ -394,28 +360,23 @@ void TDesignForm::HookMouseDown(QWidget* sender, Qt::MouseButton button, QPoint 
     ShowInInspector(model);
 }
 
-void TDesignForm::ShowInInspector(QObject* object)
-{
+void TDesignForm::ShowInInspector(QObject* object) {
     m_inspector->BeginUpdate();
     m_inspector->Clear();
     m_inspector->Add(object);
     m_inspector->EndUpdate();
 }
 
-void TDesignForm::HookDblClick(QWidget* sender)
-{
+void TDesignForm::HookDblClick(QWidget* sender) {
     auto* image = qobject_cast<TQRImage*>(TDesignSurface::ModelOf(sender));
-    if (!image)
-        return;
+    if (!image) return;
     const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
                                                       QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png *.gif)"));
-    if (!path.isEmpty() && LoadPicture(*image, path))
-        sender->update();
+    if (!path.isEmpty() && LoadPicture(*image, path)) sender->update();
 }
 
 // A picture that cannot be read is said so; the image keeps its picture.
-bool TDesignForm::LoadPicture(TQRImage& image, const QString& path)
-{
+bool TDesignForm::LoadPicture(TQRImage& image, const QString& path) {
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QImage probe;
@@ -428,85 +389,66 @@ bool TDesignForm::LoadPicture(TQRImage& image, const QString& path)
     return true;
 }
 
-void TDesignForm::pm1Popup()
-{
+void TDesignForm::pm1Popup() {
     itemcopy->setEnabled(!qobject_cast<TQRBand*>(currentControl.data()));
     itempaste->setEnabled(!ClipBoardControl.isNull());
 }
 
-void TDesignForm::PageControl1MouseDown()
-{
+void TDesignForm::PageControl1MouseDown() {
     PageControl1->setFixedWidth(PageControl1->width() == 20 ? 255 : 20);
 }
 
-QObject* TDesignForm::ContainerForNew()
-{
+QObject* TDesignForm::ContainerForNew() {
     QObject* current = currentControl;
-    if (current && !ContainerOf(current))
-        current = current->parent();
-    if (!current)
-        current = m_reportfrm->RepDesign().Band(BandKind::Detail);
-    if (!current)
-        ShowReportMessage(this, QStringLiteral("请先选择放置控件的区域"), kTip, MessageIcon::Information);
+    if (current && !ContainerOf(current)) current = current->parent();
+    if (!current) current = m_reportfrm->RepDesign().Band(BandKind::Detail);
+    if (!current) ShowReportMessage(this, QStringLiteral("请先选择放置控件的区域"), kTip, MessageIcon::Information);
     return current;
 }
 
-bool TDesignForm::NameTaken(const QString& name) const
-{
+bool TDesignForm::NameTaken(const QString& name) const {
     const TQuickRep& report = m_reportfrm->RepDesign();
-    if (report.FindControl(name))
-        return true;
+    if (report.FindControl(name)) return true;
     for (TQRBand* band : report.Bands())
-        if (band->objectName().compare(name, Qt::CaseInsensitive) == 0 || band->FindControl(name))
-            return true;
+        if (band->objectName().compare(name, Qt::CaseInsensitive) == 0 || band->FindControl(name)) return true;
     return false;
 }
 
 // Two controls made within one second would share the time-stamped name;
 // the second then gets a name no other control can have.
-TQRPrintable* TDesignForm::AddControl(ControlKind kind)
-{
+TQRPrintable* TDesignForm::AddControl(ControlKind kind) {
     QObject* containerObject = ContainerForNew();
     TQRContainer* container = ContainerOf(containerObject);
-    if (!container)
-        return nullptr;
+    if (!container) return nullptr;
     const ToolButton& spec = ButtonOf(kind);
     const QString prefix = QLatin1String(spec.prefix);
     QString name = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    if (NameTaken(name))
-        name = UniqueName(prefix);
+    if (NameTaken(name)) name = UniqueName(prefix);
     auto* report = qobject_cast<TQuickRep*>(containerObject);
     TQRPrintable* control = report ? report->AddPageControl(kind) : container->AddControl(kind);
     TQRBase& o = control->Object();
     o.setObjectName(name);
     o.Left = kind == ControlKind::StaticText ? LastPoint.x() : 10;
-    if (kind == ControlKind::StaticText)
-        o.Top = LastPoint.y();
+    if (kind == ControlKind::StaticText) o.Top = LastPoint.y();
     o.Height = spec.height;
     o.Width = spec.width;
-    if (auto* label = qobject_cast<TQRLabel*>(&o))
-        label->Text = QStringLiteral("静态文本");
-    if (auto* text = qobject_cast<TQRTextBase*>(&o))
-        text->AutoSize = true;
-    if (auto* image = qobject_cast<TQRImage*>(&o))
-        image->AutoSize = true;
+    if (auto* label = qobject_cast<TQRLabel*>(&o)) label->Text = QStringLiteral("静态文本");
+    if (auto* text = qobject_cast<TQRTextBase*>(&o)) text->AutoSize = true;
+    if (auto* image = qobject_cast<TQRImage*>(&o)) image->AutoSize = true;
     QWidget* widget = m_surface->AddControlWidget(*control, m_surface->WidgetOf(containerObject));
     tmphook->Attach(widget);
     SetModified();
     return control;
 }
 
-void TDesignForm::itemdelClick()
-{
+void TDesignForm::itemdelClick() {
     QObject* current = currentControl;
-    if (!current || qobject_cast<TQuickRep*>(current))
-        return;
+    if (!current || qobject_cast<TQuickRep*>(current)) return;
     auto* band = qobject_cast<TQRBand*>(current);
     if (band) {
         QMessageBox box(QMessageBox::NoIcon, kTip, QStringLiteral("您确定要删除当前区域吗？"),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
-        if (box.exec() != QMessageBox::Ok)
-            return;
+        if (box.exec() != QMessageBox::Ok) return;
     }
     RemoveFromView(current);
     currentControl = nullptr;
@@ -525,8 +467,7 @@ void TDesignForm::itemdelClick()
 
 // Nothing may point at an object about to go: its handles, its widget,
 // the inspector.
-void TDesignForm::RemoveFromView(QObject* object)
-{
+void TDesignForm::RemoveFromView(QObject* object) {
     for (QObject* shown : m_inspector->Objects()) {
         if (shown == object || shown->parent() == object) {
             m_inspector->Clear();
@@ -535,28 +476,22 @@ void TDesignForm::RemoveFromView(QObject* object)
     }
     if (QWidget* widget = m_surface->WidgetOf(object)) {
         tmphook->Deselect(widget);
-        for (QWidget* child : widget->findChildren<QWidget*>())
-            tmphook->Deselect(child);
+        for (QWidget* child : widget->findChildren<QWidget*>()) tmphook->Deselect(child);
         delete widget;
     }
 }
 
-void TDesignForm::itemcopyClick()
-{
-    if (currentControl && dynamic_cast<TQRPrintable*>(currentControl.data()))
-        ClipBoardControl = currentControl;
+void TDesignForm::itemcopyClick() {
+    if (currentControl && dynamic_cast<TQRPrintable*>(currentControl.data())) ClipBoardControl = currentControl;
 }
 
 // The pasted control is a copy of the one copied, placed where the last
 // press was.
-void TDesignForm::itempasteClick()
-{
+void TDesignForm::itempasteClick() {
     auto* source = dynamic_cast<TQRPrintable*>(ClipBoardControl.data());
-    if (!source)
-        return;
+    if (!source) return;
     TQRPrintable* pasted = AddControl(source->Kind());
-    if (!pasted)
-        return;
+    if (!pasted) return;
     const QMetaObject* meta = ClipBoardControl->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty prop = meta->property(i);
@@ -565,48 +500,39 @@ void TDesignForm::itempasteClick()
     }
     pasted->Object().Left = LastPoint.x();
     pasted->Object().Top = LastPoint.y();
-    if (auto* widget = qobject_cast<TDesignControl*>(m_surface->WidgetOf(&pasted->Object())))
-        widget->SyncFromModel();
+    if (auto* widget = qobject_cast<TDesignControl*>(m_surface->WidgetOf(&pasted->Object()))) widget->SyncFromModel();
 }
 
-void TDesignForm::itemtopClick()
-{
+void TDesignForm::itemtopClick() {
     MoveInZOrder(true);
 }
 
-void TDesignForm::itembackClick()
-{
+void TDesignForm::itembackClick() {
     MoveInZOrder(false);
 }
 
-void TDesignForm::MoveInZOrder(bool toFront)
-{
+void TDesignForm::MoveInZOrder(bool toFront) {
     auto* control = dynamic_cast<TQRPrintable*>(currentControl.data());
-    if (!control)
-        return;
-    if (auto* container = ContainerOf(currentControl->parent()))
-        container->MoveControl(control, toFront);
+    if (!control) return;
+    if (auto* container = ContainerOf(currentControl->parent())) container->MoveControl(control, toFront);
     QWidget* widget = m_surface->WidgetOf(currentControl);
     toFront ? widget->raise() : widget->lower();
     SetModified();
 }
 
-void TDesignForm::SetModified()
-{
+void TDesignForm::SetModified() {
     m_modified = true;
 }
 
 // The file written is the chosen folder and the chosen name up to its
 // first "." with ".xml"; the overwrite question is asked for that file.
-QString TDesignForm::AskSavePath()
-{
+QString TDesignForm::AskSavePath() {
     QFileDialog savedlg(this);
     savedlg.setObjectName(QStringLiteral("savedlg"));
     savedlg.setAcceptMode(QFileDialog::AcceptSave);
     savedlg.setNameFilter(QStringLiteral("XML文件 (*.XML)"));
     savedlg.setOption(QFileDialog::DontConfirmOverwrite);
-    if (savedlg.exec() != QDialog::Accepted || savedlg.selectedFiles().isEmpty())
-        return {};
+    if (savedlg.exec() != QDialog::Accepted || savedlg.selectedFiles().isEmpty()) return {};
     const QString target = SaveTargetOf(savedlg.selectedFiles().first());
     if (QFileInfo::exists(target) &&
         !Confirm(this, QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(target)),
@@ -615,21 +541,16 @@ QString TDesignForm::AskSavePath()
     return target;
 }
 
-QString SaveTargetOf(const QString& chosen)
-{
+QString SaveTargetOf(const QString& chosen) {
     const QFileInfo file(chosen);
     return file.absolutePath() + QLatin1Char('/') + file.fileName().section(QLatin1Char('.'), 0, 0) +
            QStringLiteral(".xml");
 }
 
-bool TDesignForm::Save(bool confirm)
-{
-    if (CurrentXmlFile.trimmed().isEmpty())
-        CurrentXmlFile = AskSavePath();
-    if (CurrentXmlFile.trimmed().isEmpty())
-        return false;
-    if (confirm && !Confirm(this, QStringLiteral("确定要保存吗？"), QMessageBox::Question))
-        return false;
+bool TDesignForm::Save(bool confirm) {
+    if (CurrentXmlFile.trimmed().isEmpty()) CurrentXmlFile = AskSavePath();
+    if (CurrentXmlFile.trimmed().isEmpty()) return false;
+    if (confirm && !Confirm(this, QStringLiteral("确定要保存吗？"), QMessageBox::Question)) return false;
     try {
         SaveDesignFile();
     } catch (const std::exception& e) {
@@ -641,33 +562,25 @@ bool TDesignForm::Save(bool confirm)
     return true;
 }
 
-void TDesignForm::btnsavesetClick()
-{
+void TDesignForm::btnsavesetClick() {
     Save(true);
 }
 
-bool TDesignForm::MayClose()
-{
-    if (!m_modified)
-        return true;
+bool TDesignForm::MayClose() {
+    if (!m_modified) return true;
     QMessageBox box(QMessageBox::Question, kTip, QStringLiteral("报表已修改，确定要保存吗？"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     const int answer = box.exec();
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::No)
-        return true;
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::No) return true;
     return Save(false);
 }
 
-void TDesignForm::reject()
-{
-    if (MayClose())
-        QDialog::reject();
+void TDesignForm::reject() {
+    if (MayClose()) QDialog::reject();
 }
 
-void TDesignForm::closeEvent(QCloseEvent* event)
-{
+void TDesignForm::closeEvent(QCloseEvent* event) {
     if (!MayClose()) {
         event->ignore();
         return;

@@ -16,31 +16,32 @@ constexpr int kHandleSize = 4;
 constexpr int kMinSize = 2;
 const QColor kMultiSelectColor(171, 171, 171);
 
-Qt::CursorShape CursorOf(TGrabHandleDirect direct)
-{
+Qt::CursorShape CursorOf(TGrabHandleDirect direct) {
     switch (direct) {
-    case TGrabHandleDirect::fdLeftUp:
-    case TGrabHandleDirect::fdRightDown: return Qt::SizeFDiagCursor;
-    case TGrabHandleDirect::fdUp:
-    case TGrabHandleDirect::fdDown: return Qt::SizeVerCursor;
-    case TGrabHandleDirect::fdRightUp:
-    case TGrabHandleDirect::fdLeftDown: return Qt::SizeBDiagCursor;
-    case TGrabHandleDirect::fdRight:
-    case TGrabHandleDirect::fdLeft: return Qt::SizeHorCursor;
+        case TGrabHandleDirect::fdLeftUp:
+        case TGrabHandleDirect::fdRightDown:
+            return Qt::SizeFDiagCursor;
+        case TGrabHandleDirect::fdUp:
+        case TGrabHandleDirect::fdDown:
+            return Qt::SizeVerCursor;
+        case TGrabHandleDirect::fdRightUp:
+        case TGrabHandleDirect::fdLeftDown:
+            return Qt::SizeBDiagCursor;
+        case TGrabHandleDirect::fdRight:
+        case TGrabHandleDirect::fdLeft:
+            return Qt::SizeHorCursor;
     }
     return Qt::ArrowCursor;
 }
 
-bool IsArrow(int key)
-{
+bool IsArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 }  // namespace
 
 TGrabHandle::TGrabHandle(TDesignerHook& designer, TGrabHandleDirect direct, QWidget* control)
-    : QWidget(control->parentWidget()), m_designer(designer), m_direct(direct), m_control(control)
-{
+    : QWidget(control->parentWidget()), m_designer(designer), m_direct(direct), m_control(control) {
     setObjectName(QStringLiteral("GrabHandle"));
     setFixedSize(kHandleSize, kHandleSize);
     setAutoFillBackground(true);
@@ -48,45 +49,47 @@ TGrabHandle::TGrabHandle(TDesignerHook& designer, TGrabHandleDirect direct, QWid
     Reposition();
 }
 
-QPoint TGrabHandle::PositionFor(TGrabHandleDirect direct, const QRect& c)
-{
+QPoint TGrabHandle::PositionFor(TGrabHandleDirect direct, const QRect& c) {
     const int l = c.x(), t = c.y(), w = c.width(), h = c.height();
     const int mx = l + (w - kHandleSize) / 2;
     const int my = t + (h - kHandleSize) / 2;
     switch (direct) {
-    case TGrabHandleDirect::fdLeftUp: return {l - 2, t - 2};
-    case TGrabHandleDirect::fdUp: return {mx, t - 2};
-    case TGrabHandleDirect::fdRightUp: return {l + w - 2, t - 2};
-    case TGrabHandleDirect::fdRight: return {l + w - 2, my};
-    case TGrabHandleDirect::fdRightDown: return {l + w - 2, t + h - 2};
-    case TGrabHandleDirect::fdDown: return {mx, t + h - 2};
-    case TGrabHandleDirect::fdLeftDown: return {l - 2, t + h - 2};
-    case TGrabHandleDirect::fdLeft: return {l - 2, my};
+        case TGrabHandleDirect::fdLeftUp:
+            return {l - 2, t - 2};
+        case TGrabHandleDirect::fdUp:
+            return {mx, t - 2};
+        case TGrabHandleDirect::fdRightUp:
+            return {l + w - 2, t - 2};
+        case TGrabHandleDirect::fdRight:
+            return {l + w - 2, my};
+        case TGrabHandleDirect::fdRightDown:
+            return {l + w - 2, t + h - 2};
+        case TGrabHandleDirect::fdDown:
+            return {mx, t + h - 2};
+        case TGrabHandleDirect::fdLeftDown:
+            return {l - 2, t + h - 2};
+        case TGrabHandleDirect::fdLeft:
+            return {l - 2, my};
     }
     return {};
 }
 
-bool TGrabHandle::IsCorner(TGrabHandleDirect direct)
-{
+bool TGrabHandle::IsCorner(TGrabHandleDirect direct) {
     return direct == TGrabHandleDirect::fdLeftUp || direct == TGrabHandleDirect::fdRightUp ||
            direct == TGrabHandleDirect::fdRightDown || direct == TGrabHandleDirect::fdLeftDown;
 }
 
-void TGrabHandle::Reposition()
-{
+void TGrabHandle::Reposition() {
     move(PositionFor(m_direct, m_control->geometry()));
     raise();
 }
 
-void TGrabHandle::paintEvent(QPaintEvent*)
-{
+void TGrabHandle::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
 }
 
-void TGrabHandle::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || m_designer.m_controls.size() > 1)
-        return;
+void TGrabHandle::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_designer.m_controls.size() > 1) return;
     m_designer.m_activeHandle = this;
     m_designer.ChangeDragging(true);
     m_designer.m_beforDragPos = event->globalPosition().toPoint();
@@ -94,16 +97,13 @@ void TGrabHandle::mousePressEvent(QMouseEvent* event)
 
 // Each edge follows the pointer only while the control stays at least two
 // pixels wide and high; moves under two pixels are ignored.
-void TGrabHandle::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_designer.m_dragging || m_designer.m_activeHandle != this)
-        return;
+void TGrabHandle::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_designer.m_dragging || m_designer.m_activeHandle != this) return;
     const QPoint c = event->globalPosition().toPoint();
     QPoint& before = m_designer.m_beforDragPos;
     const int dx = before.x() - c.x();
     const int dy = before.y() - c.y();
-    if (std::abs(dx) < kMinSize && std::abs(dy) < kMinSize)
-        return;
+    if (std::abs(dx) < kMinSize && std::abs(dy) < kMinSize) return;
     QRect g = m_control->geometry();
     const auto d = m_direct;
     using enum TGrabHandleDirect;
@@ -127,113 +127,94 @@ void TGrabHandle::mouseMoveEvent(QMouseEvent* event)
         g.setHeight(g.height() - dy);
         before.setY(c.y());
     }
-    if (IsFixedInPlace(m_control))
-        g.moveTopLeft(m_control->pos());
+    if (IsFixedInPlace(m_control)) g.moveTopLeft(m_control->pos());
     m_control->setGeometry(g);
     Reposition();
 }
 
-void TGrabHandle::mouseReleaseEvent(QMouseEvent*)
-{
-    if (m_designer.m_activeHandle != this)
-        return;
+void TGrabHandle::mouseReleaseEvent(QMouseEvent*) {
+    if (m_designer.m_activeHandle != this) return;
     m_designer.ChangeDragging(false);
     m_designer.m_activeHandle = nullptr;
     emit m_designer.Changed();
 }
 
-TDesignerHook::TDesignerHook(QWidget* root) : m_root(root)
-{
+TDesignerHook::TDesignerHook(QWidget* root) : m_root(root) {
     m_band = new QRubberBand(QRubberBand::Rectangle, root);
     Attach(root);
 }
 
-TDesignerHook::~TDesignerHook()
-{
+TDesignerHook::~TDesignerHook() {
     EndDesign();
 }
 
-void TDesignerHook::Attach(QWidget* widget)
-{
-    if (qobject_cast<TGrabHandle*>(widget) || widget == m_band)
-        return;
+void TDesignerHook::Attach(QWidget* widget) {
+    if (qobject_cast<TGrabHandle*>(widget) || widget == m_band) return;
     widget->installEventFilter(this);
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        Attach(child);
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) Attach(child);
 }
 
-void TDesignerHook::EndDesign()
-{
+void TDesignerHook::EndDesign() {
     ClearSelection();
-    if (!m_root)
-        return;
+    if (!m_root) return;
     m_root->removeEventFilter(this);
-    for (QWidget* child : m_root->findChildren<QWidget*>())
-        child->removeEventFilter(this);
+    for (QWidget* child : m_root->findChildren<QWidget*>()) child->removeEventFilter(this);
 }
 
-bool TDesignerHook::eventFilter(QObject* watched, QEvent* event)
-{
+bool TDesignerHook::eventFilter(QObject* watched, QEvent* event) {
     auto* sender = qobject_cast<QWidget*>(watched);
-    if (!sender)
-        return false;
+    if (!sender) return false;
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        DesignKeyDown(key->key(), key->modifiers());
-        emit KeyDown(sender, key->key(), key->modifiers());
-        return true;
-    }
-    case QEvent::MouseMove:
-        DesignMouseMove(sender, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        return true;
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint pos = mouse->position().toPoint();
-        if (mouse->button() == Qt::LeftButton) {
-            DesignMouseDown(sender, mouse->modifiers(), mouse->globalPosition().toPoint());
-            emit MouseDown(sender, Qt::LeftButton, mouse->modifiers(), pos);
-            emit Click(sender);
-        } else if (mouse->button() == Qt::RightButton) {
-            emit MouseDown(sender, Qt::RightButton, mouse->modifiers(), pos);
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            DesignKeyDown(key->key(), key->modifiers());
+            emit KeyDown(sender, key->key(), key->modifiers());
+            return true;
         }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton)
-            DesignMouseUp(sender);
-        emit MouseUp(sender, mouse->button(), mouse->modifiers(), mouse->position().toPoint());
-        return true;
-    }
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            emit DblClick(sender);
-        return true;
-    default: return false;
+        case QEvent::MouseMove:
+            DesignMouseMove(sender, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint pos = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton) {
+                DesignMouseDown(sender, mouse->modifiers(), mouse->globalPosition().toPoint());
+                emit MouseDown(sender, Qt::LeftButton, mouse->modifiers(), pos);
+                emit Click(sender);
+            } else if (mouse->button() == Qt::RightButton) {
+                emit MouseDown(sender, Qt::RightButton, mouse->modifiers(), pos);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) DesignMouseUp(sender);
+            emit MouseUp(sender, mouse->button(), mouse->modifiers(), mouse->position().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) emit DblClick(sender);
+            return true;
+        default:
+            return false;
     }
 }
 
-bool TDesignerHook::IsSelected(QWidget* control) const
-{
+bool TDesignerHook::IsSelected(QWidget* control) const {
     return std::find(m_controls.begin(), m_controls.end(), control) != m_controls.end();
 }
 
-void TDesignerHook::AddToSelection(QWidget* control)
-{
+void TDesignerHook::AddToSelection(QWidget* control) {
     m_controls.push_back(control);
     connect(control, &QObject::destroyed, this, &TDesignerHook::Forget, Qt::UniqueConnection);
-    for (int d = 0; d < 8; ++d)
-        m_handles.push_back(new TGrabHandle(*this, static_cast<TGrabHandleDirect>(d), control));
+    for (int d = 0; d < 8; ++d) m_handles.push_back(new TGrabHandle(*this, static_cast<TGrabHandleDirect>(d), control));
 }
 
-void TDesignerHook::Forget(QObject* control)
-{
+void TDesignerHook::Forget(QObject* control) {
     m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
     for (auto it = m_handles.begin(); it != m_handles.end();) {
         if ((*it)->Control() == control) {
-            if (*it == m_activeHandle)
-                m_activeHandle = nullptr;
+            if (*it == m_activeHandle) m_activeHandle = nullptr;
             (*it)->deleteLater();
             (*it)->hide();
             it = m_handles.erase(it);
@@ -241,31 +222,24 @@ void TDesignerHook::Forget(QObject* control)
             ++it;
         }
     }
-    if (m_draggingControl == control)
-        m_draggingControl = nullptr;
+    if (m_draggingControl == control) m_draggingControl = nullptr;
 }
 
-void TDesignerHook::Deselect(QWidget* control)
-{
-    if (!IsSelected(control))
-        return;
+void TDesignerHook::Deselect(QWidget* control) {
+    if (!IsSelected(control)) return;
     disconnect(control, &QObject::destroyed, this, &TDesignerHook::Forget);
     Forget(control);
 }
 
-void TDesignerHook::ClearSelection()
-{
-    while (!m_controls.empty())
-        Deselect(m_controls.back());
+void TDesignerHook::ClearSelection() {
+    while (!m_controls.empty()) Deselect(m_controls.back());
 }
 
-std::vector<TGrabHandle*> TDesignerHook::Handles() const
-{
+std::vector<TGrabHandle*> TDesignerHook::Handles() const {
     return m_handles;
 }
 
-void TDesignerHook::ShowGrabHandles(bool visible)
-{
+void TDesignerHook::ShowGrabHandles(bool visible) {
     const std::size_t count = m_controls.size();
     for (TGrabHandle* handle : m_handles) {
         QPalette look = handle->palette();
@@ -279,20 +253,16 @@ void TDesignerHook::ShowGrabHandles(bool visible)
     }
 }
 
-void TDesignerHook::ChangeDragging(bool value)
-{
+void TDesignerHook::ChangeDragging(bool value) {
     m_dragging = value;
     ShowGrabHandles(!value);
 }
 
-void TDesignerHook::DesignMouseDown(QWidget* sender, Qt::KeyboardModifiers shift, QPoint globalPos)
-{
-    if (m_dragging)
-        return;
+void TDesignerHook::DesignMouseDown(QWidget* sender, Qt::KeyboardModifiers shift, QPoint globalPos) {
+    if (m_dragging) return;
     const bool onRoot = sender == m_root;
     if (shift & Qt::ShiftModifier) {
-        if (onRoot)
-            return;
+        if (onRoot) return;
         if (!IsSelected(sender)) {
             AddToSelection(sender);
             ChangeDragging(false);
@@ -329,8 +299,7 @@ void TDesignerHook::DesignMouseDown(QWidget* sender, Qt::KeyboardModifiers shift
     m_beforDragPos = globalPos;
 }
 
-void TDesignerHook::DesignMouseMove(QWidget* sender, QPoint globalPos)
-{
+void TDesignerHook::DesignMouseMove(QWidget* sender, QPoint globalPos) {
     if (m_dragging && !m_activeHandle) {
         const QPoint delta = globalPos - m_beforDragPos;
         for (auto it = m_controls.rbegin(); it != m_controls.rend();) {
@@ -349,8 +318,7 @@ void TDesignerHook::DesignMouseMove(QWidget* sender, QPoint globalPos)
     }
 }
 
-void TDesignerHook::DesignMouseUp(QWidget* sender)
-{
+void TDesignerHook::DesignMouseUp(QWidget* sender) {
     if (m_dragging && !m_activeHandle) {
         ChangeDragging(false);
         m_draggingControl = nullptr;
@@ -366,29 +334,22 @@ void TDesignerHook::DesignMouseUp(QWidget* sender)
     }
 }
 
-void TDesignerHook::SelectInRect(QWidget* container, const QRect& rect)
-{
+void TDesignerHook::SelectInRect(QWidget* container, const QRect& rect) {
     ClearSelection();
     for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child == m_band || qobject_cast<TGrabHandle*>(child) || !child->isVisible())
-            continue;
-        if (child->geometry().intersects(rect) && m_root->isAncestorOf(child))
-            AddToSelection(child);
+        if (child == m_band || qobject_cast<TGrabHandle*>(child) || !child->isVisible()) continue;
+        if (child->geometry().intersects(rect) && m_root->isAncestorOf(child)) AddToSelection(child);
     }
 }
 
 // Ctrl+arrows move the selection by a pixel, Shift+arrows size it; the
 // handles come back whatever happens.
-void TDesignerHook::DesignKeyDown(int key, Qt::KeyboardModifiers shift)
-{
-    if (m_controls.empty() || key == Qt::Key_Shift || key == Qt::Key_Control || !IsArrow(key))
-        return;
-    if (m_controls.size() == 1 && m_controls.front() == m_root)
-        return;
+void TDesignerHook::DesignKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (m_controls.empty() || key == Qt::Key_Shift || key == Qt::Key_Control || !IsArrow(key)) return;
+    if (m_controls.size() == 1 && m_controls.front() == m_root) return;
     const bool ctrl = shift & Qt::ControlModifier;
     const bool sizing = (shift & Qt::ShiftModifier) && !ctrl;
-    if (!ctrl && !sizing)
-        return;
+    if (!ctrl && !sizing) return;
     struct Restore {
         TDesignerHook* hook;
         ~Restore() { hook->ShowGrabHandles(true); }
@@ -396,12 +357,11 @@ void TDesignerHook::DesignKeyDown(int key, Qt::KeyboardModifiers shift)
     ShowGrabHandles(false);
     for (QWidget* c : m_controls) {
         if (ctrl) {
-            if (IsFixedInPlace(c))
-                continue;
-            const QPoint step = key == Qt::Key_Left ? QPoint(-1, 0)
+            if (IsFixedInPlace(c)) continue;
+            const QPoint step = key == Qt::Key_Left    ? QPoint(-1, 0)
                                 : key == Qt::Key_Right ? QPoint(1, 0)
-                                : key == Qt::Key_Up   ? QPoint(0, -1)
-                                                      : QPoint(0, 1);
+                                : key == Qt::Key_Up    ? QPoint(0, -1)
+                                                       : QPoint(0, 1);
             c->move(c->pos() + step);
         } else if (key == Qt::Key_Left && c->width() > kMinSize) {
             c->resize(c->width() - 1, c->height());

@@ -11,34 +11,29 @@ namespace {
 
 const char* const kModelProperty = "designModel";
 
-void Tag(QWidget* widget, QObject* model)
-{
+void Tag(QWidget* widget, QObject* model) {
     widget->setProperty(kModelProperty, QVariant::fromValue(model));
     widget->setFocusPolicy(Qt::StrongFocus);
 }
 
 }  // namespace
 
-bool IsDesignContainer(const QWidget* widget)
-{
+bool IsDesignContainer(const QWidget* widget) {
     return qobject_cast<const TDesignBand*>(widget) || qobject_cast<const TDesignSurface*>(widget);
 }
 
-bool IsFixedInPlace(const QWidget* widget)
-{
+bool IsFixedInPlace(const QWidget* widget) {
     return !qobject_cast<const TDesignControl*>(widget);
 }
 
 TDesignControl::TDesignControl(TQRPrintable& control, const ReportRenderer& renderer, QWidget* parent)
-    : QWidget(parent), m_control(control), m_renderer(renderer)
-{
+    : QWidget(parent), m_control(control), m_renderer(renderer) {
     setObjectName(control.Object().objectName());
     Tag(this, &control.Object());
     SyncFromModel();
 }
 
-void TDesignControl::SyncFromModel()
-{
+void TDesignControl::SyncFromModel() {
     m_syncing = true;
     const TQRBase& o = m_control.Object();
     setGeometry(o.Left, o.Top, o.Width, o.Height);
@@ -46,32 +41,28 @@ void TDesignControl::SyncFromModel()
     update();
 }
 
-void TDesignControl::moveEvent(QMoveEvent*)
-{
-    if (m_syncing)
-        return;
+void TDesignControl::moveEvent(QMoveEvent*) {
+    if (m_syncing) return;
     m_control.Object().Left = x();
     m_control.Object().Top = y();
 }
 
-void TDesignControl::resizeEvent(QResizeEvent*)
-{
-    if (m_syncing)
-        return;
+void TDesignControl::resizeEvent(QResizeEvent*) {
+    if (m_syncing) return;
     m_control.Object().Width = width();
     m_control.Object().Height = height();
 }
 
-void TDesignControl::paintEvent(QPaintEvent*)
-{
+void TDesignControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const TQRBase& o = m_control.Object();
     if (m_control.Kind() == ControlKind::DynamicText) {
         const auto& text = static_cast<const TQRDBText&>(o);
         painter.setPen(ToQColor(text.FontColor));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         text.Field.isEmpty() ? QStringLiteral("动态内容") : QLatin1Char('[') + text.Field + QLatin1Char(']'));
+        painter.drawText(
+            rect(), Qt::AlignLeft | Qt::AlignVCenter,
+            text.Field.isEmpty() ? QStringLiteral("动态内容") : QLatin1Char('[') + text.Field + QLatin1Char(']'));
     } else {
         painter.save();
         painter.translate(-o.Left, -o.Top);
@@ -82,20 +73,17 @@ void TDesignControl::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-TDesignBand::TDesignBand(TQRBand& band, QWidget* parent) : QWidget(parent), m_band(band)
-{
+TDesignBand::TDesignBand(TQRBand& band, QWidget* parent) : QWidget(parent), m_band(band) {
     setObjectName(band.objectName());
     Tag(this, &band);
 }
 
-void TDesignBand::resizeEvent(QResizeEvent*)
-{
+void TDesignBand::resizeEvent(QResizeEvent*) {
     m_band.Height = height();
     m_band.Width = width();
 }
 
-void TDesignBand::paintEvent(QPaintEvent*)
-{
+void TDesignBand::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QColor(160, 160, 160));
     painter.drawText(rect().adjusted(2, 0, -2, -2), Qt::AlignRight | Qt::AlignBottom,
@@ -104,8 +92,7 @@ void TDesignBand::paintEvent(QPaintEvent*)
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-TDesignSurface::TDesignSurface(TReportfrm& form, QWidget* parent) : QWidget(parent), m_form(form)
-{
+TDesignSurface::TDesignSurface(TReportfrm& form, QWidget* parent) : QWidget(parent), m_form(form) {
     setObjectName(QStringLiteral("RepDesign"));
     setAutoFillBackground(true);
     QPalette look = palette();
@@ -117,52 +104,41 @@ TDesignSurface::TDesignSurface(TReportfrm& form, QWidget* parent) : QWidget(pare
 
 TDesignSurface::~TDesignSurface() = default;
 
-QObject* TDesignSurface::ModelOf(QWidget* widget)
-{
+QObject* TDesignSurface::ModelOf(QWidget* widget) {
     return widget ? widget->property(kModelProperty).value<QObject*>() : nullptr;
 }
 
-QWidget* TDesignSurface::WidgetOf(const QObject* object) const
-{
-    if (object == &Report())
-        return const_cast<TDesignSurface*>(this);
+QWidget* TDesignSurface::WidgetOf(const QObject* object) const {
+    if (object == &Report()) return const_cast<TDesignSurface*>(this);
     for (QWidget* widget : findChildren<QWidget*>())
-        if (ModelOf(widget) == object)
-            return widget;
+        if (ModelOf(widget) == object) return widget;
     return nullptr;
 }
 
-TDesignControl* TDesignSurface::AddControlWidget(TQRPrintable& control, QWidget* container)
-{
+TDesignControl* TDesignSurface::AddControlWidget(TQRPrintable& control, QWidget* container) {
     auto* widget = new TDesignControl(control, *m_renderer, container);
     widget->show();
     emit WidgetAdded(widget);
     return widget;
 }
 
-void TDesignSurface::Rebuild()
-{
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete child;
+void TDesignSurface::Rebuild() {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
     m_renderer = std::make_unique<ReportRenderer>(m_form);
     for (QObject* item : Report().Items()) {
         if (auto* band = qobject_cast<TQRBand*>(item)) {
             auto* bandWidget = new TDesignBand(*band, this);
-            for (TQRPrintable* control : band->Controls())
-                new TDesignControl(*control, *m_renderer, bandWidget);
+            for (TQRPrintable* control : band->Controls()) new TDesignControl(*control, *m_renderer, bandWidget);
         }
     }
-    for (TQRPrintable* control : Report().Controls())
-        new TDesignControl(*control, *m_renderer, this);
+    for (TQRPrintable* control : Report().Controls()) new TDesignControl(*control, *m_renderer, this);
     Relayout();
 }
 
-void TDesignSurface::Relayout()
-{
+void TDesignSurface::Relayout() {
     QList<TDesignBand*> bands = findChildren<TDesignBand*>(Qt::FindDirectChildrenOnly);
-    std::stable_sort(bands.begin(), bands.end(), [](TDesignBand* a, TDesignBand* b) {
-        return a->Band().BandType() < b->Band().BandType();
-    });
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](TDesignBand* a, TDesignBand* b) { return a->Band().BandType() < b->Band().BandType(); });
     const QSizeF sheet = Report().SheetMm();
     const int left = qRound(MmToDesign(Report().MarginMm(0)));
     int y = qRound(MmToDesign(Report().MarginMm(2)));
@@ -175,15 +151,12 @@ void TDesignSurface::Relayout()
     update();
 }
 
-void TDesignSurface::SyncFromModel()
-{
-    for (TDesignControl* control : findChildren<TDesignControl*>())
-        control->SyncFromModel();
+void TDesignSurface::SyncFromModel() {
+    for (TDesignControl* control : findChildren<TDesignControl*>()) control->SyncFromModel();
     Relayout();
 }
 
-void TDesignSurface::paintEvent(QPaintEvent*)
-{
+void TDesignSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const QRect page(qRound(MmToDesign(Report().MarginMm(0))), qRound(MmToDesign(Report().MarginMm(2))),

@@ -7,8 +7,7 @@
 
 namespace kest {
 
-TELStringsEditorDlg::TELStringsEditorDlg(QWidget* parent) : QDialog(parent)
-{
+TELStringsEditorDlg::TELStringsEditorDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ELStringsEditorDlg"));
     setFixedSize(431, 279);
     auto* bvlMain = new QFrame(this);
@@ -36,20 +35,17 @@ TELStringsEditorDlg::TELStringsEditorDlg(QWidget* parent) : QDialog(parent)
     connect(memMain, &QPlainTextEdit::textChanged, this, &TELStringsEditorDlg::memMainChange);
 }
 
-QStringList TELStringsEditorDlg::Lines() const
-{
+QStringList TELStringsEditorDlg::Lines() const {
     const QString text = memMain->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-void TELStringsEditorDlg::SetLines(const QStringList& lines)
-{
+void TELStringsEditorDlg::SetLines(const QStringList& lines) {
     memMain->setPlainText(lines.join(QLatin1Char('\n')));
     memMainChange();
 }
 
-bool TELStringsEditorDlg::Execute()
-{
+bool TELStringsEditorDlg::Execute() {
     setWindowTitle(QStringLiteral("文本列表编辑器"));
     findChild<QPushButton*>(QStringLiteral("btnOk"))->setText(QStringLiteral("确认(&O)"));
     findChild<QPushButton*>(QStringLiteral("btnCancel"))->setText(QStringLiteral("取消"));
@@ -57,8 +53,7 @@ bool TELStringsEditorDlg::Execute()
     return exec() == QDialog::Accepted;
 }
 
-void TELStringsEditorDlg::memMainChange()
-{
+void TELStringsEditorDlg::memMainChange() {
     lbLineCount->setText(QStringLiteral("行数: %1").arg(Lines().size()));
 }
 

@@ -14,46 +14,36 @@ namespace {
 const QString kMemoBreak = QStringLiteral("#13#10");
 
 // Names compare upper-cased in a to z only.
-bool SameAsciiName(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
+bool SameAsciiName(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         QChar x = a.at(i);
         QChar y = b.at(i);
-        if (x >= QLatin1Char('a') && x <= QLatin1Char('z'))
-            x = QChar(x.unicode() - 32);
-        if (y >= QLatin1Char('a') && y <= QLatin1Char('z'))
-            y = QChar(y.unicode() - 32);
-        if (x != y)
-            return false;
+        if (x >= QLatin1Char('a') && x <= QLatin1Char('z')) x = QChar(x.unicode() - 32);
+        if (y >= QLatin1Char('a') && y <= QLatin1Char('z')) y = QChar(y.unicode() - 32);
+        if (x != y) return false;
     }
     return true;
 }
 
 }  // namespace
 
-QStringList SplitLines(const QString& text)
-{
+QStringList SplitLines(const QString& text) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineBreak);
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
-QStringList SplitMemoValue(const QString& text)
-{
+QStringList SplitMemoValue(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("#13#10|\r\n|\r|\n"));
     return text.split(breaks);
 }
 
-void LoadDbFields(TReportfrm& form, const QStringList& names, const LogSink& log)
-{
+void LoadDbFields(TReportfrm& form, const QStringList& names, const LogSink& log) {
     QStringList named;
     for (const QString& name : names)
-        if (!name.trimmed().isEmpty())
-            named << name;
+        if (!name.trimmed().isEmpty()) named << name;
     try {
         form.Createfields(named);
     } catch (const std::exception& e) {
@@ -62,25 +52,19 @@ void LoadDbFields(TReportfrm& form, const QStringList& names, const LogSink& log
     }
 }
 
-void CreateDesignFields(TReportfrm& form, const QStringList& names)
-{
+void CreateDesignFields(TReportfrm& form, const QStringList& names) {
     TMemTableEh& ds = form.ds();
-    if (ds.Active() || names.isEmpty())
-        return;  // a second data band keeps the data set of the first
+    if (ds.Active() || names.isEmpty()) return;  // a second data band keeps the data set of the first
     ds.CreateTable(names, kDesignFieldWidth);
     ds.AppendRow();
-    for (int i = 0; i < names.size(); ++i)
-        ds.SetValue(i, QStringLiteral(" "));
+    for (int i = 0; i < names.size(); ++i) ds.SetValue(i, QStringLiteral(" "));
 }
 
-void LoadContentFile(TReportfrm& form, const QString& path, const LogSink& log)
-{
+void LoadContentFile(TReportfrm& form, const QString& path, const LogSink& log) {
     TMemTableEh& ds = form.ds();
     ds.EmptyTable();
-    if (!ds.Active())
-        throw std::runtime_error("数据集处于关闭状态");
-    if (!QFileInfo(path).isFile())
-        return;
+    if (!ds.Active()) throw std::runtime_error("数据集处于关闭状态");
+    if (!QFileInfo(path).isFile()) return;
     const QDomDocument doc = LoadXmlFile(path);
     const QDomElement root = doc.documentElement();
     const QDomElement tao = root.firstChildElement(QStringLiteral("TaoPrint"));
@@ -101,14 +85,12 @@ void LoadContentFile(TReportfrm& form, const QString& path, const LogSink& log)
     }
 }
 
-void LoadRecords(TMemTableEh& ds, const QDomElement& records)
-{
+void LoadRecords(TMemTableEh& ds, const QDomElement& records) {
     for (QDomElement row = records.firstChildElement(); !row.isNull(); row = row.nextSiblingElement()) {
         ds.AppendRow();
         for (QDomElement value = row.firstChildElement(); !value.isNull(); value = value.nextSiblingElement()) {
             const int field = ds.FieldIndex(value.tagName());
-            if (field < 0)
-                continue;
+            if (field < 0) continue;
             try {
                 ds.SetValue(field, ElementText(value));
             } catch (const std::exception&) {
@@ -118,8 +100,7 @@ void LoadRecords(TMemTableEh& ds, const QDomElement& records)
     }
 }
 
-void ApplyOverprint(TQuickRep& report)
-{
+void ApplyOverprint(TQuickRep& report) {
     for (TQRBand* band : report.Bands()) {
         band->DrawBottom = band->DrawLeft = band->DrawRight = band->DrawTop = false;
         band->LineWidth = 0;
@@ -136,8 +117,7 @@ void ApplyOverprint(TQuickRep& report)
     }
 }
 
-void FillValue(TQuickRep& report, const QDomElement& element)
-{
+void FillValue(TQuickRep& report, const QDomElement& element) {
     const QString name = element.tagName();
     for (TQRBand* band : report.Bands()) {
         for (TQRPrintable* control : band->Controls()) {

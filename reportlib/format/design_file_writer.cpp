@@ -8,47 +8,48 @@
 namespace kest {
 namespace {
 
-QString Escaped(const QString& text)
-{
+QString Escaped(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        default: out += c;
+            case '&':
+                out += QStringLiteral("&amp;");
+                break;
+            case '<':
+                out += QStringLiteral("&lt;");
+                break;
+            case '>':
+                out += QStringLiteral("&gt;");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
 // JPEG data and Windows bitmap files are what the reader loads.
-bool IsReadableStream(const QByteArray& bytes)
-{
+bool IsReadableStream(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xD8\xFF") || bytes.startsWith("BM");
 }
 
 }  // namespace
 
-const char* BandElementOf(const TQRBand& band)
-{
+const char* BandElementOf(const TQRBand& band) {
     const QString name = band.objectName().toLower();
     const std::pair<const char*, const char*> fragments[] = {
-        {"summaryband", "XmlSum"},    {"detailband", "XmlData"},     {"columnheaderband", "XmlColumn"},
-        {"titleband", "XmlTitle"},    {"pagefooterband", "XmlFoot"}, {"pageheaderband", "XmlHead"},
+        {"summaryband", "XmlSum"}, {"detailband", "XmlData"},     {"columnheaderband", "XmlColumn"},
+        {"titleband", "XmlTitle"}, {"pagefooterband", "XmlFoot"}, {"pageheaderband", "XmlHead"},
     };
     const char* element = InfoOf(band.BandType()).element;
     for (const auto& [fragment, name_] : fragments)
-        if (name.contains(QLatin1String(fragment)))
-            element = name_;
+        if (name.contains(QLatin1String(fragment))) element = name_;
     return element;
 }
 
-QByteArray PictureStream(const TQRImage& image)
-{
-    if (IsReadableStream(image.Picture()) || image.Image().isNull())
-        return image.Picture();
+QByteArray PictureStream(const TQRImage& image) {
+    if (IsReadableStream(image.Picture()) || image.Image().isNull()) return image.Picture();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -56,8 +57,7 @@ QByteArray PictureStream(const TQRImage& image)
     return bytes;
 }
 
-QByteArray DesignFileWriter::Write(const TQuickRep& report)
-{
+QByteArray DesignFileWriter::Write(const TQuickRep& report) {
     m_out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Root>");
     SavePageSet(report);
     // Bands lie one below the other from the top margin, as the designer
@@ -74,14 +74,12 @@ QByteArray DesignFileWriter::Write(const TQuickRep& report)
     return m_out.toUtf8();
 }
 
-void DesignFileWriter::Save(const TQuickRep& report, const QString& path)
-{
+void DesignFileWriter::Save(const TQuickRep& report, const QString& path) {
     const QByteArray bytes = Write(report);
     platform::ReplaceFileDurably(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
-void DesignFileWriter::SavePageSet(const TQuickRep& report)
-{
+void DesignFileWriter::SavePageSet(const TQuickRep& report) {
     Open("PageSet");
     SaveFont(report);
     SaveFrame(report);
@@ -99,8 +97,7 @@ void DesignFileWriter::SavePageSet(const TQuickRep& report)
     Close("PageSet");
 }
 
-void DesignFileWriter::SaveFont(const TQRStyledBase& source)
-{
+void DesignFileWriter::SaveFont(const TQRStyledBase& source) {
     Value("Font", source.Font);
     Value("FontSize", source.FontSize);
     Color("FontColor", source.FontColor);
@@ -110,8 +107,7 @@ void DesignFileWriter::SaveFont(const TQRStyledBase& source)
     Flag("StrikeOut", source.StrikeOut);
 }
 
-void DesignFileWriter::SaveFrame(const TQRFramedBase& source)
-{
+void DesignFileWriter::SaveFrame(const TQRFramedBase& source) {
     Flag("DrawBottom", source.DrawBottom);
     Flag("DrawLeft", source.DrawLeft);
     Flag("DrawRight", source.DrawRight);
@@ -120,8 +116,7 @@ void DesignFileWriter::SaveFrame(const TQRFramedBase& source)
     Value("LineWidth", source.LineWidth);
 }
 
-void DesignFileWriter::SaveBandElement(const TQRBand& band)
-{
+void DesignFileWriter::SaveBandElement(const TQRBand& band) {
     const char* element = BandElementOf(band);
     Open(element);
     SaveFont(band);
@@ -135,90 +130,84 @@ void DesignFileWriter::SaveBandElement(const TQRBand& band)
         m_out += QStringLiteral("<Childs/>");
     } else {
         Open("Childs");
-        for (const TQRPrintable* control : band.Controls())
-            SaveChild(*control);
+        for (const TQRPrintable* control : band.Controls()) SaveChild(*control);
         Close("Childs");
     }
     Close(element);
 }
 
-void DesignFileWriter::SaveChild(const TQRPrintable& control)
-{
+void DesignFileWriter::SaveChild(const TQRPrintable& control) {
     const ControlKindInfo& info = InfoOf(control.Kind());
     const TQRBase& object = control.Object();
     Open("Child", info.typeName);
-    if (info.hasFont)
-        SaveFont(static_cast<const TQRStyledBase&>(object));
-    if (info.hasFrame)
-        SaveFrame(static_cast<const TQRFramedBase&>(object));
+    if (info.hasFont) SaveFont(static_cast<const TQRStyledBase&>(object));
+    if (info.hasFrame) SaveFrame(static_cast<const TQRFramedBase&>(object));
     Value("Name", object.objectName());
     switch (control.Kind()) {
-    case ControlKind::StaticText:
-        Value("Text", static_cast<const TQRLabel&>(object).Text);
-        SaveTextLook(static_cast<const TQRTextBase&>(object));
-        break;
-    case ControlKind::DynamicText:
-        Value("Field", static_cast<const TQRDBText&>(object).Field);
-        SaveTextLook(static_cast<const TQRTextBase&>(object));
-        break;
-    case ControlKind::MultiText: {
-        QString text;
-        for (const QString& line : static_cast<const TQRMemo&>(object).Lines)
-            text += line + QStringLiteral("\r\n");
-        Value("Text", text);
-        SaveTextLook(static_cast<const TQRTextBase&>(object));
-        break;
-    }
-    case ControlKind::SysData: {
-        const auto& sys = static_cast<const TQRSysData&>(object);
-        Value("XmlSysData", sys.XmlSysData);
-        Value("XmlExptText", sys.XmlExptText);
-        SaveTextLook(sys);
-        break;
-    }
-    case ControlKind::Picture: {
-        const auto& image = static_cast<const TQRImage&>(object);
-        Value("Picture", QString::fromLatin1(PictureStream(image).toBase64()));
-        Flag("Stretch", image.Stretch);
-        SaveGeometry(image);
-        Flag("AutoSize", image.AutoSize);
-        break;
-    }
-    case ControlKind::Shape: {
-        const auto& shape = static_cast<const TQRShape&>(object);
-        Color("BrushColor", shape.BrushColor);
-        Value("BrushStyle", shape.BrushStyle);
-        Color("PenColor", shape.PenColor);
-        Value("PenStyle", shape.PenStyle);
-        Value("LineWidth", shape.LineWidth);
-        SaveGeometry(shape);
-        // Beyond the elements older readers know; they skip it.
-        Value("Shape", shape.Shape);
-        break;
-    }
-    case ControlKind::QRPGrid: {
-        const auto& grid = static_cast<const TQRPGrid&>(object);
-        Color("CellColor", grid.CellColor);
-        Color("ColumnColor", grid.ColumnColor);
-        Color("RowColor", grid.RowColor);
-        Color("BrushColor", grid.BrushColor);
-        Value("BrushStyle", grid.BrushStyle);
-        Color("PenColor", grid.PenColor);
-        Value("PenStyle", grid.PenStyle);
-        Value("LineWidth", grid.PenWidth);
-        Flag("Transparent", grid.Transparent);
-        SaveGeometry(grid);
-        break;
-    }
-    case ControlKind::FrameLine:
-        SaveGeometry(object);
-        break;
+        case ControlKind::StaticText:
+            Value("Text", static_cast<const TQRLabel&>(object).Text);
+            SaveTextLook(static_cast<const TQRTextBase&>(object));
+            break;
+        case ControlKind::DynamicText:
+            Value("Field", static_cast<const TQRDBText&>(object).Field);
+            SaveTextLook(static_cast<const TQRTextBase&>(object));
+            break;
+        case ControlKind::MultiText: {
+            QString text;
+            for (const QString& line : static_cast<const TQRMemo&>(object).Lines) text += line + QStringLiteral("\r\n");
+            Value("Text", text);
+            SaveTextLook(static_cast<const TQRTextBase&>(object));
+            break;
+        }
+        case ControlKind::SysData: {
+            const auto& sys = static_cast<const TQRSysData&>(object);
+            Value("XmlSysData", sys.XmlSysData);
+            Value("XmlExptText", sys.XmlExptText);
+            SaveTextLook(sys);
+            break;
+        }
+        case ControlKind::Picture: {
+            const auto& image = static_cast<const TQRImage&>(object);
+            Value("Picture", QString::fromLatin1(PictureStream(image).toBase64()));
+            Flag("Stretch", image.Stretch);
+            SaveGeometry(image);
+            Flag("AutoSize", image.AutoSize);
+            break;
+        }
+        case ControlKind::Shape: {
+            const auto& shape = static_cast<const TQRShape&>(object);
+            Color("BrushColor", shape.BrushColor);
+            Value("BrushStyle", shape.BrushStyle);
+            Color("PenColor", shape.PenColor);
+            Value("PenStyle", shape.PenStyle);
+            Value("LineWidth", shape.LineWidth);
+            SaveGeometry(shape);
+            // Beyond the elements older readers know; they skip it.
+            Value("Shape", shape.Shape);
+            break;
+        }
+        case ControlKind::QRPGrid: {
+            const auto& grid = static_cast<const TQRPGrid&>(object);
+            Color("CellColor", grid.CellColor);
+            Color("ColumnColor", grid.ColumnColor);
+            Color("RowColor", grid.RowColor);
+            Color("BrushColor", grid.BrushColor);
+            Value("BrushStyle", grid.BrushStyle);
+            Color("PenColor", grid.PenColor);
+            Value("PenStyle", grid.PenStyle);
+            Value("LineWidth", grid.PenWidth);
+            Flag("Transparent", grid.Transparent);
+            SaveGeometry(grid);
+            break;
+        }
+        case ControlKind::FrameLine:
+            SaveGeometry(object);
+            break;
     }
     Close("Child");
 }
 
-void DesignFileWriter::SaveTextLook(const TQRTextBase& control)
-{
+void DesignFileWriter::SaveTextLook(const TQRTextBase& control) {
     Color("Color", control.Color);
     Flag("Transparent", control.Transparent);
     SaveGeometry(control);
@@ -226,16 +215,14 @@ void DesignFileWriter::SaveTextLook(const TQRTextBase& control)
     Value("Alignment", control.Alignment);
 }
 
-void DesignFileWriter::SaveGeometry(const TQRBase& control)
-{
+void DesignFileWriter::SaveGeometry(const TQRBase& control) {
     Value("Left", control.Left);
     Value("Top", control.Top);
     Value("Height", control.Height);
     Value("Width", control.Width);
 }
 
-void DesignFileWriter::Value(const char* name, const QString& text)
-{
+void DesignFileWriter::Value(const char* name, const QString& text) {
     if (text.isEmpty()) {
         m_out += QLatin1Char('<') + QLatin1String(name) + QStringLiteral("/>");
         return;
@@ -245,21 +232,17 @@ void DesignFileWriter::Value(const char* name, const QString& text)
     Close(name);
 }
 
-void DesignFileWriter::Color(const char* name, TColor color)
-{
+void DesignFileWriter::Color(const char* name, TColor color) {
     Value(name, ColorToString(color));
 }
 
-void DesignFileWriter::Open(const char* name, const char* ctrlType)
-{
+void DesignFileWriter::Open(const char* name, const char* ctrlType) {
     m_out += QLatin1Char('<') + QLatin1String(name);
-    if (ctrlType)
-        m_out += QStringLiteral(" CtrlType=\"") + QLatin1String(ctrlType) + QLatin1Char('"');
+    if (ctrlType) m_out += QStringLiteral(" CtrlType=\"") + QLatin1String(ctrlType) + QLatin1Char('"');
     m_out += QLatin1Char('>');
 }
 
-void DesignFileWriter::Close(const char* name)
-{
+void DesignFileWriter::Close(const char* name) {
     m_out += QStringLiteral("</") + QLatin1String(name) + QLatin1Char('>');
 }
 

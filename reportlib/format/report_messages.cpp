@@ -6,8 +6,7 @@
 
 namespace kest {
 
-void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon)
-{
+void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon) {
     const QMessageBox::Icon boxIcon = icon == MessageIcon::Information ? QMessageBox::Information
                                       : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                                                        : QMessageBox::Critical;
@@ -15,8 +14,7 @@ void ShowReportMessage(QWidget* owner, const QString& text, const QString& capti
     box.exec();
 }
 
-void WriteReportLog(const QString& text)
-{
+void WriteReportLog(const QString& text) {
     WriteDailyLog(text.toStdString());
 }
 

@@ -2,8 +2,7 @@
 
 namespace kest {
 
-void TQRStyledBase::CopyFontFrom(const TQRStyledBase& other)
-{
+void TQRStyledBase::CopyFontFrom(const TQRStyledBase& other) {
     Font = other.Font;
     FontSize = other.FontSize;
     FontColor = other.FontColor;
@@ -13,8 +12,7 @@ void TQRStyledBase::CopyFontFrom(const TQRStyledBase& other)
     StrikeOut = other.StrikeOut;
 }
 
-bool TQRImage::SetPicture(const QByteArray& bytes)
-{
+bool TQRImage::SetPicture(const QByteArray& bytes) {
     QImage image;
     if (bytes.isEmpty() || !image.loadFromData(bytes)) {
         m_bytes.clear();
@@ -26,17 +24,24 @@ bool TQRImage::SetPicture(const QByteArray& bytes)
     return true;
 }
 
-TQRPrintable* CreateControl(ControlKind kind, QObject* parent)
-{
+TQRPrintable* CreateControl(ControlKind kind, QObject* parent) {
     switch (kind) {
-    case ControlKind::StaticText: return new TQRLabel(parent);
-    case ControlKind::DynamicText: return new TQRDBText(parent);
-    case ControlKind::Picture: return new TQRImage(parent);
-    case ControlKind::Shape: return new TQRShape(parent);
-    case ControlKind::QRPGrid: return new TQRPGrid(parent);
-    case ControlKind::FrameLine: return new TQRFrameline(parent);
-    case ControlKind::MultiText: return new TQRMemo(parent);
-    case ControlKind::SysData: return new TQRSysData(parent);
+        case ControlKind::StaticText:
+            return new TQRLabel(parent);
+        case ControlKind::DynamicText:
+            return new TQRDBText(parent);
+        case ControlKind::Picture:
+            return new TQRImage(parent);
+        case ControlKind::Shape:
+            return new TQRShape(parent);
+        case ControlKind::QRPGrid:
+            return new TQRPGrid(parent);
+        case ControlKind::FrameLine:
+            return new TQRFrameline(parent);
+        case ControlKind::MultiText:
+            return new TQRMemo(parent);
+        case ControlKind::SysData:
+            return new TQRSysData(parent);
     }
     return nullptr;
 }

@@ -17,27 +17,21 @@ constexpr double kMmPerUnit[] = {1.0, 25.4, 25.4 / 96.0, 2.54, 0.1};
 
 TQuickRep::TQuickRep(QObject* parent) : TQRStyledBase(parent) {}
 
-std::vector<TQRBand*> TQuickRep::Bands() const
-{
+std::vector<TQRBand*> TQuickRep::Bands() const {
     std::vector<TQRBand*> bands;
     for (QObject* item : m_items)
-        if (auto* band = qobject_cast<TQRBand*>(item))
-            bands.push_back(band);
+        if (auto* band = qobject_cast<TQRBand*>(item)) bands.push_back(band);
     return bands;
 }
 
-TQRBand* TQuickRep::Band(BandKind kind) const
-{
+TQRBand* TQuickRep::Band(BandKind kind) const {
     for (TQRBand* band : Bands())
-        if (band->BandType() == kind)
-            return band;
+        if (band->BandType() == kind) return band;
     return nullptr;
 }
 
-TQRBand* TQuickRep::EnableBand(BandKind kind, const QString& name)
-{
-    if (TQRBand* existing = Band(kind))
-        return existing;
+TQRBand* TQuickRep::EnableBand(BandKind kind, const QString& name) {
+    if (TQRBand* existing = Band(kind)) return existing;
     auto* band = new TQRBand(kind, this);
     band->setObjectName(name);
     band->CopyFontFrom(*this);
@@ -46,64 +40,50 @@ TQRBand* TQuickRep::EnableBand(BandKind kind, const QString& name)
     return band;
 }
 
-void TQuickRep::DisableBand(BandKind kind)
-{
+void TQuickRep::DisableBand(BandKind kind) {
     if (TQRBand* band = Band(kind)) {
         m_items.erase(std::remove(m_items.begin(), m_items.end(), band), m_items.end());
         delete band;
     }
 }
 
-TQRPrintable* TQuickRep::AddPageControl(ControlKind kind)
-{
+TQRPrintable* TQuickRep::AddPageControl(ControlKind kind) {
     TQRPrintable* control = AddControl(kind);
     m_items.push_back(&control->Object());
     return control;
 }
 
-void TQuickRep::RemovePageControl(TQRPrintable* control)
-{
+void TQuickRep::RemovePageControl(TQRPrintable* control) {
     m_items.erase(std::remove(m_items.begin(), m_items.end(), &control->Object()), m_items.end());
     RemoveControl(control);
 }
 
-void TQuickRep::SetPageSize(int paper)
-{
+void TQuickRep::SetPageSize(int paper) {
     m_paper = paper;
-    if (paper <= 0 || paper >= kCustomPaper)
-        return;
+    if (paper <= 0 || paper >= kCustomPaper) return;
     const QPageSize size(QPageSize::id(paper));
-    if (size.isValid())
-        m_pageMm = size.size(QPageSize::Millimeter);
+    if (size.isValid()) m_pageMm = size.size(QPageSize::Millimeter);
 }
 
-void TQuickRep::SetPageHeight(double value)
-{
-    if (m_paper == kCustomPaper)
-        m_pageMm.setHeight(ToMm(value));
+void TQuickRep::SetPageHeight(double value) {
+    if (m_paper == kCustomPaper) m_pageMm.setHeight(ToMm(value));
 }
 
-void TQuickRep::SetPageWidth(double value)
-{
-    if (m_paper == kCustomPaper)
-        m_pageMm.setWidth(ToMm(value));
+void TQuickRep::SetPageWidth(double value) {
+    if (m_paper == kCustomPaper) m_pageMm.setWidth(ToMm(value));
 }
 
-QSizeF TQuickRep::SheetMm() const
-{
+QSizeF TQuickRep::SheetMm() const {
     QSizeF sheet = m_pageMm;
-    if (m_paper == 0)
-        sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    if (m_paper == 0) sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
     return Orientation == 1 ? sheet.transposed() : sheet;
 }
 
-double TQuickRep::ToMm(double value) const
-{
+double TQuickRep::ToMm(double value) const {
     return value * kMmPerUnit[std::clamp(Units, 0, 4)];
 }
 
-double TQuickRep::FromMm(double mm) const
-{
+double TQuickRep::FromMm(double mm) const {
     return mm / kMmPerUnit[std::clamp(Units, 0, 4)];
 }
 

@@ -19,7 +19,9 @@ enum class ShapeType { Rectangle, Circle, VertLine, HorLine, TopAndBottom, Right
 
 // Design pixels are screen pixels at zoom 100: 96 to the inch.
 inline constexpr double kDesignDpi = 96.0;
-inline constexpr double MmToDesign(double mm) { return mm * kDesignDpi / 25.4; }
+inline constexpr double MmToDesign(double mm) {
+    return mm * kDesignDpi / 25.4;
+}
 
 inline constexpr int kCustomPaper = 69;
 inline constexpr int kSysDataCount = 7;
@@ -31,8 +33,8 @@ inline constexpr int kBandKindCount = 6;
 
 struct BandKindInfo {
     BandKind kind;
-    const char* element;     // element of the definition file
-    const char* baseName;    // a band's name carries it, any case
+    const char* element;   // element of the definition file
+    const char* baseName;  // a band's name carries it, any case
 };
 
 inline constexpr std::array<BandKindInfo, kBandKindCount> kBandKinds{{
@@ -44,7 +46,9 @@ inline constexpr std::array<BandKindInfo, kBandKindCount> kBandKinds{{
     {BandKind::PageFooter, "XmlFoot", "PageFooterBand"},
 }};
 
-inline const BandKindInfo& InfoOf(BandKind kind) { return kBandKinds[static_cast<int>(kind)]; }
+inline const BandKindInfo& InfoOf(BandKind kind) {
+    return kBandKinds[static_cast<int>(kind)];
+}
 
 // The order of CtrlTypeNames: the index is what the reader tests in turn.
 enum class ControlKind { StaticText, DynamicText, Picture, Shape, QRPGrid, FrameLine, MultiText, SysData };
@@ -69,6 +73,8 @@ inline constexpr std::array<ControlKindInfo, kControlKindCount> CtrlTypeNames{{
     {ControlKind::SysData, "SysData", "sys", true, true},
 }};
 
-inline const ControlKindInfo& InfoOf(ControlKind kind) { return CtrlTypeNames[static_cast<int>(kind)]; }
+inline const ControlKindInfo& InfoOf(ControlKind kind) {
+    return CtrlTypeNames[static_cast<int>(kind)];
+}
 
 }  // namespace kest

@@ -2,11 +2,10 @@
 
 namespace kest {
 
-TReportfrm::TReportfrm(QObject* parent) : QObject(parent), m_report(new TQuickRep(this))
-{
+TReportfrm::TReportfrm(QObject* parent) : QObject(parent), m_report(new TQuickRep(this)) {
     m_report->setObjectName(QStringLiteral("RepDesign"));
     const std::pair<BandKind, int> stored[] = {
-        {BandKind::Summary, 40}, {BandKind::Detail, 35}, {BandKind::ColumnHeader, 40},
+        {BandKind::Summary, 40}, {BandKind::Detail, 35},     {BandKind::ColumnHeader, 40},
         {BandKind::Title, 40},   {BandKind::PageFooter, 40},
     };
     for (const auto& [kind, height] : stored) {
@@ -15,11 +14,9 @@ TReportfrm::TReportfrm(QObject* parent) : QObject(parent), m_report(new TQuickRe
     }
 }
 
-void TReportfrm::Createfields(const QStringList& names)
-{
+void TReportfrm::Createfields(const QStringList& names) {
     m_ds.Close();
-    if (!names.isEmpty())
-        m_ds.CreateTable(names, kCallerFieldWidth);
+    if (!names.isEmpty()) m_ds.CreateTable(names, kCallerFieldWidth);
 }
 
 }  // namespace kest

@@ -15,8 +15,7 @@
 namespace kest {
 
 TPreviewForm::TPreviewForm(const ReportRenderer& renderer, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_renderer(renderer)
-{
+    : QWidget(parent, Qt::Window), m_renderer(renderer) {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("打印预览"));
     auto* layout = new QVBoxLayout(this);
@@ -40,7 +39,10 @@ TPreviewForm::TPreviewForm(const ReportRenderer& renderer, QWidget* parent)
     add("actFit", QStringLiteral("整页"), [this] { ZoomToFit(); });
     add("actZoomIn", QStringLiteral("放大"), [this] { ZoomBy(1.25); });
     add("actZoomOut", QStringLiteral("缩小"), [this] { ZoomBy(0.8); });
-    add("actZoom100", QStringLiteral("100%"), [this] { m_fit = false; m_view->SetZoom(1.0); });
+    add("actZoom100", QStringLiteral("100%"), [this] {
+        m_fit = false;
+        m_view->SetZoom(1.0);
+    });
     bar->addSeparator();
     add("actFirst", QStringLiteral("首页"), [this] { GoToPage(0); });
     add("actPrior", QStringLiteral("上一页"), [this] { GoToPage(PageIndex() - 1); });
@@ -55,20 +57,17 @@ TPreviewForm::TPreviewForm(const ReportRenderer& renderer, QWidget* parent)
     ShowPageNumber();
 }
 
-int TPreviewForm::PageIndex() const
-{
+int TPreviewForm::PageIndex() const {
     return m_view->Page();
 }
 
-void TPreviewForm::GoToPage(int page)
-{
+void TPreviewForm::GoToPage(int page) {
     m_view->SetPage(page);
     m_scroll->verticalScrollBar()->setValue(0);
     ShowPageNumber();
 }
 
-void TPreviewForm::ZoomToFit()
-{
+void TPreviewForm::ZoomToFit() {
     m_fit = true;
     const QSizeF mm = m_renderer.SheetMm();
     const QSize room = m_scroll->viewport()->size() - QSize(8, 8);
@@ -77,24 +76,20 @@ void TPreviewForm::ZoomToFit()
     m_view->SetZoom(qMin(zoomW, zoomH));
 }
 
-void TPreviewForm::ZoomBy(double factor)
-{
+void TPreviewForm::ZoomBy(double factor) {
     m_fit = false;
     m_view->SetZoom(m_view->Zoom() * factor);
 }
 
-void TPreviewForm::SaveAsPdf(const QString& path)
-{
+void TPreviewForm::SaveAsPdf(const QString& path) {
     kest::SavePdf(m_renderer, path);
 }
 
-void TPreviewForm::ShowPageNumber()
-{
+void TPreviewForm::ShowPageNumber() {
     m_pageLabel->setText(QStringLiteral(" 第 %1 / %2 页 ").arg(PageIndex() + 1).arg(m_renderer.PageCount()));
 }
 
-void TPreviewForm::PrintReport()
-{
+void TPreviewForm::PrintReport() {
     try {
         PrintOnDefaultPrinter(m_renderer);
     } catch (const std::exception& e) {
@@ -104,12 +99,10 @@ void TPreviewForm::PrintReport()
     }
 }
 
-void TPreviewForm::AskAndSavePdf()
-{
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为PDF"), QString(),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
+void TPreviewForm::AskAndSavePdf() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("另存为PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return;
     try {
         SaveAsPdf(path);
     } catch (const std::exception& e) {
@@ -117,18 +110,14 @@ void TPreviewForm::AskAndSavePdf()
     }
 }
 
-void TPreviewForm::closeEvent(QCloseEvent* event)
-{
+void TPreviewForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        emit Closed();
+    if (event->isAccepted()) emit Closed();
 }
 
-void TPreviewForm::resizeEvent(QResizeEvent* event)
-{
+void TPreviewForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_fit)
-        ZoomToFit();
+    if (m_fit) ZoomToFit();
 }
 
 }  // namespace kest

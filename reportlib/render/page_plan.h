@@ -10,8 +10,8 @@ namespace kest {
 
 struct PlacedBand {
     const TQRBand* band;
-    int row;       // data set row whose values the band shows, -1 for none
-    double top;    // from the sheet's top edge, in design pixels
+    int row;     // data set row whose values the band shows, -1 for none
+    double top;  // from the sheet's top edge, in design pixels
 };
 
 struct PlannedPage {

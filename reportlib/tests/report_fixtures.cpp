@@ -16,42 +16,35 @@ namespace {
 QApplication* g_app = nullptr;
 }
 
-void QtEnvironment::SetUp()
-{
+void QtEnvironment::SetUp() {
     static int argc = 1;
     static char name[] = "kestreport_test";
     static char* argv[] = {name, nullptr};
     g_app = new QApplication(argc, argv);
 }
 
-void QtEnvironment::TearDown()
-{
+void QtEnvironment::TearDown() {
     delete g_app;
     g_app = nullptr;
 }
 
 static ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-QString FixturePath(const QString& name)
-{
+QString FixturePath(const QString& name) {
     return QStringLiteral(CORVA_TEST_DATA_DIR "/fixtures/") + name;
 }
 
-QByteArray ReadBytes(const QString& path)
-{
+QByteArray ReadBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
 }
 
-bool UpdatingGoldens()
-{
+bool UpdatingGoldens() {
     return qEnvironmentVariableIntValue("KEST_UPDATE_GOLDEN") == 1;
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
+void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + path.toStdString());
@@ -60,16 +53,14 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-void DumpObject(const QObject& object, QStringList& out, bool withName)
-{
+void DumpObject(const QObject& object, QStringList& out, bool withName) {
     const QMetaObject* meta = object.metaObject();
     QString line = QLatin1String(meta->className());
-    if (withName)
-        line += QLatin1Char(' ') + object.objectName();
+    if (withName) line += QLatin1Char(' ') + object.objectName();
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         const QVariant value = property.read(&object);
-        QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral("|"))
+        QString text = value.typeId() == QMetaType::QStringList  ? value.toStringList().join(QStringLiteral("|"))
                        : value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toBase64())
                                                                  : value.toString();
         line += QStringLiteral(" %1=%2").arg(QLatin1String(property.name()), text);
@@ -79,36 +70,36 @@ void DumpObject(const QObject& object, QStringList& out, bool withName)
 
 }  // namespace
 
-QStringList DumpModel(const kest::TReportfrm& form)
-{
+QStringList DumpModel(const kest::TReportfrm& form) {
     QStringList out;
     const kest::TQuickRep& report = form.RepDesign();
     DumpObject(report, out, false);
     for (QObject* item : report.Items()) {
         const auto* band = qobject_cast<const kest::TQRBand*>(item);
         DumpObject(*item, out, !band);
-        if (!band)
-            continue;
-        for (const kest::TQRPrintable* control : band->Controls())
-            DumpObject(control->Object(), out, true);
+        if (!band) continue;
+        for (const kest::TQRPrintable* control : band->Controls()) DumpObject(control->Object(), out, true);
     }
     return out;
 }
 
-QByteArray SalesContent(int rows)
-{
+QByteArray SalesContent(int rows) {
     // Real part numbers, kept beside the tests so that the golden pages
     // never change with the shared data.
-    static const QStringList parts =
-        QString::fromUtf8(ReadBytes(FixturePath(QStringLiteral("parts.txt")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root>"
-                     "<MycompanyName>深圳市科斯特电子有限公司</MycompanyName><Customer>上海华联电子</Customer>"
-                     "<Remark>请于三日内付款#13#10谢谢合作</Remark><Records>";
+    static const QStringList parts = QString::fromUtf8(ReadBytes(FixturePath(QStringLiteral("parts.txt"))))
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root>"
+        "<MycompanyName>深圳市科斯特电子有限公司</MycompanyName><Customer>上海华联电子</Customer>"
+        "<Remark>请于三日内付款#13#10谢谢合作</Remark><Records>";
     for (int i = 0; i < rows; ++i) {
         const QString model = parts.at(i % parts.size()).toHtmlEscaped();
-        xml += QStringLiteral("<Record><pmodel>%1</pmodel><pproduct>TI</pproduct><pquantity>%2</pquantity>"
-                              "<pprice>%3</pprice><pamount>%4</pamount></Record>")
-                   .arg(model).arg((i + 1) * 10).arg(QString::number(0.5 + i % 7, 'f', 2))
+        xml += QStringLiteral(
+                   "<Record><pmodel>%1</pmodel><pproduct>TI</pproduct><pquantity>%2</pquantity>"
+                   "<pprice>%3</pprice><pamount>%4</pamount></Record>")
+                   .arg(model)
+                   .arg((i + 1) * 10)
+                   .arg(QString::number(0.5 + i % 7, 'f', 2))
                    .arg(QString::number((i + 1) * 10 * (0.5 + i % 7), 'f', 2))
                    .toUtf8();
     }
@@ -116,19 +107,16 @@ QByteArray SalesContent(int rows)
     return xml;
 }
 
-LoadedReport::LoadedReport(const QString& path)
-{
+LoadedReport::LoadedReport(const QString& path) {
     form.ReadHooks.pictureFailed = nullptr;
     form.LoadDesignFile(path);
 }
 
-QStringList DailyLogLines()
-{
+QStringList DailyLogLines() {
     const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                          QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const std::string utf8 = rd::Utf8FromAnsi(file.readAll().toStdString());
     return QString::fromStdString(utf8).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }

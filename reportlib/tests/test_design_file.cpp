@@ -23,15 +23,14 @@ namespace {
 class DesignFileTest : public ::testing::Test {
 protected:
     // Loads a definition written as the body of Root.
-    std::unique_ptr<LoadedReport> LoadBody(const QString& body)
-    {
+    std::unique_ptr<LoadedReport> LoadBody(const QString& body) {
         const QString path = dir.filePath(QStringLiteral("t%1.xml").arg(++files));
         WriteBytes(path, (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><Root>") + body +
-                          QStringLiteral("</Root>")).toUtf8());
+                          QStringLiteral("</Root>"))
+                             .toUtf8());
         return std::make_unique<LoadedReport>(path);
     }
-    TQRPrintable& OnlyControl(LoadedReport& loaded)
-    {
+    TQRPrintable& OnlyControl(LoadedReport& loaded) {
         const auto bands = loaded.form.Reportfrm().RepDesign().Bands();
         return *bands.at(0)->Controls().at(0);
     }
@@ -39,18 +38,15 @@ protected:
     int files = 0;
 };
 
-QString InData(const QString& children)
-{
+QString InData(const QString& children) {
     return QStringLiteral("<XmlData><Childs>") + children + QStringLiteral("</Childs></XmlData>");
 }
 
-TEST_F(DesignFileTest, EveryKindSurvivesSaveAndLoadByteForByte)
-{
+TEST_F(DesignFileTest, EveryKindSurvivesSaveAndLoadByteForByte) {
     LoadedReport first(FixturePath(QStringLiteral("all_kinds.xml")));
     const QStringList model = DumpModel(first.form.Reportfrm());
     const QByteArray saved = DesignFileWriter().Write(first.form.Reportfrm().RepDesign());
-    if (UpdatingGoldens())
-        WriteBytes(FixturePath(QStringLiteral("all_kinds.saved.xml")), saved);
+    if (UpdatingGoldens()) WriteBytes(FixturePath(QStringLiteral("all_kinds.saved.xml")), saved);
     EXPECT_EQ(saved, ReadBytes(FixturePath(QStringLiteral("all_kinds.saved.xml"))));
 
     const QString path = dir.filePath(QStringLiteral("saved.xml"));
@@ -61,8 +57,7 @@ TEST_F(DesignFileTest, EveryKindSurvivesSaveAndLoadByteForByte)
     EXPECT_EQ(DesignFileWriter().Write(second.form.Reportfrm().RepDesign()), saved);
 }
 
-TEST_F(DesignFileTest, FixtureReadsIntoTheModelItDescribes)
-{
+TEST_F(DesignFileTest, FixtureReadsIntoTheModelItDescribes) {
     LoadedReport loaded(FixturePath(QStringLiteral("all_kinds.xml")));
     const TQuickRep& report = loaded.form.Reportfrm().RepDesign();
     EXPECT_EQ(report.PageSize(), 69);
@@ -77,8 +72,11 @@ TEST_F(DesignFileTest, FixtureReadsIntoTheModelItDescribes)
                                                : item->objectName());
     EXPECT_EQ(order, QStringList({"XmlTitle", "XmlHead", "lblOnPage", "XmlColumn", "XmlData", "XmlSum", "XmlFoot"}));
     for (TQRBand* band : report.Bands())
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^T%1[0-9A-F]{32}$").arg(QLatin1String(InfoOf(band->BandType()).baseName)))
-                        .match(band->objectName()).hasMatch()) << band->objectName().toStdString();
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("^T%1[0-9A-F]{32}$").arg(QLatin1String(InfoOf(band->BandType()).baseName)))
+                        .match(band->objectName())
+                        .hasMatch())
+            << band->objectName().toStdString();
     auto* title = dynamic_cast<TQRLabel*>(report.Band(BandKind::Title)->Controls().at(0));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->Text, QStringLiteral("销售单 & Co <A>"));
@@ -98,22 +96,20 @@ TEST_F(DesignFileTest, FixtureReadsIntoTheModelItDescribes)
     EXPECT_EQ(ds.Value(0, 0), QStringLiteral(" "));
 }
 
-TEST_F(DesignFileTest, MissingFileKeepsTheStoredLayoutAndNoCurrentFile)
-{
+TEST_F(DesignFileTest, MissingFileKeepsTheStoredLayoutAndNoCurrentFile) {
     for (const QString& path : {dir.filePath(QStringLiteral("none.xml")), QString(), QStringLiteral("  ")}) {
         LoadedReport loaded(path);
         EXPECT_TRUE(loaded.form.CurrentXmlFile.isEmpty());
         QStringList names;
-        for (QObject* item : loaded.form.Reportfrm().RepDesign().Items())
-            names << item->objectName();
-        EXPECT_EQ(names, QStringList({"SummaryBand1", "DetailBand1", "ColumnHeaderBand1", "TitleBand1", "PageFooterBand1"}));
+        for (QObject* item : loaded.form.Reportfrm().RepDesign().Items()) names << item->objectName();
+        EXPECT_EQ(names,
+                  QStringList({"SummaryBand1", "DetailBand1", "ColumnHeaderBand1", "TitleBand1", "PageFooterBand1"}));
         EXPECT_EQ(loaded.form.Reportfrm().RepDesign().PageSize(), 9);
         EXPECT_FALSE(loaded.form.Reportfrm().ds().Active());
     }
 }
 
-TEST_F(DesignFileTest, RelativeNamesLieBesideTheHostProgram)
-{
+TEST_F(DesignFileTest, RelativeNamesLieBesideTheHostProgram) {
     const QString appDir = QCoreApplication::applicationDirPath();
     const struct {
         QString given;
@@ -125,12 +121,10 @@ TEST_F(DesignFileTest, RelativeNamesLieBesideTheHostProgram)
         {QStringLiteral("/abs/a.xml"), QStringLiteral("/abs/a.xml")},
         {QStringLiteral("   "), QStringLiteral("   ")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ResolveDefinitionPath(c.given), c.resolved) << c.given.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(ResolveDefinitionPath(c.given), c.resolved) << c.given.toStdString();
 }
 
-TEST_F(DesignFileTest, PaperSizeCodesAndCustomSizes)
-{
+TEST_F(DesignFileTest, PaperSizeCodesAndCustomSizes) {
     const struct {
         QString pageSize;
         QString height;
@@ -147,8 +141,10 @@ TEST_F(DesignFileTest, PaperSizeCodesAndCustomSizes)
         {QStringLiteral("69"), QStringLiteral("140.5"), 69, 140.5, 200},
     };
     for (const auto& c : cases) {
-        auto loaded = LoadBody(QStringLiteral("<PageSet><Units>0</Units><PageSize>%1</PageSize><PageHeight>%2</PageHeight>"
-                                              "<PageWidth>200</PageWidth></PageSet>").arg(c.pageSize, c.height));
+        auto loaded =
+            LoadBody(QStringLiteral("<PageSet><Units>0</Units><PageSize>%1</PageSize><PageHeight>%2</PageHeight>"
+                                    "<PageWidth>200</PageWidth></PageSet>")
+                         .arg(c.pageSize, c.height));
         const TQuickRep& report = loaded->form.Reportfrm().RepDesign();
         EXPECT_EQ(report.PageSize(), c.paper) << c.pageSize.toStdString();
         EXPECT_NEAR(report.SheetMm().height(), c.heightMm, 0.5) << c.pageSize.toStdString();
@@ -157,8 +153,7 @@ TEST_F(DesignFileTest, PaperSizeCodesAndCustomSizes)
     }
 }
 
-TEST_F(DesignFileTest, FractionalOrMalformedPageNumbersAndBadXmlFailTheLoad)
-{
+TEST_F(DesignFileTest, FractionalOrMalformedPageNumbersAndBadXmlFailTheLoad) {
     for (const QString& body : {QStringLiteral("<PageSet><Units>9.5</Units></PageSet>"),
                                 QStringLiteral("<PageSet><Orientation>1.5</Orientation></PageSet>"),
                                 QStringLiteral("<PageSet><PageSize>9</PageSize><Units><x/></Units></PageSet>")})
@@ -168,8 +163,7 @@ TEST_F(DesignFileTest, FractionalOrMalformedPageNumbersAndBadXmlFailTheLoad)
     EXPECT_THROW(LoadedReport{broken}, std::runtime_error);
 }
 
-TEST_F(DesignFileTest, ControlTypeNamesIgnoreCaseAndUnknownElementsAreSkipped)
-{
+TEST_F(DesignFileTest, ControlTypeNamesIgnoreCaseAndUnknownElementsAreSkipped) {
     auto loaded = LoadBody(QStringLiteral("<pageset><Units>1</Units></pageset>") +
                            InData(QStringLiteral("<Child CtrlType=\"statictext\"><Name>a</Name></Child>"
                                                  "<Child CtrlType=\"Barcode\"><Name>b</Name></Child>"
@@ -185,25 +179,25 @@ TEST_F(DesignFileTest, ControlTypeNamesIgnoreCaseAndUnknownElementsAreSkipped)
     EXPECT_EQ(controls[1]->Object().objectName(), QStringLiteral("d"));
 }
 
-TEST_F(DesignFileTest, NamelessAndClashingNames)
-{
+TEST_F(DesignFileTest, NamelessAndClashingNames) {
     const QDateTime now(QDate(2024, 3, 15), QTime(9, 30, 12));
     const QString path = dir.filePath(QStringLiteral("names.xml"));
-    WriteBytes(path, ("<Root>" + InData(QStringLiteral(
-                                    "<Child CtrlType=\"StaticText\"/><Child CtrlType=\"StaticText\"><Name> </Name></Child>"
-                                    "<Child CtrlType=\"Shape\"><Name>x</Name></Child><Child CtrlType=\"Shape\"><Name>X</Name></Child>"
-                                    "<Child CtrlType=\"FrameLine\"><Name>1abc</Name></Child>"
-                                    "<Child CtrlType=\"FrameLine\"><Name><i/></Name></Child>"
-                                    "<Child CtrlType=\"SysData\"/>")) +
-                      "<XmlSum><Childs><Child CtrlType=\"Shape\"><Name>x</Name></Child></Childs></XmlSum></Root>")
-                         .toUtf8());
+    WriteBytes(path,
+               ("<Root>" +
+                InData(QStringLiteral(
+                    "<Child CtrlType=\"StaticText\"/><Child CtrlType=\"StaticText\"><Name> </Name></Child>"
+                    "<Child CtrlType=\"Shape\"><Name>x</Name></Child><Child CtrlType=\"Shape\"><Name>X</Name></Child>"
+                    "<Child CtrlType=\"FrameLine\"><Name>1abc</Name></Child>"
+                    "<Child CtrlType=\"FrameLine\"><Name><i/></Name></Child>"
+                    "<Child CtrlType=\"SysData\"/>")) +
+                "<XmlSum><Childs><Child CtrlType=\"Shape\"><Name>x</Name></Child></Childs></XmlSum></Root>")
+                   .toUtf8());
     TDesignForm form;
     form.ReadHooks.now = [now] { return now; };
     form.LoadDesignFile(path);
     const auto bands = form.Reportfrm().RepDesign().Bands();
     QStringList names;
-    for (const TQRPrintable* control : bands.at(0)->Controls())
-        names << control->Object().objectName();
+    for (const TQRPrintable* control : bands.at(0)->Controls()) names << control->Object().objectName();
     const QRegularExpression tmp(QStringLiteral("^Tmp[0-9A-F]{32}$"));
     ASSERT_EQ(names.size(), 7);
     EXPECT_EQ(names[0], QStringLiteral("lbl20240315093012"));
@@ -216,27 +210,25 @@ TEST_F(DesignFileTest, NamelessAndClashingNames)
     EXPECT_EQ(bands.at(1)->Controls().at(0)->Object().objectName(), QStringLiteral("x"));
 }
 
-TEST_F(DesignFileTest, DataFieldsOfDynamicTexts)
-{
-    auto loaded = LoadBody(InData(QStringLiteral(
-        "<Child CtrlType=\"DynamicText\"><Name>a</Name><Field>Price</Field></Child>"
-        "<Child CtrlType=\"DynamicText\"><Name>b</Name><Field>PRICE</Field></Child>"
-        "<Child CtrlType=\"DynamicText\"><Name>dbt1</Name><Field> </Field></Child>")));
+TEST_F(DesignFileTest, DataFieldsOfDynamicTexts) {
+    auto loaded =
+        LoadBody(InData(QStringLiteral("<Child CtrlType=\"DynamicText\"><Name>a</Name><Field>Price</Field></Child>"
+                                       "<Child CtrlType=\"DynamicText\"><Name>b</Name><Field>PRICE</Field></Child>"
+                                       "<Child CtrlType=\"DynamicText\"><Name>dbt1</Name><Field> </Field></Child>")));
     EXPECT_EQ(*loaded->form.DbFieldlist, QStringList({"Price", "dbt1"}));
     const auto& controls = loaded->form.Reportfrm().RepDesign().Bands().at(0)->Controls();
     EXPECT_EQ(dynamic_cast<TQRDBText*>(controls[2])->Field, QStringLiteral("dbt1"));
     EXPECT_EQ(loaded->form.Reportfrm().ds().Fields().size(), 2u);
 }
 
-TEST_F(DesignFileTest, ValueDefaultsOfHandMadeFiles)
-{
-    auto loaded = LoadBody(InData(QStringLiteral(
-        "<Child CtrlType=\"StaticText\"><Name>a</Name></Child>"
-        "<Child CtrlType=\"StaticText\"><Name>b</Name><Transparent>0</Transparent><AutoSize>0</AutoSize>"
-        "<Left>x</Left><Height>7.5</Height><Alignment>2</Alignment><Color>nonsense</Color></Child>"
-        "<Child CtrlType=\"MultiText\"><Name>c</Name></Child>"
-        "<Child CtrlType=\"QRPGrid\"><Name>d</Name></Child>"
-        "<Child CtrlType=\"FrameLine\"><Name>e</Name></Child>")));
+TEST_F(DesignFileTest, ValueDefaultsOfHandMadeFiles) {
+    auto loaded = LoadBody(InData(
+        QStringLiteral("<Child CtrlType=\"StaticText\"><Name>a</Name></Child>"
+                       "<Child CtrlType=\"StaticText\"><Name>b</Name><Transparent>0</Transparent><AutoSize>0</AutoSize>"
+                       "<Left>x</Left><Height>7.5</Height><Alignment>2</Alignment><Color>nonsense</Color></Child>"
+                       "<Child CtrlType=\"MultiText\"><Name>c</Name></Child>"
+                       "<Child CtrlType=\"QRPGrid\"><Name>d</Name></Child>"
+                       "<Child CtrlType=\"FrameLine\"><Name>e</Name></Child>")));
     const auto& controls = loaded->form.Reportfrm().RepDesign().Bands().at(0)->Controls();
     auto* a = dynamic_cast<TQRLabel*>(controls[0]);
     auto* b = dynamic_cast<TQRLabel*>(controls[1]);
@@ -252,8 +244,7 @@ TEST_F(DesignFileTest, ValueDefaultsOfHandMadeFiles)
     EXPECT_EQ(controls[4]->Object().Width, 20);
 }
 
-TEST_F(DesignFileTest, ShapeOutlineAndGridPenWidthSurviveASave)
-{
+TEST_F(DesignFileTest, ShapeOutlineAndGridPenWidthSurviveASave) {
     auto loaded = LoadBody(InData(QString()));
     TQRBand* band = loaded->form.Reportfrm().RepDesign().Bands().at(0);
     auto* shape = dynamic_cast<TQRShape*>(band->AddControl(ControlKind::Shape));
@@ -272,8 +263,7 @@ TEST_F(DesignFileTest, ShapeOutlineAndGridPenWidthSurviveASave)
     EXPECT_EQ(dynamic_cast<TQRPGrid*>(controls[1])->PenWidth, 1);
 }
 
-QByteArray Encoded(const QImage& image, const char* format)
-{
+QByteArray Encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -281,8 +271,7 @@ QByteArray Encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-TEST_F(DesignFileTest, PicturesOfEveryFormatComeBack)
-{
+TEST_F(DesignFileTest, PicturesOfEveryFormatComeBack) {
     QImage image(6, 5, QImage::Format_RGB32);
     image.fill(QColor(10, 200, 30));
     for (const char* format : {"JPG", "PNG", "BMP"}) {
@@ -303,30 +292,31 @@ TEST_F(DesignFileTest, PicturesOfEveryFormatComeBack)
         EXPECT_EQ(read->Image().size(), image.size()) << format;
         const QByteArray stored = read->Picture();
         EXPECT_TRUE(stored.startsWith("\xFF\xD8") || stored.startsWith("BM")) << format;
-        if (QByteArray(format) != "PNG")
-            EXPECT_EQ(stored, bytes) << format;
+        if (QByteArray(format) != "PNG") EXPECT_EQ(stored, bytes) << format;
     }
     QString failure;
     TDesignForm broken;
     broken.ReadHooks.pictureFailed = [&](const QString& text) { failure = text; };
     const QString path = dir.filePath(QStringLiteral("junk.xml"));
-    WriteBytes(path, ("<Root>" + InData(QStringLiteral("<Child CtrlType=\"Picture\"><Name>i</Name><Picture>") +
-                                        QString::fromLatin1(QByteArray("not a picture").toBase64()) +
-                                        QStringLiteral("</Picture></Child>")) + "</Root>").toUtf8());
+    WriteBytes(path, ("<Root>" +
+                      InData(QStringLiteral("<Child CtrlType=\"Picture\"><Name>i</Name><Picture>") +
+                             QString::fromLatin1(QByteArray("not a picture").toBase64()) +
+                             QStringLiteral("</Picture></Child>")) +
+                      "</Root>")
+                         .toUtf8());
     broken.LoadDesignFile(path);
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_EQ(broken.Reportfrm().RepDesign().Bands().at(0)->Controls().size(), 1u);
 }
 
-TEST_F(DesignFileTest, DecimalsUseAPointUnderAnyLocale)
-{
+TEST_F(DesignFileTest, DecimalsUseAPointUnderAnyLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no de_DE locale";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
     QLocale::setDefault(QLocale(QLocale::German));
-    auto loaded = LoadBody(QStringLiteral("<PageSet><PageSize>69</PageSize><PageHeight>123.25</PageHeight>"
-                                          "<LeftMargin>6.35</LeftMargin></PageSet>"));
+    auto loaded =
+        LoadBody(QStringLiteral("<PageSet><PageSize>69</PageSize><PageHeight>123.25</PageHeight>"
+                                "<LeftMargin>6.35</LeftMargin></PageSet>"));
     const QByteArray out = DesignFileWriter().Write(loaded->form.Reportfrm().RepDesign());
     std::setlocale(LC_ALL, saved.c_str());
     QLocale::setDefault(QLocale::c());
@@ -335,21 +325,25 @@ TEST_F(DesignFileTest, DecimalsUseAPointUnderAnyLocale)
     EXPECT_TRUE(out.contains("<PageWidth>210</PageWidth>"));
 }
 
-TEST(ColorText, NamesNumbersAndFallbacks)
-{
+TEST(ColorText, NamesNumbersAndFallbacks) {
     const struct {
         QString text;
         TColor value;
     } cases[] = {
-        {QStringLiteral("clBlack"), 0},           {QStringLiteral("CLNAVY"), 0x800000},
-        {QStringLiteral("clMoneyGreen"), 0xC0DCC0}, {QStringLiteral("clBtnFace"), 0xFF00000F},
-        {QStringLiteral("clMenuBar"), 0xFF00001E}, {QStringLiteral("clNone"), 0x1FFFFFFF},
-        {QStringLiteral("clDefault"), 0x20000000}, {QStringLiteral("$00FF8000"), 0xFF8000},
-        {QStringLiteral("255"), 0xFF},            {QStringLiteral("-16777201"), 0xFF00000F},
-        {QStringLiteral("nonsense"), 0x123456},   {QString(), 0x123456},
+        {QStringLiteral("clBlack"), 0},
+        {QStringLiteral("CLNAVY"), 0x800000},
+        {QStringLiteral("clMoneyGreen"), 0xC0DCC0},
+        {QStringLiteral("clBtnFace"), 0xFF00000F},
+        {QStringLiteral("clMenuBar"), 0xFF00001E},
+        {QStringLiteral("clNone"), 0x1FFFFFFF},
+        {QStringLiteral("clDefault"), 0x20000000},
+        {QStringLiteral("$00FF8000"), 0xFF8000},
+        {QStringLiteral("255"), 0xFF},
+        {QStringLiteral("-16777201"), 0xFF00000F},
+        {QStringLiteral("nonsense"), 0x123456},
+        {QString(), 0x123456},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(StrToColorDef(c.text, 0x123456), c.value) << c.text.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(StrToColorDef(c.text, 0x123456), c.value) << c.text.toStdString();
     EXPECT_EQ(ColorToString(0xFF8000), QStringLiteral("$00FF8000"));
     EXPECT_EQ(ColorToString(0x800000), QStringLiteral("clNavy"));
     EXPECT_EQ(ColorToString(0xFF000018), QStringLiteral("clInfoBk"));

@@ -17,8 +17,7 @@ using namespace kest;
 
 namespace {
 
-TEST(NameMaps, CaptionsValuesAndPickLists)
-{
+TEST(NameMaps, CaptionsValuesAndPickLists) {
     QString shown = QStringLiteral("untouched");
     EXPECT_TRUE(FindDispName(QStringLiteral("HASDETAIL"), shown, PropCaptionMap()));
     EXPECT_EQ(shown, QStringLiteral("内容区"));
@@ -33,10 +32,8 @@ TEST(NameMaps, CaptionsValuesAndPickLists)
         bool found;
         const char* display;
     } values[] = {
-        {PropTypeKind::Color, "clBlack", true, "黑色"},
-        {PropTypeKind::Color, "clteal", true, "clTeal"},
-        {PropTypeKind::Color, "$00123456", false, ""},
-        {PropTypeKind::Boolean, "True", true, "True"},
+        {PropTypeKind::Color, "clBlack", true, "黑色"}, {PropTypeKind::Color, "clteal", true, "clTeal"},
+        {PropTypeKind::Color, "$00123456", false, ""},  {PropTypeKind::Boolean, "True", true, "True"},
         {PropTypeKind::Other, "clBlack", false, ""},
     };
     for (const auto& c : values) {
@@ -61,8 +58,7 @@ TEST(NameMaps, CaptionsValuesAndPickLists)
     EXPECT_TRUE(none.isEmpty());
 }
 
-TEST(PropEditors, Conversions)
-{
+TEST(PropEditors, Conversions) {
     EXPECT_EQ(IntegerFromText(QStringLiteral("255"), 0, 255), 255);
     try {
         IntegerFromText(QStringLiteral("256"), 0, 255);
@@ -89,8 +85,7 @@ TEST(PropEditors, Conversions)
     EXPECT_THROW(ColorFromText(QStringLiteral("greenish")), EDFPropEditor);
 }
 
-TEST(PropEditors, EnumerationRefusesAMisspeltNameAndKeepsTheValue)
-{
+TEST(PropEditors, EnumerationRefusesAMisspeltNameAndKeepsTheValue) {
     TQRShape shape;
     shape.Shape = 1;
     auto editor = MakePropEditor({&shape}, "Shape");
@@ -102,8 +97,7 @@ TEST(PropEditors, EnumerationRefusesAMisspeltNameAndKeepsTheValue)
     EXPECT_EQ(shape.Shape, 3);
 }
 
-TEST(StringsEditor, CountsLines)
-{
+TEST(StringsEditor, CountsLines) {
     TELStringsEditorDlg dialog;
     QString label;
     QTimer::singleShot(0, &dialog, [&] {
@@ -119,8 +113,7 @@ TEST(StringsEditor, CountsLines)
 
 class InspectorTest : public ::testing::Test {
 protected:
-    InspectorTest()
-    {
+    InspectorTest() {
         first.setObjectName(QStringLiteral("lblA"));
         second.setObjectName(QStringLiteral("lblB"));
         first.Text = QStringLiteral("甲");
@@ -134,8 +127,7 @@ protected:
     TQRLabel second;
 };
 
-TEST_F(InspectorTest, SeveralObjectsShowTheirCommonPropertiesWithDifferingValuesEmpty)
-{
+TEST_F(InspectorTest, SeveralObjectsShowTheirCommonPropertiesWithDifferingValuesEmpty) {
     TQRShape shape;
     inspector.AssignObjects({&first, &second});
     EXPECT_FALSE(inspector.FindItem(QStringLiteral("Name")));
@@ -155,8 +147,7 @@ TEST_F(InspectorTest, SeveralObjectsShowTheirCommonPropertiesWithDifferingValues
     EXPECT_FALSE(inspector.FindItem(QStringLiteral("BrushColor")));
 }
 
-TEST_F(InspectorTest, AValueTheEditorRefusesLeavesThePropertyAndTheRow)
-{
+TEST_F(InspectorTest, AValueTheEditorRefusesLeavesThePropertyAndTheRow) {
     inspector.Add(&first);
     TPropertyInspectorItem* width = inspector.FindItem(QStringLiteral("Width"));
     EXPECT_THROW(inspector.SetValueText(width, QStringLiteral("3000000000")), EDFPropEditor);
@@ -164,8 +155,7 @@ TEST_F(InspectorTest, AValueTheEditorRefusesLeavesThePropertyAndTheRow)
     EXPECT_EQ(width->text(1), QStringLiteral("120"));
 }
 
-TEST_F(InspectorTest, TheSelectedSubPropertyStaysSelectedAcrossObjects)
-{
+TEST_F(InspectorTest, TheSelectedSubPropertyStaysSelectedAcrossObjects) {
     inspector.Add(&first);
     inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Font.Size")));
     inspector.Clear();
@@ -175,10 +165,8 @@ TEST_F(InspectorTest, TheSelectedSubPropertyStaysSelectedAcrossObjects)
     EXPECT_EQ(inspector.currentItem()->text(1), QStringLiteral("12"));
 }
 
-TEST_F(InspectorTest, RecentPropertiesKeepTwentyLinesOnePerClass)
-{
-    for (int i = 0; i < 21; ++i)
-        inspector.AddRecentProp(QStringLiteral("TClass%1").arg(i), QStringLiteral("Width"));
+TEST_F(InspectorTest, RecentPropertiesKeepTwentyLinesOnePerClass) {
+    for (int i = 0; i < 21; ++i) inspector.AddRecentProp(QStringLiteral("TClass%1").arg(i), QStringLiteral("Width"));
     ASSERT_EQ(inspector.RecentProps().size(), 20);
     EXPECT_EQ(inspector.RecentProps().first(), QStringLiteral("TClass1=Width"));
     inspector.AddRecentProp(QStringLiteral("TClass5"), QStringLiteral("Font.Size"));
@@ -189,8 +177,7 @@ TEST_F(InspectorTest, RecentPropertiesKeepTwentyLinesOnePerClass)
     EXPECT_TRUE(inspector.RecentProps().isEmpty());
 }
 
-TEST_F(InspectorTest, SplitterLimitsAndBatchedRebuild)
-{
+TEST_F(InspectorTest, SplitterLimitsAndBatchedRebuild) {
     const struct {
         int asked;
         int caption;
@@ -210,12 +197,10 @@ TEST_F(InspectorTest, SplitterLimitsAndBatchedRebuild)
     EXPECT_EQ(inspector.RebuildCount(), before + 1);
 }
 
-TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists)
-{
+TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
     inspector.OnGetValue = [](PropTypeKind type, QString& text) {
         QString shown;
-        if (DisplayValueOf(type, text, shown))
-            text = shown;
+        if (DisplayValueOf(type, text, shown)) text = shown;
     };
     inspector.OnGetPickList = [](PropTypeKind type, QStringList& values) { return FillPickList(type, values); };
     first.FontColor = clBlack;

@@ -36,8 +36,7 @@ const QDateTime kPrintedAt(QDate(2024, 3, 5), QTime(10, 0, 0));
 // they said as "caption|text".
 class MessageAnswers : public QObject {
 public:
-    MessageAnswers()
-    {
+    MessageAnswers() {
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
         m_timer.start(5);
     }
@@ -45,11 +44,9 @@ public:
     QStringList seen;
 
 private:
-    void Look()
-    {
+    void Look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box->property("answered").toBool())
-            return;
+        if (!box || box->property("answered").toBool()) return;
         box->setProperty("answered", true);
         seen << box->windowTitle() + QLatin1Char('|') + box->text();
         QMessageBox::StandardButton answer = QMessageBox::Ok;
@@ -71,24 +68,18 @@ private:
 
 class DesignerTest : public ::testing::Test {
 protected:
-    void Open(const QString& path = {})
-    {
+    void Open(const QString& path = {}) {
         form = std::make_unique<TDesignForm>();
-        if (!path.isEmpty())
-            form->LoadDesignFile(path);
+        if (!path.isEmpty()) form->LoadDesignFile(path);
         form->StartDesign();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     TDesignSurface& Surface() { return *form->Surface(); }
     TDesignerHook& Hook() { return *form->Hook(); }
-    QWidget* BandWidget(BandKind kind)
-    {
-        return Surface().WidgetOf(form->Reportfrm().RepDesign().Band(kind));
-    }
+    QWidget* BandWidget(BandKind kind) { return Surface().WidgetOf(form->Reportfrm().RepDesign().Band(kind)); }
     // A control of kind on the detail band at the geometry given.
-    QWidget* Place(ControlKind kind, QRect geometry)
-    {
+    QWidget* Place(ControlKind kind, QRect geometry) {
         TQRBand* detail = form->Reportfrm().RepDesign().Band(BandKind::Detail);
         detail->Height = 300;
         Surface().Relayout();
@@ -103,41 +94,35 @@ protected:
         widget->SyncFromModel();
         return widget;
     }
-    static void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods = {})
-    {
+    static void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers mods = {}) {
         QTest::mousePress(widget, Qt::LeftButton, mods, at);
         QTest::mouseRelease(widget, Qt::LeftButton, mods, at);
     }
-    std::vector<TGrabHandle*> VisibleHandles(QWidget* control = nullptr)
-    {
+    std::vector<TGrabHandle*> VisibleHandles(QWidget* control = nullptr) {
         std::vector<TGrabHandle*> shown;
         for (TGrabHandle* handle : Hook().Handles())
-            if (handle->isVisible() && (!control || handle->Control() == control))
-                shown.push_back(handle);
+            if (handle->isVisible() && (!control || handle->Control() == control)) shown.push_back(handle);
         return shown;
     }
-    TGrabHandle* HandleOf(QWidget* control, TGrabHandleDirect direct)
-    {
+    TGrabHandle* HandleOf(QWidget* control, TGrabHandleDirect direct) {
         for (TGrabHandle* handle : Hook().Handles())
-            if (handle->Control() == control && handle->Direct() == direct)
-                return handle;
+            if (handle->Control() == control && handle->Direct() == direct) return handle;
         return nullptr;
     }
     QTemporaryDir dir;
     std::unique_ptr<TDesignForm> form;
 };
 
-TEST(GrabHandles, PositionsAroundTheControl)
-{
+TEST(GrabHandles, PositionsAroundTheControl) {
     const QRect control(10, 20, 31, 15);  // MX = 10 + 13, MY = 20 + 5
     const struct {
         TGrabHandleDirect direct;
         QPoint at;
     } cases[] = {
-        {TGrabHandleDirect::fdLeftUp, {8, 18}},    {TGrabHandleDirect::fdUp, {23, 18}},
-        {TGrabHandleDirect::fdRightUp, {39, 18}},  {TGrabHandleDirect::fdRight, {39, 25}},
+        {TGrabHandleDirect::fdLeftUp, {8, 18}},     {TGrabHandleDirect::fdUp, {23, 18}},
+        {TGrabHandleDirect::fdRightUp, {39, 18}},   {TGrabHandleDirect::fdRight, {39, 25}},
         {TGrabHandleDirect::fdRightDown, {39, 33}}, {TGrabHandleDirect::fdDown, {23, 33}},
-        {TGrabHandleDirect::fdLeftDown, {8, 33}},  {TGrabHandleDirect::fdLeft, {8, 25}},
+        {TGrabHandleDirect::fdLeftDown, {8, 33}},   {TGrabHandleDirect::fdLeft, {8, 25}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TGrabHandle::PositionFor(c.direct, control), c.at) << static_cast<int>(c.direct);
@@ -145,8 +130,7 @@ TEST(GrabHandles, PositionsAroundTheControl)
     EXPECT_EQ(TGrabHandle::PositionFor(TGrabHandleDirect::fdUp, QRect(10, 20, 1, 1)), QPoint(9, 18));
 }
 
-TEST_F(DesignerTest, PressSelectsShiftPressAddsAndRemoves)
-{
+TEST_F(DesignerTest, PressSelectsShiftPressAddsAndRemoves) {
     Open();
     QWidget* a = Place(ControlKind::StaticText, {10, 10, 100, 18});
     QWidget* b = Place(ControlKind::Shape, {10, 100, 100, 50});
@@ -171,8 +155,7 @@ TEST_F(DesignerTest, PressSelectsShiftPressAddsAndRemoves)
     EXPECT_EQ(VisibleHandles().size(), 8u);
 }
 
-TEST_F(DesignerTest, DraggingMovesEverySelectedControlOfTheSameParent)
-{
+TEST_F(DesignerTest, DraggingMovesEverySelectedControlOfTheSameParent) {
     Open();
     QWidget* a = Place(ControlKind::StaticText, {10, 10, 100, 18});
     QWidget* b = Place(ControlKind::Shape, {10, 100, 100, 50});
@@ -200,8 +183,7 @@ TEST_F(DesignerTest, DraggingMovesEverySelectedControlOfTheSameParent)
     EXPECT_EQ(Hook().Selection(), (std::vector<QWidget*>{a, b}));
 }
 
-TEST_F(DesignerTest, HandlesSizeWithAThresholdAndAMinimum)
-{
+TEST_F(DesignerTest, HandlesSizeWithAThresholdAndAMinimum) {
     Open();
     QWidget* a = Place(ControlKind::Shape, {50, 50, 40, 30});
     Click(a, {5, 5});
@@ -228,8 +210,7 @@ TEST_F(DesignerTest, HandlesSizeWithAThresholdAndAMinimum)
     EXPECT_EQ(QRect(model->Left, model->Top, model->Width, model->Height), QRect(40, 55, 60, 25));
 }
 
-TEST_F(DesignerTest, KeyboardMovesAndSizes)
-{
+TEST_F(DesignerTest, KeyboardMovesAndSizes) {
     Open();
     QWidget* a = Place(ControlKind::Shape, {50, 50, 3, 30});
     QWidget* band = BandWidget(BandKind::Detail);
@@ -255,8 +236,7 @@ TEST_F(DesignerTest, KeyboardMovesAndSizes)
     EXPECT_EQ(VisibleHandles().size(), 8u);
 }
 
-TEST_F(DesignerTest, RubberBandSelectsWhatItTouches)
-{
+TEST_F(DesignerTest, RubberBandSelectsWhatItTouches) {
     Open();
     QWidget* a = Place(ControlKind::StaticText, {10, 10, 100, 18});
     QWidget* b = Place(ControlKind::Shape, {150, 10, 40, 40});
@@ -269,12 +249,11 @@ TEST_F(DesignerTest, RubberBandSelectsWhatItTouches)
     EXPECT_EQ(VisibleHandles().size(), 8u);
 }
 
-TEST_F(DesignerTest, ControlBoxMakesEveryKindWithDistinctNames)
-{
+TEST_F(DesignerTest, ControlBoxMakesEveryKindWithDistinctNames) {
     Open();
     // Nothing pressed since the report: the report itself is the container.
-    const char* buttons[] = {"tbstatic", "tbdynamic", "tbshape", "tbimage", "tbtable", "tbframeline", "tbmemo",
-                             "tbsysvar"};
+    const char* buttons[] = {"tbstatic", "tbdynamic",   "tbshape", "tbimage",
+                             "tbtable",  "tbframeline", "tbmemo",  "tbsysvar"};
     Click(BandWidget(BandKind::Detail), {200, 5});
     for (const char* name : buttons) {
         form->findChild<QToolButton*>(QLatin1String(name))->click();
@@ -283,13 +262,12 @@ TEST_F(DesignerTest, ControlBoxMakesEveryKindWithDistinctNames)
     const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::Detail)->Controls();
     ASSERT_EQ(controls.size(), 16u);
     QSet<QString> names;
-    for (TQRPrintable* control : controls)
-        names.insert(control->Object().objectName().toLower());
+    for (TQRPrintable* control : controls) names.insert(control->Object().objectName().toLower());
     EXPECT_EQ(names.size(), 16);
     EXPECT_TRUE(controls[0]->Object().objectName().startsWith(QLatin1String("lbl")));
     EXPECT_EQ(static_cast<TQRLabel&>(controls[0]->Object()).Text, QStringLiteral("静态文本"));
     EXPECT_EQ(controls[0]->Object().Left, 200);
-    EXPECT_EQ(controls[6]->Object().Width, 100);  // the image
+    EXPECT_EQ(controls[6]->Object().Width, 100);   // the image
     EXPECT_EQ(controls[14]->Object().Width, 150);  // the system value
 
     // After deleting the current control there is no container: the detail
@@ -301,8 +279,7 @@ TEST_F(DesignerTest, ControlBoxMakesEveryKindWithDistinctNames)
     EXPECT_EQ(controls.size(), 16u);
 }
 
-TEST_F(DesignerTest, ContextMenuClipboardAndDelete)
-{
+TEST_F(DesignerTest, ContextMenuClipboardAndDelete) {
     Open();
     QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
     auto& model = static_cast<TQRLabel&>(*static_cast<TQRBase*>(TDesignSurface::ModelOf(label)));
@@ -353,8 +330,7 @@ TEST_F(DesignerTest, ContextMenuClipboardAndDelete)
     EXPECT_TRUE(Hook().Selection().empty());
 }
 
-TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese)
-{
+TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese) {
     Open();
     QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
     Click(label, {2, 2});
@@ -384,8 +360,7 @@ TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese)
     EXPECT_EQ(tabs->width(), 255);
 }
 
-TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks)
-{
+TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks) {
     const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
     WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
     Open(path);
@@ -401,15 +376,14 @@ TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks)
     answers.Queue(QMessageBox::Yes);
     form->reject();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(answers.seen, QStringList({QStringLiteral("提示|报表已修改，确定要保存吗？"),
-                                         QStringLiteral("提示|报表已修改，确定要保存吗？"),
-                                         QStringLiteral("提示|保存成功")}));
+    EXPECT_EQ(answers.seen,
+              QStringList({QStringLiteral("提示|报表已修改，确定要保存吗？"),
+                           QStringLiteral("提示|报表已修改，确定要保存吗？"), QStringLiteral("提示|保存成功")}));
     LoadedReport reloaded(path);
     EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
 }
 
-TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport)
-{
+TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport) {
     Open();
     Place(ControlKind::StaticText, {10, 10, 100, 18});
     form->itemcopyClick();
@@ -421,14 +395,12 @@ TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport)
     EXPECT_EQ(Hook().Selection(), std::vector<QWidget*>{BandWidget(BandKind::Detail)});
 }
 
-TEST(SaveTarget, NameUpToTheFirstDotWithXml)
-{
+TEST(SaveTarget, NameUpToTheFirstDotWithXml) {
     EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/月报.2024.XML")), QStringLiteral("/tmp/d/月报.xml"));
     EXPECT_EQ(SaveTargetOf(QStringLiteral("/tmp/d/SellOrder")), QStringLiteral("/tmp/d/SellOrder.xml"));
 }
 
-TEST_F(DesignerTest, APictureThatCannotBeReadIsToldAndKept)
-{
+TEST_F(DesignerTest, APictureThatCannotBeReadIsToldAndKept) {
     Open();
     TQRImage image;
     const QString png = dir.filePath(QStringLiteral("p.png"));
@@ -443,8 +415,7 @@ TEST_F(DesignerTest, APictureThatCannotBeReadIsToldAndKept)
     EXPECT_EQ(image.Picture(), kept);
 }
 
-TEST_F(DesignerTest, InspectorTakesTypedValues)
-{
+TEST_F(DesignerTest, InspectorTakesTypedValues) {
     Open();
     QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
     Click(label, {2, 2});
@@ -466,8 +437,7 @@ TEST_F(DesignerTest, InspectorTakesTypedValues)
 
 // A template opened and saved unchanged reads back equal and prints the
 // same page; edited, it reads back as edited.
-TEST_F(DesignerTest, OpenEditSaveAndReadBack)
-{
+TEST_F(DesignerTest, OpenEditSaveAndReadBack) {
     InstallReportFonts();
     const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
     WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
@@ -491,8 +461,8 @@ TEST_F(DesignerTest, OpenEditSaveAndReadBack)
     EXPECT_EQ(pageOf(path), before);
 
     Click(BandWidget(BandKind::Detail), {30, 3});
-    for (const char* name : {"tbstatic", "tbdynamic", "tbshape", "tbimage", "tbtable", "tbframeline", "tbmemo",
-                             "tbsysvar"})
+    for (const char* name :
+         {"tbstatic", "tbdynamic", "tbshape", "tbimage", "tbtable", "tbframeline", "tbmemo", "tbsysvar"})
         form->findChild<QToolButton*>(QLatin1String(name))->click();
     const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::Detail)->Controls();
     // A dynamic text without a field would read back bound to its own name.
@@ -513,7 +483,8 @@ TEST_F(DesignerTest, OpenEditSaveAndReadBack)
     form->btnsavesetClick();
     EXPECT_FALSE(form->IsModified());
     const QStringList edited = DumpModel(LoadedReport(path).form.Reportfrm());
-    EXPECT_EQ(edited.join(QLatin1Char('\n')).toStdString(), DumpModel(form->Reportfrm()).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(edited.join(QLatin1Char('\n')).toStdString(),
+              DumpModel(form->Reportfrm()).join(QLatin1Char('\n')).toStdString());
     EXPECT_NE(edited, original);
     EXPECT_NE(pageOf(path), before);
 }
@@ -525,8 +496,7 @@ namespace {
 // The designer on the sales-order template, as a new user first sees it:
 // bands and controls drawn, a control selected with its handles, the
 // inspector filled. With KEST_UPDATE_GOLDEN=1 the picture goes to docs/.
-TEST_F(DesignerTest, ShowsTheSalesOrderTemplate)
-{
+TEST_F(DesignerTest, ShowsTheSalesOrderTemplate) {
     InstallReportFonts();
     Open(FixturePath(QStringLiteral("sell_order.xml")));
     const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::ColumnHeader)->Controls();
@@ -537,12 +507,10 @@ TEST_F(DesignerTest, ShowsTheSalesOrderTemplate)
     const QImage page = Surface().grab().toImage();
     int ink = 0;
     for (int y = 0; y < page.height(); y += 2)
-        for (int x = 0; x < page.width(); x += 2)
-            ink += qGray(page.pixel(x, y)) < 128;
+        for (int x = 0; x < page.width(); x += 2) ink += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(ink, 200);
     EXPECT_GT(form->Inspector()->topLevelItemCount(), 10);
-    if (UpdatingGoldens())
-        shot.save(QStringLiteral(CORVA_TEST_DATA_DIR "/../../docs/report-designer.png"));
+    if (UpdatingGoldens()) shot.save(QStringLiteral(CORVA_TEST_DATA_DIR "/../../docs/report-designer.png"));
 }
 
 }  // namespace

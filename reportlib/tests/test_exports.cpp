@@ -24,20 +24,17 @@ namespace {
 using PrintFn = void (*)(const char16_t*, const char16_t*, const char16_t*);
 using DesignFn = void (*)(const char16_t*);
 
-const char16_t* W(const QString& text)
-{
+const char16_t* W(const QString& text) {
     return reinterpret_cast<const char16_t*>(text.utf16());
 }
 
 class ExportsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         library = dlopen(KESTREPORT_FILE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(library, nullptr);
         preview = reinterpret_cast<PrintFn>(dlsym(library, "ReportPreview"));
         print = reinterpret_cast<PrintFn>(dlsym(library, "ReportPrint"));
@@ -52,13 +49,11 @@ protected:
         QObject::connect(connect.get(), &QTimer::timeout, [this] { Watch(); });
         connect->start(10);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         connect.reset();
         qunsetenv("KESTREPORT_PRINT_FILE");
     }
-    void Watch()
-    {
+    void Watch() {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             boxes << box->windowTitle() + QLatin1Char('|') + box->text();
             if (QAbstractButton* yes = box->button(QMessageBox::Yes))
@@ -79,19 +74,15 @@ protected:
             }
         }
     }
-    static QString PageLabel(QWidget* preview)
-    {
+    static QString PageLabel(QWidget* preview) {
         return preview->findChild<QLabel*>(QStringLiteral("PageLabel"))->text().trimmed();
     }
-    static bool LogHas(const QString& text)
-    {
+    static bool LogHas(const QString& text) {
         for (const QString& line : DailyLogLines())
-            if (line.endsWith(QStringLiteral("：") + text))
-                return true;
+            if (line.endsWith(QStringLiteral("：") + text)) return true;
         return false;
     }
-    QString PdfPages()
-    {
+    QString PdfPages() {
         QProcess process;
         process.start(QStringLiteral("pdfinfo"), {pdf});
         process.waitForFinished(60000);
@@ -113,18 +104,15 @@ protected:
     std::function<void(QWidget*)> onPreview;
 };
 
-TEST_F(ExportsTest, PrintGoesToThePdfOfTheTestSetting)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "poppler-utils missing";
+TEST_F(ExportsTest, PrintGoesToThePdfOfTheTestSetting) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
     print(W(definition), W(kSalesFields), W(content));
     EXPECT_EQ(PdfPages(), QStringLiteral("8"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(';')).toStdString();
 }
 
-TEST_F(ExportsTest, PreviewReturnsWhenItsWindowCloses)
-{
+TEST_F(ExportsTest, PreviewReturnsWhenItsWindowCloses) {
     QString label;
     bool modal = true;
     onPreview = [&](QWidget* window) {
@@ -138,8 +126,7 @@ TEST_F(ExportsTest, PreviewReturnsWhenItsWindowCloses)
     EXPECT_EQ(previews, 1);
 }
 
-TEST_F(ExportsTest, TwoCallsInARowShareNothing)
-{
+TEST_F(ExportsTest, TwoCallsInARowShareNothing) {
     QStringList labels;
     QList<int> inkOnPage;
     onPreview = [&](QWidget* window) {
@@ -147,8 +134,7 @@ TEST_F(ExportsTest, TwoCallsInARowShareNothing)
         const QImage page = window->findChild<QWidget*>(QStringLiteral("PageView"))->grab().toImage();
         int ink = 0;
         for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                ink += qGray(page.pixel(x, y)) < 128;
+            for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128;
         inkOnPage << ink;
         window->close();
     };
@@ -161,8 +147,7 @@ TEST_F(ExportsTest, TwoCallsInARowShareNothing)
     EXPECT_EQ(inkOnPage[1], 0);
 }
 
-TEST_F(ExportsTest, ACallDuringAPreviewIsRefused)
-{
+TEST_F(ExportsTest, ACallDuringAPreviewIsRefused) {
     qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
     // From the preview's own loop, as a button of the caller would.
     onPreview = [&](QWidget* window) {
@@ -180,8 +165,7 @@ TEST_F(ExportsTest, ACallDuringAPreviewIsRefused)
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
-TEST_F(ExportsTest, FailuresReachTheLogAndTheUser)
-{
+TEST_F(ExportsTest, FailuresReachTheLogAndTheUser) {
     qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
     print(W(definition), W(QStringLiteral("pmodel;PMODEL")), W(content));
     EXPECT_TRUE(LogHas(QStringLiteral("LoadDbFields Error Duplicate field name 'PMODEL'")));
@@ -190,8 +174,7 @@ TEST_F(ExportsTest, FailuresReachTheLogAndTheUser)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-TEST_F(ExportsTest, AMachineWithoutPrinterSaysSo)
-{
+TEST_F(ExportsTest, AMachineWithoutPrinterSaysSo) {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer; the test would print on it";
     print(W(definition), W(kSalesFields), W(content));
@@ -202,8 +185,7 @@ TEST_F(ExportsTest, AMachineWithoutPrinterSaysSo)
 
 // The designer saves over its file after asking, then says so; the caller
 // sees a changed file once the call returns.
-TEST_F(ExportsTest, DesignerSavesTheDefinitionAndReturnsWhenClosed)
-{
+TEST_F(ExportsTest, DesignerSavesTheDefinitionAndReturnsWhenClosed) {
     const QString copy = dir.filePath(QStringLiteral("SellOrder.xml"));
     WriteBytes(copy, ReadBytes(definition));
     QString title;
@@ -229,8 +211,7 @@ TEST_F(ExportsTest, DesignerSavesTheDefinitionAndReturnsWhenClosed)
     EXPECT_TRUE(saved.contains("<Name>MycompanyName</Name>"));
 }
 
-TEST_F(ExportsTest, DesignerOnAMissingFileShowsTheEmptyLayout)
-{
+TEST_F(ExportsTest, DesignerOnAMissingFileShowsTheEmptyLayout) {
     QTimer closer;
     int designers = 0;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -246,18 +227,17 @@ TEST_F(ExportsTest, DesignerOnAMissingFileShowsTheEmptyLayout)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.xml"))));
 }
 
-TEST_F(ExportsTest, OnlyTheThreeCallsAreExported)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("nm")).isEmpty())
-        GTEST_SKIP() << "nm missing";
+TEST_F(ExportsTest, OnlyTheThreeCallsAreExported) {
+    if (QStandardPaths::findExecutable(QStringLiteral("nm")).isEmpty()) GTEST_SKIP() << "nm missing";
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(KESTREPORT_FILE)});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(KESTREPORT_FILE)});
     nm.waitForFinished(60000);
     QStringList exported;
-    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         QString::fromUtf8(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() == 3 && fields[1] != QLatin1String("A"))
-            exported << fields[2];
+        if (fields.size() == 3 && fields[1] != QLatin1String("A")) exported << fields[2];
     }
     exported.sort();
     EXPECT_EQ(exported, QStringList({"DesignReport", "ReportPreview", "ReportPrint"}));

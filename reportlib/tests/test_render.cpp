@@ -23,8 +23,7 @@ const QDateTime kPrintedAt(QDate(2024, 3, 5), QTime(10, 0, 0));
 class RenderTest : public ::testing::Test {
 protected:
     // The sales-order template filled with n rows, as a library call fills it.
-    std::unique_ptr<TDesignForm> SalesOrder(int rows)
-    {
+    std::unique_ptr<TDesignForm> SalesOrder(int rows) {
         auto form = std::make_unique<TDesignForm>();
         form->LoadDesignFile(FixturePath(QStringLiteral("sell_order.xml")));
         form->LoadDbFields(kSalesFields.split(QLatin1Char(';')));
@@ -33,18 +32,15 @@ protected:
         form->LoadContentFile(content);
         return form;
     }
-    static QStringList Kinds(const PlannedPage& page)
-    {
+    static QStringList Kinds(const PlannedPage& page) {
         QStringList kinds;
-        for (const PlacedBand& placed : page.bands)
-            kinds << QLatin1String(InfoOf(placed.band->BandType()).element);
+        for (const PlacedBand& placed : page.bands) kinds << QLatin1String(InfoOf(placed.band->BandType()).element);
         return kinds;
     }
     QTemporaryDir dir;
 };
 
-TEST_F(RenderTest, DetailRowsFlowAcrossPagesWithRepeatedHeadersAndFooters)
-{
+TEST_F(RenderTest, DetailRowsFlowAcrossPagesWithRepeatedHeadersAndFooters) {
     const struct {
         int rows;
         int pages;
@@ -62,22 +58,19 @@ TEST_F(RenderTest, DetailRowsFlowAcrossPagesWithRepeatedHeadersAndFooters)
             EXPECT_EQ(kinds.last(), QStringLiteral("XmlFoot"));
             EXPECT_EQ(kinds.contains(QStringLiteral("XmlSum")), p + 1 == pages.size());
             for (const PlacedBand& placed : pages[p].bands) {
-                if (placed.band->BandType() != BandKind::Detail)
-                    continue;
+                if (placed.band->BandType() != BandKind::Detail) continue;
                 EXPECT_EQ(placed.row, expectedRow++);
                 ++details;
             }
             const PlacedBand& footer = pages[p].bands.back();
             for (const PlacedBand& placed : pages[p].bands)
-                if (&placed != &footer)
-                    EXPECT_LE(placed.top + placed.band->Height, footer.top + 0.001);
+                if (&placed != &footer) EXPECT_LE(placed.top + placed.band->Height, footer.top + 0.001);
         }
         EXPECT_EQ(details, c.rows);
     }
 }
 
-TEST_F(RenderTest, FirstPageHeaderAndLastPageFooterOptions)
-{
+TEST_F(RenderTest, FirstPageHeaderAndLastPageFooterOptions) {
     for (const bool on : {true, false}) {
         auto form = SalesOrder(100);
         TQuickRep& report = form->Reportfrm().RepDesign();
@@ -93,30 +86,25 @@ TEST_F(RenderTest, FirstPageHeaderAndLastPageFooterOptions)
     }
 }
 
-TEST_F(RenderTest, ClosedDataSetPrintsNoDetailAndDesignDataSetOneBlankRow)
-{
+TEST_F(RenderTest, ClosedDataSetPrintsNoDetailAndDesignDataSetOneBlankRow) {
     TDesignForm closed;
     closed.LoadDesignFile(QStringLiteral("/nonexistent/none.xml"));
     const auto closedPages = PlanPages(closed.Reportfrm());
     EXPECT_EQ(closedPages.size(), 1u);
-    for (const PlacedBand& placed : closedPages.front().bands)
-        EXPECT_NE(placed.band->BandType(), BandKind::Detail);
+    for (const PlacedBand& placed : closedPages.front().bands) EXPECT_NE(placed.band->BandType(), BandKind::Detail);
 
     TDesignForm design;
     design.LoadDesignFile(FixturePath(QStringLiteral("sell_order.xml")));
     const auto pages = PlanPages(design.Reportfrm());
     int details = 0;
-    for (const PlacedBand& placed : pages.front().bands)
-        details += placed.band->BandType() == BandKind::Detail;
+    for (const PlacedBand& placed : pages.front().bands) details += placed.band->BandType() == BandKind::Detail;
     EXPECT_EQ(details, 1);
     EXPECT_EQ(design.Reportfrm().ds().Value(0, QStringLiteral("pprice")), QStringLiteral(" "));
 }
 
 // The share of pixels that differ clearly; antialiasing noise stays below.
-double DifferentShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1.0;
+double DifferentShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1.0;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
     qint64 different = 0;
@@ -132,8 +120,7 @@ double DifferentShare(const QImage& a, const QImage& b)
     return double(different) / (double(x.width()) * x.height());
 }
 
-TEST_F(RenderTest, PagesMatchTheGoldenImages)
-{
+TEST_F(RenderTest, PagesMatchTheGoldenImages) {
     const struct {
         int rows;
         int page;
@@ -149,27 +136,23 @@ TEST_F(RenderTest, PagesMatchTheGoldenImages)
         const QImage page = ReportRenderer(form->Reportfrm(), kPrintedAt).RenderPage(c.page, 96);
         EXPECT_EQ(page.size(), QSize(794, 1123));
         const QString golden = QStringLiteral(CORVA_TEST_DATA_DIR "/golden/") + QLatin1String(c.golden);
-        if (UpdatingGoldens())
-            page.save(golden);
+        if (UpdatingGoldens()) page.save(golden);
         const QImage expected(golden);
         ASSERT_FALSE(expected.isNull()) << c.golden;
         const double share = DifferentShare(page, expected);
         EXPECT_LT(share, 0.003) << c.golden;
-        if (share >= 0.003)
-            page.save(dir.filePath(QLatin1String(c.golden)));
+        if (share >= 0.003) page.save(dir.filePath(QLatin1String(c.golden)));
     }
 }
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
+QString RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST_F(RenderTest, PrintPathWritesThePdfWithItsPagesAndTexts)
-{
+TEST_F(RenderTest, PrintPathWritesThePdfWithItsPagesAndTexts) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         GTEST_SKIP() << "poppler-utils missing (scripts/install-deps installs them)";
     const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
@@ -181,7 +164,8 @@ TEST_F(RenderTest, PrintPathWritesThePdfWithItsPagesAndTexts)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+8\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
     const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    const QStringList parts = QString::fromUtf8(ReadBytes(FixturePath(QStringLiteral("parts.txt")))).split(QLatin1Char('\n'));
+    const QStringList parts =
+        QString::fromUtf8(ReadBytes(FixturePath(QStringLiteral("parts.txt")))).split(QLatin1Char('\n'));
     for (const QString& expected : {QStringLiteral("深圳市科斯特电子有限公司"), QStringLiteral("上海华联电子"),
                                     QStringLiteral("型号"), parts.at(0), parts.at(299 % 60), QStringLiteral("3000"),
                                     QStringLiteral("请于三日内付款"), QStringLiteral("谢谢合作")})
@@ -189,8 +173,7 @@ TEST_F(RenderTest, PrintPathWritesThePdfWithItsPagesAndTexts)
     EXPECT_EQ(text.count(QChar(0x0C)), 8);  // one form feed per page
 }
 
-TEST_F(RenderTest, SavedPdfOfAnUnwritablePathFails)
-{
+TEST_F(RenderTest, SavedPdfOfAnUnwritablePathFails) {
     auto form = SalesOrder(3);
     EXPECT_THROW(SavePdf(ReportRenderer(form->Reportfrm()), QStringLiteral("/nonexistent/folder/x.pdf")),
                  std::runtime_error);

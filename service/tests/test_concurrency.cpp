@@ -85,8 +85,7 @@ TEST_F(ConcurrencyTest, RequestsSentBeforeTheirRepliesAreAnsweredInTheOrderTheyC
     auto c = LoggedIn("admin", "admin");
     // A slow query, then quick requests, in one write: the quick ones must
     // not overtake it.
-    c->Send(rd::TextFrame(rd::kCmdOpenDataSet,
-                          "select count(*) as n from Big a, Big b where a.ID + b.ID = -1") +
+    c->Send(rd::TextFrame(rd::kCmdOpenDataSet, "select count(*) as n from Big a, Big b where a.ID + b.ID = -1") +
             rd::TextFrame(rd::kCmdNextId, "ID|Big") + rd::TextFrame(rd::kCmdExecSql, "insert into Sink(N) values(5)") +
             rd::TextFrame(rd::kCmdNotHandled, "x") + rd::TextFrame(rd::kCmdExecSql, "select 1"));
     ASSERT_EQ(c->Status(), 1);

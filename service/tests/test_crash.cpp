@@ -22,7 +22,8 @@ TEST(CrashTest, EveryBatchIsWholeOrAbsentAfterAKillDuringTheStream) {
     const svctest::HeldPort held;
     const unsigned short port = held.Port();
     std::ofstream(folder / "sys.ini") << "[System]\r\nServerPort=" << port << "\r\n";
-    platform::ServiceControl service(platform::ServiceRegistration::InFolder("ICCORVA", folder.string(), "CorvaService"));
+    platform::ServiceControl service(
+        platform::ServiceRegistration::InFolder("ICCORVA", folder.string(), "CorvaService"));
     ASSERT_TRUE(service.Start());
 
     constexpr int kLines = 5;

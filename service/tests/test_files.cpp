@@ -127,7 +127,8 @@ TEST_F(FileTest, TheUpdateDescriptionListsTheUpdateFolder) {
               })(),
               0);
     // The file is written in the ANSI code page, as whoever prepares an update writes it.
-    svctest::PutFile(folder_ / "update.ini", rd::AnsiFromUtf8("[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n"));
+    svctest::PutFile(folder_ / "update.ini",
+                     rd::AnsiFromUtf8("[info]\r\nver=7\r\nisfrce=0\r\nhint=新版本\r\nfilepath=update\\\r\n"));
     svctest::PutFile(folder_ / "update" / "a.exe", "A");
     svctest::PutFile(folder_ / "update" / "sub" / "b.dll", "B");
     svctest::PutFile(folder_ / "update" / "c.lnk", "C");
@@ -159,7 +160,8 @@ TEST_F(FileTest, TheUpdateCommandsNeverServeTheServiceFolder) {
     const std::string onlyA = (folder_ / "update" / "a.exe").string() + "|";
     for (const std::string filepath : {"", ".", "./", "..", "\\", "/", "corvadata", "update/..", "../elsewhere"}) {
         // Empty values give the defaults; integers may be hexadecimal.
-        svctest::PutFile(folder_ / "update.ini", "[info]\r\nver=0x1F\r\nisfrce=\r\nhint=\r\nfilepath=" + filepath + "\r\n");
+        svctest::PutFile(folder_ / "update.ini",
+                         "[info]\r\nver=0x1F\r\nisfrce=\r\nhint=\r\nfilepath=" + filepath + "\r\n");
         client_->Send(rd::BareFrame(9998));
         ASSERT_EQ(client_->ReadInt32(), 1) << filepath;
         EXPECT_EQ(client_->ReadInt32(), 31) << filepath;

@@ -56,7 +56,8 @@ TEST_F(FramingTest, AFrameWhoseFieldsDoNotFitItsLengthIsAnsweredAndTheNextFrameI
 
 TEST_F(FramingTest, ASilentConnectionIsClosedAfterTheIdleLimitAndItsUserGoesOffline) {
     auto c = LoggedIn();
-    ASSERT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
+    ASSERT_TRUE(
+        svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
     AdvanceClock(std::chrono::milliseconds(29000));
     // Still open: a request is answered.
     EXPECT_EQ(c->Exec("select 1"), 1);

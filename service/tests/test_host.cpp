@@ -51,7 +51,8 @@ TEST_F(HostTest, TheStopEndsEveryConnectionAndLogsItsUserOff) {
     StartService();
     TestClient c(Port());
     ASSERT_EQ(c.Login("admin", "admin"), 1001);
-    ASSERT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
+    ASSERT_TRUE(
+        svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
     StopService();
     EXPECT_TRUE(c.ClosedByPeer());
     StartService();

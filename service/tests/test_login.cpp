@@ -27,8 +27,8 @@ TEST_F(LoginTest, TheAdministratorOfAFreshDatabaseLogsInAndIsMarkedOnline) {
     TestClient c(Port());
     ASSERT_EQ(c.Login("admin", "admin"), 1001);
     // The record of the login is written behind the reply.
-    EXPECT_TRUE(svctest::Eventually(
-        [&] { return Count("select LoginTimes from UserAccount where Username='admin'") == 1; }));
+    EXPECT_TRUE(
+        svctest::Eventually([&] { return Count("select LoginTimes from UserAccount where Username='admin'") == 1; }));
     EXPECT_EQ(Count("select Onlinestatus from UserAccount where Username='admin'"), 1);
     EXPECT_EQ(Scalar("select LastLoginIP from UserAccount where Username='admin'").text, "127.0.0.1");
     // The connection is usable after the login.
@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, RefusedLoginTest,
     ::testing::Values(RefusedLogin{"WrongPassword", "admin|" + DesEncryptToHex("wrong", svctest::kLoginKey)},
                       RefusedLogin{"UnknownAccount", "nobody|" + DesEncryptToHex("admin", svctest::kLoginKey)},
-                      RefusedLogin{"NoBar", "admin"},
-                      RefusedLogin{"BlanksAfterBar", "admin|   "},
+                      RefusedLogin{"NoBar", "admin"}, RefusedLogin{"BlanksAfterBar", "admin|   "},
                       RefusedLogin{"ThreePieces", "admin|" + DesEncryptToHex("admin", svctest::kLoginKey) + "|x"},
                       RefusedLogin{"Empty", ""},
                       RefusedLogin{"QuotedBar", "'admin|" + DesEncryptToHex("admin", svctest::kLoginKey) + "'"},
@@ -75,7 +74,8 @@ TEST_F(LoginTest, ADisabledAccountIsRefused) {
 TEST_F(LoginTest, LeadingBlanksOfTheAccountAreDropped) {
     TestClient c(Port());
     EXPECT_EQ(LoginWithText(c, "   admin|" + AdminHex()), 1001);
-    EXPECT_TRUE(svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
+    EXPECT_TRUE(
+        svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 1; }));
 }
 
 TEST_F(LoginTest, ALoginInTwoSegmentsIsReadWhenComplete) {
@@ -109,8 +109,8 @@ TEST_F(LoginTest, TheEndOfAConnectionMarksTheUserOffline) {
     ASSERT_EQ(c.Login("admin", "admin"), 1001);
     c.Send(rd::BareFrame(0));
     EXPECT_TRUE(c.ClosedByPeer());
-    EXPECT_TRUE(svctest::Eventually(
-        [&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 0; }));
+    EXPECT_TRUE(
+        svctest::Eventually([&] { return Count("select Onlinestatus from UserAccount where Username='admin'") == 0; }));
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST_F(RelayTest, OneAccountOnTwoConnectionsIsServedOnBothAndPushedToTheFirst) {
     // The second connection got nothing: its next bytes are its own reply.
     EXPECT_EQ(second->Exec("select 2"), 1);
     EXPECT_EQ(first->Exec("select 3"), 1);
-    EXPECT_TRUE(svctest::Eventually(
-        [&] { return Count("select LoginTimes from UserAccount where Username='张三'") == 2; }));
+    EXPECT_TRUE(
+        svctest::Eventually([&] { return Count("select LoginTimes from UserAccount where Username='张三'") == 2; }));
 }
 
 TEST_F(RelayTest, PushesAtTheMomentOfRequestsNeverLandBetweenARequestAndItsReply) {
@@ -152,8 +152,9 @@ TEST_F(RelayTest, ABroadcastTooShortToTellFromAReplyIsKeptButNotPushed) {
 
 TEST_F(RelayTest, ABroadcastKeepsItsHistoryRowInATableThatRefusesNullReceivers) {
     Exec("drop table HistoryMessage");
-    Exec("create table HistoryMessage (MessageID int IDENTITY(1,1) not null, Receiver varchar(50) not null, "
-         "CreateTime datetime null, Msgtype int null, Message varchar(2000) null)");
+    Exec(
+        "create table HistoryMessage (MessageID int IDENTITY(1,1) not null, Receiver varchar(50) not null, "
+        "CreateTime datetime null, Msgtype int null, Message varchar(2000) null)");
     auto sender = LoggedIn("admin", "admin");
     sender->Send(rd::TextFrame(1199, "notice"));
     EXPECT_EQ(sender->ReadText(), "notice");

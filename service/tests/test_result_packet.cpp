@@ -81,8 +81,7 @@ TEST_F(ResultPacket, EngineRowsDecodeToTheExpectedValues) {
 
     const rd::DataRow& c = decoded.rows[2];
     EXPECT_TRUE(c[1].IsNull());
-    for (std::size_t i = 2; i < 15; ++i)
-        EXPECT_TRUE(c[i].IsNull()) << decoded.fields[i].name;
+    for (std::size_t i = 2; i < 15; ++i) EXPECT_TRUE(c[i].IsNull()) << decoded.fields[i].name;
 
     // The general encoder writes the same bytes for the decoded dataset,
     // and the client's dataset loads it.

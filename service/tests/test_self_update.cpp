@@ -20,7 +20,9 @@ using svctest::FeedServer;
 
 namespace {
 
-std::string Md5(const std::string& s) { return MD5DigestToHex(MD5OfBytes(s)); }
+std::string Md5(const std::string& s) {
+    return MD5DigestToHex(MD5OfBytes(s));
+}
 
 struct Entry {
     std::string path, content;
@@ -85,8 +87,9 @@ TEST_F(SelfUpdateTest, TwoChangedFilesAreListedLaterEntryFirstAndTheUpdaterStart
     svctest::PutFile(folder_ / "c.dat", "old c");
     EXPECT_EQ(Check(4, {{"a.dat", "new a"}, {"b.dat", "same b"}, {"c.dat", "new c"}}),
               TSrvClient::Outcome::UpdaterStarted);
-    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "up.cf"), (folder_ / TSrvClient::kDownloadFolder / "c.dat").string() + "\r\n" +
-                                            (folder_ / TSrvClient::kDownloadFolder / "a.dat").string() + "\r\n");
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "up.cf"),
+              (folder_ / TSrvClient::kDownloadFolder / "c.dat").string() + "\r\n" +
+                  (folder_ / TSrvClient::kDownloadFolder / "a.dat").string() + "\r\n");
     EXPECT_EQ(rdtest::ReadFileBytes(folder_ / TSrvClient::kDownloadFolder / "a.dat"), "new a");
     EXPECT_FALSE(fs::exists(folder_ / TSrvClient::kDownloadFolder / "b.dat"));
     // The service's own files are left to the updater.
@@ -154,7 +157,8 @@ TEST_F(SelfUpdateTest, TheUpdaterIsToldHowToStartTheServiceAgain) {
     updaterArgs_ = {"--folder", "/var/lib/corva", "--unit", "corvaservice.service"};
     EXPECT_EQ(Check(4, {{"a.dat", "new a"}}), TSrvClient::Outcome::UpdaterStarted);
     EXPECT_TRUE(svctest::Eventually([&] { return rdtest::ReadFileBytes(folder_ / "updater-ran").size() > 0; }));
-    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "updater-ran"), "ran --folder /var/lib/corva --unit corvaservice.service\n");
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "updater-ran"),
+              "ran --folder /var/lib/corva --unit corvaservice.service\n");
 }
 
 // The whole road with the real programs: the service finds a newer version,
@@ -179,7 +183,8 @@ TEST(SelfUpdateRoad, ANewerVersionReplacesTheChangedFilesAndRestartsTheService) 
     svctest::PutFile(folder / "sys.ini",
                      "[System]\r\nServerPort=0\r\nAllowPlainHttp=1\r\nUpdateServer=" + feed.Base() + "\r\n");
 
-    platform::ServiceControl service(platform::ServiceRegistration::InFolder("ICCORVA", folder.string(), "CorvaService"));
+    platform::ServiceControl service(
+        platform::ServiceRegistration::InFolder("ICCORVA", folder.string(), "CorvaService"));
     ASSERT_TRUE(service.Start());
     const int first = service.Pid();
     ASSERT_GT(first, 0);
@@ -219,7 +224,8 @@ TEST(SelfUpdateRoad, WithADataFolderTheProgramFolderIsUpdatedAndTheNewProgramRun
     svctest::PutFile(data / "sys.ini",
                      "[System]\r\nServerPort=0\r\nAllowPlainHttp=1\r\nUpdateServer=" + feed.Base() + "\r\n");
 
-    platform::ServiceRegistration reg = platform::ServiceRegistration::InFolder("ICCORVA", data.string(), "CorvaService");
+    platform::ServiceRegistration reg =
+        platform::ServiceRegistration::InFolder("ICCORVA", data.string(), "CorvaService");
     reg.program = (program / "CorvaService").string();
     reg.args = {"--daemon", "--folder", data.string()};
     platform::ServiceControl service(reg);
@@ -228,9 +234,8 @@ TEST(SelfUpdateRoad, WithADataFolderTheProgramFolderIsUpdatedAndTheNewProgramRun
     ASSERT_GT(first, 0);
     EXPECT_TRUE(svctest::Eventually([&] { return service.Pid() > 0 && service.Pid() != first; }));
     // The new program runs and finds every file current.
-    EXPECT_TRUE(svctest::Eventually([&] {
-        return rdtest::ReadFileBytes(data / "mylog.log").find("every file is current") != std::string::npos;
-    }));
+    EXPECT_TRUE(svctest::Eventually(
+        [&] { return rdtest::ReadFileBytes(data / "mylog.log").find("every file is current") != std::string::npos; }));
     const int second = service.Pid();
     ASSERT_GT(second, 0);
     EXPECT_EQ(rdtest::ReadFileBytes(program / "CorvaService"), newService);

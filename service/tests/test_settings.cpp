@@ -25,7 +25,8 @@ TEST(ServiceSettings, AreReadWithDefaultsForMissingAndEmptyValues) {
          "zk70926153", false, false},
         {"[system]\r\nserverport=0x2329\r\ndbname=Other\r\nAllowPlainHttp=2\r\n", 9001, "Other", "zk70926153", true,
          false},
-        {"[System]\r\nServerPort=12ab\r\nAllowPlainHttp=abc\r\nUser=sa\r\n", 8889, "ICcorva", "zk70926153", false, true},
+        {"[System]\r\nServerPort=12ab\r\nAllowPlainHttp=abc\r\nUser=sa\r\n", 8889, "ICcorva", "zk70926153", false,
+         true},
         {"[System]\r\nServerPort= 9001 \r\nLoginKey=abcdefgh\r\n", 9001, "ICcorva", "abcdefgh", false, false},
     };
     for (const auto& c : cases) {

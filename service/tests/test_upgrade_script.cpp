@@ -39,8 +39,10 @@ std::vector<std::string> ColumnNames(const std::string& definitions) {
     };
     for (char c : definitions) {
         depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (c == ',' && depth == 0) take();
-        else piece += c;
+        if (c == ',' && depth == 0)
+            take();
+        else
+            piece += c;
     }
     take();
     return names;
@@ -51,7 +53,8 @@ std::vector<Guard> GuardsOf(const std::string& batch) {
     static const std::regex addsTable(R"(if not exists \(select \* from sysobjects where name=N'(\w+)')");
     static const std::regex addsColumns(
         R"(if not exists \(select \* from syscolumns where id=object_id\(N'(\w+)'\) and name=N'\w+'\)\nbegin\nalter table \w+ add ([^\n]*)\nend)");
-    static const std::regex removesTable(R"(if exists \(select \* from sysobjects where name=N'(\w+)'[^\n]*\) drop table)");
+    static const std::regex removesTable(
+        R"(if exists \(select \* from sysobjects where name=N'(\w+)'[^\n]*\) drop table)");
     static const std::regex removesColumn(
         R"(if exists \(select \* from syscolumns where id=object_id\(N'(\w+)'\) and name=N'(\w+)'\) alter table \w+ drop column)");
     std::smatch m;
@@ -131,11 +134,15 @@ protected:
             case Guard::AddsColumns:
                 // A table that an older version did not have at all has none
                 // of its later columns either.
-                if (s_->Query("select count(*) from sysobjects where name=N'" + g.table + "' and type='U'").rows[0][0].integer == 0)
+                if (s_->Query("select count(*) from sysobjects where name=N'" + g.table + "' and type='U'")
+                        .rows[0][0]
+                        .integer == 0)
                     break;
                 for (const auto& c : g.columns) {
-                    auto defaults = s_->Query("select o.name from syscolumns c inner join sysobjects o on o.id=c.cdefault "
-                                              "where c.id=object_id(N'" + g.table + "') and c.name=N'" + c + "'");
+                    auto defaults = s_->Query(
+                        "select o.name from syscolumns c inner join sysobjects o on o.id=c.cdefault "
+                        "where c.id=object_id(N'" +
+                        g.table + "') and c.name=N'" + c + "'");
                     for (const auto& row : defaults.rows)
                         s_->ExecuteBatch("alter table " + g.table + " drop constraint " + row[0].ToString());
                     s_->ExecuteBatch("alter table " + g.table + " drop column " + c);

@@ -207,9 +207,13 @@ UpdateOutcome RunServiceUpdate(const UpdaterOptions& o) {
 platform::ServiceRegistration ServiceOfArguments(const fs::path& programFolder, const std::vector<std::string>& args) {
     std::string dataFolder, unit;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--folder" && i + 1 < args.size()) dataFolder = args[++i];
-        else if (args[i] == "--unit" && i + 1 < args.size()) unit = args[++i];
-        else throw std::invalid_argument("unknown argument " + args[i] + " (usage: Tamblic [--folder DIR] [--unit NAME])");
+        if (args[i] == "--folder" && i + 1 < args.size())
+            dataFolder = args[++i];
+        else if (args[i] == "--unit" && i + 1 < args.size())
+            unit = args[++i];
+        else
+            throw std::invalid_argument("unknown argument " + args[i] +
+                                        " (usage: Tamblic [--folder DIR] [--unit NAME])");
     }
     platform::ServiceRegistration r = platform::ServiceRegistration::InFolder(
         "ICCORVA", (dataFolder.empty() ? programFolder : fs::path(dataFolder)).string(), "CorvaService");

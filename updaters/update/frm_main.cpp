@@ -31,13 +31,11 @@ enum Step { kWelcome = 0, kDownloadPage = 1, kDownloading = 2, kFinish = 3 };
 const QString kNextCaption = QStringLiteral("下一步");
 
 // Kilobytes for the progress labels, halves rounded to the even neighbour.
-qint64 Kilobytes(qint64 bytes)
-{
+qint64 Kilobytes(qint64 bytes) {
     return static_cast<qint64>(std::nearbyint(static_cast<double>(bytes) / 1024.0));
 }
 
-QLabel* Heading(const QString& text, QWidget* parent)
-{
+QLabel* Heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -46,15 +44,13 @@ QLabel* Heading(const QString& text, QWidget* parent)
     return label;
 }
 
-QString CanonicalProgram(const QString& path)
-{
+QString CanonicalProgram(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
 }
 
 }  // namespace
 
-TUpdateDesktop TUpdateDesktop::Default()
-{
+TUpdateDesktop TUpdateDesktop::Default() {
     TUpdateDesktop desktop;
     desktop.askYesNo = [](QWidget* owner, const QString& caption, const QString& text) {
         return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -72,8 +68,7 @@ TUpdateDesktop TUpdateDesktop::Default()
 }
 
 TfrmMain::TfrmMain(const TUpdateList& list, const TUpdateDesktop& desktop, QWidget* parent)
-    : QDialog(parent), m_list(list), m_desktop(desktop)
-{
+    : QDialog(parent), m_list(list), m_desktop(desktop) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("更新"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -94,8 +89,7 @@ TfrmMain::TfrmMain(const TUpdateList& list, const TUpdateDesktop& desktop, QWidg
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::BuildPages()
-{
+void TfrmMain::BuildPages() {
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
     m_pages->addWidget(BuildWelcome());
@@ -134,8 +128,7 @@ void TfrmMain::BuildPages()
     layout->addLayout(buttons);
 }
 
-QWidget* TfrmMain::BuildWelcome()
-{
+QWidget* TfrmMain::BuildWelcome() {
     m_welcome = new QWidget;
     m_welcome->setObjectName(QStringLiteral("Welcome"));
     m_title = Heading(QString(), m_welcome);
@@ -149,8 +142,7 @@ QWidget* TfrmMain::BuildWelcome()
     return m_welcome;
 }
 
-QWidget* TfrmMain::BuildDownload()
-{
+QWidget* TfrmMain::BuildDownload() {
     m_downloadPage = new QWidget;
     m_downloadPage->setObjectName(QStringLiteral("DownLoad"));
     m_fileList = new QListWidget(m_downloadPage);
@@ -183,8 +175,7 @@ QWidget* TfrmMain::BuildDownload()
     return m_downloadPage;
 }
 
-QWidget* TfrmMain::BuildFinish()
-{
+QWidget* TfrmMain::BuildFinish() {
     m_finishPage = new QWidget;
     m_finishPage->setObjectName(QStringLiteral("Finish"));
     m_finishText = new QTextEdit(m_finishPage);
@@ -196,8 +187,7 @@ QWidget* TfrmMain::BuildFinish()
     return m_finishPage;
 }
 
-void TfrmMain::BindDownload()
-{
+void TfrmMain::BindDownload() {
     connect(m_download, &UpdateDownload::fileStarted, this, [this](int index) { m_fileList->setCurrentRow(index); });
     connect(m_download, &UpdateDownload::fileDone, this,
             [this](int index) { m_fileList->item(index)->setCheckState(Qt::Checked); });
@@ -208,67 +198,65 @@ void TfrmMain::BindDownload()
     connect(m_download, &UpdateDownload::failed, this, &TfrmMain::OnDownloadFailed);
 }
 
-void TfrmMain::ShowWizardStep(int step)
-{
+void TfrmMain::ShowWizardStep(int step) {
     switch (step) {
-    case kWelcome:
-        m_pages->setCurrentWidget(m_welcome);
-        m_prevButton->hide();
-        m_nextButton->show();
-        m_nextButton->setText(kNextCaption);
-        m_cancelButton->show();
-        m_title->setText(m_list.Title);
-        setWindowTitle(m_list.Title + QStringLiteral(" - 欢迎"));
-        m_desc->setPlainText(m_list.DescText);
-        break;
-    case kDownloadPage:
-        m_pages->setCurrentWidget(m_downloadPage);
-        m_prevButton->show();
-        m_prevButton->setEnabled(true);
-        m_nextButton->show();
-        m_nextButton->setEnabled(true);
-        m_nextButton->setText(kNextCaption);
-        m_cancelButton->show();
-        setWindowTitle(m_list.Title + QStringLiteral(" - 下载文件"));
-        if (!m_downloaded) {
-            m_totalMax = m_list.TotalSize;
-            SetBar(m_totalBar, 0, m_totalMax);
-            m_currentMax = 1;
-            SetBar(m_currentBar, 0, 1);
-            m_currentValue->clear();
-            m_totalValue->clear();
-            m_downloadedBytes = 0;
-            actNext->trigger();
-        }
-        break;
-    case kDownloading:
-        KillProcessByPath(m_list.Caller);
-        if (m_downloaded) {
-            ShowWizardStep(kFinish);
+        case kWelcome:
+            m_pages->setCurrentWidget(m_welcome);
+            m_prevButton->hide();
+            m_nextButton->show();
+            m_nextButton->setText(kNextCaption);
+            m_cancelButton->show();
+            m_title->setText(m_list.Title);
+            setWindowTitle(m_list.Title + QStringLiteral(" - 欢迎"));
+            m_desc->setPlainText(m_list.DescText);
             break;
-        }
-        m_prevButton->setEnabled(false);
-        m_nextButton->setEnabled(false);
-        StartDownload();
-        break;
-    case kFinish:
-        m_pages->setCurrentWidget(m_finishPage);
-        m_prevButton->show();
-        m_prevButton->setEnabled(true);
-        m_nextButton->show();
-        m_nextButton->setEnabled(true);
-        m_cancelButton->hide();
-        m_nextButton->setText(QStringLiteral("完  成"));
-        m_finishText->setPlainText(m_list.FinishText);
-        setWindowTitle(m_list.Title + QStringLiteral(" - 下载完成"));
-        break;
-    default:
-        break;
+        case kDownloadPage:
+            m_pages->setCurrentWidget(m_downloadPage);
+            m_prevButton->show();
+            m_prevButton->setEnabled(true);
+            m_nextButton->show();
+            m_nextButton->setEnabled(true);
+            m_nextButton->setText(kNextCaption);
+            m_cancelButton->show();
+            setWindowTitle(m_list.Title + QStringLiteral(" - 下载文件"));
+            if (!m_downloaded) {
+                m_totalMax = m_list.TotalSize;
+                SetBar(m_totalBar, 0, m_totalMax);
+                m_currentMax = 1;
+                SetBar(m_currentBar, 0, 1);
+                m_currentValue->clear();
+                m_totalValue->clear();
+                m_downloadedBytes = 0;
+                actNext->trigger();
+            }
+            break;
+        case kDownloading:
+            KillProcessByPath(m_list.Caller);
+            if (m_downloaded) {
+                ShowWizardStep(kFinish);
+                break;
+            }
+            m_prevButton->setEnabled(false);
+            m_nextButton->setEnabled(false);
+            StartDownload();
+            break;
+        case kFinish:
+            m_pages->setCurrentWidget(m_finishPage);
+            m_prevButton->show();
+            m_prevButton->setEnabled(true);
+            m_nextButton->show();
+            m_nextButton->setEnabled(true);
+            m_cancelButton->hide();
+            m_nextButton->setText(QStringLiteral("完  成"));
+            m_finishText->setPlainText(m_list.FinishText);
+            setWindowTitle(m_list.Title + QStringLiteral(" - 下载完成"));
+            break;
+        default:
+            break;
     }
 }
 
-void TfrmMain::OnNext()
-{
+void TfrmMain::OnNext() {
     QWidget* page = m_pages->currentWidget();
     if (page == m_welcome)
         ShowWizardStep(kDownloadPage);
@@ -278,8 +266,7 @@ void TfrmMain::OnNext()
         FinishUpdate();
 }
 
-void TfrmMain::OnPrev()
-{
+void TfrmMain::OnPrev() {
     QWidget* page = m_pages->currentWidget();
     if (page == m_downloadPage)
         ShowWizardStep(kWelcome);
@@ -287,10 +274,8 @@ void TfrmMain::OnPrev()
         ShowWizardStep(kDownloadPage);
 }
 
-void TfrmMain::OnCancel()
-{
-    if (m_finishing || m_asking)
-        return;
+void TfrmMain::OnCancel() {
+    if (m_finishing || m_asking) return;
     m_asking = true;
     const bool yes = m_desktop.askYesNo(this, QStringLiteral("取消确认"), QStringLiteral("你确定要取消当前的操作吗？"));
     m_asking = false;
@@ -305,8 +290,7 @@ void TfrmMain::OnCancel()
     }
 }
 
-void TfrmMain::WhenNotAsking(std::function<void()> step)
-{
+void TfrmMain::WhenNotAsking(std::function<void()> step) {
     // The transfer goes on while the cancel question is open; what it brings
     // must wait for the answer, or a "yes" would come too late.
     if (m_asking)
@@ -315,15 +299,12 @@ void TfrmMain::WhenNotAsking(std::function<void()> step)
         step();
 }
 
-void TfrmMain::StartDownload()
-{
-    for (int i = 0; i < m_fileList->count(); ++i)
-        m_fileList->item(i)->setCheckState(Qt::Unchecked);
+void TfrmMain::StartDownload() {
+    for (int i = 0; i < m_fileList->count(); ++i) m_fileList->item(i)->setCheckState(Qt::Unchecked);
     m_download->Start();
 }
 
-void TfrmMain::OnDownloadCompleted()
-{
+void TfrmMain::OnDownloadCompleted() {
     WhenNotAsking([this] {
         QString error;
         if (!PutFilesInPlace(&error)) {
@@ -335,14 +316,12 @@ void TfrmMain::OnDownloadCompleted()
     });
 }
 
-void TfrmMain::OnDownloadFailed(const QString& reason)
-{
+void TfrmMain::OnDownloadFailed(const QString& reason) {
     WriteDailyLog(("update: " + reason).toStdString());
     WhenNotAsking([this] { AskRetry(); });
 }
 
-void TfrmMain::AskRetry()
-{
+void TfrmMain::AskRetry() {
     if (m_desktop.askYesNo(this, QStringLiteral("是否重试？"), QStringLiteral("不能下载文件，是否重试？"))) {
         ShowWizardStep(kDownloadPage);
         return;
@@ -352,8 +331,7 @@ void TfrmMain::AskRetry()
     FinishUpdate();
 }
 
-bool TfrmMain::PutFilesInPlace(QString* error)
-{
+bool TfrmMain::PutFilesInPlace(QString* error) {
     const QList<TFileSwap> swaps = m_download->Swaps();
     for (const TFileSwap& swap : swaps) {
         if (!IsInsideFolder(m_list.LocalLocation, swap.target)) {
@@ -370,10 +348,8 @@ bool TfrmMain::PutFilesInPlace(QString* error)
     return placed;
 }
 
-void TfrmMain::FinishUpdate()
-{
-    if (m_finishing)
-        return;
+void TfrmMain::FinishUpdate() {
+    if (m_finishing) return;
     m_finishing = true;
     if (!m_cancelled) {
         KillProcessByPath(m_list.Caller);
@@ -388,11 +364,9 @@ void TfrmMain::FinishUpdate()
     emit finished();
 }
 
-void TfrmMain::RunAfterDone()
-{
+void TfrmMain::RunAfterDone() {
     const QString command = m_list.RunAfterDone.trimmed();
-    if (command.isEmpty())
-        return;
+    if (command.isEmpty()) return;
     QStringList arguments = QProcess::splitCommand(command);
     const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const QString caller = CanonicalProgram(m_list.Caller);
@@ -405,15 +379,13 @@ void TfrmMain::RunAfterDone()
     StartCaller(arguments);
 }
 
-void TfrmMain::CopyToCallerFolder()
-{
+void TfrmMain::CopyToCallerFolder() {
     const QString callerFolder = QFileInfo(m_list.Caller).absolutePath();
     QList<TFileSwap> swaps;
     for (const TUpdateFile& file : m_list.Files) {
         const auto source = ConfinedLocalPath(m_list.LocalLocation, file.Path);
         const auto target = ConfinedLocalPath(callerFolder, file.Path);
-        if (!source || !target || *source == *target)
-            continue;
+        if (!source || !target || *source == *target) continue;
         if (!IsInsideFolder(callerFolder, *target)) {
             WriteDailyLog(("update: " + *target + " leads out of " + callerFolder).toStdString());
             return;
@@ -422,24 +394,19 @@ void TfrmMain::CopyToCallerFolder()
         swaps.append(TFileSwap{*source, *target});
     }
     QString error;
-    if (!ReplaceFiles(swaps, &error))
-        WriteDailyLog(("update: " + error).toStdString());
+    if (!ReplaceFiles(swaps, &error)) WriteDailyLog(("update: " + error).toStdString());
 }
 
-void TfrmMain::StartCaller(const QStringList& arguments)
-{
+void TfrmMain::StartCaller(const QStringList& arguments) {
     if (!m_desktop.startProgram(m_list.Caller, arguments))
         WriteDailyLog(("update: cannot start " + m_list.Caller).toStdString());
 }
 
-void TfrmMain::KillProcessByPath(const QString& path)
-{
-    if (!m_desktop.endProgram(path))
-        m_desktop.showMessage(this, QStringLiteral("不能停止进程：“%1”").arg(path));
+void TfrmMain::KillProcessByPath(const QString& path) {
+    if (!m_desktop.endProgram(path)) m_desktop.showMessage(this, QStringLiteral("不能停止进程：“%1”").arg(path));
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
+void TfrmMain::closeEvent(QCloseEvent* event) {
     if (m_finishing) {
         event->accept();
         return;
@@ -449,30 +416,26 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     OnCancel();
 }
 
-void TfrmMain::reject()
-{
+void TfrmMain::reject() {
     if (m_finishing)
         QDialog::reject();
     else
         OnCancel();
 }
 
-void TfrmMain::SetBar(QProgressBar* bar, qint64 value, qint64 maximum)
-{
+void TfrmMain::SetBar(QProgressBar* bar, qint64 value, qint64 maximum) {
     // Progress bars count in int; large totals are shown in kilobytes.
     const qint64 scale = maximum > std::numeric_limits<int>::max() ? 1024 : 1;
     bar->setMaximum(static_cast<int>(qMax<qint64>(maximum / scale, 0)));
     bar->setValue(static_cast<int>(qBound<qint64>(qint64(0), value / scale, qint64(bar->maximum()))));
 }
 
-void TfrmMain::OnTransferBegins(qint64 length)
-{
+void TfrmMain::OnTransferBegins(qint64 length) {
     m_currentMax = length;
     SetBar(m_currentBar, 0, m_currentMax);
 }
 
-void TfrmMain::OnTransferProgress(qint64 count)
-{
+void TfrmMain::OnTransferProgress(qint64 count) {
     m_currentValue->setText(QString::number(Kilobytes(count)) + QLatin1Char('K'));
     SetBar(m_currentBar, count, m_currentMax);
     const qint64 overall = count + m_downloadedBytes;
@@ -480,8 +443,7 @@ void TfrmMain::OnTransferProgress(qint64 count)
     m_totalValue->setText(QStringLiteral("%1K of %2K").arg(Kilobytes(overall)).arg(Kilobytes(m_totalMax)));
 }
 
-void TfrmMain::OnTransferEnds()
-{
+void TfrmMain::OnTransferEnds() {
     SetBar(m_currentBar, m_currentMax, m_currentMax);
     m_downloadedBytes += m_currentMax;
     m_currentValue->clear();

@@ -11,8 +11,7 @@
 
 namespace {
 
-QString FileDigest(const QString& path)
-{
+QString FileDigest(const QString& path) {
     try {
         return QString::fromStdString(FileMD5Hex(path.toStdString()));
     } catch (const std::system_error&) {
@@ -24,13 +23,11 @@ QString FileDigest(const QString& path)
 
 UpdateDownload::UpdateDownload(const TUpdateList& list, QObject* parent) : QObject(parent), list_(list) {}
 
-UpdateDownload::~UpdateDownload()
-{
+UpdateDownload::~UpdateDownload() {
     DropReply();
 }
 
-void UpdateDownload::Start()
-{
+void UpdateDownload::Start() {
     Abort();
     QDir().mkpath(list_.LocalLocation);
     // Inside the local folder, so that the files later move into place by a
@@ -45,27 +42,23 @@ void UpdateDownload::Start()
     FetchNext();
 }
 
-void UpdateDownload::Abort()
-{
+void UpdateDownload::Abort() {
     DropReply();
     staging_.reset();
 }
 
-QList<TFileSwap> UpdateDownload::Swaps() const
-{
+QList<TFileSwap> UpdateDownload::Swaps() const {
     QList<TFileSwap> swaps;
     for (int i = 0; i < list_.Files.size(); ++i)
         swaps.append(TFileSwap{StagedPath(i), *ConfinedLocalPath(list_.LocalLocation, list_.Files[i].Path)});
     return swaps;
 }
 
-QString UpdateDownload::StagedPath(int index) const
-{
+QString UpdateDownload::StagedPath(int index) const {
     return staging_ ? staging_->filePath(QString::number(index)) : QString();
 }
 
-void UpdateDownload::FetchNext()
-{
+void UpdateDownload::FetchNext() {
     ++index_;
     if (index_ >= list_.Files.size()) {
         emit completed();
@@ -96,32 +89,24 @@ void UpdateDownload::FetchNext()
     connect(reply_, &QNetworkReply::finished, this, &UpdateDownload::OnFinished);
 }
 
-void UpdateDownload::OnMetaData()
-{
-    if (begun_)
-        return;
+void UpdateDownload::OnMetaData() {
+    if (begun_) return;
     begun_ = true;
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     emit transferBegins(length.isValid() ? length.toLongLong() : list_.Files[index_].Size);
 }
 
-void UpdateDownload::OnReadyRead()
-{
+void UpdateDownload::OnReadyRead() {
     const QByteArray bytes = reply_->readAll();
     if (out_.write(bytes) != bytes.size())
         Fail(QStringLiteral("cannot write %1: %2").arg(out_.fileName(), out_.errorString()));
 }
 
-void UpdateDownload::OnFinished()
-{
-    if (!reply_)
-        return;
-    if (!begun_)
-        OnMetaData();
-    if (reply_->bytesAvailable() > 0)
-        OnReadyRead();
-    if (!reply_)
-        return;
+void UpdateDownload::OnFinished() {
+    if (!reply_) return;
+    if (!begun_) OnMetaData();
+    if (reply_->bytesAvailable() > 0) OnReadyRead();
+    if (!reply_) return;
     emit transferEnds();
     const QString problem = CheckFinishedFile();
     DropReply();
@@ -133,16 +118,13 @@ void UpdateDownload::OnFinished()
     FetchNext();
 }
 
-QString UpdateDownload::CheckFinishedFile()
-{
+QString UpdateDownload::CheckFinishedFile() {
     const TUpdateFile& file = list_.Files[index_];
     if (reply_->error() != QNetworkReply::NoError)
         return QStringLiteral("%1: %2").arg(file.Path, reply_->errorString());
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
-        return QStringLiteral("%1: HTTP status %2").arg(file.Path).arg(status);
-    if (!out_.flush())
-        return QStringLiteral("cannot write %1: %2").arg(out_.fileName(), out_.errorString());
+    if (status < 200 || status > 299) return QStringLiteral("%1: HTTP status %2").arg(file.Path).arg(status);
+    if (!out_.flush()) return QStringLiteral("cannot write %1: %2").arg(out_.fileName(), out_.errorString());
     out_.close();
     const qint64 size = QFileInfo(out_.fileName()).size();
     if (size != file.Size)
@@ -152,17 +134,14 @@ QString UpdateDownload::CheckFinishedFile()
     return {};
 }
 
-void UpdateDownload::Fail(const QString& reason)
-{
+void UpdateDownload::Fail(const QString& reason) {
     Abort();
     emit failed(reason);
 }
 
-void UpdateDownload::DropReply()
-{
+void UpdateDownload::DropReply() {
     out_.close();
-    if (!reply_)
-        return;
+    if (!reply_) return;
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);

@@ -8,13 +8,13 @@
 #include <optional>
 
 struct TUpdateFile {
-    QString Path;      // relative to both locations, "/" separators
-    qint64 Size = 0;   // bytes, as listed
-    QString MD5;       // 32 hexadecimal digits of the new file's bytes
+    QString Path;     // relative to both locations, "/" separators
+    qint64 Size = 0;  // bytes, as listed
+    QString MD5;      // 32 hexadecimal digits of the new file's bytes
 };
 
 struct TUpdateList {
-    QString Caller;          // full path of the program to end and start again
+    QString Caller;  // full path of the program to end and start again
     QString Title;
     QString DescText;
     QString FinishText;

@@ -21,8 +21,7 @@ TDBMrg* ClientDBMrg = nullptr;
 namespace {
 
 TRmoHelper& Helper() {
-    if (!ClientRmoHelper)
-        throw std::logic_error("the data service object has not been created");
+    if (!ClientRmoHelper) throw std::logic_error("the data service object has not been created");
     return *ClientRmoHelper;
 }
 
@@ -38,23 +37,27 @@ Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent) {}
 
 Tbaseform::~Tbaseform() = default;
 
-void Tbaseform::ShowMessage(const QString& text) { QMessageBox::information(this, QString(), text); }
+void Tbaseform::ShowMessage(const QString& text) {
+    QMessageBox::information(this, QString(), text);
+}
 
 TClientDataSet* Tbaseform::GetAnQuery(const QString& qryname) {
-    if (!ClientDBMrg)
-        throw std::logic_error("the dataset pool has not been created");
+    if (!ClientDBMrg) throw std::logic_error("the dataset pool has not been created");
     return ClientDBMrg->GetAnQuery(Utf8(qryname));
 }
 
-void Tbaseform::QuerySql(const QString& sql, TClientDataSet* CDS) { Helper().OpenDataset(CDS, Utf8(sql)); }
+void Tbaseform::QuerySql(const QString& sql, TClientDataSet* CDS) {
+    Helper().OpenDataset(CDS, Utf8(sql));
+}
 
-bool Tbaseform::ExecAnSql(const QString& sql) { return Helper().ExecAnSql(Utf8(sql)) >= 0; }
+bool Tbaseform::ExecAnSql(const QString& sql) {
+    return Helper().ExecAnSql(Utf8(sql)) >= 0;
+}
 
 bool Tbaseform::ExecBatchSql(const QStringList& sqls) {
     std::vector<std::string> lines;
     lines.reserve(sqls.size());
-    for (const QString& sql : sqls)
-        lines.push_back(Utf8(sql));
+    for (const QString& sql : sqls) lines.push_back(Utf8(sql));
     return Helper().BathExecSqls(lines) >= 0;
 }
 
@@ -72,8 +75,7 @@ bool Tbaseform::WriteOrFalse(const QStringList& statements, bool asBatch, bool l
     try {
         return asBatch ? ExecBatchSql(statements) : ExecAnSql(statements.value(0));
     } catch (const std::exception& e) {
-        if (logFailure)
-            WriteDailyLog(e.what());
+        if (logFailure) WriteDailyLog(e.what());
         return false;
     }
 }

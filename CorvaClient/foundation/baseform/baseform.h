@@ -51,14 +51,12 @@ public:
     }
     int IndexOf(const QString& key) const {
         for (int i = 0; i < keys_.size(); ++i)
-            if (keys_[i].compare(key, Qt::CaseInsensitive) == 0)
-                return i;
+            if (keys_[i].compare(key, Qt::CaseInsensitive) == 0) return i;
         return -1;
     }
     // False (and nothing added) when the key is present.
     bool Add(const QString& key, const T& item) {
-        if (IndexOf(key) >= 0)
-            return false;
+        if (IndexOf(key) >= 0) return false;
         keys_.append(key);
         items_.append(item);
         return true;

@@ -25,18 +25,20 @@ TKeyedList<TModelcustomer> ProviderList;
 
 namespace {
 
-
 // Date-times enter the log as the platform's day count with its fraction.
 double DayCount(const QDateTime& value) {
-    if (!value.isValid())
-        return 0;
+    if (!value.isValid()) return 0;
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
     return static_cast<double>(zero.msecsTo(QDateTime(value.date(), value.time()))) / 86400000.0;
 }
 
-QString Rounded4(double value) { return SqlN(std::round(value * 10000.0) / 10000.0); }
+QString Rounded4(double value) {
+    return SqlN(std::round(value * 10000.0) / 10000.0);
+}
 
-void Pump() { QCoreApplication::processEvents(); }
+void Pump() {
+    QCoreApplication::processEvents();
+}
 
 TModelcustomer CustomerRow(const TClientDataSet& ds) {
     TModelcustomer c;
@@ -66,10 +68,11 @@ TModelcustomer CustomerRow(const TClientDataSet& ds) {
 // ---- operation log -------------------------------------------------------------
 
 void Tbaseform::AddLog(const QString& OPName, const QString& OldData, const QString& NewData, int OpType) {
-    QString sql = QStringLiteral("Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
-                                 "OperateType,RequestIp)Values(%1,%2,%3,%4,%5,%6,%7,%8)")
-                      .arg(SqlT(NewGuidText()), SqlI(CurrentUserId), SqlT(CurrentUserName), SqlT(OPName),
-                           SqlT(OldData), SqlT(NewData), SqlI(OpType), SqlT(FromUtf8(GetComputerNameText())));
+    QString sql = QStringLiteral(
+                      "Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
+                      "OperateType,RequestIp)Values(%1,%2,%3,%4,%5,%6,%7,%8)")
+                      .arg(SqlT(NewGuidText()), SqlI(CurrentUserId), SqlT(CurrentUserName), SqlT(OPName), SqlT(OldData),
+                           SqlT(NewData), SqlI(OpType), SqlT(FromUtf8(GetComputerNameText())));
     ExecAnSql(sql);
 }
 
@@ -81,27 +84,25 @@ QString Tbaseform::GadgetLogText(const QMetaObject& meta, const void* gadget) {
             QMetaProperty property = level->property(i);
             QVariant value = property.readOnGadget(gadget);
             switch (property.metaType().id()) {
-            case QMetaType::QString:
-                if (!value.toString().isEmpty())
-                    text += value.toString() + QLatin1Char(',');
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                text += Rounded4(value.toDouble()) + QLatin1Char(',');
-                break;
-            case QMetaType::QDateTime:
-                text += Rounded4(DayCount(value.toDateTime())) + QLatin1Char(',');
-                break;
-            case QMetaType::QDate:
-                text += Rounded4(DayCount(QDateTime(value.toDate(), QTime(0, 0)))) + QLatin1Char(',');
-                break;
-            default:
-                break;
+                case QMetaType::QString:
+                    if (!value.toString().isEmpty()) text += value.toString() + QLatin1Char(',');
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    text += Rounded4(value.toDouble()) + QLatin1Char(',');
+                    break;
+                case QMetaType::QDateTime:
+                    text += Rounded4(DayCount(value.toDateTime())) + QLatin1Char(',');
+                    break;
+                case QMetaType::QDate:
+                    text += Rounded4(DayCount(QDateTime(value.toDate(), QTime(0, 0)))) + QLatin1Char(',');
+                    break;
+                default:
+                    break;
             }
         }
     }
-    if (text.endsWith(QLatin1Char(',')))
-        text.chop(1);
+    if (text.endsWith(QLatin1Char(','))) text.chop(1);
     return text;
 }
 
@@ -109,10 +110,8 @@ QString Tbaseform::GetAllKestlabelEditString() const {
     QString text;
     for (QObject* child : children()) {
         auto* edit = qobject_cast<TKestLabelEdit*>(child);
-        if (!edit || edit->metaObject() != &TKestLabelEdit::staticMetaObject)
-            continue;
-        if (edit->EditLabel())
-            text += edit->EditLabel()->text();
+        if (!edit || edit->metaObject() != &TKestLabelEdit::staticMetaObject) continue;
+        if (edit->EditLabel()) text += edit->EditLabel()->text();
         text += edit->text();
     }
     return text;
@@ -121,8 +120,7 @@ QString Tbaseform::GetAllKestlabelEditString() const {
 // ---- shared lists ------------------------------------------------------------------
 
 QStringList Tbaseform::GetUserNameList() {
-    if (!UserNameCache.isEmpty())
-        return UserNameCache;
+    if (!UserNameCache.isEmpty()) return UserNameCache;
     tmpusercds = GetAnQuery(QStringLiteral("tmpusercds"));
     tmpusercds->Close();
     QuerySql(QStringLiteral("select Username from useraccount"), tmpusercds);
@@ -158,8 +156,7 @@ void Tbaseform::Getbanklist() {
 }
 
 void Tbaseform::GetCurrencyList() {
-    if (!CurrencyList.IsEmpty())
-        return;
+    if (!CurrencyList.IsEmpty()) return;
     TClientDataSet* ds = GetAnQuery(QStringLiteral("qrycurrency"));
     ds->Close();
     QuerySql(QStringLiteral("select * from Currency Order by DisplayOrder"), ds);
@@ -233,8 +230,7 @@ QStringList Tbaseform::GetAllCompanyCode() {
     if (ds->Active() && ds->FieldCount() > 0) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             QString code = FromUtf8(ds->Fields(0).AsString());
-            if (!code.trimmed().isEmpty())
-                codes.append(code);
+            if (!code.trimmed().isEmpty()) codes.append(code);
         }
     }
     ds->Close();
@@ -244,10 +240,10 @@ QStringList Tbaseform::GetAllCompanyCode() {
 // ---- query history -------------------------------------------------------------------
 
 bool Tbaseform::AddQryhistory(const QString& keyword) {
-    return ExecAnSql(QStringLiteral("Insert into StockHistory(QryKeyWord,Createtime,AddUserID,AddUserName)"
-                                    "values(%1,%2,%3,%4)")
-                         .arg(SqlT(keyword), SqlDT(QDateTime::currentDateTime()), SqlI(CurrentUserId),
-                              SqlT(CurrentUserName)));
+    return ExecAnSql(
+        QStringLiteral("Insert into StockHistory(QryKeyWord,Createtime,AddUserID,AddUserName)"
+                       "values(%1,%2,%3,%4)")
+            .arg(SqlT(keyword), SqlDT(QDateTime::currentDateTime()), SqlI(CurrentUserId), SqlT(CurrentUserName)));
 }
 
 QStringList Tbaseform::Getqryhistory() {
@@ -258,8 +254,7 @@ QStringList Tbaseform::Getqryhistory() {
                  QStringLiteral(" Order by HistoryID desc"),
              ds);
     if (ds->Active()) {
-        for (ds->First(); !ds->Eof(); ds->Next())
-            keywords.prepend(TextOf(*ds, "QryKeyWord"));
+        for (ds->First(); !ds->Eof(); ds->Next()) keywords.prepend(TextOf(*ds, "QryKeyWord"));
     }
     ds->Close();
     return keywords;
@@ -311,28 +306,27 @@ bool Tbaseform::CustomerExists(const QString& Companycode, int Customertype) {
 
 bool Tbaseform::addCustomer(TModelcustomer& value) {
     try {
-        if (CustomerExists(value.CompanyCode, value.CustomerType))
-            return false;
-        if (value.CustomerGuid.isEmpty())
-            value.CustomerGuid = NewGuidText();
+        if (CustomerExists(value.CompanyCode, value.CustomerType)) return false;
+        if (value.CustomerGuid.isEmpty()) value.CustomerGuid = NewGuidText();
         value.AddUserID = CurrentUserId;
         value.AddUserName = CurrentUserName;
         value.CreateTime = value.UpdateTime = QDateTime::currentDateTime();
         value.UpdateUserid = CurrentUserId;
         QString py = FromUtf8(GetPinyinInitials(Utf8(value.CompanyName)));
-        QString sql =
-            QStringLiteral("Insert into Customer (CustomerGUID,CompanyName,Py,Homepage,Address,LinkMan,Phone,Fax,Bank,"
-                           "BankCount,CompanyCode,PrimaryBusiness,CustomerLevel,Postcode,Introduction,Remark,"
-                           "CustomerType,AddUserID,AddUserName,CreateTime,UpdateTime,UpdateUserid,zq,xingyong)values(") +
-            QStringList{SqlT(value.CustomerGuid), SqlT(value.CompanyName), SqlT(py), SqlT(value.Homepage),
-                        SqlT(value.Address), SqlT(value.LinkMan), SqlT(value.Phone), SqlT(value.Fax),
-                        SqlT(value.Bank), SqlT(value.BankCount), SqlT(value.CompanyCode),
-                        SqlT(value.PrimaryBusiness), SqlT(value.CustomerLevel), SqlT(value.Postcode),
-                        SqlT(value.Introduction), SqlT(value.Remark), SqlI(value.CustomerType),
-                        SqlI(value.AddUserID), SqlT(value.AddUserName), SqlDT(value.CreateTime),
-                        SqlDT(value.UpdateTime), SqlI(value.UpdateUserid), SqlI(value.zq), SqlF2(value.Xingyong)}
-                .join(QLatin1Char(',')) +
-            QStringLiteral(")");
+        QString sql = QStringLiteral(
+                          "Insert into Customer (CustomerGUID,CompanyName,Py,Homepage,Address,LinkMan,Phone,Fax,Bank,"
+                          "BankCount,CompanyCode,PrimaryBusiness,CustomerLevel,Postcode,Introduction,Remark,"
+                          "CustomerType,AddUserID,AddUserName,CreateTime,UpdateTime,UpdateUserid,zq,xingyong)values(") +
+                      QStringList{SqlT(value.CustomerGuid),  SqlT(value.CompanyName),  SqlT(py),
+                                  SqlT(value.Homepage),      SqlT(value.Address),      SqlT(value.LinkMan),
+                                  SqlT(value.Phone),         SqlT(value.Fax),          SqlT(value.Bank),
+                                  SqlT(value.BankCount),     SqlT(value.CompanyCode),  SqlT(value.PrimaryBusiness),
+                                  SqlT(value.CustomerLevel), SqlT(value.Postcode),     SqlT(value.Introduction),
+                                  SqlT(value.Remark),        SqlI(value.CustomerType), SqlI(value.AddUserID),
+                                  SqlT(value.AddUserName),   SqlDT(value.CreateTime),  SqlDT(value.UpdateTime),
+                                  SqlI(value.UpdateUserid),  SqlI(value.zq),           SqlF2(value.Xingyong)}
+                          .join(QLatin1Char(',')) +
+                      QStringLiteral(")");
         return ExecAnSql(sql);
     } catch (const std::exception&) {
         return false;
@@ -369,13 +363,11 @@ QList<TModelCustomerMan> Tbaseform::GetLinkManlist(const QString& guid) {
 bool Tbaseform::AddLinkManList(QList<TModelCustomerMan>& value) {
     try {
         for (TModelCustomerMan& man : value) {
-            if (man.ContactGUID.isEmpty())
-                man.ContactGUID = NewGuidText();
+            if (man.ContactGUID.isEmpty()) man.ContactGUID = NewGuidText();
             ExecAnSql(QStringLiteral("insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,"
                                      "Mobile,Email,QQ,Msn)values(") +
                       QStringList{SqlT(man.CustomerGUID), SqlT(man.ContactGUID), SqlT(man.Name), SqlT(man.Position),
-                                  SqlT(man.Telephone), SqlT(man.Mobile), SqlT(man.Email), SqlT(man.QQ),
-                                  SqlT(man.Msn)}
+                                  SqlT(man.Telephone), SqlT(man.Mobile), SqlT(man.Email), SqlT(man.QQ), SqlT(man.Msn)}
                           .join(QLatin1Char(',')) +
                       QStringLiteral(")"));
         }

@@ -28,8 +28,7 @@ QString Fill(const char* pattern, const QStringList& values) {
             continue;
         }
         int end = i + 1;
-        while (end < text.size() && (text[end] == QLatin1Char('.') || text[end].isDigit()))
-            ++end;
+        while (end < text.size() && (text[end] == QLatin1Char('.') || text[end].isDigit())) ++end;
         Q_ASSERT(next < values.size());
         out += values.value(next++);
         i = end;  // the conversion letter
@@ -42,7 +41,9 @@ QString Fill(const char* pattern, const QStringList& values) {
 
 // An order without an exchange rate reads as rate 0, as a null reads
 // everywhere else; a made-up rate of 1 would be written back as real.
-double RateOf(const TClientDataSet& ds) { return FloatOf(ds, "Rate"); }
+double RateOf(const TClientDataSet& ds) {
+    return FloatOf(ds, "Rate");
+}
 
 // The header columns that in-stock and sales orders have in common.
 template <class Order>
@@ -92,72 +93,96 @@ void ReadOrderLine(const TClientDataSet& ds, Line& d) {
 
 // ---- inquiries -----------------------------------------------------------------------
 
-void MarkFinished(TModelQuotePrice& q) { q.Finished = q.QuotePrice.trimmed().isEmpty() ? 0 : 1; }
+void MarkFinished(TModelQuotePrice& q) {
+    q.Finished = q.QuotePrice.trimmed().isEmpty() ? 0 : 1;
+}
 
 QString QuotePriceInsert(const TModelQuotePrice& q) {
-    return Fill("insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],[PPackage],[PQuantity],"
-                "[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],[AddUserID],[AddUserName],[CreateTime],"
-                "[Finished],[OrderLevel],huoqi,quotetype,UpdateTime,UpdateUserID)values(%s,%s,%s,%s, %s,%f,%s,%s,%s,"
-                "%s,%s, %d,%s,%s,%d,%s,%s,%d,%s,%d)",
-                {SqlT(q.QuotePriceGUID), SqlT(q.PModel), SqlT(q.PProductor), SqlT(q.PProductDate), SqlT(q.PPackage),
-                 SqlF2(q.PQuantity), SqlT(q.CompanyCode), SqlT(q.Linkman), SqlT(q.Phone), SqlT(q.ExpectPrice),
-                 SqlT(q.Remark), SqlI(q.AddUserID), SqlT(q.AddUserName), SqlDT(q.CreateTime), SqlI(q.Finished),
-                 SqlT(q.OrderLevel), SqlT(q.Huoqi), SqlI(q.Quotetype), SqlDT(QDateTime::currentDateTime()),
-                 SqlI(CurrentUserId)});
+    return Fill(
+        "insert into QuotePrice([QuotePriceGUID],[PModel],[PProductor],[PProductDate],[PPackage],[PQuantity],"
+        "[CompanyCode],[Linkman],[Phone],[ExpectPrice],[Remark],[AddUserID],[AddUserName],[CreateTime],"
+        "[Finished],[OrderLevel],huoqi,quotetype,UpdateTime,UpdateUserID)values(%s,%s,%s,%s, %s,%f,%s,%s,%s,"
+        "%s,%s, %d,%s,%s,%d,%s,%s,%d,%s,%d)",
+        {SqlT(q.QuotePriceGUID),
+         SqlT(q.PModel),
+         SqlT(q.PProductor),
+         SqlT(q.PProductDate),
+         SqlT(q.PPackage),
+         SqlF2(q.PQuantity),
+         SqlT(q.CompanyCode),
+         SqlT(q.Linkman),
+         SqlT(q.Phone),
+         SqlT(q.ExpectPrice),
+         SqlT(q.Remark),
+         SqlI(q.AddUserID),
+         SqlT(q.AddUserName),
+         SqlDT(q.CreateTime),
+         SqlI(q.Finished),
+         SqlT(q.OrderLevel),
+         SqlT(q.Huoqi),
+         SqlI(q.Quotetype),
+         SqlDT(QDateTime::currentDateTime()),
+         SqlI(CurrentUserId)});
 }
 
 QString OfferInsertOfInquiry(const TModelQuotePrice& q) {
-    return Fill("Insert into QuoteBao(QuotePriceGUID,BaoCmpCode,BaoLinkMan,BaoPhone,QuotePrice,AddTime,Remark,"
-                "AddUserID,AddUserName)Values(%s,%s,%s,%s,%s,%s,%s,%d,%s)",
-                {SqlT(q.QuotePriceGUID), SqlT(q.Baocmpcode), SqlT(q.BaoLinkman), SqlT(q.Baophone),
-                 SqlT(q.QuotePrice), SqlDT(q.CreateTime), SqlT(q.Remark), SqlI(q.AddUserID), SqlT(q.AddUserName)});
+    return Fill(
+        "Insert into QuoteBao(QuotePriceGUID,BaoCmpCode,BaoLinkMan,BaoPhone,QuotePrice,AddTime,Remark,"
+        "AddUserID,AddUserName)Values(%s,%s,%s,%s,%s,%s,%s,%d,%s)",
+        {SqlT(q.QuotePriceGUID), SqlT(q.Baocmpcode), SqlT(q.BaoLinkman), SqlT(q.Baophone), SqlT(q.QuotePrice),
+         SqlDT(q.CreateTime), SqlT(q.Remark), SqlI(q.AddUserID), SqlT(q.AddUserName)});
 }
 
 // ---- in-stock orders -----------------------------------------------------------------
 
 QStringList BuyHeadValues(const TModelInstockOrder& o) {
-    return {SqlT(o.OrderCode),     SqlT(o.CompanyCode),  SqlT(o.CompanyName),    SqlT(o.Linkman),
-            SqlT(o.Phone),         SqlT(o.Fax),          SqlT(o.Address),        SqlDT(o.InStockDate),
-            SqlI(o.BuyerUserID),   SqlT(o.BuyerUserName), SqlT(o.PayCurrency),   SqlT(o.PayMethod),
-            SqlF4(o.PayAmount),    SqlF4(o.TotalAmount), SqlF4(o.TaxRate),       SqlT(o.ReceiveMan),
-            SqlF4(o.CarriageAmount), SqlF4(o.OthersAmount), SqlT(o.Remark),     SqlDT(o.CreateTime),
-            SqlI(o.AddUserID),     SqlT(o.AddUserName),  SqlF4(o.huirate)};
+    return {SqlT(o.OrderCode),       SqlT(o.CompanyCode),   SqlT(o.CompanyName), SqlT(o.Linkman),
+            SqlT(o.Phone),           SqlT(o.Fax),           SqlT(o.Address),     SqlDT(o.InStockDate),
+            SqlI(o.BuyerUserID),     SqlT(o.BuyerUserName), SqlT(o.PayCurrency), SqlT(o.PayMethod),
+            SqlF4(o.PayAmount),      SqlF4(o.TotalAmount),  SqlF4(o.TaxRate),    SqlT(o.ReceiveMan),
+            SqlF4(o.CarriageAmount), SqlF4(o.OthersAmount), SqlT(o.Remark),      SqlDT(o.CreateTime),
+            SqlI(o.AddUserID),       SqlT(o.AddUserName),   SqlF4(o.huirate)};
 }
 
 QString BuyHeadInsert(const TModelInstockOrder& o) {
-    return Fill("INSERT INTO InStockOrder( [InStockGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],"
-                "[Fax],[Address],[InStockDate],[BuyerUserID],[BuyerUserName],[PayCurrency],[PayMethod],[PayAmount],"
-                "[TotalAmount],[TaxRate],[ReceiveMan],[CarriageAmount],[OthersAmount],[Remark],[CreateTime],"
-                "[AddUserID],[AddUserName],Rate)values(%s,%s,%s,%s,%s,%s,%s,   %s,%s,%d,%s,%s,%s,  %.4f,%.4f,%.4f,%s,"
-                "%.4f,%.4f,%s,%s,%d,%s,%.4f)",
-                QStringList{SqlT(o.InStockGUID)} + BuyHeadValues(o));
+    return Fill(
+        "INSERT INTO InStockOrder( [InStockGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],"
+        "[Fax],[Address],[InStockDate],[BuyerUserID],[BuyerUserName],[PayCurrency],[PayMethod],[PayAmount],"
+        "[TotalAmount],[TaxRate],[ReceiveMan],[CarriageAmount],[OthersAmount],[Remark],[CreateTime],"
+        "[AddUserID],[AddUserName],Rate)values(%s,%s,%s,%s,%s,%s,%s,   %s,%s,%d,%s,%s,%s,  %.4f,%.4f,%.4f,%s,"
+        "%.4f,%.4f,%s,%s,%d,%s,%.4f)",
+        QStringList{SqlT(o.InStockGUID)} + BuyHeadValues(o));
 }
 
 QString BuyHeadUpdate(const TModelInstockOrder& o) {
-    return Fill("Update InStockOrder set OrderCode=%s,CompanyCode=%s,CompanyName=%s,Linkman=%s,Phone=%s,Fax=%s,"
-                "Address=%s,InStockDate=%s,BuyerUserID=%d,BuyerUserName=%s,PayCurrency=%s,PayMethod=%s,"
-                "PayAmount=%.4f,TotalAmount=%.4f,TaxRate=%.4f,ReceiveMan=%s,CarriageAmount=%.4f,OthersAmount=%.4f,"
-                "Remark=%s,CreateTime=%s,AddUserID=%d,AddUserName=%s,rate=%.4f Where InStockGUID=",
-                BuyHeadValues(o)) +
+    return Fill(
+               "Update InStockOrder set OrderCode=%s,CompanyCode=%s,CompanyName=%s,Linkman=%s,Phone=%s,Fax=%s,"
+               "Address=%s,InStockDate=%s,BuyerUserID=%d,BuyerUserName=%s,PayCurrency=%s,PayMethod=%s,"
+               "PayAmount=%.4f,TotalAmount=%.4f,TaxRate=%.4f,ReceiveMan=%s,CarriageAmount=%.4f,OthersAmount=%.4f,"
+               "Remark=%s,CreateTime=%s,AddUserID=%d,AddUserName=%s,rate=%.4f Where InStockGUID=",
+               BuyHeadValues(o)) +
            SqlT(o.InStockGUID);
 }
 
 QString BuyLineInsert(const TModelInstockOrderDetail& d) {
-    return QStringLiteral("Insert into InStockOrderDetail([InStockDetailGUID],[PModel],[PProductor],[PProductDate],"
-                          "[PPackage],[Punit],[PQuantity],[Weight],[PCostPrice],[PPrice],[StoreLocation],"
-                          "[CompanyCode],[PayAmount],[PayTaxAmount],[PMemo],[Packaging],[Marking],Description,"
-                          "Description2,Description3,[InStockGUID])values(") +
-           QStringList{SqlT(d.InStockDetailGUID), SqlT(d.PModel),      SqlT(d.PProductor),   SqlT(d.PProductDate),
-                       SqlT(d.PPackage),          SqlT(d.Punit),       SqlN(d.PQuantity),    SqlN(d.Weight),
-                       SqlN(d.PCostPrice),        SqlN(d.PPrice),      SqlT(d.StoreLocation), SqlT(d.CompanyCode),
-                       SqlN(d.PayAmount),         SqlN(d.PayTaxAmount), SqlT(d.PMemo),       SqlT(d.Packaging),
-                       SqlT(d.Marking),           SqlT(d.Description), SqlT(d.Description2), SqlT(d.Description3),
+    return QStringLiteral(
+               "Insert into InStockOrderDetail([InStockDetailGUID],[PModel],[PProductor],[PProductDate],"
+               "[PPackage],[Punit],[PQuantity],[Weight],[PCostPrice],[PPrice],[StoreLocation],"
+               "[CompanyCode],[PayAmount],[PayTaxAmount],[PMemo],[Packaging],[Marking],Description,"
+               "Description2,Description3,[InStockGUID])values(") +
+           QStringList{SqlT(d.InStockDetailGUID), SqlT(d.PModel),       SqlT(d.PProductor),    SqlT(d.PProductDate),
+                       SqlT(d.PPackage),          SqlT(d.Punit),        SqlN(d.PQuantity),     SqlN(d.Weight),
+                       SqlN(d.PCostPrice),        SqlN(d.PPrice),       SqlT(d.StoreLocation), SqlT(d.CompanyCode),
+                       SqlN(d.PayAmount),         SqlN(d.PayTaxAmount), SqlT(d.PMemo),         SqlT(d.Packaging),
+                       SqlT(d.Marking),           SqlT(d.Description),  SqlT(d.Description2),  SqlT(d.Description3),
                        SqlT(d.InstockGuid)}
                .join(QLatin1Char(',')) +
            QStringLiteral(")");
 }
 
-QString BuyHeadDelete(const QString& guid) { return QStringLiteral("Delete InStockOrder Where InStockGUID=") + SqlT(guid); }
+QString BuyHeadDelete(const QString& guid) {
+    return QStringLiteral("Delete InStockOrder Where InStockGUID=") + SqlT(guid);
+}
 QString BuyLinesDelete(const QString& guid) {
     return QStringLiteral("Delete InStockOrderDetail Where InStockGUID=") + SqlT(guid);
 }
@@ -165,87 +190,108 @@ QString BuyLinesDelete(const QString& guid) {
 // ---- sales and processing orders --------------------------------------------------------
 
 QStringList SellHeadValues(const TModelSellOrder& o) {
-    return {SqlT(o.OrderCode),      SqlT(o.CompanyCode),    SqlT(o.CompanyName),  SqlT(o.Linkman),
-            SqlT(o.Phone),          SqlT(o.Fax),            SqlT(o.Address),      SqlDT(o.OrderDate),
-            SqlI(o.SalesStatus),    SqlDT(o.SalesDate),     SqlT(o.ReleaseMethod), SqlI(o.SalesUserID),
-            SqlT(o.SalesUserName),  SqlT(o.SalePart),       SqlDT(o.Deliverdate), SqlF4(o.DepositAmount),
-            SqlT(o.PayCurrency),    SqlT(o.PayMethod),      SqlF4(o.PayAmount),   SqlF4(o.NeedPay),
-            SqlF4(o.TaxRate),       SqlT(o.Deliveryman),    SqlF4(o.CarriageAmount), SqlF4(o.OthersAmount),
-            SqlT(o.ReceMoneyman),   SqlT(o.Remark),         SqlDT(o.CreateTime),  SqlI(o.AddUserID),
-            SqlT(o.AddUserName),    SqlD(o.moneydate)};
+    return {SqlT(o.OrderCode),     SqlT(o.CompanyCode), SqlT(o.CompanyName),     SqlT(o.Linkman),
+            SqlT(o.Phone),         SqlT(o.Fax),         SqlT(o.Address),         SqlDT(o.OrderDate),
+            SqlI(o.SalesStatus),   SqlDT(o.SalesDate),  SqlT(o.ReleaseMethod),   SqlI(o.SalesUserID),
+            SqlT(o.SalesUserName), SqlT(o.SalePart),    SqlDT(o.Deliverdate),    SqlF4(o.DepositAmount),
+            SqlT(o.PayCurrency),   SqlT(o.PayMethod),   SqlF4(o.PayAmount),      SqlF4(o.NeedPay),
+            SqlF4(o.TaxRate),      SqlT(o.Deliveryman), SqlF4(o.CarriageAmount), SqlF4(o.OthersAmount),
+            SqlT(o.ReceMoneyman),  SqlT(o.Remark),      SqlDT(o.CreateTime),     SqlI(o.AddUserID),
+            SqlT(o.AddUserName),   SqlD(o.moneydate)};
 }
 
 QString SellHeadInsert(const TModelSellOrder& o) {
-    return Fill("Insert into SalesOrder([SalesOrderGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],"
-                "[Fax],[Address],[OrderDate],[SalesStatus],[SalesDate],[ReleaseMethod],[SalesUserID],[SalesUserName],"
-                "[SalePart],[Deliverdate],[DepositAmount],[PayCurrency],[PayMethod],[PayAmount],[NeedPay],[TaxRate],"
-                "[Deliveryman],[CarriageAmount],[OthersAmount],[ReceMoneyman],[Remark],[CreateTime],[AddUserID],"
-                "[AddUserName],moneydate,Rate)Values(%s,%s,%s,%s,%s,%s,%s,%s,%s,  %d,%s,%s,%d,%s,%s,%s,%.4f,%s,  %s,"
-                "%.4f,%.4f,%.4f,%s,%.4f,%.4f,%s,%s,%s,%d,%s,%s,%.4f)",
-                QStringList{SqlT(o.SalesOrderGUID)} + SellHeadValues(o) + QStringList{SqlF4(o.huirate)});
+    return Fill(
+        "Insert into SalesOrder([SalesOrderGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],"
+        "[Fax],[Address],[OrderDate],[SalesStatus],[SalesDate],[ReleaseMethod],[SalesUserID],[SalesUserName],"
+        "[SalePart],[Deliverdate],[DepositAmount],[PayCurrency],[PayMethod],[PayAmount],[NeedPay],[TaxRate],"
+        "[Deliveryman],[CarriageAmount],[OthersAmount],[ReceMoneyman],[Remark],[CreateTime],[AddUserID],"
+        "[AddUserName],moneydate,Rate)Values(%s,%s,%s,%s,%s,%s,%s,%s,%s,  %d,%s,%s,%d,%s,%s,%s,%.4f,%s,  %s,"
+        "%.4f,%.4f,%.4f,%s,%.4f,%.4f,%s,%s,%s,%d,%s,%s,%.4f)",
+        QStringList{SqlT(o.SalesOrderGUID)} + SellHeadValues(o) + QStringList{SqlF4(o.huirate)});
 }
 
 QString SellHeadUpdate(const TModelSellOrder& o) {
-    return Fill("Update SalesOrder Set OrderCode=%s,CompanyCode=%s,CompanyName=%s,Linkman=%s,Phone=%s,Fax=%s,"
-                "Address=%s,OrderDate=%s,SalesStatus=%d,SalesDate=%s,ReleaseMethod=%s,SalesUserID=%d,"
-                "SalesUserName=%s,SalePart=%s,Deliverdate=%s,DepositAmount=%.4f,PayCurrency=%s,PayMethod=%s,"
-                "PayAmount=%.4f,NeedPay=%.4f,TaxRate=%.4f,Deliveryman=%s,CarriageAmount=%.4f,OthersAmount=%.4f,"
-                "ReceMoneyman=%s,Remark=%s,CreateTime=%s,AddUserID=%d,AddUserName=%s,moneydate=%s,Rate=%.4f "
-                "where SalesOrderGUID=",
-                SellHeadValues(o) + QStringList{SqlF4(o.huirate)}) +
+    return Fill(
+               "Update SalesOrder Set OrderCode=%s,CompanyCode=%s,CompanyName=%s,Linkman=%s,Phone=%s,Fax=%s,"
+               "Address=%s,OrderDate=%s,SalesStatus=%d,SalesDate=%s,ReleaseMethod=%s,SalesUserID=%d,"
+               "SalesUserName=%s,SalePart=%s,Deliverdate=%s,DepositAmount=%.4f,PayCurrency=%s,PayMethod=%s,"
+               "PayAmount=%.4f,NeedPay=%.4f,TaxRate=%.4f,Deliveryman=%s,CarriageAmount=%.4f,OthersAmount=%.4f,"
+               "ReceMoneyman=%s,Remark=%s,CreateTime=%s,AddUserID=%d,AddUserName=%s,moneydate=%s,Rate=%.4f "
+               "where SalesOrderGUID=",
+               SellHeadValues(o) + QStringList{SqlF4(o.huirate)}) +
            SqlT(o.SalesOrderGUID);
 }
 
 QString SellLineInsert(const TModelSellOrderDetail& d) {
-    return QStringLiteral("Insert into SalesOrderDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],"
-                          "[PPackage],packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],"
-                          "marking,[CompanyCode],[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],"
-                          "[SalesOrderGUID],[Punit],yunfei,huikou,qitafei,Description,Description2)values(") +
-           QStringList{SqlT(d.SalesOrderDetailGUID), SqlT(d.PModel),        SqlT(d.PProductor),
-                       SqlT(d.PProductDate),         SqlT(d.PPackage),      SqlT(d.Packaging),
-                       SqlN(d.PQuantity),            SqlN(d.Weight),        SqlN(d.PCostPrice),
-                       SqlN(d.PPrice),               SqlN(d.Psellprice),    SqlT(d.StoreLocation),
-                       SqlT(d.Marking),              SqlT(d.CompanyCode),   SqlT(d.ReplaceModel),
-                       SqlN(d.PaymentAmount),        SqlN(d.PaymentTaxAmount), SqlT(d.PMemo),
-                       SqlT(d.SalesOrderGuid),       SqlT(d.Punit),         SqlN(d.yunfei),
-                       SqlN(d.Huikou),               SqlN(d.Qitafei),       SqlT(d.Description),
+    return QStringLiteral(
+               "Insert into SalesOrderDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],"
+               "[PPackage],packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],"
+               "marking,[CompanyCode],[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],"
+               "[SalesOrderGUID],[Punit],yunfei,huikou,qitafei,Description,Description2)values(") +
+           QStringList{SqlT(d.SalesOrderDetailGUID),
+                       SqlT(d.PModel),
+                       SqlT(d.PProductor),
+                       SqlT(d.PProductDate),
+                       SqlT(d.PPackage),
+                       SqlT(d.Packaging),
+                       SqlN(d.PQuantity),
+                       SqlN(d.Weight),
+                       SqlN(d.PCostPrice),
+                       SqlN(d.PPrice),
+                       SqlN(d.Psellprice),
+                       SqlT(d.StoreLocation),
+                       SqlT(d.Marking),
+                       SqlT(d.CompanyCode),
+                       SqlT(d.ReplaceModel),
+                       SqlN(d.PaymentAmount),
+                       SqlN(d.PaymentTaxAmount),
+                       SqlT(d.PMemo),
+                       SqlT(d.SalesOrderGuid),
+                       SqlT(d.Punit),
+                       SqlN(d.yunfei),
+                       SqlN(d.Huikou),
+                       SqlN(d.Qitafei),
+                       SqlT(d.Description),
                        SqlT(d.Description2)}
                .join(QLatin1Char(',')) +
            QStringLiteral(")");
 }
 
-QString SellHeadDelete(const QString& guid) { return QStringLiteral("Delete SalesOrder Where SalesOrderGUID=") + SqlT(guid); }
+QString SellHeadDelete(const QString& guid) {
+    return QStringLiteral("Delete SalesOrder Where SalesOrderGUID=") + SqlT(guid);
+}
 QString SellLinesDelete(const QString& guid) {
     return QStringLiteral("Delete SalesOrderDetail Where SalesOrderGuid=") + SqlT(guid);
 }
 
 QString JiagongHeadInsert(const TModelSellOrder& o) {
-    return Fill("Insert into JiaGongOrder([SalesOrderGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],"
-                "[Fax],[Address],[OrderDate],[SalesStatus],[SalesDate],[ReleaseMethod],[SalesUserID],[SalesUserName],"
-                "[SalePart],[Deliverdate],[DepositAmount],[PayCurrency],[PayMethod],[PayAmount],[NeedPay],[TaxRate],"
-                "[Deliveryman],[CarriageAmount],[OthersAmount],[ReceMoneyman],[Remark],[CreateTime],[AddUserID],"
-                "[AddUserName],moneydate)Values(%s,%s,%s,%s,%s,%s,%s,%s,%s,  %d,%s,%s,%d,%s,%s,%s,%.4f,%s,  %s,%.4f,"
-                "%.4f,%.4f,%s,%.4f,%.4f,%s,%s,%s,%d,  %s,%s)",
-                QStringList{SqlT(o.SalesOrderGUID)} + SellHeadValues(o));
+    return Fill(
+        "Insert into JiaGongOrder([SalesOrderGUID],[OrderCode],[CompanyCode],[CompanyName],[Linkman],[Phone],"
+        "[Fax],[Address],[OrderDate],[SalesStatus],[SalesDate],[ReleaseMethod],[SalesUserID],[SalesUserName],"
+        "[SalePart],[Deliverdate],[DepositAmount],[PayCurrency],[PayMethod],[PayAmount],[NeedPay],[TaxRate],"
+        "[Deliveryman],[CarriageAmount],[OthersAmount],[ReceMoneyman],[Remark],[CreateTime],[AddUserID],"
+        "[AddUserName],moneydate)Values(%s,%s,%s,%s,%s,%s,%s,%s,%s,  %d,%s,%s,%d,%s,%s,%s,%.4f,%s,  %s,%.4f,"
+        "%.4f,%.4f,%s,%.4f,%.4f,%s,%s,%s,%d,  %s,%s)",
+        QStringList{SqlT(o.SalesOrderGUID)} + SellHeadValues(o));
 }
 
 QString JiagongLineInsert(const TModelSellOrderDetail& d) {
-    return Fill("Insert into JiaGongDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
-                "packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],marking,[CompanyCode],"
-                "[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],[SalesOrderGUID])values(%s,%s,%s,%s,  "
-                "%s,%s,%f,%f,%.4f,%.4f,%.4f,%s,%s,%s,%s,%.4f,%.4f,%s,%s)",
-                {SqlT(d.SalesOrderDetailGUID), SqlT(d.PModel), SqlT(d.PProductor), SqlT(d.PProductDate),
-                 SqlT(d.PPackage), SqlT(d.Packaging), SqlF2(d.PQuantity), SqlF2(d.Weight), SqlF4(d.PCostPrice),
-                 SqlF4(d.PPrice), SqlF4(d.Psellprice), SqlT(d.StoreLocation), SqlT(d.Marking), SqlT(d.CompanyCode),
-                 SqlT(d.ReplaceModel), SqlF4(d.PaymentAmount), SqlF4(d.PaymentTaxAmount), SqlT(d.PMemo),
-                 SqlT(d.SalesOrderGuid)});
+    return Fill(
+        "Insert into JiaGongDetail([SalesOrderDetailGUID],[PModel],[PProductor],[PProductDate],[PPackage],"
+        "packaging,[PQuantity],Weight,[PCostPrice],[PPrice],Psellprice,[StoreLocation],marking,[CompanyCode],"
+        "[Replacemodel],[PaymentAmount],[PaymentTaxAmount],[Pmemo],[SalesOrderGUID])values(%s,%s,%s,%s,  "
+        "%s,%s,%f,%f,%.4f,%.4f,%.4f,%s,%s,%s,%s,%.4f,%.4f,%s,%s)",
+        {SqlT(d.SalesOrderDetailGUID), SqlT(d.PModel), SqlT(d.PProductor), SqlT(d.PProductDate), SqlT(d.PPackage),
+         SqlT(d.Packaging), SqlF2(d.PQuantity), SqlF2(d.Weight), SqlF4(d.PCostPrice), SqlF4(d.PPrice),
+         SqlF4(d.Psellprice), SqlT(d.StoreLocation), SqlT(d.Marking), SqlT(d.CompanyCode), SqlT(d.ReplaceModel),
+         SqlF4(d.PaymentAmount), SqlF4(d.PaymentTaxAmount), SqlT(d.PMemo), SqlT(d.SalesOrderGuid)});
 }
 
 template <class Order, class HeadFn, class LineFn>
 QStringList DocumentStatements(const Order& order, HeadFn head, LineFn line) {
     QStringList statements{head(order)};
-    for (const auto& detail : order.Stocks)
-        statements << line(detail);
+    for (const auto& detail : order.Stocks) statements << line(detail);
     return statements;
 }
 
@@ -255,8 +301,7 @@ template <class Order, class LinesDeleteFn, class LineFn, class HeadFn>
 QStringList ReplacementStatements(const Order& order, const QString& guid, LinesDeleteFn linesDelete, LineFn line,
                                   HeadFn headUpdate) {
     QStringList statements{linesDelete(guid)};
-    for (const auto& detail : order.Stocks)
-        statements << line(detail);
+    for (const auto& detail : order.Stocks) statements << line(detail);
     statements << headUpdate(order);
     return statements;
 }
@@ -277,8 +322,7 @@ bool Tbaseform::AddQuotePrice(TModelQuotePrice& quoteprice) {
     quoteprice.Huoqi = quoteprice.Huoqi.left(20);
     MarkFinished(quoteprice);
     QStringList statements{QuotePriceInsert(quoteprice)};
-    if (quoteprice.Finished == 1)
-        statements << OfferInsertOfInquiry(quoteprice);
+    if (quoteprice.Finished == 1) statements << OfferInsertOfInquiry(quoteprice);
     return WriteOrFalse(statements, true, false);
 }
 
@@ -291,10 +335,11 @@ bool Tbaseform::UpdateQuotePrice(TModelQuotePrice& Quoteprice) {
         Fill("Update QuotePrice Set PModel=%s,PProductor=%s,PProductDate=%s,PPackage=%s,PQuantity=%f,CompanyCode=%s,"
              "Linkman=%s,Phone=%s,ExpectPrice=%s,QuotePrice=%s,Remark=%s,AddUserID=%d,AddUserName=%s,UpdateTime=%s,"
              "UpdateUserID=%d,Finished=%d,OrderLevel=%s,Huoqi=%s,description=%s,description2=%s where QuotePriceGUID=",
-             {SqlT(q.PModel), SqlT(q.PProductor), SqlT(q.PProductDate), SqlT(q.PPackage), SqlF2(q.PQuantity),
-              SqlT(q.CompanyCode), SqlT(q.Linkman), SqlT(q.Phone), SqlT(q.ExpectPrice), SqlT(q.QuotePrice),
-              SqlT(q.Remark), SqlI(q.AddUserID), SqlT(q.AddUserName), SqlDT(q.Updatetime), SqlI(q.UpdateUserid),
-              SqlI(q.Finished), SqlT(q.OrderLevel), SqlT(q.Huoqi), SqlT(q.Description), SqlT(q.Description2)}) +
+             {SqlT(q.PModel),      SqlT(q.PProductor),  SqlT(q.PProductDate), SqlT(q.PPackage),
+              SqlF2(q.PQuantity),  SqlT(q.CompanyCode), SqlT(q.Linkman),      SqlT(q.Phone),
+              SqlT(q.ExpectPrice), SqlT(q.QuotePrice),  SqlT(q.Remark),       SqlI(q.AddUserID),
+              SqlT(q.AddUserName), SqlDT(q.Updatetime), SqlI(q.UpdateUserid), SqlI(q.Finished),
+              SqlT(q.OrderLevel),  SqlT(q.Huoqi),       SqlT(q.Description),  SqlT(q.Description2)}) +
         SqlT(q.QuotePriceGUID));
 }
 
@@ -319,14 +364,20 @@ bool Tbaseform::AddBuyMainOrder(const TModelInstockOrder& order) {
     return WriteOrFalse({BuyHeadInsert(order)}, false, false);
 }
 
-bool Tbaseform::UpdateBuyMainOrder(const TModelInstockOrder& order) { return ExecAnSql(BuyHeadUpdate(order)); }
+bool Tbaseform::UpdateBuyMainOrder(const TModelInstockOrder& order) {
+    return ExecAnSql(BuyHeadUpdate(order));
+}
 
 bool Tbaseform::AddBuydetailOrder(const TModelInstockOrderDetail& detail) {
     return WriteOrFalse({BuyLineInsert(detail)}, false, false);
 }
 
-bool Tbaseform::DelBuyMainOrder(const QString& Guid) { return ExecAnSql(BuyHeadDelete(Guid)); }
-bool Tbaseform::DelBuyDetailOrder(const QString& Guid) { return ExecAnSql(BuyLinesDelete(Guid)); }
+bool Tbaseform::DelBuyMainOrder(const QString& Guid) {
+    return ExecAnSql(BuyHeadDelete(Guid));
+}
+bool Tbaseform::DelBuyDetailOrder(const QString& Guid) {
+    return ExecAnSql(BuyLinesDelete(Guid));
+}
 
 bool Tbaseform::UpdateBuyOrder(const TModelInstockEx& order) {
     return WriteOrFalse(ReplacementStatements(order, order.InStockGUID, BuyLinesDelete, BuyLineInsert, BuyHeadUpdate),
@@ -400,12 +451,17 @@ bool Tbaseform::AddDetailSellOrder(const TModelSellOrderDetail& detail) {
     return WriteOrFalse({SellLineInsert(detail)}, false, true);
 }
 
-bool Tbaseform::DelMainsellOrder(const QString& Guid) { return ExecAnSql(SellHeadDelete(Guid)); }
-bool Tbaseform::DelDetailSellOrder(const QString& Guid) { return ExecAnSql(SellLinesDelete(Guid)); }
+bool Tbaseform::DelMainsellOrder(const QString& Guid) {
+    return ExecAnSql(SellHeadDelete(Guid));
+}
+bool Tbaseform::DelDetailSellOrder(const QString& Guid) {
+    return ExecAnSql(SellLinesDelete(Guid));
+}
 
 bool Tbaseform::UpdateSellOrder(const TModelSellOrderEx& order) {
     return WriteOrFalse(
-        ReplacementStatements(order, order.SalesOrderGUID, SellLinesDelete, SellLineInsert, SellHeadUpdate), true, true);
+        ReplacementStatements(order, order.SalesOrderGUID, SellLinesDelete, SellLineInsert, SellHeadUpdate), true,
+        true);
 }
 
 bool Tbaseform::DelSellOrder(const QString& Guid) {
@@ -548,17 +604,14 @@ std::optional<QString> Tbaseform::NextOrderCode(const QString& lastCode, const Q
         QString tail = lastCode.right(4);
         bool ok = false;
         int sequence = tail.toInt(&ok);
-        if (!ok || tail.startsWith(QLatin1Char('-')) || tail.startsWith(QLatin1Char('+')))
-            return std::nullopt;
+        if (!ok || tail.startsWith(QLatin1Char('-')) || tail.startsWith(QLatin1Char('+'))) return std::nullopt;
         return prefix + date + QStringLiteral("%1").arg(sequence + 1, 4, 10, QLatin1Char('0'));
     }
     QString digits;
     for (QChar c : lastCode)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
     bool ok = false;
     qlonglong number = digits.toLongLong(&ok);
-    if (digits.isEmpty() || !ok || number == std::numeric_limits<qlonglong>::max())
-        return std::nullopt;
+    if (digits.isEmpty() || !ok || number == std::numeric_limits<qlonglong>::max()) return std::nullopt;
     return prefix + QString::number(number + 1);
 }

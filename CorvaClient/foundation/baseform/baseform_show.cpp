@@ -27,70 +27,55 @@ namespace {
 
 enum class Right { Ungoverned, Governed, Unreadable };
 
-Right RightOf(const QAction* action)
-{
+Right RightOf(const QAction* action) {
     const QVariant tag = action->property(kRightTagProperty);
-    if (!tag.isValid())
-        return Right::Ungoverned;
+    if (!tag.isValid()) return Right::Ungoverned;
     bool ok = false;
     const int value = tag.toInt(&ok);
-    if (!ok)
-        return Right::Unreadable;
+    if (!ok) return Right::Unreadable;
     return value > 0 ? Right::Governed : Right::Ungoverned;
 }
 
 // Exactly this class: subclasses have their own ways and are left alone.
 template <class T>
-bool IsExactly(const QObject* object)
-{
+bool IsExactly(const QObject* object) {
     return typeid(*object) == typeid(T);
 }
 
 // Visits the objects of a window, its nested widgets' included, in creation
 // order. Another module window docked inside belongs to itself, not to its
 // host.
-void ForEachOwned(QObject* form, const std::function<void(QObject*)>& visit)
-{
+void ForEachOwned(QObject* form, const std::function<void(QObject*)>& visit) {
     for (QObject* child : form->children()) {
-        if (qobject_cast<Tbaseform*>(child))
-            continue;
+        if (qobject_cast<Tbaseform*>(child)) continue;
         visit(child);
         ForEachOwned(child, visit);
     }
 }
 
-bool HasMaximizeBox(const QWidget* window)
-{
-    if (!window->isWindow())
-        return false;
+bool HasMaximizeBox(const QWidget* window) {
+    if (!window->isWindow()) return false;
     const Qt::WindowFlags flags = window->windowFlags();
-    if (flags & Qt::CustomizeWindowHint)
-        return flags & Qt::WindowMaximizeButtonHint;
+    if (flags & Qt::CustomizeWindowHint) return flags & Qt::WindowMaximizeButtonHint;
     // Plain windows get the box from the window system; dialogs do not.
     return window->windowType() == Qt::Window;
 }
 
-const QString* MappedCaption(const QString& title)
-{
+const QString* MappedCaption(const QString& title) {
     return FieldCaptionMap ? FieldCaptionMap->Find(title.trimmed()) : nullptr;
 }
 
 // Runs the query into a dataset of its own (not the pool's) and hands over
 // each row.
-void ForEachRow(Tbaseform& form, const QString& sql, const std::function<void(TClientDataSet&)>& row)
-{
+void ForEachRow(Tbaseform& form, const QString& sql, const std::function<void(TClientDataSet&)>& row) {
     TClientDataSet dataSet;
     form.QuerySql(sql, &dataSet);
-    if (!dataSet.Active())
-        return;
-    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
-        row(dataSet);
+    if (!dataSet.Active()) return;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) row(dataSet);
 }
 
-void LoadFieldCaptionMap(Tbaseform& form)
-{
-    if (FieldCaptionMap)
-        return;
+void LoadFieldCaptionMap(Tbaseform& form) {
+    if (FieldCaptionMap) return;
     FieldCaptionMap.emplace();
     // A failed read leaves the map as far as it got: the default captions
     // are shown, nothing is lost.
@@ -104,10 +89,8 @@ void LoadFieldCaptionMap(Tbaseform& form)
     }
 }
 
-void LoadHiddenColumnList(Tbaseform& form)
-{
-    if (HiddenColumnList)
-        return;
+void LoadHiddenColumnList(Tbaseform& form) {
+    if (HiddenColumnList) return;
     QStringList hidden;
     try {
         ForEachRow(form,
@@ -123,8 +106,7 @@ void LoadHiddenColumnList(Tbaseform& form)
     HiddenColumnList = hidden;
 }
 
-bool IsHidden(const QString& key)
-{
+bool IsHidden(const QString& key) {
     return HiddenColumnList && HiddenColumnList->contains(key, Qt::CaseInsensitive);
 }
 
@@ -136,17 +118,14 @@ class GridShowAdapter : public GridModelFollower {
 public:
     explicit GridShowAdapter(QTableView* grid) : GridModelFollower(grid, kName) {}
 
-    static GridShowAdapter* Of(QTableView* grid)
-    {
+    static GridShowAdapter* Of(QTableView* grid) {
         auto* adapter = FindOn<GridShowAdapter>(grid, kName);
         return adapter ? adapter : new GridShowAdapter(grid);
     }
 
-    void Show(const QString& windowName)
-    {
+    void Show(const QString& windowName) {
         windowName_ = windowName;
-        if (Follow())
-            formatsGiven_ = false;
+        if (Follow()) formatsGiven_ = false;
         Adapt();
     }
 
@@ -155,8 +134,7 @@ private:
 
     void ModelReset() override { Adapt(); }
 
-    void Adapt()
-    {
+    void Adapt() {
         auto* model = qobject_cast<DataSetModel*>(grid_->model());
         if (model) {
             AdaptDataSetColumns(*model);
@@ -165,12 +143,10 @@ private:
         }
     }
 
-    void AdaptDataSetColumns(DataSetModel& model)
-    {
+    void AdaptDataSetColumns(DataSetModel& model) {
         TClientDataSet* dataSet = model.dataSet();
         const int count = model.columnCount();
-        if (!dataSet || !dataSet->Active() || count == 0)
-            return;
+        if (!dataSet || !dataSet->Active() || count == 0) return;
         if (!formatsGiven_) {
             model.applyDefaultNumberFormats();
             formatsGiven_ = true;
@@ -187,8 +163,7 @@ private:
         emit model.headerDataChanged(Qt::Horizontal, 0, count - 1);
     }
 
-    void AdaptHeaderCaptions(QAbstractItemModel& model)
-    {
+    void AdaptHeaderCaptions(QAbstractItemModel& model) {
         for (int c = 0; c < model.columnCount(); ++c)
             if (const QString* caption = MappedCaption(model.headerData(c, Qt::Horizontal).toString()))
                 model.setHeaderData(c, Qt::Horizontal, *caption);
@@ -198,74 +173,61 @@ private:
     bool formatsGiven_ = false;
 };
 
-void AdaptGrid(QTableView* grid, const QString& windowName)
-{
+void AdaptGrid(QTableView* grid, const QString& windowName) {
     QFont font = grid->font();
     font.setPointSize(10);
     grid->setFont(font);
     GridShowAdapter::Of(grid)->Show(windowName);
 }
 
-void AdaptComboBox(QComboBox* box)
-{
+void AdaptComboBox(QComboBox* box) {
     const int selected = box->currentIndex();
     for (int i = 0; i < box->count(); ++i)
-        if (const QString* caption = MappedCaption(box->itemText(i)))
-            box->setItemText(i, *caption);
+        if (const QString* caption = MappedCaption(box->itemText(i))) box->setItemText(i, *caption);
     box->setCurrentIndex(selected);
 }
 
-void AdaptExcelGrid(TExcelGrid* grid)
-{
+void AdaptExcelGrid(TExcelGrid* grid) {
     TColumns& columns = grid->Columns();
     for (int c = 0; c < columns.Count(); ++c)
-        if (const QString* caption = MappedCaption(columns[c].Title()))
-            columns[c].SetTitle(*caption);
+        if (const QString* caption = MappedCaption(columns[c].Title())) columns[c].SetTitle(*caption);
 }
 
 }  // namespace
 
-void Tbaseform::FormCreate()
-{
+void Tbaseform::FormCreate() {
     setProperty("MyTab", QVariant::fromValue<QObject*>(nullptr));
     tmpusercds = nullptr;
 }
 
-void Tbaseform::FormClose()
-{
+void Tbaseform::FormClose() {
     // The dataset belongs to the pool, which hands it to the next window.
-    if (tmpusercds)
-        tmpusercds->Close();
+    if (tmpusercds) tmpusercds->Close();
 }
 
-void Tbaseform::Checkrule(QWidget* f)
-{
-    if (!f)
-        return;
+void Tbaseform::Checkrule(QWidget* f) {
+    if (!f) return;
     const bool administrator = CurrentUserType == 1;
     ForEachOwned(f, [administrator](QObject* object) {
-        if (!IsExactly<QAction>(object))
-            return;
+        if (!IsExactly<QAction>(object)) return;
         auto* action = static_cast<QAction*>(object);
         switch (RightOf(action)) {
-        case Right::Ungoverned:
-            break;
-        case Right::Governed:
-            action->setEnabled(administrator || PrivilegeList.contains(action->objectName(), Qt::CaseInsensitive));
-            break;
-        case Right::Unreadable:
-            // A right that cannot be read is not granted.
-            action->setEnabled(administrator);
-            break;
+            case Right::Ungoverned:
+                break;
+            case Right::Governed:
+                action->setEnabled(administrator || PrivilegeList.contains(action->objectName(), Qt::CaseInsensitive));
+                break;
+            case Right::Unreadable:
+                // A right that cannot be read is not granted.
+                action->setEnabled(administrator);
+                break;
         }
     });
 }
 
-void Tbaseform::FormShow()
-{
+void Tbaseform::FormShow() {
     Checkrule(this);
-    if (HasMaximizeBox(this))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (HasMaximizeBox(this)) setWindowState(windowState() | Qt::WindowMaximized);
     LoadFieldCaptionMap(*this);
     LoadHiddenColumnList(*this);
     const QString windowName = objectName();

@@ -22,8 +22,7 @@ QString MatchCondition(const TModelsimpleIC& line) {
         {" and CompanyCode=", &line.CompanyCode},
     };
     for (const auto& [prefix, value] : parts)
-        if (!value->isEmpty())
-            condition += QString::fromLatin1(prefix) + SqlT(*value);
+        if (!value->isEmpty()) condition += QString::fromLatin1(prefix) + SqlT(*value);
     return condition;
 }
 
@@ -31,10 +30,8 @@ QString MergeStatement(const TModelsimpleIC& line, const QString& stockId) {
     // A stored weight of null counts as 0, or the merge would leave it null.
     QString sql = QStringLiteral("Update stock set pquantity=pquantity+") + SqlN(line.PQuantity) +
                   QStringLiteral(",Weight=isnull(weight,0)+") + SqlN(line.Weight);
-    if (line.PCostPrice > 0)
-        sql += QStringLiteral(",PcostPrice=") + SqlN(line.PCostPrice);
-    if (line.PPrice > 0)
-        sql += QStringLiteral(",Pprice=") + SqlN(line.PPrice);
+    if (line.PCostPrice > 0) sql += QStringLiteral(",PcostPrice=") + SqlN(line.PCostPrice);
+    if (line.PPrice > 0) sql += QStringLiteral(",Pprice=") + SqlN(line.PPrice);
     return sql + QStringLiteral(" where stockid=") + stockId;
 }
 
@@ -48,8 +45,7 @@ QString Tbaseform::StockInsertSql(const TModelsimpleIC& line) {
         values << value;
     };
     auto whenFilled = [&](const char* column, const QString& text) {
-        if (!text.trimmed().isEmpty())
-            always(column, SqlT(text));
+        if (!text.trimmed().isEmpty()) always(column, SqlT(text));
     };
     always("Pmodel", SqlT(line.PModel));
     always("StockGUID", SqlT(line.ICGUID));
@@ -66,8 +62,7 @@ QString Tbaseform::StockInsertSql(const TModelsimpleIC& line) {
     whenFilled("PMemo", line.PMemo);
     whenFilled("CompanyCode", line.CompanyCode);
     whenFilled("ReplaceModel", line.ReplaceModel);
-    if (line.Weight != 0)
-        always("Weight", SqlN(line.Weight));
+    if (line.Weight != 0) always("Weight", SqlN(line.Weight));
     whenFilled("Description", line.Description);
     whenFilled("Description2", line.Description2);
     whenFilled("Description3", line.Description3);
@@ -78,14 +73,15 @@ QString Tbaseform::StockInsertSql(const TModelsimpleIC& line) {
 
 namespace {
 
-void Pump() { QCoreApplication::processEvents(); }
+void Pump() {
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
 QString Tbaseform::StockSaveStatement(const TModelsimpleIC& line, bool checkdump, TClientDataSet* ds) {
     ds->Close();
-    if (checkdump)
-        QuerySql(QStringLiteral("select top 1 stockid from stock where ") + MatchCondition(line), ds);
+    if (checkdump) QuerySql(QStringLiteral("select top 1 stockid from stock where ") + MatchCondition(line), ds);
     Pump();
     if (checkdump && ds->Active() && ds->RecordCount() > 0) {
         ds->First();
@@ -105,27 +101,23 @@ bool Tbaseform::SaveStocks(const QList<TModelsimpleIC>& stocks, bool checkdump, 
         batch << StockSaveStatement(line, checkdump, ds);
         if (i % kStockBatchLines == 0) {
             try {
-                if (!ExecBatchSql(batch))
-                    allStored = false;
+                if (!ExecBatchSql(batch)) allStored = false;
             } catch (const std::exception&) {
                 allStored = false;
                 ShowMessage(QStringLiteral("型号") + line.PModel + QStringLiteral("写入数据表失败!"));
             }
             Pump();
             batch.clear();
-            if (note)
-                note->setText(QStringLiteral("成功处理库存数：") + QString::number(i + 1));
+            if (note) note->setText(QStringLiteral("成功处理库存数：") + QString::number(i + 1));
         }
         Pump();
     }
-    if (batch.isEmpty())
-        return allStored;
+    if (batch.isEmpty()) return allStored;
     bool last = ExecBatchSql(batch);
     return last && allStored;
 }
 
 bool Tbaseform::CleanStock(const QString& wherestr) {
-    if (wherestr.trimmed().isEmpty())
-        return ExecAnSql(QStringLiteral("Truncate table stock"));
+    if (wherestr.trimmed().isEmpty()) return ExecAnSql(QStringLiteral("Truncate table stock"));
     return ExecAnSql(QStringLiteral("Delete from Stock ") + wherestr);
 }

@@ -28,4 +28,3 @@ QStringList GridColumnList;
 
 TCompanyProfile CompanyProfile;
 TClientDataSet* StockCacheTable = nullptr;
-

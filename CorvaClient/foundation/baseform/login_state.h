@@ -21,16 +21,16 @@ struct TCompanyProfile {
 };
 
 // Data service, from [System] of sys.ini.
-extern QString RemoteServerIp;    // Remoteip, default "127.0.0.1"
-extern int RemoteServerPort;      // RemotePort, default 8889
-extern QString LastServerIp;      // LastIP: the last address that answered
-extern QString Sn;                // installation key for the address lookup
+extern QString RemoteServerIp;  // Remoteip, default "127.0.0.1"
+extern int RemoteServerPort;    // RemotePort, default 8889
+extern QString LastServerIp;    // LastIP: the last address that answered
+extern QString Sn;              // installation key for the address lookup
 
 // The logged-in user; CurrentUserId 0 means nobody is logged in.
 extern int CurrentUserId;
-extern QString CurrentUserName;   // the account
-extern QString CurrentPassword;   // as typed, for the password change
-extern int CurrentUserType;       // 1 = administrator
+extern QString CurrentUserName;  // the account
+extern QString CurrentPassword;  // as typed, for the password change
+extern int CurrentUserType;      // 1 = administrator
 extern QString CurrentRealName;
 
 // Document numbering and printing, loaded at the session start.
@@ -44,8 +44,8 @@ extern bool QuotePrompt;
 extern bool LackStockPrompt;
 extern bool RecvMoneyPrompt;
 extern bool PayMoneyPrompt;
-extern bool Close2Hide;           // closing the main window hides it to the tray
-extern bool CachStock;            // windows may fill the stock cache
+extern bool Close2Hide;  // closing the main window hides it to the tray
+extern bool CachStock;   // windows may fill the stock cache
 
 // Rights of the user's departments (compared without regard to case).
 extern QStringList PrivilegeList;   // action names the user may run

@@ -10,8 +10,12 @@
 
 namespace corva {
 
-inline std::string Utf8(const QString& text) { return text.toStdString(); }
-inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+inline std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+inline QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Quoted, inner quotes doubled; a line break becomes a +char(13)+char(10)+
 // join so the statement stays on one line of a batch.
@@ -26,7 +30,9 @@ QString SqlF2(double value);
 QString SqlF4(double value);
 // Shortest decimal form, at most 15 significant digits.
 QString SqlN(double value);
-inline QString SqlI(qint64 value) { return QString::number(value); }
+inline QString SqlI(qint64 value) {
+    return QString::number(value);
+}
 // 38 characters: braces and upper-case hexadecimal.
 QString NewGuidText();
 

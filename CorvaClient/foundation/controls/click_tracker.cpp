@@ -5,16 +5,12 @@
 
 namespace ui {
 
-void ClickTracker::press(const QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_leftPressed = true;
+void ClickTracker::press(const QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_leftPressed = true;
 }
 
-bool ClickTracker::release(const QMouseEvent* event, const QRect& area)
-{
-    if (event->button() != Qt::LeftButton)
-        return false;
+bool ClickTracker::release(const QMouseEvent* event, const QRect& area) {
+    if (event->button() != Qt::LeftButton) return false;
     const bool click = m_leftPressed && area.contains(event->position().toPoint());
     m_leftPressed = false;
     return click;

@@ -12,8 +12,7 @@ namespace {
 
 // The five-pixel arrow: rows of 5, 3 and 1 pixels from its base line, which
 // is its top when pointing down and its bottom when pointing up.
-void FillArrow(QPainter& painter, int cx, int cy, bool up, const QColor& color)
-{
+void FillArrow(QPainter& painter, int cx, int cy, bool up, const QColor& color) {
     for (int row = 0; row < 3; ++row) {
         const int y = up ? cy + 2 - row : cy + row;
         painter.fillRect(QRect(cx - 2 + row, y, 5 - 2 * row, 1), color);
@@ -22,37 +21,31 @@ void FillArrow(QPainter& painter, int cx, int cy, bool up, const QColor& color)
 
 }  // namespace
 
-TKestComboBox::TKestComboBox(QWidget* parent) : QComboBox(parent)
-{
+TKestComboBox::TKestComboBox(QWidget* parent) : QComboBox(parent) {
     ui::InstallFontSubstitutions();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TKestComboBox::setColorArrow(const QColor& color)
-{
+void TKestComboBox::setColorArrow(const QColor& color) {
     m_arrowColor = color;
     update();
 }
 
-void TKestComboBox::setArrowBackground(const QColor& color)
-{
+void TKestComboBox::setArrowBackground(const QColor& color) {
     m_arrowBackground = color;
     update();
 }
 
-void TKestComboBox::setColorBorder(const QColor& color)
-{
+void TKestComboBox::setColorBorder(const QColor& color) {
     m_borderColor = color;
     update();
 }
 
-QColor TKestComboBox::Color() const
-{
+QColor TKestComboBox::Color() const {
     return palette().color(QPalette::Base);
 }
 
-void TKestComboBox::setColor(const QColor& color)
-{
+void TKestComboBox::setColor(const QColor& color) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, color);
     setPalette(pal);
@@ -63,28 +56,24 @@ void TKestComboBox::setColor(const QColor& color)
     update();
 }
 
-QRect TKestComboBox::buttonRect() const
-{
+QRect TKestComboBox::buttonRect() const {
     const int left = width() - kButtonWidth - 1;
     return {left, 0, width() - left, height()};
 }
 
-void TKestComboBox::showPopup()
-{
+void TKestComboBox::showPopup() {
     m_droppedDown = true;
     update();
     QComboBox::showPopup();
 }
 
-void TKestComboBox::hidePopup()
-{
+void TKestComboBox::hidePopup() {
     QComboBox::hidePopup();
     m_droppedDown = false;
     update();
 }
 
-void TKestComboBox::paintEvent(QPaintEvent*)
-{
+void TKestComboBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor color = Color();
     const QRect button = buttonRect();
@@ -103,8 +92,7 @@ void TKestComboBox::paintEvent(QPaintEvent*)
 
 // The selected item's text; while the box has the focus and is closed it
 // stands on the highlight colour inside a highlight frame.
-void TKestComboBox::paintListText(QPainter& painter)
-{
+void TKestComboBox::paintListText(QPainter& painter) {
     const int right = width() - kButtonWidth - 5;
     const QRect cell(QPoint(3, 3), QPoint(right - 1, height() - 4));
     const bool focusLook = hasFocus() && !m_droppedDown;
@@ -115,8 +103,7 @@ void TKestComboBox::paintListText(QPainter& painter)
         ui::FrameRect(painter, cell, highlight);
         textColor = palette().color(QPalette::HighlightedText);
     }
-    if (!isEnabled())
-        textColor = palette().color(QPalette::Disabled, QPalette::Text);
+    if (!isEnabled()) textColor = palette().color(QPalette::Disabled, QPalette::Text);
     painter.setPen(textColor);
     painter.setFont(font());
     const QRect textArea = cell.adjusted(2, 0, -1, 0);
@@ -124,8 +111,7 @@ void TKestComboBox::paintListText(QPainter& painter)
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
 }
 
-void TKestComboBox::paintButton(QPainter& painter)
-{
+void TKestComboBox::paintButton(QPainter& painter) {
     const QRect button = buttonRect();
     painter.fillRect(button, m_arrowBackground);
     ui::FrameRect(painter, button, m_borderColor);
@@ -139,43 +125,35 @@ void TKestComboBox::paintButton(QPainter& painter)
     }
 }
 
-void TKestComboBox::resizeEvent(QResizeEvent* event)
-{
+void TKestComboBox::resizeEvent(QResizeEvent* event) {
     QComboBox::resizeEvent(event);
     fitLineEdit();
 }
 
-void TKestComboBox::showEvent(QShowEvent* event)
-{
+void TKestComboBox::showEvent(QShowEvent* event) {
     QComboBox::showEvent(event);
     fitLineEdit();
 }
 
-void TKestComboBox::changeEvent(QEvent* event)
-{
+void TKestComboBox::changeEvent(QEvent* event) {
     QComboBox::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        fitLineEdit();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitLineEdit();
 }
 
-void TKestComboBox::focusInEvent(QFocusEvent* event)
-{
+void TKestComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
     update();
 }
 
-void TKestComboBox::focusOutEvent(QFocusEvent* event)
-{
+void TKestComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     update();
 }
 
 // The arrow button opens the list also in the editable style, where the
 // standard box would look for its own, wider arrow.
-void TKestComboBox::mousePressEvent(QMouseEvent* event)
-{
-    if (isEditable() && event->button() == Qt::LeftButton &&
-        buttonRect().contains(event->position().toPoint())) {
+void TKestComboBox::mousePressEvent(QMouseEvent* event) {
+    if (isEditable() && event->button() == Qt::LeftButton && buttonRect().contains(event->position().toPoint())) {
         showPopup();
         event->accept();
         return;
@@ -183,8 +161,7 @@ void TKestComboBox::mousePressEvent(QMouseEvent* event)
     QComboBox::mousePressEvent(event);
 }
 
-bool TKestComboBox::event(QEvent* event)
-{
+bool TKestComboBox::event(QEvent* event) {
     // Only a polished child is fully built and known as an entry line.
     if (event->type() == QEvent::ChildPolished) {
         auto* line = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child());
@@ -199,19 +176,15 @@ bool TKestComboBox::event(QEvent* event)
 
 // The standard box places its entry line again on several occasions;
 // each time it is put back.
-bool TKestComboBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lineEdit() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        fitLineEdit();
+bool TKestComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) fitLineEdit();
     return QComboBox::eventFilter(watched, event);
 }
 
 // The entry line of the editable style sits inside the flat frame and left
 // of the button, whatever geometry the style would give it.
-void TKestComboBox::fitLineEdit()
-{
+void TKestComboBox::fitLineEdit() {
     QLineEdit* line = lineEdit();
     const QRect wanted(3, 3, width() - kButtonWidth - 8, height() - 6);
-    if (line != nullptr && line->geometry() != wanted)
-        line->setGeometry(wanted);
+    if (line != nullptr && line->geometry() != wanted) line->setGeometry(wanted);
 }

@@ -7,8 +7,7 @@
 
 #include "CorvaClient/foundation/controls/ui_style.h"
 
-TKestMemo::TKestMemo(QWidget* parent) : QPlainTextEdit(parent)
-{
+TKestMemo::TKestMemo(QWidget* parent) : QPlainTextEdit(parent) {
     ui::InstallFontSubstitutions();
     // The frame area is ours: the standard box only reserves its width.
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -18,30 +17,25 @@ TKestMemo::TKestMemo(QWidget* parent) : QPlainTextEdit(parent)
     // Hovering a memo while another memo has the focus leaves it idle, so a
     // change of focus elsewhere can change this memo's look.
     connect(qApp, &QApplication::focusChanged, this, [this] {
-        if (m_mouseInControl)
-            refresh();
+        if (m_mouseInControl) refresh();
     });
     refresh();
 }
 
-void TKestMemo::setUseAdvColors(bool use)
-{
+void TKestMemo::setUseAdvColors(bool use) {
     m_useAdvColors = use;
     setParentColor(use);
 }
 
-void TKestMemo::setAdvColorFocused(int percent)
-{
+void TKestMemo::setAdvColorFocused(int percent) {
     m_advColorFocused = qBound(0, percent, 100);
 }
 
-void TKestMemo::setAdvColorBorder(int percent)
-{
+void TKestMemo::setAdvColorBorder(int percent) {
     m_advColorBorder = qBound(0, percent, 100);
 }
 
-void TKestMemo::setParentColor(bool parentColor)
-{
+void TKestMemo::setParentColor(bool parentColor) {
     m_parentColor = parentColor;
     if (parentColor && parentWidget() != nullptr) {
         m_colorFlat = parentWidget()->palette().color(parentWidget()->backgroundRole());
@@ -49,96 +43,77 @@ void TKestMemo::setParentColor(bool parentColor)
     }
 }
 
-void TKestMemo::setColorFocused(const QColor& color)
-{
+void TKestMemo::setColorFocused(const QColor& color) {
     m_colorFocused = color;
     refresh();
 }
 
-void TKestMemo::setColorBorder(const QColor& color)
-{
+void TKestMemo::setColorBorder(const QColor& color) {
     m_colorBorder = color;
     refresh();
 }
 
-void TKestMemo::setColorFlat(const QColor& color)
-{
+void TKestMemo::setColorFlat(const QColor& color) {
     m_colorFlat = color;
     m_parentColor = false;
     refresh();
 }
 
-void TKestMemo::setShowborders(bool show)
-{
+void TKestMemo::setShowborders(bool show) {
     m_showBorders = show;
     refresh();
 }
 
-void TKestMemo::setDisablerightbutton(bool disable)
-{
+void TKestMemo::setDisablerightbutton(bool disable) {
     m_disableRightButton = disable;
 }
 
-bool TKestMemo::isIdle() const
-{
-    if (hasFocus())
-        return false;
+bool TKestMemo::isIdle() const {
+    if (hasFocus()) return false;
     return !m_mouseInControl || qobject_cast<TKestMemo*>(QApplication::focusWidget()) != nullptr;
 }
 
-QColor TKestMemo::backgroundColor() const
-{
+QColor TKestMemo::backgroundColor() const {
     return isIdle() ? m_colorFlat : m_colorFocused;
 }
 
-bool TKestMemo::event(QEvent* event)
-{
+bool TKestMemo::event(QEvent* event) {
     const bool handled = QPlainTextEdit::event(event);
-    if (event->type() == QEvent::Paint)
-        paintFrame();
+    if (event->type() == QEvent::Paint) paintFrame();
     return handled;
 }
 
-void TKestMemo::focusInEvent(QFocusEvent* event)
-{
+void TKestMemo::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     refresh();
 }
 
-void TKestMemo::focusOutEvent(QFocusEvent* event)
-{
+void TKestMemo::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     refresh();
 }
 
-void TKestMemo::enterEvent(QEnterEvent* event)
-{
+void TKestMemo::enterEvent(QEnterEvent* event) {
     m_mouseInControl = true;
     refresh();
     QPlainTextEdit::enterEvent(event);
 }
 
-void TKestMemo::leaveEvent(QEvent* event)
-{
+void TKestMemo::leaveEvent(QEvent* event) {
     m_mouseInControl = false;
     refresh();
     QPlainTextEdit::leaveEvent(event);
 }
 
-void TKestMemo::mousePressEvent(QMouseEvent* event)
-{
-    if (!ui::SwallowRightButton(m_disableRightButton, event))
-        QPlainTextEdit::mousePressEvent(event);
+void TKestMemo::mousePressEvent(QMouseEvent* event) {
+    if (!ui::SwallowRightButton(m_disableRightButton, event)) QPlainTextEdit::mousePressEvent(event);
 }
 
-void TKestMemo::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (!ui::SwallowRightButton(m_disableRightButton, event))
-        QPlainTextEdit::contextMenuEvent(event);
+void TKestMemo::contextMenuEvent(QContextMenuEvent* event) {
+    if (!ui::SwallowRightButton(m_disableRightButton, event)) QPlainTextEdit::contextMenuEvent(event);
 }
 
-void TKestMemo::paintFrame()
-{
+void TKestMemo::paintFrame() {
     QPainter painter(this);
     const QColor background = backgroundColor();
     ui::DrawFlatFrame(painter, rect(), m_showBorders ? m_colorBorder : m_colorFlat, background);
@@ -152,8 +127,7 @@ void TKestMemo::paintFrame()
     }
 }
 
-void TKestMemo::refresh()
-{
+void TKestMemo::refresh() {
     QPalette pal = viewport()->palette();
     const QColor background = backgroundColor();
     if (pal.color(QPalette::Base) != background) {

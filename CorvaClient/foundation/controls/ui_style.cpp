@@ -20,52 +20,43 @@ const QStringList kCjkFamilies = {
 
 }  // namespace
 
-void InstallFontSubstitutions()
-{
+void InstallFontSubstitutions() {
     static const bool installed = [] {
-        for (const QString& alias : {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                     QStringLiteral("新宋体"), QStringLiteral("NSimSun")})
+        for (const QString& alias :
+             {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"), QStringLiteral("NSimSun")})
             QFont::insertSubstitutions(alias, kCjkFamilies);
         return true;
     }();
     (void)installed;
 }
 
-QFont SongTiFont(int pointSize)
-{
+QFont SongTiFont(int pointSize) {
     InstallFontSubstitutions();
     return QFont(QStringLiteral("宋体"), pointSize);
 }
 
-void FrameRect(QPainter& painter, const QRect& r, const QColor& color)
-{
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
+void FrameRect(QPainter& painter, const QRect& r, const QColor& color) {
+    if (r.width() <= 0 || r.height() <= 0) return;
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
 }
 
-void DrawFlatFrame(QPainter& painter, const QRect& r, const QColor& border, const QColor& inner)
-{
+void DrawFlatFrame(QPainter& painter, const QRect& r, const QColor& border, const QColor& inner) {
     FrameRect(painter, r, border);
     FrameRect(painter, r.adjusted(1, 1, -1, -1), inner);
     FrameRect(painter, r.adjusted(2, 2, -2, -2), inner);
 }
 
-bool SwallowRightButton(bool disabled, QMouseEvent* event)
-{
-    if (!disabled || event->button() != Qt::RightButton)
-        return false;
+bool SwallowRightButton(bool disabled, QMouseEvent* event) {
+    if (!disabled || event->button() != Qt::RightButton) return false;
     event->accept();
     return true;
 }
 
-bool SwallowRightButton(bool disabled, QContextMenuEvent* event)
-{
-    if (!disabled)
-        return false;
+bool SwallowRightButton(bool disabled, QContextMenuEvent* event) {
+    if (!disabled) return false;
     event->accept();
     return true;
 }

@@ -21,8 +21,7 @@ void InstallFontSubstitutions();
 QFont SongTiFont(int pointSize);
 
 // A colour stored as a Windows colour number (0x00BBGGRR).
-constexpr QRgb RgbFromColorNumber(int number)
-{
+constexpr QRgb RgbFromColorNumber(int number) {
     return qRgb(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
 }
 

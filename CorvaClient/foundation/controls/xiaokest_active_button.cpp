@@ -6,69 +6,55 @@
 
 #include "CorvaClient/foundation/controls/ui_style.h"
 
-Txiaokestactivebutton::Txiaokestactivebutton(QWidget* parent) : QWidget(parent)
-{
+Txiaokestactivebutton::Txiaokestactivebutton(QWidget* parent) : QWidget(parent) {
     ui::InstallFontSubstitutions();
     setAttribute(Qt::WA_Hover);
 }
 
-void Txiaokestactivebutton::setAutosize(bool on)
-{
+void Txiaokestactivebutton::setAutosize(bool on) {
     m_autosize = on;
     fitToPicture();
     update();
 }
 
-void Txiaokestactivebutton::setTransparent(bool on)
-{
+void Txiaokestactivebutton::setTransparent(bool on) {
     m_transparent = on;
     update();
 }
 
-void Txiaokestactivebutton::setCaption(const QString& caption)
-{
+void Txiaokestactivebutton::setCaption(const QString& caption) {
     m_caption = caption;
     update();
 }
 
-void Txiaokestactivebutton::setPicture(Picture which, const QPixmap& picture)
-{
+void Txiaokestactivebutton::setPicture(Picture which, const QPixmap& picture) {
     m_pictures[int(which)] = picture;
-    if (which == m_shown)
-        fitToPicture();
+    if (which == m_shown) fitToPicture();
     update();
 }
 
-void Txiaokestactivebutton::showPicture(Picture which)
-{
+void Txiaokestactivebutton::showPicture(Picture which) {
     m_shown = which;
     fitToPicture();
     repaint();
 }
 
-void Txiaokestactivebutton::fitToPicture()
-{
+void Txiaokestactivebutton::fitToPicture() {
     const QPixmap& picture = m_pictures[int(m_shown)];
-    if (m_autosize && !picture.isNull() && size() != picture.size())
-        resize(picture.size());
+    if (m_autosize && !picture.isNull() && size() != picture.size()) resize(picture.size());
 }
 
-void Txiaokestactivebutton::enterEvent(QEnterEvent* event)
-{
-    if (holdsImage(Picture::MouseEnter) && isEnabled())
-        showPicture(Picture::MouseEnter);
+void Txiaokestactivebutton::enterEvent(QEnterEvent* event) {
+    if (holdsImage(Picture::MouseEnter) && isEnabled()) showPicture(Picture::MouseEnter);
     QWidget::enterEvent(event);
 }
 
-void Txiaokestactivebutton::leaveEvent(QEvent* event)
-{
-    if (holdsImage(Picture::Normal) && isEnabled())
-        showPicture(Picture::Normal);
+void Txiaokestactivebutton::leaveEvent(QEvent* event) {
+    if (holdsImage(Picture::Normal) && isEnabled()) showPicture(Picture::Normal);
     QWidget::leaveEvent(event);
 }
 
-void Txiaokestactivebutton::mousePressEvent(QMouseEvent* event)
-{
+void Txiaokestactivebutton::mousePressEvent(QMouseEvent* event) {
     m_clicks.press(event);
     if (event->button() == Qt::LeftButton && holdsImage(Picture::MouseDown) && isEnabled())
         showPicture(Picture::MouseDown);
@@ -77,8 +63,7 @@ void Txiaokestactivebutton::mousePressEvent(QMouseEvent* event)
 
 // The pointer is not looked at: after a release outside the button the
 // mouse-over picture stays until the mouse leaves.
-void Txiaokestactivebutton::mouseReleaseEvent(QMouseEvent* event)
-{
+void Txiaokestactivebutton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (holdsImage(Picture::MouseEnter) && isEnabled())
             showPicture(Picture::MouseEnter);
@@ -86,12 +71,10 @@ void Txiaokestactivebutton::mouseReleaseEvent(QMouseEvent* event)
             showPicture(isEnabled() ? Picture::Normal : Picture::Disabled);
     }
     emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
-    if (m_clicks.release(event, rect()))
-        emit clicked();
+    if (m_clicks.release(event, rect())) emit clicked();
 }
 
-void Txiaokestactivebutton::changeEvent(QEvent* event)
-{
+void Txiaokestactivebutton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         const bool useNormal = isEnabled() || !holdsImage(Picture::Disabled);
         showPicture(useNormal ? Picture::Normal : Picture::Disabled);
@@ -99,8 +82,7 @@ void Txiaokestactivebutton::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void Txiaokestactivebutton::paintEvent(QPaintEvent*)
-{
+void Txiaokestactivebutton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPixmap& picture = m_pictures[int(m_shown)];
     if (picture.isNull()) {
@@ -108,8 +90,7 @@ void Txiaokestactivebutton::paintEvent(QPaintEvent*)
     } else if (m_transparent && !picture.hasAlphaChannel()) {
         const QImage image = picture.toImage();
         QPixmap cut = picture;
-        cut.setMask(QBitmap::fromImage(
-            image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskInColor)));
+        cut.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskInColor)));
         painter.drawPixmap(rect(), cut);
     } else {
         painter.drawPixmap(rect(), picture);

@@ -6,8 +6,7 @@
 
 #include "CorvaClient/foundation/controls/ui_style.h"
 
-Txiaokestbutton::Txiaokestbutton(QWidget* parent) : QWidget(parent), m_label(new QLabel(this))
-{
+Txiaokestbutton::Txiaokestbutton(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -21,20 +20,17 @@ Txiaokestbutton::Txiaokestbutton(QWidget* parent) : QWidget(parent), m_label(new
 }
 
 // The label holds the caption; the button keeps no copy of its own.
-QString Txiaokestbutton::Caption() const
-{
+QString Txiaokestbutton::Caption() const {
     return m_label->text();
 }
 
-void Txiaokestbutton::setCaption(const QString& caption)
-{
+void Txiaokestbutton::setCaption(const QString& caption) {
     m_label->setText(caption);
     m_label->adjustSize();
     centreLabel();
 }
 
-void Txiaokestbutton::setFontColor(const QColor& color)
-{
+void Txiaokestbutton::setFontColor(const QColor& color) {
     m_labelColor = color;
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, color);
@@ -42,61 +38,50 @@ void Txiaokestbutton::setFontColor(const QColor& color)
     m_label->setPalette(pal);
 }
 
-void Txiaokestbutton::setBordercolor(const QColor& color)
-{
+void Txiaokestbutton::setBordercolor(const QColor& color) {
     m_borderColor = color;
     update();
 }
 
-void Txiaokestbutton::setLinecolor(const QColor& color)
-{
+void Txiaokestbutton::setLinecolor(const QColor& color) {
     m_lineColor = color;
     update();
 }
 
-void Txiaokestbutton::enterEvent(QEnterEvent* event)
-{
+void Txiaokestbutton::enterEvent(QEnterEvent* event) {
     m_hover = true;
     update();
     emit mouseEntered();
     QWidget::enterEvent(event);
 }
 
-void Txiaokestbutton::leaveEvent(QEvent* event)
-{
+void Txiaokestbutton::leaveEvent(QEvent* event) {
     m_hover = false;
     update();
     emit mouseLeft();
     QWidget::leaveEvent(event);
 }
 
-void Txiaokestbutton::mousePressEvent(QMouseEvent* event)
-{
+void Txiaokestbutton::mousePressEvent(QMouseEvent* event) {
     m_clicks.press(event);
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void Txiaokestbutton::mouseReleaseEvent(QMouseEvent* event)
-{
+void Txiaokestbutton::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
-    if (m_clicks.release(event, rect()))
-        emit clicked();
+    if (m_clicks.release(event, rect())) emit clicked();
 }
 
-void Txiaokestbutton::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
+void Txiaokestbutton::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
-void Txiaokestbutton::resizeEvent(QResizeEvent* event)
-{
+void Txiaokestbutton::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     centreLabel();
 }
 
-void Txiaokestbutton::paintEvent(QPaintEvent*)
-{
+void Txiaokestbutton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     ui::FrameRect(painter, rect(), m_borderColor);
@@ -108,7 +93,6 @@ void Txiaokestbutton::paintEvent(QPaintEvent*)
     }
 }
 
-void Txiaokestbutton::centreLabel()
-{
+void Txiaokestbutton::centreLabel() {
     m_label->move(width() / 2 - m_label->width() / 2, height() / 2 - m_label->height() / 2);
 }

@@ -39,8 +39,7 @@ class KeyReleaseWatcher : public QObject {
 public:
     KeyReleaseWatcher(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease)
-            onKey_(static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::KeyRelease) onKey_(static_cast<QKeyEvent*>(event)->key());
         return QObject::eventFilter(watched, event);
     }
 
@@ -56,7 +55,9 @@ bool IsComputedField(const QString& field) {
 
 }  // namespace
 
-TOrderEntryForm::~TOrderEntryForm() { pickModel->setDataSet(nullptr); }
+TOrderEntryForm::~TOrderEntryForm() {
+    pickModel->setDataSet(nullptr);
+}
 
 TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
@@ -83,7 +84,8 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     mainLayout->addLayout(buttonLayout);
 
     pmodelgrid->OnCellChange = [this](QObject*, int col, int row, QString& text) { OnCellChange(col, row, text); };
-    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { TakePickRow(index.row()); });
+    connect(DBGridEh1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { TakePickRow(index.row()); });
     DBGridEh1->installEventFilter(new KeyReleaseWatcher(this, [this](int key) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DBGridEh1->currentIndex().isValid())
             TakePickRow(DBGridEh1->currentIndex().row());
@@ -109,8 +111,7 @@ void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns) {
 }
 
 void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {
-    if (!label.isEmpty())
-        headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, (headerCount_ % 4) * 2);
+    if (!label.isEmpty()) headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, (headerCount_ % 4) * 2);
     headerLayout->addWidget(input, headerCount_ / 4, (headerCount_ % 4) * 2 + 1);
     ++headerCount_;
 }
@@ -187,11 +188,11 @@ void TOrderEntryForm::FillUserCombos(const QList<QComboBox*>& boxes) {
 }
 
 void TOrderEntryForm::FillCurrencies(QComboBox* box) {
-    if (CurrencyList.IsEmpty())
-        GetCurrencyList();
+    if (CurrencyList.IsEmpty()) GetCurrencyList();
     box->clear();
     if (CurrencyList.IsEmpty()) {
-        box->addItems({QStringLiteral("人民币"), QStringLiteral("美元"), QStringLiteral("港元"), QStringLiteral("其他")});
+        box->addItems(
+            {QStringLiteral("人民币"), QStringLiteral("美元"), QStringLiteral("港元"), QStringLiteral("其他")});
     } else {
         for (int i = 0; i < CurrencyList.Count(); ++i)
             box->addItem(CurrencyList.Item(i).Name, CurrencyList.Item(i).Rate);
@@ -208,15 +209,13 @@ double TOrderEntryForm::SelectedRate(QComboBox* box) const {
 
 int TOrderEntryForm::ColumnOf(const QString& field) const {
     for (int i = 0; i < columns_.size(); ++i)
-        if (field.compare(QString::fromLatin1(columns_[i].field), Qt::CaseInsensitive) == 0)
-            return i;
+        if (field.compare(QString::fromLatin1(columns_[i].field), Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
 QStringList TOrderEntryForm::ColumnFields() const {
     QStringList fields;
-    for (const LineColumn& c : columns_)
-        fields << QString::fromLatin1(c.field);
+    for (const LineColumn& c : columns_) fields << QString::fromLatin1(c.field);
     return fields;
 }
 
@@ -256,10 +255,8 @@ corva::LineValues TOrderEntryForm::Line(int row) const {
 
 void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& text) {
     const int col = ColumnOf(field);
-    if (col < 0 || (MaxLines() > 0 && row >= MaxLines()))
-        return;
-    while (pmodelgrid->RowCount() <= row)
-        pmodelgrid->AddRow();
+    if (col < 0 || (MaxLines() > 0 && row >= MaxLines())) return;
+    while (pmodelgrid->RowCount() <= row) pmodelgrid->AddRow();
     QString value = text;
     OnCellChange(col, row, value);
     pmodelgrid->SetCellText(col, row, value);
@@ -268,8 +265,7 @@ void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& 
 
 void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     int row = LineCount();
-    if (MaxLines() > 0 && row >= MaxLines())
-        return;
+    if (MaxLines() > 0 && row >= MaxLines()) return;
     for (auto it = values.begin(); it != values.end(); ++it)
         if (ColumnOf(it.key()) >= 0 && it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) != 0)
             SetLineText(row, it.key(), it.value().toString());
@@ -277,8 +273,7 @@ void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     for (auto it = values.begin(); it != values.end(); ++it)
         if (it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0)
             SetLineText(row, it.key(), it.value().toString());
-    if (pmodelgrid->RowCount() <= row + 1 && (MaxLines() == 0 || row + 1 < MaxLines()))
-        pmodelgrid->AddRow();
+    if (pmodelgrid->RowCount() <= row + 1 && (MaxLines() == 0 || row + 1 < MaxLines())) pmodelgrid->AddRow();
     CalcTotal();
 }
 
@@ -312,10 +307,13 @@ double TOrderEntryForm::HeaderNumber(QLineEdit* edit) const {
     return edit ? StrToFloatOrZero(edit->text().trimmed().toStdString()) : 0;
 }
 
-double TOrderEntryForm::TaxRate() const { return HeaderNumber(findChild<QLineEdit*>(QStringLiteral("EdtRate"))); }
+double TOrderEntryForm::TaxRate() const {
+    return HeaderNumber(findChild<QLineEdit*>(QStringLiteral("EdtRate")));
+}
 
 void TOrderEntryForm::RecomputeLine(int row) {
-    const LineAmounts a = AmountsOf(LineNumber(row, QStringLiteral("pquantity")), LineNumber(row, PriceField()), TaxRate());
+    const LineAmounts a =
+        AmountsOf(LineNumber(row, QStringLiteral("pquantity")), LineNumber(row, PriceField()), TaxRate());
     const int amountCol = ColumnOf(QStringLiteral("PayMentAmount"));
     const int taxCol = ColumnOf(QStringLiteral("PayMentTaxamount"));
     const bool empty = LineText(row, QStringLiteral("pquantity")).trimmed().isEmpty() &&
@@ -325,11 +323,9 @@ void TOrderEntryForm::RecomputeLine(int row) {
 }
 
 void TOrderEntryForm::RecomputeAllLines() {
-    if (LineCount() == 0)
-        return;
+    if (LineCount() == 0) return;
     recomputing_ = true;
-    for (int row = 0; row < LineCount(); ++row)
-        RecomputeLine(row);
+    for (int row = 0; row < LineCount(); ++row) RecomputeLine(row);
     recomputing_ = false;
     CalcTotal();
 }
@@ -337,8 +333,7 @@ void TOrderEntryForm::RecomputeAllLines() {
 double TOrderEntryForm::SumOfLines(const QString& field) const {
     double sum = 0;
     for (int row = 0; row < LineCount(); ++row)
-        if (!LineText(row, QStringLiteral("pmodel")).trimmed().isEmpty())
-            sum += LineNumber(row, field);
+        if (!LineText(row, QStringLiteral("pmodel")).trimmed().isEmpty()) sum += LineNumber(row, field);
     return sum;
 }
 
@@ -348,16 +343,19 @@ void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
     const bool price = field.compare(PriceField(), Qt::CaseInsensitive) == 0;
     if (!quantity && !price) {
         if (!recomputing_ && field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0)
-            QMetaObject::invokeMethod(this, [this] { CalcTotal(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { CalcTotal(); }, Qt::QueuedConnection);
         return;
     }
-    const double q = quantity ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, QStringLiteral("pquantity"));
+    const double q =
+        quantity ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, QStringLiteral("pquantity"));
     const double p = price ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, PriceField());
     const LineAmounts a = AmountsOf(q, p, TaxRate());
     pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentAmount")), row, NumberText(a.amount));
     pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentTaxamount")), row, NumberText(a.taxAmount));
     // The total reads the grid, which takes the typed text only after this handler.
-    QMetaObject::invokeMethod(this, [this] { CalcTotal(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CalcTotal(); }, Qt::QueuedConnection);
 }
 
 // ---- pick list ---------------------------------------------------------------------------------------
@@ -386,8 +384,7 @@ void TOrderEntryForm::OnEditorKey(int key) {
 
 void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColumn) {
     const QString sql = PickListSql(row, key, replaceColumn);
-    if (sql.isEmpty())
-        return;
+    if (sql.isEmpty()) return;
     if (!tmpqry) {
         // The window's own, so that the base window's lookups on the shared
         // pool datasets never empty the list under the user's eyes.
@@ -404,8 +401,7 @@ void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColu
 }
 
 void TOrderEntryForm::TakePickRow(int row) {
-    if (!tmpqry || !tmpqry->Active() || row < 0 || row >= tmpqry->RecordCount() || pickRow_ < 0)
-        return;
+    if (!tmpqry || !tmpqry->Active() || row < 0 || row >= tmpqry->RecordCount() || pickRow_ < 0) return;
     LineValues stock;
     for (int f = 0; f < tmpqry->FieldCount(); ++f)
         stock.insert(QString::fromStdString(tmpqry->Fields(f).FieldName()).toLower(),
@@ -479,8 +475,7 @@ void TOrderEntryForm::PickCompany(QLineEdit* codeEdit, int customType) {
 
 void TOrderEntryForm::ShowCompany(const TModelcustomer& company, const QList<QLineEdit*>& inputs) {
     const QStringList values = {company.CompanyName, company.LinkMan, company.Phone, company.Fax, company.Address};
-    for (int i = 0; i < inputs.size() && i < values.size(); ++i)
-        inputs[i]->setText(values[i]);
+    for (int i = 0; i < inputs.size() && i < values.size(); ++i) inputs[i]->setText(values[i]);
 }
 
 // ---- saving ---------------------------------------------------------------------------------------------
@@ -516,10 +511,8 @@ bool TOrderEntryForm::StoreNewDocument(QLineEdit* codeEdit, const std::function<
     // refusal for any other reason ends the save.
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QString code = codeEdit->text();
-        if (store({CodeFreeGuard(kind_, code)}))
-            return true;
-        if (!CodeTaken(*this, kind_, code) || !MakeCode(codeEdit))
-            return false;
+        if (store({CodeFreeGuard(kind_, code)})) return true;
+        if (!CodeTaken(*this, kind_, code) || !MakeCode(codeEdit)) return false;
     }
     return false;
 }
@@ -545,28 +538,25 @@ QList<PrintValues> TOrderEntryForm::MergedRecords(const QList<LineValues>& lines
 QStringList TOrderEntryForm::VisibleFields() const {
     QStringList fields;
     for (const LineColumn& c : columns_)
-        if (c.visible)
-            fields << QString::fromLatin1(c.field);
+        if (c.visible) fields << QString::fromLatin1(c.field);
     return fields;
 }
 
 PrintValues TOrderEntryForm::CompanyHead(const QString& nameOverride, const QString& telOverride) const {
-    return {{QStringLiteral("MycompanyName"),
-             nameOverride.trimmed().isEmpty() ? CompanyProfile.CompanyName : nameOverride},
-            {QStringLiteral("MycompanyEngName"), CompanyProfile.CompanyEngName},
-            {QStringLiteral("MyAddress"), CompanyProfile.Address},
-            {QStringLiteral("MyTel"), telOverride.trimmed().isEmpty() ? CompanyProfile.Telephone : telOverride},
-            {QStringLiteral("MyFax"), CompanyProfile.Fax},
-            {QStringLiteral("MyWebSite"), CompanyProfile.Homepage},
-            {QStringLiteral("CurrentDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}};
+    return {
+        {QStringLiteral("MycompanyName"), nameOverride.trimmed().isEmpty() ? CompanyProfile.CompanyName : nameOverride},
+        {QStringLiteral("MycompanyEngName"), CompanyProfile.CompanyEngName},
+        {QStringLiteral("MyAddress"), CompanyProfile.Address},
+        {QStringLiteral("MyTel"), telOverride.trimmed().isEmpty() ? CompanyProfile.Telephone : telOverride},
+        {QStringLiteral("MyFax"), CompanyProfile.Fax},
+        {QStringLiteral("MyWebSite"), CompanyProfile.Homepage},
+        {QStringLiteral("CurrentDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
 QString TOrderEntryForm::RemarkText(const QString& memo) const {
     QString text;
-    if (memo.isEmpty())
-        return text;
-    for (const QString& line : memo.split(QLatin1Char('\n')))
-        text += line + QStringLiteral("\r\n");
+    if (memo.isEmpty()) return text;
+    for (const QString& line : memo.split(QLatin1Char('\n'))) text += line + QStringLiteral("\r\n");
     return text;
 }
 
@@ -577,8 +567,9 @@ bool TOrderEntryForm::PrintDocument(const QString& item, const QString& template
         if (templatePath == folder + item + QStringLiteral(".xml")) {
             const TemplateState state = SyncTemplate(*this, folder, item);
             if (state != TemplateState::Ready) {
-                Message(state == TemplateState::Missing ? QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml")
-                                                        : QStringLiteral("读取打印模板失败"),
+                Message(state == TemplateState::Missing
+                            ? QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml")
+                            : QStringLiteral("读取打印模板失败"),
                         QStringLiteral("警告"), Icon::Warning);
                 return false;
             }
@@ -605,13 +596,20 @@ bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Ic
                                  : icon == Icon::Error     ? shell::MsgIcon::Error
                                  : icon == Icon::Question  ? shell::MsgIcon::Question
                                                            : shell::MsgIcon::None;
-    return shell::ShowMessage(this, text, caption, shown, okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
+    return shell::ShowMessage(this, text, caption, shown,
+                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
 }
 
 void TOrderEntryForm::Preview(const QString&, const QString&, const QString&) {}
 
-QWidget* TOrderEntryForm::CreateWindow(const QString& className) { return shell::ModuleRegistry::Create(className); }
+QWidget* TOrderEntryForm::CreateWindow(const QString& className) {
+    return shell::ModuleRegistry::Create(className);
+}
 
-int TOrderEntryForm::RunModal(QWidget* window) { return shell::RunModal(window); }
+int TOrderEntryForm::RunModal(QWidget* window) {
+    return shell::RunModal(window);
+}
 
-QString TOrderEntryForm::ProgramFolder() const { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
+QString TOrderEntryForm::ProgramFolder() const {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}

@@ -22,21 +22,25 @@ QString CreditRefusal(const QString& creditLimitText) {
            QStringLiteral("请联系管理员打印当前单据");
 }
 
-int PaymentTermDays(const QDateTime& now, const QDate& due) { return std::abs(now.date().daysTo(due)); }
+int PaymentTermDays(const QDateTime& now, const QDate& due) {
+    return std::abs(now.date().daysTo(due));
+}
 
 QString CompleteCustomerCode(const QStringList& knownCodes, const QString& typed) {
     const QString code = typed.trimmed();
-    if (code.isEmpty())
-        return QString();
+    if (code.isEmpty()) return QString();
     for (const QString& known : knownCodes)
-        if (known.contains(code, Qt::CaseSensitive))
-            return known;
+        if (known.contains(code, Qt::CaseSensitive)) return known;
     return QString();
 }
 
-QString OrderTimesText(int count) { return QStringLiteral("%1").arg(count, 6, 10, QLatin1Char('0')); }
+QString OrderTimesText(int count) {
+    return QStringLiteral("%1").arg(count, 6, 10, QLatin1Char('0'));
+}
 
-QString NumberText(double value) { return SqlN(value); }
+QString NumberText(double value) {
+    return SqlN(value);
+}
 
 namespace {
 
@@ -86,28 +90,28 @@ QString SellReplacePickListSql(const QString& key) {
 }
 
 QString BuyPickListSql(const QString& key, const QString& package, const QString& brand, const QString& date) {
-    return QStringLiteral("select top 50 pmodel,Pproductor,Ppackage,Pproductdate,PCostPrice,Pprice,pquantity,weight,"
-                          "storelocation,packaging, marking,pmemo,Punit  from stock ") +
+    return QStringLiteral(
+               "select top 50 pmodel,Pproductor,Ppackage,Pproductdate,PCostPrice,Pprice,pquantity,weight,"
+               "storelocation,packaging, marking,pmemo,Punit  from stock ") +
            ModelLike(key) + ExtraConditions(package, brand, date);
 }
 
 QString JiagongPickListSql(const QString& key) {
-    return QStringLiteral("select top 10 pmodel,Pproductor,Ppackage,Pproductdate,Weight,PCostPrice,Pprice,pquantity,"
-                          "storelocation,packaging,marking,CompanyCode,pmemo from stock ") +
+    return QStringLiteral(
+               "select top 10 pmodel,Pproductor,Ppackage,Pproductdate,Weight,PCostPrice,Pprice,pquantity,"
+               "storelocation,packaging,marking,CompanyCode,pmemo from stock ") +
            ModelLike(key);
 }
 
-QString HistoryPriceSql(const QString& customerCode, const QString& model, const QString& brand,
-                        const QString& package, const QString& date) {
-    QString sql = QStringLiteral("select top 1 PSellPrice from salesorder a left join salesorderdetail b  on "
-                                 "a.salesorderguid=b.salesorderguid where a.companycode=") +
+QString HistoryPriceSql(const QString& customerCode, const QString& model, const QString& brand, const QString& package,
+                        const QString& date) {
+    QString sql = QStringLiteral(
+                      "select top 1 PSellPrice from salesorder a left join salesorderdetail b  on "
+                      "a.salesorderguid=b.salesorderguid where a.companycode=") +
                   SqlT(customerCode) + QStringLiteral("   and Pmodel=") + SqlT(model);
-    if (!brand.trimmed().isEmpty())
-        sql += QStringLiteral(" and PProductor=") + SqlT(brand);
-    if (!package.trimmed().isEmpty())
-        sql += QStringLiteral(" and ppackage=") + SqlT(package);
-    if (!date.trimmed().isEmpty())
-        sql += QStringLiteral(" and pproductdate=") + SqlT(date);
+    if (!brand.trimmed().isEmpty()) sql += QStringLiteral(" and PProductor=") + SqlT(brand);
+    if (!package.trimmed().isEmpty()) sql += QStringLiteral(" and ppackage=") + SqlT(package);
+    if (!date.trimmed().isEmpty()) sql += QStringLiteral(" and pproductdate=") + SqlT(date);
     return sql + QStringLiteral(" Order by SalesOrderID desc");
 }
 

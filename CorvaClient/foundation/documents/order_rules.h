@@ -45,8 +45,8 @@ QString BuyPickListSql(const QString& key, const QString& package, const QString
 QString JiagongPickListSql(const QString& key);
 
 // The last sale price of the model for the customer.
-QString HistoryPriceSql(const QString& customerCode, const QString& model, const QString& brand,
-                        const QString& package, const QString& date);
+QString HistoryPriceSql(const QString& customerCode, const QString& model, const QString& brand, const QString& package,
+                        const QString& date);
 
 // The customer's open receivables.
 QString OpenReceivablesSql(const QString& customerCode);

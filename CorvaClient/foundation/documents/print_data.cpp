@@ -20,8 +20,7 @@ double Num(const LineValues& line, const char* field) {
 }
 
 void WriteValues(QXmlStreamWriter& xml, const PrintValues& values) {
-    for (const auto& [name, text] : values)
-        xml.writeTextElement(name, text);
+    for (const auto& [name, text] : values) xml.writeTextElement(name, text);
 }
 
 }  // namespace
@@ -29,8 +28,7 @@ void WriteValues(QXmlStreamWriter& xml, const PrintValues& values) {
 bool WritePrintData(const QString& path, const PrintDocument& document, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     // The declaration names the encoding in lower case, as the templates' readers expect.
@@ -55,8 +53,7 @@ bool WritePrintData(const QString& path, const PrintDocument& document, QString*
     xml.writeEndElement();
     xml.writeEndDocument();
     if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     return true;
@@ -71,8 +68,7 @@ QList<LineValues> MergeForPrint(const QList<LineValues>& lines) {
         LineValues* same = nullptr;
         for (LineValues& row : rows) {
             bool equal = Num(row, "psellprice") == Num(line, "psellprice");
-            for (const QString& key : kKeys)
-                equal = equal && row.value(key) == line.value(key);
+            for (const QString& key : kKeys) equal = equal && row.value(key) == line.value(key);
             if (equal) {
                 same = &row;
                 break;
@@ -108,25 +104,20 @@ PrintValues RecordOf(const LineValues& line, const QStringList& columnFields, co
 
 TemplateState SyncTemplate(Tbaseform& form, const QString& folder, const QString& item) {
     const QString path = folder + item + QStringLiteral(".xml");
-    const QString template64 = form.QueryOneField(QStringLiteral("select [Template] from printTemplate where Printitem=") +
-                                                  SqlT(item));
+    const QString template64 =
+        form.QueryOneField(QStringLiteral("select [Template] from printTemplate where Printitem=") + SqlT(item));
     const QString md5 =
         form.QueryOneField(QStringLiteral("select md5 from PrintTemplate where printitem=") + SqlT(item));
     const bool onDisk = QFileInfo::exists(path);
-    if (!onDisk && template64.isEmpty())
-        return TemplateState::Missing;
-    if (md5.isEmpty() && !onDisk)
-        return TemplateState::ReadFailed;
-    if (!onDisk || (!md5.isEmpty() && QString::fromStdString(FileMD5Hex(path.toStdString())).toLower() !=
-                                          md5.toLower())) {
-        if (template64.isEmpty())
-            return onDisk ? TemplateState::Ready : TemplateState::Missing;
+    if (!onDisk && template64.isEmpty()) return TemplateState::Missing;
+    if (md5.isEmpty() && !onDisk) return TemplateState::ReadFailed;
+    if (!onDisk ||
+        (!md5.isEmpty() && QString::fromStdString(FileMD5Hex(path.toStdString())).toLower() != md5.toLower())) {
+        if (template64.isEmpty()) return onDisk ? TemplateState::Ready : TemplateState::Missing;
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return TemplateState::ReadFailed;
+        if (!file.open(QIODevice::WriteOnly)) return TemplateState::ReadFailed;
         file.write(QByteArray::fromBase64(template64.toLatin1()));
-        if (!file.commit())
-            return TemplateState::ReadFailed;
+        if (!file.commit()) return TemplateState::ReadFailed;
     }
     return TemplateState::Ready;
 }

@@ -6,21 +6,21 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 
 class TExcelGridSync : public TExcelGrid {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit TExcelGridSync(QWidget* parent = nullptr);
+public:
+    explicit TExcelGridSync(QWidget* parent = nullptr);
 
-  TExcelGrid* Grid() const { return grid_.data(); }
-  void SetGrid(TExcelGrid* value);
+    TExcelGrid* Grid() const { return grid_.data(); }
+    void SetGrid(TExcelGrid* value);
 
-  void ApplyScrollInfo(Qt::Orientation Bar, int Max, int Mask, int Pos) override;
-  void ShowScrollBars(bool Horz, bool Vert) override;
+    void ApplyScrollInfo(Qt::Orientation Bar, int Max, int Mask, int Pos) override;
+    void ShowScrollBars(bool Horz, bool Vert) override;
 
- private:
-  void MirrorColRowChanged();
-  void MirrorDeleteRow(int ARow);
-  void MirrorInsertRow(int ARow);
+private:
+    void MirrorColRowChanged();
+    void MirrorDeleteRow(int ARow);
+    void MirrorInsertRow(int ARow);
 
-  QPointer<TExcelGrid> grid_;
+    QPointer<TExcelGrid> grid_;
 };

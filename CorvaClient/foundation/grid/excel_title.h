@@ -10,27 +10,27 @@
 class TExcelGrid;
 
 class TExcelTitle : public QLineEdit {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit TExcelTitle(TExcelGrid* grid);
+public:
+    explicit TExcelTitle(TExcelGrid* grid);
 
-  TExcelGrid* Grid() const { return FGrid; }
-  THorzAlign Alignment() const { return FAlignment; }
-  void SetAlignment(THorzAlign value);
-  int CellX = -1;
-  int CellY = -1;
+    TExcelGrid* Grid() const { return FGrid; }
+    THorzAlign Alignment() const { return FAlignment; }
+    void SetAlignment(THorzAlign value);
+    int CellX = -1;
+    int CellY = -1;
 
-  void HideEdit();
+    void HideEdit();
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
- private:
-  bool CharAllowed(QChar ch);
-  void WriteBack(const QString& text);
+private:
+    bool CharAllowed(QChar ch);
+    void WriteBack(const QString& text);
 
-  TExcelGrid* FGrid;
-  THorzAlign FAlignment = haLeft;
+    TExcelGrid* FGrid;
+    THorzAlign FAlignment = haLeft;
 };

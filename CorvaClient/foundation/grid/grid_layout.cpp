@@ -12,12 +12,10 @@
 
 namespace {
 
-int LogicalColumnOf(const QTableView& grid, const QString& field)
-{
+int LogicalColumnOf(const QTableView& grid, const QString& field) {
     const int count = grid.model() ? grid.model()->columnCount() : 0;
     for (int c = 0; c < count; ++c)
-        if (GridColumnField(grid, c).compare(field, Qt::CaseInsensitive) == 0)
-            return c;
+        if (GridColumnField(grid, c).compare(field, Qt::CaseInsensitive) == 0) return c;
     return -1;
 }
 
@@ -26,8 +24,7 @@ int LogicalColumnOf(const QTableView& grid, const QString& field)
 // data is already the new one, too late to read the old columns.
 class GridLayoutKeeper : public GridModelFollower {
 public:
-    GridLayoutKeeper(QTableView* grid, const TGridLayout& layout) : GridModelFollower(grid, kName), layout_(layout)
-    {
+    GridLayoutKeeper(QTableView* grid, const TGridLayout& layout) : GridModelFollower(grid, kName), layout_(layout) {
         QHeaderView* header = grid_->horizontalHeader();
         connect(header, &QHeaderView::sectionMoved, this, &GridLayoutKeeper::Remember);
         connect(header, &QHeaderView::sectionResized, this, &GridLayoutKeeper::Remember);
@@ -37,14 +34,12 @@ public:
 
     static GridLayoutKeeper* Of(QTableView* grid) { return FindOn<GridLayoutKeeper>(grid, kName); }
 
-    void Reset(const TGridLayout& layout)
-    {
+    void Reset(const TGridLayout& layout) {
         layout_ = layout;
         Follow();
     }
 
-    const TGridLayout& Current()
-    {
+    const TGridLayout& Current() {
         Remember();
         return layout_;
     }
@@ -53,19 +48,15 @@ private:
     static constexpr const char* kName = "GridLayoutKeeper";
 
     void ModelAboutToReset() override { resetting_ = true; }
-    void ModelReset() override
-    {
+    void ModelReset() override {
         const TGridLayout layout = layout_;
         layout.ApplyTo(*grid_);
         resetting_ = false;
     }
 
-    void Remember()
-    {
-        if (resetting_)
-            return;
-        if (auto shown = TGridLayout::Capture(*grid_))
-            layout_ = *shown;
+    void Remember() {
+        if (resetting_) return;
+        if (auto shown = TGridLayout::Capture(*grid_)) layout_ = *shown;
     }
 
     TGridLayout layout_;
@@ -74,8 +65,7 @@ private:
 
 }  // namespace
 
-QString GridColumnField(const QTableView& grid, int logicalColumn)
-{
+QString GridColumnField(const QTableView& grid, int logicalColumn) {
     if (auto* model = qobject_cast<DataSetModel*>(grid.model())) {
         TClientDataSet* dataSet = model->dataSet();
         if (dataSet && logicalColumn >= 0 && logicalColumn < dataSet->FieldCount())
@@ -85,12 +75,10 @@ QString GridColumnField(const QTableView& grid, int logicalColumn)
     return grid.model() ? grid.model()->headerData(logicalColumn, Qt::Horizontal).toString() : QString();
 }
 
-std::optional<TGridLayout> TGridLayout::Capture(const QTableView& grid)
-{
+std::optional<TGridLayout> TGridLayout::Capture(const QTableView& grid) {
     const QHeaderView* header = grid.horizontalHeader();
     const int count = grid.model() ? grid.model()->columnCount() : 0;
-    if (count == 0)
-        return std::nullopt;
+    if (count == 0) return std::nullopt;
     // A dataset that changed before its model said so has no columns to read.
     if (auto* model = qobject_cast<DataSetModel*>(grid.model()))
         if (!model->dataSet() || !model->dataSet()->Active() || model->dataSet()->FieldCount() != count)
@@ -109,17 +97,14 @@ std::optional<TGridLayout> TGridLayout::Capture(const QTableView& grid)
     return layout;
 }
 
-void TGridLayout::ApplyTo(QTableView& grid) const
-{
+void TGridLayout::ApplyTo(QTableView& grid) const {
     QHeaderView* header = grid.horizontalHeader();
     int place = 0;
     for (const Column& column : columns) {
         const int logical = LogicalColumnOf(grid, column.field);
-        if (logical < 0)
-            continue;
+        if (logical < 0) continue;
         header->moveSection(header->visualIndex(logical), place++);
-        if (column.width > 0)
-            header->resizeSection(logical, column.width);
+        if (column.width > 0) header->resizeSection(logical, column.width);
     }
     if (!sortField.isEmpty()) {
         const int logical = LogicalColumnOf(grid, sortField);
@@ -128,18 +113,14 @@ void TGridLayout::ApplyTo(QTableView& grid) const
             header->setSortIndicator(logical, sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
     }
-    if (rowHeight > 0)
-        grid.verticalHeader()->setDefaultSectionSize(rowHeight);
+    if (rowHeight > 0) grid.verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
-std::optional<TGridLayout> TGridLayout::Load(const QString& fileName, const QString& section)
-{
-    if (!QFileInfo::exists(fileName))
-        return std::nullopt;
+std::optional<TGridLayout> TGridLayout::Load(const QString& fileName, const QString& section) {
+    if (!QFileInfo::exists(fileName)) return std::nullopt;
     QSettings file(fileName, QSettings::IniFormat);
     file.beginGroup(section);
-    if (file.childKeys().isEmpty())
-        return std::nullopt;
+    if (file.childKeys().isEmpty()) return std::nullopt;
     TGridLayout layout;
     const int count = file.value(QStringLiteral("ColumnCount")).toInt();
     for (int i = 0; i < count; ++i) {
@@ -153,8 +134,7 @@ std::optional<TGridLayout> TGridLayout::Load(const QString& fileName, const QStr
     return layout;
 }
 
-bool TGridLayout::Save(const QString& fileName, const QString& section) const
-{
+bool TGridLayout::Save(const QString& fileName, const QString& section) const {
     QSettings file(fileName, QSettings::IniFormat);
     file.remove(section);
     file.beginGroup(section);
@@ -173,15 +153,12 @@ bool TGridLayout::Save(const QString& fileName, const QString& section) const
     return file.status() == QSettings::NoError;
 }
 
-QString GridLayoutFileName()
-{
+QString GridLayoutFileName() {
     return QString::fromStdString(GetAppDirectory()) + QStringLiteral("gridfile.ini");
 }
 
-void RestoreGridLayout(QTableView* grid, const QString& section, const QString& fileName)
-{
-    if (!grid)
-        return;
+void RestoreGridLayout(QTableView* grid, const QString& section, const QString& fileName) {
+    if (!grid) return;
     const TGridLayout layout = TGridLayout::Load(fileName, section).value_or(TGridLayout{});
     layout.ApplyTo(*grid);
     // Kept after applying: the header's notices while applying carry only
@@ -193,16 +170,13 @@ void RestoreGridLayout(QTableView* grid, const QString& section, const QString& 
     }
 }
 
-bool SaveGridLayout(QTableView* grid, const QString& section, const QString& fileName)
-{
-    if (!grid)
-        return false;
+bool SaveGridLayout(QTableView* grid, const QString& section, const QString& fileName) {
+    if (!grid) return false;
     std::optional<TGridLayout> layout;
     if (GridLayoutKeeper* keeper = GridLayoutKeeper::Of(grid))
         layout = keeper->Current();
     else
         layout = TGridLayout::Capture(*grid);
-    if (!layout)
-        return true;
+    if (!layout) return true;
     return layout->Save(fileName, section);
 }

@@ -18,7 +18,7 @@ struct TGridLayout {
     QList<Column> columns;  // in the order shown
     QString sortField;      // empty: no marker
     bool sortDescending = false;
-    int rowHeight = 0;      // 0: the grid's own
+    int rowHeight = 0;  // 0: the grid's own
 
     // The layout the grid shows now; nothing while it has no columns.
     static std::optional<TGridLayout> Capture(const QTableView& grid);

@@ -11,20 +11,16 @@ public:
     GridModelFollower(QTableView* grid, const QString& name) : QObject(grid), grid_(grid) { setObjectName(name); }
 
     template <class T>
-    static T* FindOn(QTableView* grid, const QString& name)
-    {
+    static T* FindOn(QTableView* grid, const QString& name) {
         return grid->findChild<T*>(name, Qt::FindDirectChildrenOnly);
     }
 
 protected:
     // Connects to the grid's model when it is another one than last time;
     // true when it was.
-    bool Follow()
-    {
-        if (model_ == grid_->model())
-            return false;
-        if (model_)
-            model_->disconnect(this);
+    bool Follow() {
+        if (model_ == grid_->model()) return false;
+        if (model_) model_->disconnect(this);
         model_ = grid_->model();
         if (model_) {
             connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ModelAboutToReset(); });

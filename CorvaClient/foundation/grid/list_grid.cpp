@@ -33,7 +33,9 @@ double CellNumber(const rd::Variant& value) {
 
 }  // namespace
 
-QColor ColorFromValue(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+QColor ColorFromValue(int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 
 // ---- model ------------------------------------------------------------------------
 
@@ -41,15 +43,13 @@ void ListGridModel::setColumns(const QList<TListGridColumn>& columns) {
     m_specs.clear();
     for (const TListGridColumn& c : columns) {
         m_specs.insert(c.field.toLower(), c);
-        if (!c.format.isEmpty())
-            setColumnFormat(c.field, c.format);
+        if (!c.format.isEmpty()) setColumnFormat(c.field, c.format);
     }
 }
 
 QString ListGridModel::fieldName(int column) const {
     TClientDataSet* ds = dataSet();
-    if (!ds || column < 0 || column >= ds->FieldCount())
-        return {};
+    if (!ds || column < 0 || column >= ds->FieldCount()) return {};
     return QString::fromStdString(ds->Fields(column).FieldName());
 }
 
@@ -60,43 +60,40 @@ const TListGridColumn* ListGridModel::columnSpec(int column) const {
 
 int ListGridModel::columnOf(const QString& field) const {
     TClientDataSet* ds = dataSet();
-    if (!ds)
-        return -1;
+    if (!ds) return -1;
     for (int i = 0; i < ds->FieldCount(); ++i)
-        if (QString::fromStdString(ds->Fields(i).FieldName()).compare(field, Qt::CaseInsensitive) == 0)
-            return i;
+        if (QString::fromStdString(ds->Fields(i).FieldName()).compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
-    case Qt::BackgroundRole:
-        if (rowBackground && index.isValid()) {
-            const QColor color = rowBackground(index.row());
-            if (color.isValid())
-                return color;
-        }
-        return {};
-    case Qt::ForegroundRole:
-        if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->color.isValid())
-            return spec->color;
-        return {};
-    case Qt::FontRole:
-        if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->largeFont) {
-            QFont font = QApplication::font();
-            font.setPointSizeF(font.pointSizeF() * 1.2);
-            font.setBold(true);
-            return font;
-        }
-        return {};
-    default: return DataSetModel::data(index, role);
+        case Qt::BackgroundRole:
+            if (rowBackground && index.isValid()) {
+                const QColor color = rowBackground(index.row());
+                if (color.isValid()) return color;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->color.isValid())
+                return spec->color;
+            return {};
+        case Qt::FontRole:
+            if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->largeFont) {
+                QFont font = QApplication::font();
+                font.setPointSizeF(font.pointSizeF() * 1.2);
+                font.setBold(true);
+                return font;
+            }
+            return {};
+        default:
+            return DataSetModel::data(index, role);
     }
 }
 
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (const TListGridColumn* spec = columnSpec(section); spec && !spec->title.isEmpty())
-            return spec->title;
+        if (const TListGridColumn* spec = columnSpec(section); spec && !spec->title.isEmpty()) return spec->title;
     return DataSetModel::headerData(section, orientation, role);
 }
 
@@ -115,14 +112,12 @@ public:
 protected:
     QSize sizeHint() const override {
         QSize size = QHeaderView::sizeHint();
-        if (HasTwoLevels())
-            size.setHeight(fontMetrics().height() * 2 + 8);
+        if (HasTwoLevels()) size.setHeight(fontMetrics().height() * 2 + 8);
         return size;
     }
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
         const QString title = model() ? model()->headerData(logical, Qt::Horizontal).toString() : QString();
-        if (!title.contains(QLatin1Char('|')))
-            return QHeaderView::paintSection(painter, rect, logical);
+        if (!title.contains(QLatin1Char('|'))) return QHeaderView::paintSection(painter, rect, logical);
         const QString top = title.section(QLatin1Char('|'), 0, 0);
         const QString bottom = title.section(QLatin1Char('|'), 1);
         painter->save();
@@ -140,11 +135,9 @@ protected:
 
 private:
     bool HasTwoLevels() const {
-        if (!model())
-            return false;
+        if (!model()) return false;
         for (int i = 0; i < count(); ++i)
-            if (model()->headerData(i, Qt::Horizontal).toString().contains(QLatin1Char('|')))
-                return true;
+            if (model()->headerData(i, Qt::Horizontal).toString().contains(QLatin1Char('|'))) return true;
         return false;
     }
 };
@@ -170,8 +163,7 @@ protected:
         QHeaderView* header = view_->horizontalHeader();
         const int offset = view_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
         for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-            if (header->isSectionHidden(it.key()))
-                continue;
+            if (header->isSectionHidden(it.key())) continue;
             QRect cell(offset + header->sectionViewportPosition(it.key()), 0, header->sectionSize(it.key()), height());
             painter.setPen(palette().mid().color());
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -235,11 +227,9 @@ void TListGrid::SetDataSet(TClientDataSet* dataSet) {
 
 void TListGrid::OnTitleClicked(int logical) {
     const QString field = model_->fieldName(logical);
-    if (field.isEmpty())
-        return;
+    if (field.isEmpty()) return;
     QList<QPair<QString, bool>> keys;
-    if (QApplication::keyboardModifiers() & Qt::ControlModifier)
-        keys = sortKeys_;
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) keys = sortKeys_;
     auto same = [&](const QPair<QString, bool>& k) { return k.first.compare(field, Qt::CaseInsensitive) == 0; };
     auto it = std::find_if(keys.begin(), keys.end(), same);
     if (it != keys.end()) {
@@ -257,12 +247,10 @@ void TListGrid::SortBy(const QList<QPair<QString, bool>>& fieldsDescending) {
     std::vector<rd::SortKey> keys;
     for (const auto& [field, descending] : fieldsDescending) {
         const int column = model_->columnOf(field);
-        if (column >= 0)
-            keys.push_back({column, descending});
+        if (column >= 0) keys.push_back({column, descending});
     }
     sortKeys_ = fieldsDescending;
-    if (!ds || !ds->Active() || keys.empty())
-        return;
+    if (!ds || !ds->Active() || keys.empty()) return;
     ds->Sort(keys);
     view_->horizontalHeader()->setSortIndicator(keys.front().field,
                                                 keys.front().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -272,18 +260,15 @@ void TListGrid::SortBy(const QList<QPair<QString, bool>>& fieldsDescending) {
 
 QList<int> TListGrid::SelectedRows() const {
     QList<int> rows;
-    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
-        rows << index.row();
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows << index.row();
     std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && CurrentRow() >= 0)
-        rows << CurrentRow();
+    if (rows.isEmpty() && CurrentRow() >= 0) rows << CurrentRow();
     return rows;
 }
 
 int TListGrid::CurrentRow() const {
     const QModelIndex current = view_->currentIndex();
-    if (current.isValid())
-        return current.row();
+    if (current.isValid()) return current.row();
     return model_->rowCount() > 0 ? 0 : -1;
 }
 
@@ -292,20 +277,20 @@ void TListGrid::SelectRows(const QList<int>& rows) {
     auto* selection = view_->selectionModel();
     for (int row : rows)
         selection->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (!rows.isEmpty())
-        selection->setCurrentIndex(model_->index(rows.last(), 0), QItemSelectionModel::NoUpdate);
+    if (!rows.isEmpty()) selection->setCurrentIndex(model_->index(rows.last(), 0), QItemSelectionModel::NoUpdate);
 }
 
 // ---- columns ------------------------------------------------------------------------------------
 
 void TListGrid::SetColumnVisible(const QString& field, bool visible) {
     hidden_.removeAll(field.toLower());
-    if (!visible)
-        hidden_ << field.toLower();
+    if (!visible) hidden_ << field.toLower();
     ApplyHiddenColumns();
 }
 
-bool TListGrid::IsColumnVisible(const QString& field) const { return !hidden_.contains(field.toLower()); }
+bool TListGrid::IsColumnVisible(const QString& field) const {
+    return !hidden_.contains(field.toLower());
+}
 
 void TListGrid::ApplyHiddenColumns() {
     // A field the grid has no column for (a key the query brings along) is
@@ -321,16 +306,14 @@ QStringList TListGrid::VisibleFields() const {
     QHeaderView* header = view_->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            fields << model_->fieldName(logical);
+        if (!header->isSectionHidden(logical)) fields << model_->fieldName(logical);
     }
     return fields;
 }
 
 QString TListGrid::ColumnTitle(const QString& field) const {
     for (const TListGridColumn& c : columns_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-            return c.title.isEmpty() ? c.field : c.title;
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return c.title.isEmpty() ? c.field : c.title;
     return field;
 }
 
@@ -340,19 +323,16 @@ void TListGrid::RefreshFooter() {
     footer_->texts.clear();
     TClientDataSet* ds = model_->dataSet();
     for (const TListGridColumn& c : columns_) {
-        if (c.footer == FooterKind::None)
-            continue;
+        if (c.footer == FooterKind::None) continue;
         const int column = model_->columnOf(c.field);
-        if (column < 0)
-            continue;
+        if (column < 0) continue;
         QString value;
         const int rows = ds && ds->Active() ? ds->RecordCount() : 0;
         if (c.footer == FooterKind::Count) {
             value = QString::number(rows);
         } else {
             double sum = 0;
-            for (int r = 0; r < rows; ++r)
-                sum += CellNumber(ds->CellValue(r, column));
+            for (int r = 0; r < rows; ++r) sum += CellNumber(ds->CellValue(r, column));
             const QString format = model_->columnFormat(c.field);
             value = format.isEmpty() ? QString::fromStdString(rd::FloatToText(sum))
                                      : QString::fromStdString(rd::FormatFloat(format.toStdString(), sum));
@@ -380,8 +360,7 @@ void TListGrid::SetRowBackground(std::function<QColor(int row)> background) {
 // ---- detail panel --------------------------------------------------------------------------------
 
 void TListGrid::SetDetailPanel(QWidget* panel) {
-    if (detail_)
-        detail_->deleteLater();
+    if (detail_) detail_->deleteLater();
     detail_ = panel;
     panel->setParent(this);
     panel->setFixedHeight(detailHeight_);
@@ -391,23 +370,22 @@ void TListGrid::SetDetailPanel(QWidget* panel) {
 
 void TListGrid::SetDetailHeight(int height) {
     detailHeight_ = height;
-    if (detail_)
-        detail_->setFixedHeight(height);
+    if (detail_) detail_->setFixedHeight(height);
 }
 
 void TListGrid::OpenDetail() {
-    if (!detail_)
-        return;
+    if (!detail_) return;
     detail_->show();
     emit detailOpened();
 }
 
 void TListGrid::CloseDetail() {
-    if (detail_)
-        detail_->hide();
+    if (detail_) detail_->hide();
 }
 
-bool TListGrid::IsDetailOpen() const { return detail_ && !detail_->isHidden(); }
+bool TListGrid::IsDetailOpen() const {
+    return detail_ && !detail_->isHidden();
+}
 
 // ---- layout and export ---------------------------------------------------------------------------
 
@@ -429,8 +407,7 @@ std::optional<QStringList> TListGrid::ExportCsv(const QString& fileName, QString
     QHeaderView* header = view_->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
+        if (header->isSectionHidden(logical)) continue;
         columns << logical;
         titles.push_back(model_->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
     }
@@ -441,8 +418,7 @@ std::optional<QStringList> TListGrid::ExportCsv(const QString& fileName, QString
     for (int r = 0; r < rows; ++r) {
         std::vector<std::string> values;
         values.reserve(columns.size());
-        for (int c : columns)
-            values.push_back(DisplayText(r, c).toStdString());
+        for (int c : columns) values.push_back(DisplayText(r, c).toStdString());
         std::string line = rd::CsvLine(values);
         text += line;
         text += "\r\n";
@@ -451,8 +427,7 @@ std::optional<QStringList> TListGrid::ExportCsv(const QString& fileName, QString
     try {
         platform::ReplaceFileDurably(fileName.toStdString(), rd::AnsiFromUtf8(text));
     } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
+        if (error) *error = QString::fromStdString(e.what());
         return std::nullopt;
     }
     return lines;

@@ -28,13 +28,13 @@ enum class FooterKind { None, Sum, Count };
 
 struct TListGridColumn {
     QString field;
-    QString title;           // "销售订单|订单号" draws two levels
-    QString format;          // display format; empty: the dataset's own
+    QString title;   // "销售订单|订单号" draws two levels
+    QString format;  // display format; empty: the dataset's own
     FooterKind footer = FooterKind::None;
-    QString footerPrefix;    // put before the footer's value
-    QColor color;            // text colour; invalid: the grid's own
+    QString footerPrefix;  // put before the footer's value
+    QColor color;          // text colour; invalid: the grid's own
     bool largeFont = false;
-    int tag = 0;             // > 0: shown only to users with the column's right
+    int tag = 0;  // > 0: shown only to users with the column's right
 };
 
 // The model behind a list grid: a dataset model that adds titles, colours

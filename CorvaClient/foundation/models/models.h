@@ -502,11 +502,11 @@ class TUserinfo {
 public:
     qint32 Userid = 0;
     QString Username;
-    QString UserPwd;             // upper-case hexadecimal DES text, never the password
-    qint32 UserType = 0;         // 1 administrator
+    QString UserPwd;      // upper-case hexadecimal DES text, never the password
+    qint32 UserType = 0;  // 1 administrator
     QString RealName;
-    qint32 ValidationType = 0;   // 2 bound to one computer
-    QString ComputerGUID;        // network-address text of that computer
+    qint32 ValidationType = 0;  // 2 bound to one computer
+    QString ComputerGUID;       // network-address text of that computer
     qint32 Onlinestatus = 0;
     QDateTime LastLoginTime;
     QString LastLoginIP;

@@ -33,8 +33,7 @@ bool FlagOf(const TClientDataSet& ds, const char* column) {
 
 QDateTime DateTimeOf(const TClientDataSet& ds, const char* column) {
     const TField* field = Present(ds, column);
-    if (!field)
-        return {};
+    if (!field) return {};
     rd::DateTime::Parts p = field->AsDateTime().ToParts();
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.millisecond));
 }

@@ -16,9 +16,13 @@ void ModuleRegistry::Register(const QString& className, WindowFactory factory) {
     Factories().insert(className, std::move(factory));
 }
 
-void ModuleRegistry::Unregister(const QString& className) { Factories().remove(className); }
+void ModuleRegistry::Unregister(const QString& className) {
+    Factories().remove(className);
+}
 
-bool ModuleRegistry::IsRegistered(const QString& className) { return Factories().contains(className); }
+bool ModuleRegistry::IsRegistered(const QString& className) {
+    return Factories().contains(className);
+}
 
 QWidget* ModuleRegistry::Create(const QString& className, QWidget* owner) {
     auto it = Factories().constFind(className);

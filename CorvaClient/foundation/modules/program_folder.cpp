@@ -11,7 +11,9 @@ QString& Folder() {
 }
 }  // namespace
 
-QString ProgramFolder() { return Folder().isEmpty() ? QString::fromStdString(GetAppDirectory()) : Folder(); }
+QString ProgramFolder() {
+    return Folder().isEmpty() ? QString::fromStdString(GetAppDirectory()) : Folder();
+}
 
 void SetProgramFolder(const QString& folder) {
     Folder() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');

@@ -11,15 +11,13 @@ namespace {
 using PrintFn = void (*)(const char16_t*, const char16_t*, const char16_t*);
 using DesignFn = void (*)(const char16_t*);
 
-const char16_t* Wide(const QString& text)
-{
+const char16_t* Wide(const QString& text) {
     return text.isNull() ? nullptr : reinterpret_cast<const char16_t*>(text.utf16());
 }
 
 // Binds the three exports by name; the library stays loaded for the
 // program's life.
-ReportCalls Bind()
-{
+ReportCalls Bind() {
     ReportCalls calls;
     auto* library = new QLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/KestReport"));
     if (!library->load()) {
@@ -44,10 +42,8 @@ ReportCalls Bind()
     return calls;
 }
 
-bool Bound(const auto& call)
-{
-    if (call)
-        return true;
+bool Bound(const auto& call) {
+    if (call) return true;
     ShowMessage(nullptr, QStringLiteral("报表库 KestReport 无法加载：") + Reports().loadError, QStringLiteral("错误"),
                 MsgIcon::Error);
     return false;
@@ -55,28 +51,21 @@ bool Bound(const auto& call)
 
 }  // namespace
 
-ReportCalls& Reports()
-{
+ReportCalls& Reports() {
     static ReportCalls calls = Bind();
     return calls;
 }
 
-void DesignReport(const QString& definitionPath)
-{
-    if (Bound(Reports().DesignReport))
-        Reports().DesignReport(definitionPath);
+void DesignReport(const QString& definitionPath) {
+    if (Bound(Reports().DesignReport)) Reports().DesignReport(definitionPath);
 }
 
-void ReportPreview(const QString& definitionPath, const QString& fields, const QString& contentPath)
-{
-    if (Bound(Reports().ReportPreview))
-        Reports().ReportPreview(definitionPath, fields, contentPath);
+void ReportPreview(const QString& definitionPath, const QString& fields, const QString& contentPath) {
+    if (Bound(Reports().ReportPreview)) Reports().ReportPreview(definitionPath, fields, contentPath);
 }
 
-void ReportPrint(const QString& definitionPath, const QString& fields, const QString& contentPath)
-{
-    if (Bound(Reports().ReportPrint))
-        Reports().ReportPrint(definitionPath, fields, contentPath);
+void ReportPrint(const QString& definitionPath, const QString& fields, const QString& contentPath) {
+    if (Bound(Reports().ReportPrint)) Reports().ReportPrint(definitionPath, fields, contentPath);
 }
 
 }  // namespace shell

@@ -22,11 +22,16 @@ std::function<int(QWidget*)>& ModalHandler() {
 
 QMessageBox::Icon BoxIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -36,8 +41,7 @@ class CloseWatcher : public QObject {
 public:
     explicit CloseWatcher(QEventLoop* loop) : loop_(loop) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-            loop_->quit();
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) loop_->quit();
         return false;
     }
 
@@ -48,19 +52,15 @@ private:
 }  // namespace
 
 bool ShowMessage(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) {
-    if (MessageHandler())
-        return MessageHandler()(MessageRequest{text, caption, icon, buttons});
+    if (MessageHandler()) return MessageHandler()(MessageRequest{text, caption, icon, buttons});
     QMessageBox box(BoxIcon(icon), caption, text,
-                    buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    owner);
+                    buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
     return box.exec() == QMessageBox::Ok;
 }
 
 int RunModal(QWidget* window) {
-    if (ModalHandler())
-        return ModalHandler()(window);
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        return dialog->exec();
+    if (ModalHandler()) return ModalHandler()(window);
+    if (auto* dialog = qobject_cast<QDialog*>(window)) return dialog->exec();
     QPointer<QWidget> guard(window);
     QEventLoop loop;
     CloseWatcher watcher(&loop);
@@ -68,12 +68,15 @@ int RunModal(QWidget* window) {
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     loop.exec();
-    if (guard)
-        guard->removeEventFilter(&watcher);
+    if (guard) guard->removeEventFilter(&watcher);
     return QDialog::Accepted;
 }
 
-void SetMessageHandler(std::function<bool(const MessageRequest&)> handler) { MessageHandler() = std::move(handler); }
-void SetModalHandler(std::function<int(QWidget*)> handler) { ModalHandler() = std::move(handler); }
+void SetMessageHandler(std::function<bool(const MessageRequest&)> handler) {
+    MessageHandler() = std::move(handler);
+}
+void SetModalHandler(std::function<int(QWidget*)> handler) {
+    ModalHandler() = std::move(handler);
+}
 
 }  // namespace shell

@@ -26,8 +26,7 @@ QList<int> MatchingCompanies(const TKeyedList<TModelcustomer>& list, const QStri
                               : findType == 2 ? c.LinkMan
                               : findType == 3 ? c.Phone
                                               : c.CompanyName;
-        if (key.isEmpty() || field.contains(key, Qt::CaseInsensitive))
-            found << i;
+        if (key.isEmpty() || field.contains(key, Qt::CaseInsensitive)) found << i;
     }
     return found;
 }
@@ -45,8 +44,8 @@ TChoseCustomerForm::TChoseCustomerForm(QWidget* parent) : Tbaseform(parent) {
     search->addWidget(KeyEdit);
     FindTypeBox = new QComboBox(this);
     FindTypeBox->setObjectName(QStringLiteral("FindTypeBox"));
-    FindTypeBox->addItems({QStringLiteral("编码"), QStringLiteral("公司名称"), QStringLiteral("联系人"),
-                           QStringLiteral("联系电话")});
+    FindTypeBox->addItems(
+        {QStringLiteral("编码"), QStringLiteral("公司名称"), QStringLiteral("联系人"), QStringLiteral("联系电话")});
     search->addWidget(FindTypeBox);
     auto* find = new QPushButton(QStringLiteral("查找"), this);
     find->setObjectName(QStringLiteral("FindBtn"));
@@ -132,33 +131,26 @@ void TChoseCustomerForm::AddMatches(const TKeyedList<TModelcustomer>& list) {
 
 void TChoseCustomerForm::FindBtnClick() {
     try {
-        if (CustomType != 2 && CustomerList.IsEmpty())
-            GetAllCustomer();
-        if (CustomType != 1 && ProviderList.IsEmpty())
-            GetAllProvider();
+        if (CustomType != 2 && CustomerList.IsEmpty()) GetAllCustomer();
+        if (CustomType != 1 && ProviderList.IsEmpty()) GetAllProvider();
     } catch (const std::exception& e) {
         WriteDailyLog(e.what());
         Say(QString::fromStdString(e.what()), QStringLiteral("错误"), int(shell::MsgIcon::Error));
     }
     CompanyList->clear();
-    if (CustomType != 2)
-        AddMatches(CustomerList);
-    if (CustomType != 1)
-        AddMatches(ProviderList);
+    if (CustomType != 2) AddMatches(CustomerList);
+    if (CustomType != 1) AddMatches(ProviderList);
 }
 
 void TChoseCustomerForm::CompanyListClick() {
     QListWidgetItem* item = CompanyList->currentItem();
-    if (!item)
-        return;
+    if (!item) return;
     const int id = item->data(Qt::UserRole).toInt();
     const TModelcustomer* found = nullptr;
     for (const TKeyedList<TModelcustomer>* list : {&CustomerList, &ProviderList})
         for (int i = 0; i < list->Count() && !found; ++i)
-            if (list->Item(i).CustomerID == id)
-                found = &list->Item(i);
-    if (!found)
-        return;
+            if (list->Item(i).CustomerID == id) found = &list->Item(i);
+    if (!found) return;
     edtname->setText(found->CompanyName);
     edtcode->setText(found->CompanyCode);
     edturl->setText(found->Homepage);
@@ -176,8 +168,7 @@ void TChoseCustomerForm::CompanyListClick() {
 
 void TChoseCustomerForm::CompanyListDblClick() {
     QListWidgetItem* item = CompanyList->currentItem();
-    if (!item || item->text() != edtname->text())
-        return;
+    if (!item || item->text() != edtname->text()) return;
     currentcode = edtcode->text().trimmed();
     close();
 }
@@ -197,8 +188,7 @@ bool TChoseCustomerForm::SaveBtnClick() {
     }
     try {
         QString exists = QStringLiteral("select Customerid from Customer  Where CompanyCode=") + SqlT(code);
-        if (CustomType == 1 || CustomType == 2)
-            exists += QStringLiteral(" and Customertype=") + SqlI(CustomType);
+        if (CustomType == 1 || CustomType == 2) exists += QStringLiteral(" and Customertype=") + SqlI(CustomType);
         if (!QueryOneField(exists).isEmpty()) {
             Say(QStringLiteral("编码已经存在"), QStringLiteral("警告"), warning);
             return false;
@@ -224,14 +214,12 @@ bool TChoseCustomerForm::SaveBtnClick() {
             return false;
         }
         QString note = c.CompanyName;
-        if (!c.LinkMan.isEmpty())
-            note += QStringLiteral(",联系人:") + c.LinkMan;
-        if (!c.Phone.isEmpty())
-            note += QStringLiteral(",电话:") + c.Phone;
+        if (!c.LinkMan.isEmpty()) note += QStringLiteral(",联系人:") + c.LinkMan;
+        if (!c.Phone.isEmpty()) note += QStringLiteral(",电话:") + c.Phone;
         AddLog(c.CustomerType == 2 ? QStringLiteral("添加供应商") : QStringLiteral("添加客户"), QString(), note, 1);
-        c.CustomerID = QueryOneField(QStringLiteral("select CustomerID from Customer where CustomerGUID=") +
-                                     SqlT(c.CustomerGuid))
-                           .toInt();
+        c.CustomerID =
+            QueryOneField(QStringLiteral("select CustomerID from Customer where CustomerGUID=") + SqlT(c.CustomerGuid))
+                .toInt();
         (c.CustomerType == 2 ? ProviderList : CustomerList).Add(c.CompanyCode, c);
     } catch (const std::exception& e) {
         WriteDailyLog(e.what());

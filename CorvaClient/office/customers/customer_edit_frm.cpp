@@ -30,8 +30,7 @@ QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustom
                                 const QList<TModelCustomerMan>& contacts, int userId, const QDateTime& now) {
     QStringList set{QStringLiteral("UpdateTime=") + SqlT(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))};
     const auto changed = [&](const char* column, const QString& before, const QString& after) {
-        if (before != after)
-            set << QString::fromLatin1(column) + QLatin1Char('=') + SqlT(after);
+        if (before != after) set << QString::fromLatin1(column) + QLatin1Char('=') + SqlT(after);
     };
     if (loaded.CompanyName != edited.CompanyName) {
         set << QStringLiteral("CompanyName=") + SqlT(edited.CompanyName);
@@ -50,19 +49,25 @@ QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustom
     changed("Postcode", loaded.Postcode, edited.Postcode);
     changed("Introduction", loaded.Introduction, edited.Introduction);
     changed("Remark", loaded.Remark, edited.Remark);
-    if (loaded.CustomerType != edited.CustomerType)
-        set << QStringLiteral("CustomerType=") + SqlI(edited.CustomerType);
-    if (loaded.UpdateUserid != userId)
-        set << QStringLiteral("UpdateUserid=") + SqlI(userId);
+    if (loaded.CustomerType != edited.CustomerType) set << QStringLiteral("CustomerType=") + SqlI(edited.CustomerType);
+    if (loaded.UpdateUserid != userId) set << QStringLiteral("UpdateUserid=") + SqlI(userId);
     set << QStringLiteral("zq=") + SqlI(edited.zq) << QStringLiteral("xingyong=") + SqlN(edited.Xingyong);
     QStringList batch{QStringLiteral("Update Customer set ") + set.join(QLatin1Char(',')) +
                       QStringLiteral(" where CustomerGuid=") + SqlT(loaded.CustomerGuid)};
     batch << QStringLiteral("delete customerman where CustomerGuid=") + SqlT(loaded.CustomerGuid);
     for (const TModelCustomerMan& c : contacts)
-        batch << QStringLiteral("insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,Mobile,"
-                                "Email,QQ,Msn)values(") +
-                     QStringList{SqlT(loaded.CustomerGuid), SqlT(c.ContactGUID), SqlT(c.Name), SqlT(c.Position),
-                                 SqlT(c.Telephone), SqlT(c.Mobile), SqlT(c.Email), SqlT(c.QQ), SqlT(c.Msn)}
+        batch << QStringLiteral(
+                     "insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,Mobile,"
+                     "Email,QQ,Msn)values(") +
+                     QStringList{SqlT(loaded.CustomerGuid),
+                                 SqlT(c.ContactGUID),
+                                 SqlT(c.Name),
+                                 SqlT(c.Position),
+                                 SqlT(c.Telephone),
+                                 SqlT(c.Mobile),
+                                 SqlT(c.Email),
+                                 SqlT(c.QQ),
+                                 SqlT(c.Msn)}
                          .join(QLatin1Char(',')) +
                      QStringLiteral(")");
     return batch;
@@ -130,8 +135,7 @@ TCustomerEditFrm::TCustomerEditFrm(QWidget* parent) : Tbaseform(parent) {
     ContactGrid = new TExcelGrid(this);
     ContactGrid->setObjectName(QStringLiteral("ContactGrid"));
     ContactGrid->SetColCount(kContactTitles.size());
-    for (int i = 0; i < kContactTitles.size(); ++i)
-        ContactGrid->Columns()[i].SetTitle(kContactTitles[i]);
+    for (int i = 0; i < kContactTitles.size(); ++i) ContactGrid->Columns()[i].SetTitle(kContactTitles[i]);
     ContactGrid->SetRowCount(5);
     ContactGrid->setMinimumHeight(150);
     layout->addWidget(ContactGrid);
@@ -156,19 +160,17 @@ bool TCustomerEditFrm::Say(const QString& text, const QString& caption, int icon
 void TCustomerEditFrm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     setWindowTitle(CustomType == 2 ? QStringLiteral("供应商资料") : QStringLiteral("客户资料"));
-    for (QWidget* w : termWidgets_)
-        w->setVisible(CustomType != 2);
+    for (QWidget* w : termWidgets_) w->setVisible(CustomType != 2);
     SetInputsReadOnly(ModiType == 3);
     BtnSubmit->setVisible(ModiType != 3);
     FormShow();
 }
 
 void TCustomerEditFrm::ClearallText() {
-    for (QLineEdit* e : {edtCode, edtName, edtweb, edtaddress, edtpostcode, edtman, edtphone, edtfax, edtbank,
-                         edtbankacount})
+    for (QLineEdit* e :
+         {edtCode, edtName, edtweb, edtaddress, edtpostcode, edtman, edtphone, edtfax, edtbank, edtbankacount})
         e->clear();
-    for (QPlainTextEdit* m : {edtbusiness, edtintroduct, edtmemo})
-        m->clear();
+    for (QPlainTextEdit* m : {edtbusiness, edtintroduct, edtmemo}) m->clear();
     ContactGrid->Clear();
     ContactGrid->SetRowCount(5);
 }
@@ -216,8 +218,7 @@ void TCustomerEditFrm::ShowCustomer(const TModelcustomer& m) {
         cbbzq->setCurrentIndex(0);
     else
         cbbzq->setEditText(QString::number(m.zq));
-    if (!m.CustomerGuid.isEmpty())
-        LoadContacts(m.CustomerGuid);
+    if (!m.CustomerGuid.isEmpty()) LoadContacts(m.CustomerGuid);
 }
 
 void TCustomerEditFrm::LoadContacts(const QString& guid) {
@@ -227,16 +228,13 @@ void TCustomerEditFrm::LoadContacts(const QString& guid) {
     for (int row = 0; row < contacts.size(); ++row) {
         const TModelCustomerMan& c = contacts[row];
         const QStringList cells = {c.Name, c.Position, c.Telephone, c.Mobile, c.Email, c.QQ, c.Msn};
-        for (int col = 0; col < cells.size(); ++col)
-            ContactGrid->SetCellText(col, row, cells[col]);
+        for (int col = 0; col < cells.size(); ++col) ContactGrid->SetCellText(col, row, cells[col]);
     }
 }
 
 void TCustomerEditFrm::SetInputsReadOnly(bool flag) {
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->setReadOnly(flag);
-    for (QPlainTextEdit* m : {edtbusiness, edtintroduct, edtmemo})
-        m->setReadOnly(flag);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->setReadOnly(flag);
+    for (QPlainTextEdit* m : {edtbusiness, edtintroduct, edtmemo}) m->setReadOnly(flag);
     ContactGrid->SetReadOnly(flag);
     LevelBox->setEnabled(!flag);
     cbbzq->setEnabled(!flag);
@@ -273,8 +271,7 @@ TModelcustomer TCustomerEditFrm::FromInputs() const {
 QList<TModelCustomerMan> TCustomerEditFrm::Contacts(const QString& companyGuid) const {
     QList<TModelCustomerMan> contacts;
     for (int row = 0; row < ContactGrid->RowCount(); ++row) {
-        if (ContactGrid->GetCellText(0, row).trimmed().isEmpty())
-            continue;
+        if (ContactGrid->GetCellText(0, row).trimmed().isEmpty()) continue;
         TModelCustomerMan c;
         c.ContactGUID = NewGuidText();
         c.CustomerGUID = companyGuid;
@@ -323,8 +320,8 @@ bool TCustomerEditFrm::BtnSubmitClick() {
             else
                 GetAllCustomer();
         } else {
-            if (!ExecBatchSql(CustomerModifyBatch(customer, edited, contacts, CurrentUserId,
-                                                  QDateTime::currentDateTime()))) {
+            if (!ExecBatchSql(
+                    CustomerModifyBatch(customer, edited, contacts, CurrentUserId, QDateTime::currentDateTime()))) {
                 Say(QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
                 return false;
             }

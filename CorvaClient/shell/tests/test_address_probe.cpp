@@ -62,14 +62,13 @@ TEST_P(AddressProbeTest, FindsTheAddressThatAnswers) {
     EXPECT_EQ(ConfigFile()->ReadString("LastIP", "unset"), "unset") << "only a login writes LastIP";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Order, AddressProbeTest,
-    ::testing::Values(ProbeCase{"remote_answers", kUp, kDown, "", nullptr, kUp},
-                      ProbeCase{"only_last_answers", kDown, kUp, "", nullptr, kUp},
-                      ProbeCase{"none_answers_without_key", kDown, kDown2, "", nullptr, kDown2},
-                      ProbeCase{"lookup_finds_it", kDown, kDown2, "K1", kUp, kUp},
-                      ProbeCase{"lookup_address_silent", kDown, kDown2, "K2", kDown2, kDown}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Order, AddressProbeTest,
+                         ::testing::Values(ProbeCase{"remote_answers", kUp, kDown, "", nullptr, kUp},
+                                           ProbeCase{"only_last_answers", kDown, kUp, "", nullptr, kUp},
+                                           ProbeCase{"none_answers_without_key", kDown, kDown2, "", nullptr, kDown2},
+                                           ProbeCase{"lookup_finds_it", kDown, kDown2, "K1", kUp, kUp},
+                                           ProbeCase{"lookup_address_silent", kDown, kDown2, "K2", kDown2, kDown}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(AddressProbeTest, FailingLookupLeavesTheAddressAndRaises) {
     RemoteServerIp = QLatin1String(kDown);

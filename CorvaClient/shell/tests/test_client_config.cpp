@@ -26,11 +26,13 @@ struct ConfigCase {
 const ConfigCase kCases[] = {
     {"missing file", nullptr, "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink", false, false},
     {"empty file", "", "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink", false, false},
-    {"port not a number", "[System]\nRemotePort=abc\n", "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink", false, false},
-    {"close to tray 2", "[System]\nClose2Hide=2\nQuotePrompt=0\n", "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink",
-     true, false},
+    {"port not a number", "[System]\nRemotePort=abc\n", "127.0.0.1", 8889, "127.0.0.1", "", "VarunoCorvalink", false,
+     false},
+    {"close to tray 2", "[System]\nClose2Hide=2\nQuotePrompt=0\n", "127.0.0.1", 8889, "127.0.0.1", "",
+     "VarunoCorvalink", true, false},
     {"every key, other case",
-     "[system]\nremoteip=10.1.2.3\nREMOTEPORT=9000\nLastIP=10.1.2.4\nSn=K-1\nAppTitle=店\nquoteprompt=1\nallowplainhttp=1\n",
+     "[system]\nremoteip=10.1.2.3\nREMOTEPORT=9000\nLastIP=10.1.2.4\nSn=K-1\nAppTitle=店\nquoteprompt="
+     "1\nallowplainhttp=1\n",
      "10.1.2.3", 9000, "10.1.2.4", "K-1", "店", false, true, true},
 };
 
@@ -41,8 +43,7 @@ TEST_P(ClientConfigTest, ReadsKeysIntoLoginState) {
     CloseConfigFile();
     const std::string path = shell::ConfigFilePath();
     std::filesystem::remove(path);
-    if (c.content)
-        svctest::PutFile(path, rd::AnsiFromUtf8(c.content));  // the file is in the ANSI code page
+    if (c.content) svctest::PutFile(path, rd::AnsiFromUtf8(c.content));  // the file is in the ANSI code page
     TCFGer& config = OpenConfigFile(path);
     const QString title = shell::LoadClientConfig(config);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path))) << "opening creates the file";
@@ -58,15 +59,12 @@ TEST_P(ClientConfigTest, ReadsKeysIntoLoginState) {
     EXPECT_EQ(shell::Settings().loginKey, "zk70926153") << "the built-in login key is the default";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ClientConfigTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.label;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
-
+INSTANTIATE_TEST_SUITE_P(Files, ClientConfigTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.label;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 }  // namespace
 
@@ -83,8 +81,8 @@ TEST_F(OptionKeysTest, WrittenAsOneAndZeroAndReadBack) {
     QFile file(QString::fromStdString(shell::ConfigFilePath()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    for (const char* line : {"LackStockPrompt=1", "QuotePrompt=0", "RecvMoneyPrompt=0", "PayMoneyPrompt=1",
-                             "Close2Hide=0", "CachStock=1"})
+    for (const char* line :
+         {"LackStockPrompt=1", "QuotePrompt=0", "RecvMoneyPrompt=0", "PayMoneyPrompt=1", "Close2Hide=0", "CachStock=1"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
     LackStockPrompt = PayMoneyPrompt = CachStock = false;
     shell::LoadClientConfig(OpenConfigFile(shell::ConfigFilePath()));

@@ -114,8 +114,7 @@ protected:
         ShellTest::SetUp();
         LogIn();
         helper->SetOnSend([this](const rd::SentRequest& r) {
-            for (const auto& t : r.texts)
-                sent << QString::fromStdString(t);
+            for (const auto& t : r.texts) sent << QString::fromStdString(t);
         });
         form = std::make_unique<TSetupForm>();
     }
@@ -127,8 +126,7 @@ protected:
     QStringList Statements() const {
         QStringList s;
         for (const QString& t : sent)
-            if (!t.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
-                s << t;
+            if (!t.startsWith(QLatin1String("select"), Qt::CaseInsensitive)) s << t;
         return s;
     }
     QStringList sent;
@@ -145,13 +143,12 @@ TEST_F(SetupFormTest, SystemSaveSendsItsStatementsAndStoresTheOptions) {
     form->findChild<QCheckBox*>(QStringLiteral("chkquote"))->setChecked(true);
     sent.clear();
     form->btnsysClick();
-    EXPECT_EQ(Statements(),
-              QStringList({"Update printset set setvalue='XS''A' where setname='OrderSellSign'",
-                           "Update printset set setvalue='RK' where setname='OrderBuySign'",
-                           "Update printset set setvalue=1 where setname='Sellordertype'",
-                           "Update printset set setvalue=0 where setname='Buyordertype'",
-                           "Update printset set setvalue=8 where setname='buyprintsrows'",
-                           "Update printset set setvalue=6 where setname='sellprintrows'"}))
+    EXPECT_EQ(Statements(), QStringList({"Update printset set setvalue='XS''A' where setname='OrderSellSign'",
+                                         "Update printset set setvalue='RK' where setname='OrderBuySign'",
+                                         "Update printset set setvalue=1 where setname='Sellordertype'",
+                                         "Update printset set setvalue=0 where setname='Buyordertype'",
+                                         "Update printset set setvalue=8 where setname='buyprintsrows'",
+                                         "Update printset set setvalue=6 where setname='sellprintrows'"}))
         << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(SellOrderCodeMode, 1);
     EXPECT_EQ(BuyPrintRows, 8);
@@ -170,7 +167,8 @@ TEST_F(SetupFormTest, CompanySaveKeepsTheStoredCreditCheck) {
     EXPECT_EQ(Text("select CompanyName from Companys"), QStringLiteral("New Co."));
     EXPECT_EQ(Count("select count(*) from Companys where chkxingyong=1"), 1);
     EXPECT_EQ(CompanyProfile.CompanyName, QStringLiteral("New Co."));
-    EXPECT_EQ(Text("select NewData from OperationLog where OperateName='编辑公司信息'"), QStringLiteral(",New Co.,,,,,"));
+    EXPECT_EQ(Text("select NewData from OperationLog where OperateName='编辑公司信息'"),
+              QStringLiteral(",New Co.,,,,,"));
 }
 
 // Typed text reaches the database as typed, also when it looks like a
@@ -212,8 +210,7 @@ TEST_F(SetupFormTest, TheCurrencyGridShowsItsTitlesAndHidesTheKey) {
     auto* grid = form->findChild<QTableView*>(QStringLiteral("gridrecv"));
     QStringList shown;
     for (int i = 0; i < grid->model()->columnCount(); ++i)
-        if (!grid->isColumnHidden(i))
-            shown << grid->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!grid->isColumnHidden(i)) shown << grid->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(shown, QStringList({"货币名称", "字母代码", "汇率", "是否启用", "显示顺序", "创建时间", "更新时间"}));
 }
 
@@ -242,7 +239,8 @@ TEST_P(CurrencyInputTest, ValidatesAndStores) {
         EXPECT_EQ(Count("select count(*) from Currency"), 0);
     } else {
         EXPECT_TRUE(messages.isEmpty());
-        EXPECT_EQ(Text("select convert(varchar(20),Rate) from Currency where CurrencyCode='USD'"), QStringLiteral("0.5000"));
+        EXPECT_EQ(Text("select convert(varchar(20),Rate) from Currency where CurrencyCode='USD'"),
+                  QStringLiteral("0.5000"));
         EXPECT_EQ(form->findChild<QTableView*>(QStringLiteral("gridrecv"))->model()->rowCount(), 1);
     }
 }
@@ -274,8 +272,8 @@ namespace {
 
 TEST_F(SetupFormTest, RowCountThatIsNotANumberStopsTheSaveBeforeItsStatement) {
     Exec("delete from printset");
-    for (const char* name : {"OrderSellSign", "OrderBuySign", "Sellordertype", "Buyordertype", "buyprintsrows",
-                             "sellprintrows"})
+    for (const char* name :
+         {"OrderSellSign", "OrderBuySign", "Sellordertype", "Buyordertype", "buyprintsrows", "sellprintrows"})
         Exec(std::string("insert into printset(setname,setvalue) values('") + name + "','6')");
     form->show();
     form->tmrsetupTimer();

@@ -19,8 +19,7 @@ class FirstLoginTest : public shelltest::ShellTest {};
 
 void SaveShot(QWidget* widget, const char* name) {
     const QByteArray dir = qgetenv("CORVA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
+    if (dir.isEmpty()) return;
     QCoreApplication::processEvents();
     widget->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
@@ -29,8 +28,7 @@ TEST_F(FirstLoginTest, AdminReachesTheMainWindowWithEveryRibbonTab) {
     TMainForm form;
     modal = [](QWidget* w) {
         auto* dialog = qobject_cast<TLoginForm*>(w);
-        if (!dialog)
-            return int(QDialog::Rejected);
+        if (!dialog) return int(QDialog::Rejected);
         dialog->show();
         dialog->findChild<QLineEdit*>(QStringLiteral("Uname_edit"))->setText(QStringLiteral("admin"));
         dialog->findChild<QLineEdit*>(QStringLiteral("Upass_edit"))->setText(QStringLiteral("admin"));

@@ -20,7 +20,8 @@
 
 namespace {
 
-const QString kWrongPassword = QStringLiteral("账号或密码错误，请重试\r如果是第一次安装，请安装完成后\r重新启动一次电脑");
+const QString kWrongPassword =
+    QStringLiteral("账号或密码错误，请重试\r如果是第一次安装，请安装完成后\r重新启动一次电脑");
 
 class LoginLoopTest : public shelltest::ShellTest {
 protected:
@@ -29,8 +30,7 @@ protected:
         form = std::make_unique<TMainForm>();
         modal = [this](QWidget* w) {
             auto* dialog = qobject_cast<TLoginForm*>(w);
-            if (!dialog || attempts.empty())
-                return int(QDialog::Rejected);
+            if (!dialog || attempts.empty()) return int(QDialog::Rejected);
             auto [user, password] = attempts.front();
             attempts.pop_front();
             dialog->findChild<QLineEdit*>(QStringLiteral("Uname_edit"))->setText(user);
@@ -44,8 +44,7 @@ protected:
         ShellTest::TearDown();
     }
     void Try(int times, const QString& user, const QString& password) {
-        for (int i = 0; i < times; ++i)
-            attempts.emplace_back(user, password);
+        for (int i = 0; i < times; ++i) attempts.emplace_back(user, password);
     }
     std::deque<std::pair<QString, QString>> attempts;
     bool remember = false;
@@ -160,7 +159,8 @@ struct BindingCase {
 class ComputerBindingTest : public LoginLoopTest, public ::testing::WithParamInterface<BindingCase> {};
 
 TEST_P(ComputerBindingTest, BoundAccountLogsInOnlyFromItsComputer) {
-    const QString computer = GetParam().thisComputer ? QString::fromStdString(GetMacAddressText()) : QStringLiteral("00-11-22");
+    const QString computer =
+        GetParam().thisComputer ? QString::fromStdString(GetMacAddressText()) : QStringLiteral("00-11-22");
     AddUser(QStringLiteral("binder"), QStringLiteral("pw"), 0, 2, computer);
     Try(1, QStringLiteral("binder"), QStringLiteral("pw"));
     form->LoginLoop();

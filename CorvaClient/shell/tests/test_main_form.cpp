@@ -49,23 +49,20 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        for (const auto& [cls, caption] : kTabWindows)
-            shell::ModuleRegistry::Unregister(QLatin1String(cls));
+        for (const auto& [cls, caption] : kTabWindows) shell::ModuleRegistry::Unregister(QLatin1String(cls));
         shell::ModuleRegistry::Unregister(QStringLiteral("TMoneyNeedFrm"));
         ShellTest::TearDown();
     }
     QStringList VisibleTabs() const {
         QStringList tabs;
         for (int i = 0; i < form->Formpage()->count(); ++i)
-            if (form->Formpage()->isTabVisible(i))
-                tabs << form->Formpage()->tabText(i);
+            if (form->Formpage()->isTabVisible(i)) tabs << form->Formpage()->tabText(i);
         return tabs;
     }
     QString CurrentTab() const { return form->Formpage()->tabText(form->Formpage()->currentIndex()); }
     QStringList Labels(const char* box) const {
         QStringList texts;
-        for (QLabel* label : form->ReminderBox(QLatin1String(box))->findChildren<QLabel*>())
-            texts << label->text();
+        for (QLabel* label : form->ReminderBox(QLatin1String(box))->findChildren<QLabel*>()) texts << label->text();
         return texts;
     }
     // One model short of stock, its reminder shown and clicked.
@@ -102,8 +99,7 @@ class TabCloseTest : public MainFormTest, public ::testing::WithParamInterface<C
 
 TEST_P(TabCloseTest, ClosingHidesTheTabAndShowsItsNeighbour) {
     const CloseCase& c = GetParam();
-    for (const char* action : c.open)
-        form->RunAction(QLatin1String(action));
+    for (const char* action : c.open) form->RunAction(QLatin1String(action));
     form->Formpage()->setCurrentIndex(c.close);
     form->FormpageClose(c.close);
     EXPECT_EQ(CurrentTab(), QString::fromUtf8(c.active));
@@ -130,9 +126,9 @@ TEST_F(MainFormTest, ClosedTabComesBackWithTheSameWindow) {
 
 TEST_F(MainFormTest, EveryRibbonTabIsThereAndActionsWithoutWindowAreDisabled) {
     QStringList tabs;
-    for (int i = 0; i < form->Ribbon()->count(); ++i)
-        tabs << form->Ribbon()->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"库存", "询报价", "采购入库", "销售出库", "我的客户", "我的供应商", "财务资金", "系统", "办公OA"}));
+    for (int i = 0; i < form->Ribbon()->count(); ++i) tabs << form->Ribbon()->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"库存", "询报价", "采购入库", "销售出库", "我的客户", "我的供应商", "财务资金", "系统",
+                                 "办公OA"}));
     EXPECT_TRUE(form->Action(QStringLiteral("actStockQry"))->isEnabled());
     EXPECT_TRUE(form->Action(QStringLiteral("actSystemSet"))->isEnabled());
     EXPECT_TRUE(form->Action(QStringLiteral("actSystemPwd"))->isEnabled());
@@ -279,7 +275,8 @@ TEST_F(MainFormTest, StockReminderOpensTheStockQueryOnItsModel) {
     ClickTheOnlyShortageReminder();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
-    auto* memo = form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
+    auto* memo =
+        form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("LM358"));
 }
 
@@ -289,9 +286,8 @@ namespace {
 
 TEST_F(MainFormTest, FailingWindowIsLoggedOnceAndShowsNothing) {
     const std::string marker = "window failed " + std::to_string(QDateTime::currentMSecsSinceEpoch());
-    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [marker](QWidget*) -> QWidget* {
-        throw std::runtime_error(marker);
-    });
+    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"),
+                                    [marker](QWidget*) -> QWidget* { throw std::runtime_error(marker); });
     form->Action(QStringLiteral("actStockQry"))->trigger();
     QFile log(QString::fromStdString(GetAppDirectory()) + QStringLiteral("mylog.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -24,7 +24,8 @@ class ModuleSetupTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        shell::ModuleRegistry::Register(QStringLiteral("TOrder_AddSellForm"), [](QWidget*) { return new EntryWindow(); });
+        shell::ModuleRegistry::Register(QStringLiteral("TOrder_AddSellForm"),
+                                        [](QWidget*) { return new EntryWindow(); });
         LogIn();
         form = std::make_unique<TMainForm>();
         form->ApplyActionRights();

@@ -9,8 +9,12 @@
 
 namespace {
 
-std::string Md5(const std::string& bytes) { return MD5DigestToHex(MD5OfBytes(bytes)); }
-std::string B64(const std::string& bytes) { return QByteArray::fromStdString(bytes).toBase64().toStdString(); }
+std::string Md5(const std::string& bytes) {
+    return MD5DigestToHex(MD5OfBytes(bytes));
+}
+std::string B64(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes).toBase64().toStdString();
+}
 
 class PrintTemplateTest : public shelltest::ShellTest {
 protected:
@@ -22,8 +26,7 @@ protected:
         shell::Reports().DesignReport = [this](const QString& path) {
             designedPath = path;
             QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                seenByDesigner = file.readAll().toStdString();
+            if (file.open(QIODevice::ReadOnly)) seenByDesigner = file.readAll().toStdString();
             if (saveAs) {
                 QFile out(path);
                 ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

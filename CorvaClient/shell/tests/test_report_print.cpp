@@ -21,10 +21,18 @@ namespace {
 const char* kWaybill =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><PageSet><PageSize>69</PageSize><PageHeight>127</PageHeight>"
     "<PageWidth>230</PageWidth></PageSet><XmlTitle><Height>300</Height><Childs>"
-    "<Child CtrlType=\"StaticText\"><Name>MycompanyName</Name><Left>10</Left><Top>10</Top><Width>300</Width><Height>20</Height></Child>"
-    "<Child CtrlType=\"StaticText\"><Name>Customer</Name><Left>10</Left><Top>40</Top><Width>300</Width><Height>20</Height></Child>"
-    "<Child CtrlType=\"StaticText\"><Name>CustomerAddress</Name><Left>10</Left><Top>70</Top><Width>300</Width><Height>20</Height></Child>"
-    "<Child CtrlType=\"MultiText\"><Name>Remark</Name><Left>10</Left><Top>100</Top><Width>300</Width><Height>60</Height><AutoSize>0</AutoSize></Child>"
+    "<Child "
+    "CtrlType=\"StaticText\"><Name>MycompanyName</Name><Left>10</Left><Top>10</Top><Width>300</Width><Height>20</"
+    "Height></Child>"
+    "<Child "
+    "CtrlType=\"StaticText\"><Name>Customer</Name><Left>10</Left><Top>40</Top><Width>300</Width><Height>20</Height></"
+    "Child>"
+    "<Child "
+    "CtrlType=\"StaticText\"><Name>CustomerAddress</Name><Left>10</Left><Top>70</Top><Width>300</Width><Height>20</"
+    "Height></Child>"
+    "<Child "
+    "CtrlType=\"MultiText\"><Name>Remark</Name><Left>10</Left><Top>100</Top><Width>300</Width><Height>60</"
+    "Height><AutoSize>0</AutoSize></Child>"
     "</Childs></XmlTitle></Root>";
 
 class ReportPrintTest : public shelltest::ShellTest {
@@ -42,8 +50,7 @@ protected:
                 box->done(QMessageBox::Ok);
             } else if (auto* dialog = qobject_cast<QDialog*>(modalWidget);
                        dialog && dialog->objectName() == QLatin1String("DesignForm")) {
-                if (dialog->property("seen").toBool())
-                    return;
+                if (dialog->property("seen").toBool()) return;
                 dialog->setProperty("seen", true);
                 designerTitles << dialog->windowTitle();
                 if (onDesigner)
@@ -80,8 +87,7 @@ protected:
 };
 
 TEST_F(ReportPrintTest, WaybillIsPrintedWithItsData) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "poppler-utils missing";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     const QString pdf = ClientFolder() + QStringLiteral("waybill.pdf");
     qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
     const QString templatePath = ClientFolder() + QStringLiteral("sf.xml");
@@ -99,14 +105,15 @@ TEST_F(ReportPrintTest, WaybillIsPrintedWithItsData) {
 
 TEST_F(ReportPrintTest, DesignedTemplateOpensInTheDesignerAndPreviewsWithData) {
     const QByteArray definition = kWaybill;
-    Exec("insert into PrintTemplate(PrintItem,Template,MD5) values('SellOrder','" + definition.toBase64().toStdString() +
-         "','0')");
+    Exec("insert into PrintTemplate(PrintItem,Template,MD5) values('SellOrder','" +
+         definition.toBase64().toStdString() + "','0')");
     form->DesignPrintTemplate(QStringLiteral("SellOrder"));
     EXPECT_EQ(designerTitles, QStringList{QStringLiteral("打印设计")});
     const QString path = ClientFolder() + QStringLiteral("SellOrder.xml");
     const QString content = ClientFolder() + QStringLiteral("sell.xml");
-    svctest::PutFile(content.toStdString(),
-                     "<Root><Customer>华联</Customer><Records><Record><pmodel>LM358</pmodel></Record></Records></Root>");
+    svctest::PutFile(
+        content.toStdString(),
+        "<Root><Customer>华联</Customer><Records><Record><pmodel>LM358</pmodel></Record></Records></Root>");
     shell::ReportPreview(path, QStringLiteral("pmodel;pproduct"), content);
     EXPECT_EQ(previewPages, QStringList{QStringLiteral("第 1 / 1 页")});
     EXPECT_TRUE(libraryBoxes.isEmpty()) << libraryBoxes.join(QLatin1Char(';')).toStdString();
@@ -115,8 +122,7 @@ TEST_F(ReportPrintTest, DesignedTemplateOpensInTheDesignerAndPreviewsWithData) {
 // A change saved in the designer reaches the stored template and the
 // printed document.
 TEST_F(ReportPrintTest, ASavedDesignPrintsWithTheChange) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "poppler-utils missing";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     Exec("insert into PrintTemplate(PrintItem,Template,MD5) values('SellOrder','" +
          QByteArray(kWaybill).toBase64().toStdString() + "','0')");
     onDesigner = [](QDialog* designer) {

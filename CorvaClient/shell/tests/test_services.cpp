@@ -36,7 +36,9 @@ TEST_F(MainServicesTest, WaybillDataFileCarriesProfileArgumentsAndDate) {
     const QString templatePath = ClientFolder() + QStringLiteral("sf.xml");
     svctest::PutFile(templatePath.toStdString(), "<report/>");
     QStringList printed;
-    shell::Reports().ReportPrint = [&](const QString& a, const QString& b, const QString& c) { printed << a << b << c; };
+    shell::Reports().ReportPrint = [&](const QString& a, const QString& b, const QString& c) {
+        printed << a << b << c;
+    };
     form->PrintExpress(QStringLiteral("客户A"), QStringLiteral("Li"), QStringLiteral("Road 1"), QStringLiteral("123"),
                        templatePath, QStringLiteral("100.00"), QStringLiteral("壹佰元整"), QString());
     const QString dataPath = ClientFolder() + QStringLiteral("expresspro.xml");

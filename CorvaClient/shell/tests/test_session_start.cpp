@@ -87,7 +87,8 @@ TEST_F(SessionStartTest, SchemaBatchAddsWhatAnOlderDatabaseLacks) {
     TMainForm* f = form.get();
     ASSERT_TRUE(f->ExecBatchSql(shell::SchemaUpgradeBatch()));
     EXPECT_EQ(Count("select count(*) from sysobjects where name='Gonggao'"), 1);
-    EXPECT_EQ(Count("select count(*) from syscolumns where id=object_id('DingSellOrderDetail') and name='CustomNum'"), 1);
+    EXPECT_EQ(Count("select count(*) from syscolumns where id=object_id('DingSellOrderDetail') and name='CustomNum'"),
+              1);
     Exec("insert into Gonggao(Content,Createtime) values('notice',getdate())");
     EXPECT_EQ(Count("select count(*) from Gonggao"), 1);
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Md5(const std::string& bytes) { return MD5DigestToHex(MD5OfBytes(bytes)); }
+std::string Md5(const std::string& bytes) {
+    return MD5DigestToHex(MD5OfBytes(bytes));
+}
 
 class UpdateCheckTest : public shelltest::ShellTest {
 protected:
@@ -34,8 +36,7 @@ protected:
                           "<RemoteLocation>http://example.invalid/client/</RemoteLocation><Title>T</Title><Files>";
         for (const auto& [name, content] : files) {
             std::string md5 = Md5(content);
-            if (lowerCase)
-                md5 = QString::fromStdString(md5).toLower().toStdString();
+            if (lowerCase) md5 = QString::fromStdString(md5).toLower().toStdString();
             xml += "<File><Path>" + name + "</Path><MD5>" + md5 + "</MD5><Size>" + std::to_string(content.size()) +
                    "</Size></File>";
         }
@@ -45,8 +46,7 @@ protected:
     QString ListPath() const { return ClientFolder() + QStringLiteral("Update.xml"); }
     QStringList ListedPaths() {
         QFile file(ListPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<no file>")};
+        if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<no file>")};
         QDomDocument doc;
         doc.setContent(file.readAll());
         QStringList paths;
@@ -139,7 +139,8 @@ TEST_F(UpdateCheckTest, AnswerDecidesWhetherTheUpdaterStarts) {
 
     const QString marker = ClientFolder() + QStringLiteral("started");
     Local("Update", "#!/bin/sh\necho \"$1\" > '" + marker.toStdString() + "'\n");
-    QFile::setPermissions(ClientFolder() + QStringLiteral("Update"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(ClientFolder() + QStringLiteral("Update"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     answers = {true};
     EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), -1);
     EXPECT_TRUE(QFile::exists(ClientFolder() + QStringLiteral("Update1"))) << "the copy is what runs";

@@ -69,19 +69,23 @@ Tchoseexpressfrm::Tchoseexpressfrm(QWidget* parent) : Tbaseform(parent) {
 
     connect(edtamount, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.trimmed().isEmpty())
-            edtbigamount->setText(QString::fromStdString(MoneyToChineseCapital(StrToFloatOrZero(text.trimmed().toStdString()))));
+            edtbigamount->setText(
+                QString::fromStdString(MoneyToChineseCapital(StrToFloatOrZero(text.trimmed().toStdString()))));
     });
     connect(ok, &QPushButton::clicked, this, &Tchoseexpressfrm::btnokClick);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(add, &QPushButton::clicked, this, [this] {
-        AddTemplate(QInputDialog::getText(this, QStringLiteral("新增快递单模板"), QStringLiteral("请输入新模板的名称")));
+        AddTemplate(
+            QInputDialog::getText(this, QStringLiteral("新增快递单模板"), QStringLiteral("请输入新模板的名称")));
     });
     connect(modify, &QPushButton::clicked, this, &Tchoseexpressfrm::EditTemplate);
     connect(remove, &QPushButton::clicked, this, &Tchoseexpressfrm::DeleteTemplate);
     LoadTemplates();
 }
 
-QString Tchoseexpressfrm::Folder() const { return shell::ProgramFolder() + QStringLiteral("express/"); }
+QString Tchoseexpressfrm::Folder() const {
+    return shell::ProgramFolder() + QStringLiteral("express/");
+}
 
 bool Tchoseexpressfrm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
     return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
@@ -96,13 +100,11 @@ void Tchoseexpressfrm::LoadTemplates() {
     }
     cbb1->clear();
     cbb1->addItems(QDir(Folder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
-    if (cbb1->count() > 0)
-        cbb1->setCurrentIndex(0);
+    if (cbb1->count() > 0) cbb1->setCurrentIndex(0);
 }
 
 bool Tchoseexpressfrm::btnokClick() {
-    if (cbb1->count() == 0)
-        return false;
+    if (cbb1->count() == 0) return false;
     modename = Folder() + cbb1->currentText();
     if (!MainServices()) {
         Say(QStringLiteral("快递单无法打印"), QStringLiteral("错误"), int(shell::MsgIcon::Error));
@@ -110,7 +112,7 @@ bool Tchoseexpressfrm::btnokClick() {
     }
     try {
         MainServices()->PrintExpress(edtName->text(), EdtMan->text(), edtaddress->text(), EdtTel->text(), modename,
-                               edtamount->text(), edtbigamount->text(), edtremark->text());
+                                     edtamount->text(), edtbigamount->text(), edtremark->text());
     } catch (const std::exception& e) {
         WriteDailyLog(e.what());
         Say(QString::fromStdString(e.what()), QStringLiteral("错误"), int(shell::MsgIcon::Error));
@@ -121,8 +123,7 @@ bool Tchoseexpressfrm::btnokClick() {
 }
 
 bool Tchoseexpressfrm::AddTemplate(const QString& name) {
-    if (name.trimmed().isEmpty())
-        return false;
+    if (name.trimmed().isEmpty()) return false;
     if (!IsPlainTemplateName(name)) {
         Say(QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), int(shell::MsgIcon::Warning));
         return false;
@@ -138,13 +139,11 @@ bool Tchoseexpressfrm::AddTemplate(const QString& name) {
 }
 
 void Tchoseexpressfrm::EditTemplate() {
-    if (cbb1->count() > 0)
-        shell::DesignReport(Folder() + cbb1->currentText());
+    if (cbb1->count() > 0) shell::DesignReport(Folder() + cbb1->currentText());
 }
 
 bool Tchoseexpressfrm::DeleteTemplate() {
-    if (cbb1->count() == 0)
-        return false;
+    if (cbb1->count() == 0) return false;
     if (cbb1->count() == 1) {
         Say(QStringLiteral("请至少保留一份模板"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
         return false;
@@ -160,18 +159,42 @@ bool Tchoseexpressfrm::DeleteTemplate() {
     return true;
 }
 
-QString Tchoseexpressfrm::CustomerName() const { return edtName->text(); }
-void Tchoseexpressfrm::SetCustomerName(const QString& v) { edtName->setText(v); }
-QString Tchoseexpressfrm::Linkman() const { return EdtMan->text(); }
-void Tchoseexpressfrm::SetLinkman(const QString& v) { EdtMan->setText(v); }
-QString Tchoseexpressfrm::Tel() const { return EdtTel->text(); }
-void Tchoseexpressfrm::SetTel(const QString& v) { EdtTel->setText(v); }
-QString Tchoseexpressfrm::Address() const { return edtaddress->text(); }
-void Tchoseexpressfrm::SetAddress(const QString& v) { edtaddress->setText(v); }
-QString Tchoseexpressfrm::Amount() const { return edtamount->text(); }
-void Tchoseexpressfrm::SetAmount(const QString& v) { edtamount->setText(v); }
-QString Tchoseexpressfrm::Remark() const { return edtremark->text(); }
-void Tchoseexpressfrm::SetRemark(const QString& v) { edtremark->setText(v); }
+QString Tchoseexpressfrm::CustomerName() const {
+    return edtName->text();
+}
+void Tchoseexpressfrm::SetCustomerName(const QString& v) {
+    edtName->setText(v);
+}
+QString Tchoseexpressfrm::Linkman() const {
+    return EdtMan->text();
+}
+void Tchoseexpressfrm::SetLinkman(const QString& v) {
+    EdtMan->setText(v);
+}
+QString Tchoseexpressfrm::Tel() const {
+    return EdtTel->text();
+}
+void Tchoseexpressfrm::SetTel(const QString& v) {
+    EdtTel->setText(v);
+}
+QString Tchoseexpressfrm::Address() const {
+    return edtaddress->text();
+}
+void Tchoseexpressfrm::SetAddress(const QString& v) {
+    edtaddress->setText(v);
+}
+QString Tchoseexpressfrm::Amount() const {
+    return edtamount->text();
+}
+void Tchoseexpressfrm::SetAmount(const QString& v) {
+    edtamount->setText(v);
+}
+QString Tchoseexpressfrm::Remark() const {
+    return edtremark->text();
+}
+void Tchoseexpressfrm::SetRemark(const QString& v) {
+    edtremark->setText(v);
+}
 
 static shell::ModuleRegistration registration(QStringLiteral("Tchoseexpressfrm"),
                                               [](QWidget* owner) { return new Tchoseexpressfrm(owner); });

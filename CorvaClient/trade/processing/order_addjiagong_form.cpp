@@ -45,7 +45,9 @@ const char* const kJiagongFields =
     "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"
     "PayMentTaxamount;Pmemo";
 
-QDateTime AtDate(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+QDateTime AtDate(const QDate& date) {
+    return QDateTime(date, QTime(0, 0));
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent)
     FormCreate();
     edtordernum = AddEdit("edtordernum", QStringLiteral("销售单号："));
     edtSellDate = AddDate("edtSellDate", QStringLiteral("出库日期："));
-    Edtstatus = AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
+    Edtstatus =
+        AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
     edtreleaseType = AddCombo("edtreleaseType", QStringLiteral("交货方式："),
                               {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运")}, true);
     edtSendman = AddCombo("edtSendman", QStringLiteral("交货员："), {}, true);
@@ -70,14 +73,12 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent)
     EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
     EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
     edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
-    Boxpaytype = AddCombo("Boxpaytype", QStringLiteral("收款方式："),
-                          {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"),
-                           QStringLiteral("其他")},
-                          false);
-    BoxMoneyType = AddCombo("BoxMoneyType", QStringLiteral("收款币种："),
-                            {QStringLiteral("人民币"), QStringLiteral("美元"), QStringLiteral("港元"),
-                             QStringLiteral("其他")},
-                            false);
+    Boxpaytype = AddCombo(
+        "Boxpaytype", QStringLiteral("收款方式："),
+        {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"), QStringLiteral("其他")}, false);
+    BoxMoneyType = AddCombo(
+        "BoxMoneyType", QStringLiteral("收款币种："),
+        {QStringLiteral("人民币"), QStringLiteral("美元"), QStringLiteral("港元"), QStringLiteral("其他")}, false);
     EdtPayed = AddEdit("EdtPayed", QStringLiteral("已收款："), true);
     EdtRate = AddEdit("EdtRate", QStringLiteral("税率："), true);
     EdtFreight = AddEdit("EdtFreight", QStringLiteral("客户承担运费："), true);
@@ -96,8 +97,7 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent)
     QPushButton* close = AddButton("BtnClose", QStringLiteral("关闭"));
     connect(submit, &QPushButton::clicked, this, &TOrder_AddJiagongForm::BtnSubmitClick);
     connect(close, &QPushButton::clicked, this, [this] {
-        if (LineCount() > 0 &&
-            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
+        if (LineCount() > 0 && !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
             return;
         this->close();
     });
@@ -114,8 +114,7 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent)
 
 void TOrder_AddJiagongForm::showEvent(QShowEvent* event) {
     ShellOrderEntryForm::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     FormShow();
     QTimer::singleShot(50, this, &TOrder_AddJiagongForm::PrepareNew);
@@ -123,21 +122,17 @@ void TOrder_AddJiagongForm::showEvent(QShowEvent* event) {
 
 void TOrder_AddJiagongForm::PrepareNew() {
     MakeCode(edtordernum);
-    for (QDateEdit* d : {edtSellDate, edtOrderdate, EdtDeliverdate, RecvMoneyDate})
-        d->setDate(QDate::currentDate());
+    for (QDateEdit* d : {edtSellDate, edtOrderdate, EdtDeliverdate, RecvMoneyDate}) d->setDate(QDate::currentDate());
     edtSeller->setCurrentIndex(edtSeller->findText(CurrentUserName));
 }
 
 void TOrder_AddJiagongForm::CustomerLookup() {
     const QString code = EdtCode->text().trimmed();
-    if (code.isEmpty())
-        return;
+    if (code.isEmpty()) return;
     try {
-        if (CustomerList.IsEmpty())
-            GetAllCustomer();
+        if (CustomerList.IsEmpty()) GetAllCustomer();
         const TModelcustomer* c = CustomerList.Find(code);
-        if (!c)
-            return;
+        if (!c) return;
         ShowCompany(*c, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
@@ -155,8 +150,7 @@ void TOrder_AddJiagongForm::FillFromPick(int row, const LineValues& stock, bool 
         SetLineText(row, QString::fromLatin1(f), stock.value(QString::fromLatin1(f)));
     SetLineText(row, QStringLiteral("psellprice"), stock.value("pprice"));
     SetLineText(row, QStringLiteral("pquantity"), QStringLiteral("1"));
-    if (pmodelgrid->RowCount() <= row + 1 && pmodelgrid->RowCount() < kMaxLines)
-        pmodelgrid->AddRow();
+    if (pmodelgrid->RowCount() <= row + 1 && pmodelgrid->RowCount() < kMaxLines) pmodelgrid->AddRow();
 }
 
 void TOrder_AddJiagongForm::CalcTotal() {
@@ -212,12 +206,10 @@ bool TOrder_AddJiagongForm::Save() {
                         {edtordernum, QStringLiteral("销售单号必须输入")}}))
         return false;
     try {
-        if (!MakeCode(edtordernum))
-            return false;
+        if (!MakeCode(edtordernum)) return false;
         int skipped = 0;
         TModelSellOrderEx order = BuildOrder(skipped);
-        if (!ConfirmSave(order.Stocks.size(), skipped))
-            return false;
+        if (!ConfirmSave(order.Stocks.size(), skipped)) return false;
         if (!StoreNewDocument(edtordernum, [&](const QStringList& guards) {
                 order.OrderCode = edtordernum->text();
                 return AddjiagongOrder(order, guards);
@@ -236,8 +228,7 @@ bool TOrder_AddJiagongForm::Save() {
 }
 
 void TOrder_AddJiagongForm::BtnSubmitClick() {
-    if (!Save())
-        return;
+    if (!Save()) return;
     PrintJiagong();
     modalResult = QDialog::Accepted;
     close();
@@ -246,26 +237,24 @@ void TOrder_AddJiagongForm::BtnSubmitClick() {
 corva::PrintDocument TOrder_AddJiagongForm::JiagongPrintData(int times) const {
     corva::PrintDocument doc;
     doc.head = CompanyHead(QString(), QString());
-    doc.head << PrintValues{
-        {"Customer", edtName->text()},
-        {"LinkMan", EdtMan->text()},
-        {"Phone", EdtTel->text()},
-        {"Fax", EdtFax->text()},
-        {"Address", edtaddress->text()},
-        {"OrderDate", edtOrderdate->date().toString(QStringLiteral("yyyy-MM-dd"))},
-        {"OrderCode", edtordernum->text()},
-        {"ReleaseType", edtreleaseType->currentText()},
-        {"Remark", RemarkText(Remark->toPlainText())},
-        {"BigAmount", QString::fromStdString(MoneyToChineseCapital(HeaderNumber(edtneed)))},
-        {"NumAmount", edtneed->text()},
-        {"CurrentReceive", EdtPayed->text()},
-        {"Cost", NumberText(HeaderNumber(EdtOthermoney) + HeaderNumber(EdtFreight))},
-        {"AddUserName", CurrentUserName},
-        {"Sendman", edtSendman->currentText()},
-        {"OrderTimes", OrderTimesText(times)}};
+    doc.head << PrintValues{{"Customer", edtName->text()},
+                            {"LinkMan", EdtMan->text()},
+                            {"Phone", EdtTel->text()},
+                            {"Fax", EdtFax->text()},
+                            {"Address", edtaddress->text()},
+                            {"OrderDate", edtOrderdate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                            {"OrderCode", edtordernum->text()},
+                            {"ReleaseType", edtreleaseType->currentText()},
+                            {"Remark", RemarkText(Remark->toPlainText())},
+                            {"BigAmount", QString::fromStdString(MoneyToChineseCapital(HeaderNumber(edtneed)))},
+                            {"NumAmount", edtneed->text()},
+                            {"CurrentReceive", EdtPayed->text()},
+                            {"Cost", NumberText(HeaderNumber(EdtOthermoney) + HeaderNumber(EdtFreight))},
+                            {"AddUserName", CurrentUserName},
+                            {"Sendman", edtSendman->currentText()},
+                            {"OrderTimes", OrderTimesText(times)}};
     QList<LineValues> lines;
-    for (int row = 0; row < LineCount(); ++row)
-        lines << Line(row);
+    for (int row = 0; row < LineCount(); ++row) lines << Line(row);
     int rows = 0;
     doc.records = MergedRecords(lines, rows);
     doc.padding = std::max(0, 8 - rows);
@@ -282,11 +271,13 @@ bool TOrder_AddJiagongForm::PrintJiagong() {
                                          SqlT(EdtCode->text().trimmed()) + QStringLiteral(" order by CustomerType"));
         // The count of a saved order is raised where it is stored.
         if (!id.isEmpty())
-            ExecAnSql(QStringLiteral("update customer set JiagongTimes=isnull(JiagongTimes,0)+1 where CustomerID=") + id);
+            ExecAnSql(QStringLiteral("update customer set JiagongTimes=isnull(JiagongTimes,0)+1 where CustomerID=") +
+                      id);
         const int times =
-            id.isEmpty() ? 1
-                         : std::max(1, QueryOneField(QStringLiteral("select JiagongTimes from customer where CustomerID=") + id)
-                                           .toInt());
+            id.isEmpty()
+                ? 1
+                : std::max(1, QueryOneField(QStringLiteral("select JiagongTimes from customer where CustomerID=") + id)
+                                  .toInt());
         return PrintDocument(QStringLiteral("JiagongOrder"), ProgramFolder() + QStringLiteral("JiagongOrder.xml"),
                              QString::fromLatin1(kJiagongFields), JiagongPrintData(times));
     } catch (const std::exception& e) {

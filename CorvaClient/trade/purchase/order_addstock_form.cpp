@@ -40,9 +40,12 @@ const QList<TOrderEntryForm::LineColumn> kBuyColumns = {
 };
 
 const char* const kBuyFields =
-    "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;PCostPrice;PayMentTaxamount;Pmemo";
+    "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;PCostPrice;PayMentTaxamount;"
+    "Pmemo";
 
-QDateTime AtDate(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+QDateTime AtDate(const QDate& date) {
+    return QDateTime(date, QTime(0, 0));
+}
 
 }  // namespace
 
@@ -93,12 +96,13 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : ShellOrderEntryForm(
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
 }
 
-void TOrder_addStockForm::ClearAllData() { TOrderEntryForm::ClearAllData(); }
+void TOrder_addStockForm::ClearAllData() {
+    TOrderEntryForm::ClearAllData();
+}
 
 void TOrder_addStockForm::showEvent(QShowEvent* event) {
     ShellOrderEntryForm::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     FormShow();
     if (opertype == OTAdd)
@@ -115,8 +119,7 @@ void TOrder_addStockForm::PrepareNew() {
 void TOrder_addStockForm::LoadStored() {
     try {
         TModelInstockEx order = GetBuyOrder(lastguid);
-        if (order.InStockGUID.isEmpty())
-            return;
+        if (order.InStockGUID.isEmpty()) return;
         OldInstockEx = order;
         Dispdata(order);
     } catch (const std::exception& e) {
@@ -145,25 +148,32 @@ void TOrder_addStockForm::Dispdata(const TModelInstockEx& value) {
     EdtMemo->setText(value.Remark);
     TOrderEntryForm::ClearAllData();
     for (const TModelInstockOrderDetail& d : value.Stocks)
-        AppendLine({{"pmodel", d.PModel}, {"pproductor", d.PProductor}, {"ppackage", d.PPackage},
-                    {"weight", NumberText(d.Weight)}, {"pproductdate", d.PProductDate},
-                    {"pcostprice", NumberText(d.PCostPrice)}, {"pprice", NumberText(d.PPrice)},
-                    {"storelocation", d.StoreLocation}, {"pmemo", d.PMemo}, {"packaging", d.Packaging},
-                    {"marking", d.Marking}, {"punit", d.Punit}, {"description", d.Description},
-                    {"description2", d.Description2}, {"description3", d.Description3},
+        AppendLine({{"pmodel", d.PModel},
+                    {"pproductor", d.PProductor},
+                    {"ppackage", d.PPackage},
+                    {"weight", NumberText(d.Weight)},
+                    {"pproductdate", d.PProductDate},
+                    {"pcostprice", NumberText(d.PCostPrice)},
+                    {"pprice", NumberText(d.PPrice)},
+                    {"storelocation", d.StoreLocation},
+                    {"pmemo", d.PMemo},
+                    {"packaging", d.Packaging},
+                    {"marking", d.Marking},
+                    {"punit", d.Punit},
+                    {"description", d.Description},
+                    {"description2", d.Description2},
+                    {"description3", d.Description3},
                     {"pquantity", NumberText(d.PQuantity)}});
     CalcTotal();
 }
 
 void TOrder_addStockForm::SupplierLookup() {
     const QString code = EdtCode->text().trimmed();
-    if (code.isEmpty())
-        return;
+    if (code.isEmpty()) return;
     try {
         const TModelcustomer supplier = GetCustomerByCode(code, 2);
         isnewcustomer = supplier.CustomerGuid.isEmpty();
-        if (isnewcustomer)
-            return;
+        if (isnewcustomer) return;
         ShowCompany(supplier, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
@@ -171,8 +181,7 @@ void TOrder_addStockForm::SupplierLookup() {
 }
 
 QString TOrder_addStockForm::PickListSql(int row, const QString& key, bool replaceColumn) const {
-    if (key.isEmpty() || replaceColumn)
-        return QString();
+    if (key.isEmpty() || replaceColumn) return QString();
     return BuyPickListSql(key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
                           LineText(row, QStringLiteral("pproductdate")));
 }
@@ -183,8 +192,7 @@ void TOrder_addStockForm::FillFromPick(int row, const LineValues& stock, bool) {
         SetLineText(row, QString::fromLatin1(f), stock.value(QString::fromLatin1(f)));
     // Received goods take the stock row's quantity; the user lowers it.
     SetLineText(row, QStringLiteral("pquantity"), stock.value(QStringLiteral("pquantity")));
-    if (pmodelgrid->RowCount() <= row + 1)
-        pmodelgrid->AddRow();
+    if (pmodelgrid->RowCount() <= row + 1) pmodelgrid->AddRow();
 }
 
 void TOrder_addStockForm::CalcTotal() {
@@ -283,8 +291,7 @@ bool TOrder_addStockForm::Save() {
         }
         int skipped = 0;
         TModelInstockEx order = BuildOrder(skipped);
-        if (!ConfirmSave(order.Stocks.size(), skipped))
-            return false;
+        if (!ConfirmSave(order.Stocks.size(), skipped)) return false;
         const bool ok = opertype == OTAdd ? StoreNewDocument(edtordernum,
                                                              [&](const QStringList& guards) {
                                                                  order.OrderCode = edtordernum->text();
@@ -315,8 +322,7 @@ bool TOrder_addStockForm::Save() {
 
 void TOrder_addStockForm::AddSupplier() {
     const QString code = EdtCode->text().trimmed();
-    if (!isnewcustomer || CustomerExists(code, 2))
-        return;
+    if (!isnewcustomer || CustomerExists(code, 2)) return;
     TModelcustomer c;
     c.CustomerGuid = NewGuidText();
     c.CompanyName = edtName->text();
@@ -336,8 +342,7 @@ void TOrder_addStockForm::AddSupplier() {
 }
 
 void TOrder_addStockForm::BtnSubmitClick() {
-    if (!Save())
-        return;
+    if (!Save()) return;
     modalResult = QDialog::Accepted;
     close();
 }
@@ -363,8 +368,7 @@ corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
         PrintValues record = RecordOf(Line(row), VisibleFields(), PriceField(), PriceField());
         // The in-stock order prints its texts as they stand, blanks included.
         for (auto& [field, text] : record)
-            if (field.compare(PriceField(), Qt::CaseInsensitive) != 0)
-                text = LineText(row, field);
+            if (field.compare(PriceField(), Qt::CaseInsensitive) != 0) text = LineText(row, field);
         doc.records << record;
     }
     doc.padding = std::max(0, 8 - LineCount());

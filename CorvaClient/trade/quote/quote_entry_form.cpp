@@ -48,8 +48,7 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     quotegrid = new TExcelGrid(this);
     quotegrid->setObjectName(QStringLiteral("quotegrid"));
     quotegrid->SetColCount(titles.size());
-    for (int i = 0; i < titles.size(); ++i)
-        quotegrid->Columns()[i].SetTitle(titles[i]);
+    for (int i = 0; i < titles.size(); ++i) quotegrid->Columns()[i].SetTitle(titles[i]);
     quotegrid->SetRowCount(1);
     quotegrid->setMinimumHeight(240);
     layout->addWidget(quotegrid, 1);
@@ -76,8 +75,7 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     connect(edtcode, &QLineEdit::textChanged, this, &TQuoteEntryForm::CompanyLookup);
     connect(ellipsis, &QToolButton::clicked, this, [this] {
         QWidget* picker = shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
-        if (!picker)
-            return ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        if (!picker) return ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
         picker->setProperty("CustomType", CompanyType());
         if (shell::RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
             edtcode->setText(picker->property("currentcode").toString());
@@ -85,13 +83,16 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     });
     connect(matchGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { TakeMatch(i.row()); });
     quotegrid->OnCellChange = [this](QObject*, int col, int, QString& text) {
-        if (col == 0 && !text.trimmed().isEmpty())
-            ShowMatches(text.trimmed());
+        if (col == 0 && !text.trimmed().isEmpty()) ShowMatches(text.trimmed());
     };
-    quotegrid->OnClick = [this](QObject*) { matchGrid->setVisible(quotegrid->Col() == 0 && matchGrid->model()->rowCount() > 0); };
+    quotegrid->OnClick = [this](QObject*) {
+        matchGrid->setVisible(quotegrid->Col() == 0 && matchGrid->model()->rowCount() > 0);
+    };
 }
 
-TQuoteEntryForm::~TQuoteEntryForm() { matchModel_->setDataSet(nullptr); }
+TQuoteEntryForm::~TQuoteEntryForm() {
+    matchModel_->setDataSet(nullptr);
+}
 
 bool TQuoteEntryForm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
     return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
@@ -128,21 +129,20 @@ void TQuoteEntryForm::ClearRows() {
 void TQuoteEntryForm::AddInquiryRow(const QStringList& cells) {
     const int row = quotegrid->AddRow();
     static const int kColumns[] = {0, 1, 2, 3, 4, 6};
-    for (int i = 0; i < cells.size() && i < 6; ++i)
-        quotegrid->SetCellText(kColumns[i], row, cells[i]);
+    for (int i = 0; i < cells.size() && i < 6; ++i) quotegrid->SetCellText(kColumns[i], row, cells[i]);
 }
 
-QString TQuoteEntryForm::Cell(int col, int row) const { return quotegrid->GetCellText(col, row); }
+QString TQuoteEntryForm::Cell(int col, int row) const {
+    return quotegrid->GetCellText(col, row);
+}
 
 void TQuoteEntryForm::CompanyLookup() {
     const QString code = edtcode->text().trimmed();
-    if (code.isEmpty())
-        return;
+    if (code.isEmpty()) return;
     try {
         const TModelcustomer c = GetCustomerByCode(code, CompanyType());
         isKnownCompany_ = !c.CustomerGuid.isEmpty();
-        if (!isKnownCompany_)
-            return;
+        if (!isKnownCompany_) return;
         lbllinkman->setText(c.LinkMan);
         lbltel->setText(c.Phone);
     } catch (const std::exception& e) {
@@ -152,8 +152,7 @@ void TQuoteEntryForm::CompanyLookup() {
 
 void TQuoteEntryForm::ShowMatches(const QString& text) {
     try {
-        if (!matches_)
-            matches_ = std::make_unique<TClientDataSet>();
+        if (!matches_) matches_ = std::make_unique<TClientDataSet>();
         matchModel_->setDataSet(nullptr);
         matches_->Close();
         QuerySql(QStringLiteral("select top 5 pmodel,Pproductor,Ppackage,Pproductdate,Pprice,pquantity  from stock "
@@ -168,13 +167,11 @@ void TQuoteEntryForm::ShowMatches(const QString& text) {
 }
 
 void TQuoteEntryForm::TakeMatch(int row) {
-    if (!matches_ || row < 0 || row >= matches_->RecordCount())
-        return;
+    if (!matches_ || row < 0 || row >= matches_->RecordCount()) return;
     const int target = std::max(0, quotegrid->Row());
     const auto text = [&](int field) { return QString::fromStdString(matches_->CellEditText(row, field)); };
     quotegrid->SetCellText(0, target, text(0));
-    if (Cell(1, target).trimmed().isEmpty())
-        quotegrid->SetCellText(1, target, QStringLiteral("1"));
+    if (Cell(1, target).trimmed().isEmpty()) quotegrid->SetCellText(1, target, QStringLiteral("1"));
     quotegrid->SetCellText(2, target, text(1));
     quotegrid->SetCellText(3, target, text(2));
     quotegrid->SetCellText(4, target, text(3));
@@ -185,8 +182,7 @@ void TQuoteEntryForm::TakeMatch(int row) {
 
 bool TQuoteEntryForm::StoreRow(TModelQuotePrice& q) {
     if (opertype != OTAdd && !currentguid.isEmpty()) {
-        if (!UpdateQuotePrice(q))
-            return false;
+        if (!UpdateQuotePrice(q)) return false;
         if (baoid > 0)
             return ExecAnSql(QStringLiteral("Update QuoteBao set QuotePrice=") + SqlT(q.QuotePrice) +
                              QStringLiteral(" where baoid=") + SqlI(baoid));

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 
 TquotemypriceFrm::TquotemypriceFrm(QWidget* parent)
-    : TQuoteEntryForm(QStringLiteral("供应商编码："), QStringLiteral("保存询报价"), QStringLiteral("qrygrid"),
-                      {"型号*", "订量", "品牌", "封装", "年份", "期望价", "报价*", "备注", "货期", "评级", "描述一",
-                       "描述二"},
-                      parent) {
+    : TQuoteEntryForm(
+          QStringLiteral("供应商编码："), QStringLiteral("保存询报价"), QStringLiteral("qrygrid"),
+          {"型号*", "订量", "品牌", "封装", "年份", "期望价", "报价*", "备注", "货期", "评级", "描述一", "描述二"},
+          parent) {
     setObjectName(QStringLiteral("TquotemypriceFrm"));
     setWindowTitle(QStringLiteral("记录我的询价"));
 }

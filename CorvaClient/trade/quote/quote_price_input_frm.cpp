@@ -14,10 +14,10 @@
 using namespace corva;
 
 TQuotePriceInputFrm::TQuotePriceInputFrm(QWidget* parent)
-    : TQuoteEntryForm(QStringLiteral("客户编码："), QStringLiteral("保存询价"), QStringLiteral("pmodelgrid"),
-                      {"型号*", "订量*", "品牌", "封装", "年份", "期望价", "报价", "备注", "货期", "评级", "描述一",
-                       "描述二"},
-                      parent) {
+    : TQuoteEntryForm(
+          QStringLiteral("客户编码："), QStringLiteral("保存询价"), QStringLiteral("pmodelgrid"),
+          {"型号*", "订量*", "品牌", "封装", "年份", "期望价", "报价", "备注", "货期", "评级", "描述一", "描述二"},
+          parent) {
     setObjectName(QStringLiteral("TQuotePriceInputFrm"));
     setWindowTitle(QStringLiteral("记录客户询价"));
     auto* who = new QHBoxLayout();
@@ -27,8 +27,7 @@ TQuotePriceInputFrm::TQuotePriceInputFrm(QWidget* parent)
     who->addWidget(cbbWho);
     bottom_->addLayout(who);
     connect(edtcode, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!text.trimmed().isEmpty())
-            isnewcustomer = !isKnownCompany_;
+        if (!text.trimmed().isEmpty()) isnewcustomer = !isKnownCompany_;
     });
 }
 
@@ -41,8 +40,7 @@ void TQuotePriceInputFrm::showEvent(QShowEvent* event) {
         QuerySql(QStringLiteral("select Userid,Username from Useraccount"), &users);
         for (int row = 0; row < users.RecordCount(); ++row) {
             const int id = QString::fromStdString(users.CellEditText(row, 0)).toInt();
-            if (id != CurrentUserId)
-                cbbWho->addItem(QString::fromStdString(users.CellEditText(row, 1)), id);
+            if (id != CurrentUserId) cbbWho->addItem(QString::fromStdString(users.CellEditText(row, 1)), id);
         }
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
@@ -60,13 +58,12 @@ void TQuotePriceInputFrm::FillInquiry(TModelQuotePrice& q) const {
 
 void TQuotePriceInputFrm::Stored(const TModelQuotePrice& q) {
     const int receiver = cbbWho->currentData().toInt();
-    if (cbbWho->currentIndex() <= 0 || receiver == 0)
-        return;
+    if (cbbWho->currentIndex() <= 0 || receiver == 0) return;
     const QDateTime now = QDateTime::currentDateTime();
     if (!ExecAnSql(QStringLiteral("Insert into  NoticeInfo(noticeguid,title,message,createtime,receuserid,noticetype)"
                                   "values(") +
-                   QStringList{SqlT(NewGuidText()), SqlT(QStringLiteral("用户:") + CurrentUserName +
-                                                         QStringLiteral("向你发送询价")),
+                   QStringList{SqlT(NewGuidText()),
+                               SqlT(QStringLiteral("用户:") + CurrentUserName + QStringLiteral("向你发送询价")),
                                SqlT(q.QuotePriceGUID), SqlT(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
                                SqlI(receiver), SqlI(6)}
                        .join(QLatin1Char(',')) +
@@ -76,8 +73,7 @@ void TQuotePriceInputFrm::Stored(const TModelQuotePrice& q) {
 
 void TQuotePriceInputFrm::AfterSave() {
     const QString code = edtcode->text().trimmed();
-    if (!isnewcustomer || code.isEmpty() || CustomerExists(code, 1))
-        return;
+    if (!isnewcustomer || code.isEmpty() || CustomerExists(code, 1)) return;
     TModelcustomer c;
     c.CustomerGuid = NewGuidText();
     c.CompanyName = lbllinkman->text();
@@ -85,8 +81,7 @@ void TQuotePriceInputFrm::AfterSave() {
     c.LinkMan = lbllinkman->text();
     c.Phone = lbltel->text();
     c.CustomerType = 1;
-    if (!addCustomer(c))
-        ReportFailure(QStringLiteral("客户资料保存失败：") + code);
+    if (!addCustomer(c)) ReportFailure(QStringLiteral("客户资料保存失败：") + code);
     isnewcustomer = false;
 }
 

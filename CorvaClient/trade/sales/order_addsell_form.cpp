@@ -63,23 +63,25 @@ const char* const kSellFields =
 
 std::string SystemText(const char* key, const char* fallback) {
     TCFGer* cfg = ConfigFile();
-    if (!cfg)
-        return fallback;
+    if (!cfg) return fallback;
     cfg->SetSecton("System");
     return cfg->ReadString(key, fallback);
 }
 
 int SystemInt(const char* key, int fallback) {
     TCFGer* cfg = ConfigFile();
-    if (!cfg)
-        return fallback;
+    if (!cfg) return fallback;
     cfg->SetSecton("System");
     return cfg->Readint(key, fallback);
 }
 
-double Num(const QString& text) { return StrToFloatOrZero(text.trimmed().toStdString()); }
+double Num(const QString& text) {
+    return StrToFloatOrZero(text.trimmed().toStdString());
+}
 
-QDateTime AtDate(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+QDateTime AtDate(const QDate& date) {
+    return QDateTime(date, QTime(0, 0));
+}
 
 }  // namespace
 
@@ -91,11 +93,12 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
                                   QStringLiteral("挂欠"), QStringLiteral("其他")};
     edtordernum = AddEdit("edtordernum", QStringLiteral("销售单号："));
     edtSellDate = AddDate("edtSellDate", QStringLiteral("出库日期："));
-    Edtstatus = AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
-    edtreleaseType = AddCombo("edtreleaseType", QStringLiteral("交货方式："),
-                              {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"),
-                               QStringLiteral("后勤送货")},
-                              true);
+    Edtstatus =
+        AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
+    edtreleaseType = AddCombo(
+        "edtreleaseType", QStringLiteral("交货方式："),
+        {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"), QStringLiteral("后勤送货")},
+        true);
     edtSendman = AddCombo("edtSendman", QStringLiteral("交货员："), {}, true);
     edtSeller = AddCombo("edtSeller", QStringLiteral("销售人员："), {}, false);
     edtOrderdate = AddDate("edtOrderdate", QStringLiteral("单据日期："));
@@ -120,8 +123,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
     edtqian = AddEdit("edtqian", QStringLiteral("前结欠款："), true);
     edtamountqian = AddEdit("edtamountqian", QStringLiteral("累计欠款："), true);
     edtxingyong = AddEdit("edtxingyong", QStringLiteral("信用额度："), false, true);
-    for (QLineEdit* red : {edtqian, edtamountqian, edtxingyong})
-        red->setStyleSheet(QStringLiteral("color: red"));
+    for (QLineEdit* red : {edtqian, edtamountqian, edtxingyong}) red->setStyleSheet(QStringLiteral("color: red"));
     tmpcmpname = AddEdit("tmpcmpname", QStringLiteral("打印公司名："));
     tmptel = AddEdit("tmptel", QStringLiteral("打印联系电话："));
     chktaoprint = new QCheckBox(QStringLiteral("套打"), this);
@@ -199,8 +201,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
     connect(EdtCode, &QLineEdit::editingFinished, this, &TOrder_AddSellForm::CompleteCode);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney, EdtPayed})
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
-    for (QLineEdit* e : {edtneed, edtqian})
-        connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
+    for (QLineEdit* e : {edtneed, edtqian}) connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
     pmodelgrid->OnColRowChanged = [this](QObject*, int, int row) {
         lblhistory->clear();
         QTimer::singleShot(1500, this, [this, row] { LookupHistoryPrice(row); });
@@ -218,8 +219,7 @@ void TOrder_AddSellForm::ClearAllData() {
 
 void TOrder_AddSellForm::showEvent(QShowEvent* event) {
     ShellOrderEntryForm::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     FormShow();
     isnewcustomer = false;
@@ -276,14 +276,27 @@ void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
     Remark->setPlainText(value.Remark);
     TOrderEntryForm::ClearAllData();
     for (const TModelSellOrderDetail& d : value.Stocks)
-        AppendLine({{"pmodel", d.PModel}, {"pproductor", d.PProductor}, {"ppackage", d.PPackage},
-                    {"pproductdate", d.PProductDate}, {"packaging", d.Packaging}, {"storelocation", d.StoreLocation},
-                    {"marking", d.Marking}, {"weight", NumberText(d.Weight)}, {"pcostprice", NumberText(d.PCostPrice)},
-                    {"pprice", NumberText(d.PPrice)}, {"psellprice", NumberText(d.Psellprice)},
-                    {"companycode", d.CompanyCode}, {"replacemodel", d.ReplaceModel}, {"pmemo", d.PMemo},
-                    {"punit", d.Punit}, {"yunfei", NumberText(d.yunfei)}, {"huikou", NumberText(d.Huikou)},
-                    {"qitafei", NumberText(d.Qitafei)}, {"description", d.Description},
-                    {"description2", d.Description2}, {"pquantity", NumberText(d.PQuantity)}});
+        AppendLine({{"pmodel", d.PModel},
+                    {"pproductor", d.PProductor},
+                    {"ppackage", d.PPackage},
+                    {"pproductdate", d.PProductDate},
+                    {"packaging", d.Packaging},
+                    {"storelocation", d.StoreLocation},
+                    {"marking", d.Marking},
+                    {"weight", NumberText(d.Weight)},
+                    {"pcostprice", NumberText(d.PCostPrice)},
+                    {"pprice", NumberText(d.PPrice)},
+                    {"psellprice", NumberText(d.Psellprice)},
+                    {"companycode", d.CompanyCode},
+                    {"replacemodel", d.ReplaceModel},
+                    {"pmemo", d.PMemo},
+                    {"punit", d.Punit},
+                    {"yunfei", NumberText(d.yunfei)},
+                    {"huikou", NumberText(d.Huikou)},
+                    {"qitafei", NumberText(d.Qitafei)},
+                    {"description", d.Description},
+                    {"description2", d.Description2},
+                    {"pquantity", NumberText(d.PQuantity)}});
     CalcTotal();
 }
 
@@ -291,23 +304,18 @@ void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
 
 void TOrder_AddSellForm::CustomerLookup() {
     const QString code = EdtCode->text().trimmed();
-    if (code.isEmpty())
-        return;
+    if (code.isEmpty()) return;
     edtxingyong->setText(QStringLiteral("0"));
-    if (opertype == OTAdd)
-        RecvMoneyDate->setDate(QDate::currentDate().addDays(7));
+    if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(7));
     try {
-        if (CustomerList.IsEmpty())
-            GetAllCustomer();
+        if (CustomerList.IsEmpty()) GetAllCustomer();
         // Blanks around a typed code do not make another customer.
         const TModelcustomer* c = CustomerList.Find(code);
         isnewcustomer = c == nullptr;
-        if (!c)
-            return;
+        if (!c) return;
         ShowCompany(*c, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
         edtxingyong->setText(NumberText(c->Xingyong));
-        if (opertype == OTAdd)
-            RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
+        if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
         edtqian->setText(NumberText(Num(QueryOneField(OpenReceivablesSql(code)))));
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
@@ -315,14 +323,11 @@ void TOrder_AddSellForm::CustomerLookup() {
 }
 
 void TOrder_AddSellForm::CompleteCode() {
-    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty())
-        return;
+    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty()) return;
     QStringList known;
-    for (int i = 0; i < CustomerList.Count(); ++i)
-        known << CustomerList.Key(i);
+    for (int i = 0; i < CustomerList.Count(); ++i) known << CustomerList.Key(i);
     const QString completed = CompleteCustomerCode(known, EdtCode->text());
-    if (!completed.isEmpty())
-        EdtCode->setText(completed);
+    if (!completed.isEmpty()) EdtCode->setText(completed);
 }
 
 void TOrder_AddSellForm::CalcArrears() {
@@ -335,10 +340,8 @@ void TOrder_AddSellForm::CalcArrears() {
 // ---- lines ----------------------------------------------------------------------------------------
 
 QString TOrder_AddSellForm::PickListSql(int row, const QString& key, bool replaceColumn) const {
-    if (key.size() < 2)
-        return QString();
-    if (replaceColumn)
-        return SellReplacePickListSql(key);
+    if (key.size() < 2) return QString();
+    if (replaceColumn) return SellReplacePickListSql(key);
     return SellPickListSql(key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
                            LineText(row, QStringLiteral("pproductdate")));
 }
@@ -353,24 +356,21 @@ void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool rep
 }
 
 void TOrder_AddSellForm::CalcTotal() {
-    const double total = HeaderNumber(EdtFreight) + SumOfLines(QStringLiteral("PayMentTaxamount")) +
-                         HeaderNumber(EdtOthermoney);
+    const double total =
+        HeaderNumber(EdtFreight) + SumOfLines(QStringLiteral("PayMentTaxamount")) + HeaderNumber(EdtOthermoney);
     edtneed->setText(NumberText(total));
 }
 
 void TOrder_AddSellForm::LookupHistoryPrice(int row) {
     const QString model = LineText(row, QStringLiteral("pmodel")).trimmed();
-    if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel)
-        return;
+    if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel) return;
     try {
         const QString price = QueryOneField(HistoryPriceSql(EdtCode->text(), model, LineText(row, "pproductor"),
                                                             LineText(row, "ppackage"), LineText(row, "pproductdate")));
-        if (price.isEmpty())
-            return;
+        if (price.isEmpty()) return;
         lastDispPmodel = model;
         lblhistory->setText(NumberText(Num(price)));
-        if (LineNumber(row, PriceField()) == 0)
-            SetLineText(row, PriceField(), NumberText(Num(price)));
+        if (LineNumber(row, PriceField()) == 0) SetLineText(row, PriceField(), NumberText(Num(price)));
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
     }
@@ -429,8 +429,7 @@ TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
 }
 
 bool TOrder_AddSellForm::Save() {
-    if (!CheckInput())
-        return false;
+    if (!CheckInput()) return false;
     if (opertype == OTLook) {
         Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
         return false;
@@ -451,8 +450,7 @@ bool TOrder_AddSellForm::Save() {
         }
         int skipped = 0;
         TModelSellOrderEx order = BuildOrder(skipped);
-        if (!ConfirmSave(order.Stocks.size(), skipped))
-            return false;
+        if (!ConfirmSave(order.Stocks.size(), skipped)) return false;
         bool ok = false;
         if (opertype == OTAdd)
             ok = StoreNewDocument(edtordernum, [&](const QStringList& guards) {
@@ -491,8 +489,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
         const int term = PaymentTermDays(QDateTime::currentDateTime(), RecvMoneyDate->date());
         if (isnewcustomer) {
             // A customer the user may not see is in the table already.
-            if (CustomerExists(code, 1))
-                return;
+            if (CustomerExists(code, 1)) return;
             TModelcustomer c;
             c.CustomerGuid = NewGuidText();
             c.CompanyName = edtName->text();
@@ -511,14 +508,12 @@ void TOrder_AddSellForm::CustomerUpkeep() {
                 return;
             }
             const TModelcustomer stored = GetCustomer(c.CustomerGuid);
-            if (!stored.CustomerGuid.isEmpty())
-                CustomerList.Add(stored.CompanyCode, stored);
+            if (!stored.CustomerGuid.isEmpty()) CustomerList.Add(stored.CompanyCode, stored);
             isnewcustomer = false;
             return;
         }
         const TModelcustomer* known = CustomerList.Find(code);
-        if (!known || known->zq == term)
-            return;
+        if (!known || known->zq == term) return;
         TModelcustomer updated = *known;
         updated.zq = term;
         if (!ExecAnSql(QStringLiteral("Update customer set zq=") + SqlI(term) + QStringLiteral(" where CustomerID=") +
@@ -532,8 +527,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
 }
 
 void TOrder_AddSellForm::BtnSubmitClick() {
-    if (!Save())
-        return;
+    if (!Save()) return;
     CustomerUpkeep();
     modalResult = QDialog::Accepted;
     close();
@@ -541,10 +535,8 @@ void TOrder_AddSellForm::BtnSubmitClick() {
 
 void TOrder_AddSellForm::btnquickprintClick() {
     const bool wasNew = opertype == OTAdd;
-    if (!Save())
-        return;
-    if (!CreditCheck())
-        return;
+    if (!Save()) return;
+    if (!CreditCheck()) return;
     PrintOrder(QStringLiteral("SellOrder"), wasNew);
     CustomerUpkeep();
     modalResult = QDialog::Accepted;
@@ -552,32 +544,27 @@ void TOrder_AddSellForm::btnquickprintClick() {
 }
 
 void TOrder_AddSellForm::btnpreviewClick() {
-    if (!CheckInput())
-        return;
-    if (opertype == OTAdd && !MakeCode(edtordernum))
-        return;
-    if (CreditCheck())
-        PrintOrder(QStringLiteral("SellOrder"), false);
+    if (!CheckInput()) return;
+    if (opertype == OTAdd && !MakeCode(edtordernum)) return;
+    if (CreditCheck()) PrintOrder(QStringLiteral("SellOrder"), false);
 }
 
 void TOrder_AddSellForm::N1Click() {
-    if (CheckInput())
-        PrintOrder(QStringLiteral("SellHetong"), false);
+    if (CheckInput()) PrintOrder(QStringLiteral("SellHetong"), false);
 }
 
 bool TOrder_AddSellForm::CreditCheck() {
-    if (CurrentUserType == 1)
-        return true;
+    if (CurrentUserType == 1) return true;
     try {
         const QString code = EdtCode->text().trimmed();
-        const double limit = Num(QueryOneField(QStringLiteral("select top 1 Xingyong from customer where CompanyCode=") +
-                                               SqlT(code) + QStringLiteral(" and CustomerType=1")));
+        const double limit =
+            Num(QueryOneField(QStringLiteral("select top 1 Xingyong from customer where CompanyCode=") + SqlT(code) +
+                              QStringLiteral(" and CustomerType=1")));
         const double stored = Num(QueryOneField(OpenReceivablesSql(code)));
         // The order being entered counts only while it is not yet among the
         // receivables.
         const double arrears = opertype == OTLook ? stored : stored + HeaderNumber(edtneed) - HeaderNumber(EdtPayed);
-        if (CreditAllows(CurrentUserType, limit, arrears))
-            return true;
+        if (CreditAllows(CurrentUserType, limit, arrears)) return true;
         Message(CreditRefusal(NumberText(limit)), QStringLiteral("欠款额度超限"), Icon::Warning);
         return false;
     } catch (const std::exception& e) {
@@ -613,8 +600,7 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
                             {"PayMethod", Boxpaytype->currentText()},
                             {"Moneydate", RecvMoneyDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                             {"OrderTimes", OrderTimesText(orderTimes)}};
-    if (chktaoprint->isChecked())
-        doc.head << qMakePair(QStringLiteral("TaoPrint"), QStringLiteral("1"));
+    if (chktaoprint->isChecked()) doc.head << qMakePair(QStringLiteral("TaoPrint"), QStringLiteral("1"));
     double tickedTax = 0;
     double tickedQuantity = 0;
     double totalQuantity = 0;
@@ -627,8 +613,7 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
             tickedQuantity += LineNumber(row, "pquantity");
             continue;
         }
-        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0)
-            continue;
+        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0) continue;
         LineValues line = Line(row);
         line[QStringLiteral("chk")] = QStringLiteral("False");
         printed << line;
@@ -674,8 +659,7 @@ void TOrder_AddSellForm::FillTemplates() {
     cbbtemplate->clear();
     cbbtemplate->addItem(QStringLiteral("系统模板"));
     QDir folder(ProgramFolder() + QStringLiteral("SellsOrder"));
-    if (!folder.exists())
-        QDir().mkpath(folder.path());
+    if (!folder.exists()) QDir().mkpath(folder.path());
     cbbtemplate->addItems(folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
     cbbtemplate->setCurrentIndex(0);
 }
@@ -683,8 +667,7 @@ void TOrder_AddSellForm::FillTemplates() {
 QString TOrder_AddSellForm::TemplatePath(const QString& item) const {
     if (cbbtemplate->currentIndex() > 0) {
         const QString user = ProgramFolder() + QStringLiteral("SellsOrder/") + cbbtemplate->currentText();
-        if (QFileInfo::exists(user))
-            return user;
+        if (QFileInfo::exists(user)) return user;
     }
     return ProgramFolder() + item + QStringLiteral(".xml");
 }
@@ -707,8 +690,7 @@ void TOrder_AddSellForm::PrintExpressBill() {
 
 void TOrder_AddSellForm::WriteSettings() {
     TCFGer* cfg = ConfigFile();
-    if (!cfg)
-        return;
+    if (!cfg) return;
     cfg->SetSecton("System");
     cfg->WriteString("cmpname", tmpcmpname->text().toStdString());
     cfg->WriteString("cmptel", tmptel->text().toStdString());

@@ -66,11 +66,10 @@ void TBatchReplacefrm::btnquickprintClick() {
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     const QString column = cbbColumns->currentData().toString();
-    if (column.isEmpty())
-        return;
-    const QString sql = stock::ReplaceSql(Ftablename, column, edtsource->text(), edttarget->text(),
-                                          cbboptioncolumn->currentData().toString(), cbbequal->currentIndex(),
-                                          edtvalue->text());
+    if (column.isEmpty()) return;
+    const QString sql =
+        stock::ReplaceSql(Ftablename, column, edtsource->text(), edttarget->text(),
+                          cbboptioncolumn->currentData().toString(), cbbequal->currentIndex(), edtvalue->text());
     QString error;
     if (send && !send(sql, &error)) {
         shell::ShowMessage(this, QStringLiteral("替换失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);

@@ -44,29 +44,25 @@ TCleanMergeFrm::TCleanMergeFrm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(BitBtn1, &QPushButton::clicked, this, &TCleanMergeFrm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    for (QCheckBox* box : boxes_)
-        box->setChecked(true);
+    for (QCheckBox* box : boxes_) box->setChecked(true);
 }
 
 void TCleanMergeFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    for (QCheckBox* box : boxes_)
-        box->setChecked(true);
+    for (QCheckBox* box : boxes_) box->setChecked(true);
 }
 
 QStringList TCleanMergeFrm::KeyColumns() const {
     QStringList columns;
     for (int i = 0; i < boxes_.size(); ++i)
-        if (i == 0 || boxes_[i]->isChecked())
-            columns << QLatin1String(kColumns[i]);
+        if (i == 0 || boxes_[i]->isChecked()) columns << QLatin1String(kColumns[i]);
     return columns;
 }
 
 QString TCleanMergeFrm::CaptionText() const {
     QString text;
     for (int i = 0; i < boxes_.size(); ++i)
-        if (i == 0 || boxes_[i]->isChecked())
-            text += QString::fromUtf8(kCaptions[i]);
+        if (i == 0 || boxes_[i]->isChecked()) text += QString::fromUtf8(kCaptions[i]);
     return text;
 }
 

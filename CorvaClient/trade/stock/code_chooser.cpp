@@ -11,14 +11,12 @@ namespace {
 
 void MoveCurrent(QListWidget* from, QListWidget* to) {
     QListWidgetItem* item = from->currentItem();
-    if (!item)
-        return;
+    if (!item) return;
     to->addItem(from->takeItem(from->row(item))->text());
 }
 
 void MoveAll(QListWidget* from, QListWidget* to) {
-    while (from->count() > 0)
-        to->addItem(from->takeItem(0)->text());
+    while (from->count() > 0) to->addItem(from->takeItem(0)->text());
 }
 
 }  // namespace
@@ -47,8 +45,7 @@ TCodeChooser::TCodeChooser(const QString& targetTitle, bool quickLocate, QWidget
     sourceLayout->addWidget(SourceBox);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {btnchose, btnchoseall, btnremove, btnclear})
-        buttons->addWidget(b);
+    for (QPushButton* b : {btnchose, btnchoseall, btnremove, btnclear}) buttons->addWidget(b);
     buttons->addStretch();
     auto* target = new QGroupBox(targetTitle, this);
     (new QVBoxLayout(target))->addWidget(TargetBox);
@@ -69,20 +66,26 @@ void TCodeChooser::SetSource(const QStringList& codes) {
 
 QStringList TCodeChooser::Chosen() const {
     QStringList codes;
-    for (int i = 0; i < TargetBox->count(); ++i)
-        codes << TargetBox->item(i)->text();
+    for (int i = 0; i < TargetBox->count(); ++i) codes << TargetBox->item(i)->text();
     return codes;
 }
 
-void TCodeChooser::btnchoseClick() { MoveCurrent(SourceBox, TargetBox); }
-void TCodeChooser::btnchoseallClick() { MoveAll(SourceBox, TargetBox); }
-void TCodeChooser::btnremoveClick() { MoveCurrent(TargetBox, SourceBox); }
-void TCodeChooser::btnclearClick() { MoveAll(TargetBox, SourceBox); }
+void TCodeChooser::btnchoseClick() {
+    MoveCurrent(SourceBox, TargetBox);
+}
+void TCodeChooser::btnchoseallClick() {
+    MoveAll(SourceBox, TargetBox);
+}
+void TCodeChooser::btnremoveClick() {
+    MoveCurrent(TargetBox, SourceBox);
+}
+void TCodeChooser::btnclearClick() {
+    MoveAll(TargetBox, SourceBox);
+}
 
 void TCodeChooser::LabeledEdit1Change(const QString& text) {
     SourceBox->clearSelection();
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     for (int i = 0; i < SourceBox->count(); ++i)
         if (SourceBox->item(i)->text().contains(text, Qt::CaseSensitive)) {
             SourceBox->setCurrentRow(i);

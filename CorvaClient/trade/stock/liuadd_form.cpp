@@ -49,29 +49,32 @@ TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QD
     form->addRow(QStringLiteral("地址："), edtaddress);
     ExcelGrid1 = new TExcelGrid(this);
     ExcelGrid1->setObjectName(QStringLiteral("ExcelGrid1"));
-    SetupEntryGrid(ExcelGrid1, {"型号*", "品牌", "封装", "年份", "供应商编码", "数量*", "单价", "原位置", "目标位置", "备注"},
+    SetupEntryGrid(ExcelGrid1,
+                   {"型号*", "品牌", "封装", "年份", "供应商编码", "数量*", "单价", "原位置", "目标位置", "备注"},
                    {Quantity, Price});
     ExcelGrid1->SetAutoAddRow(true);
     ExcelGrid1->SetRowCount(0);
     for (const MovementLine& line : lines) {
         const int r = ExcelGrid1->AddRow();
-        const QString cells[] = {line.model, line.brand, line.package, line.dateCode, line.companyCode,
+        const QString cells[] = {line.model,
+                                 line.brand,
+                                 line.package,
+                                 line.dateCode,
+                                 line.companyCode,
                                  QString::fromStdString(rd::FloatToText(line.quantity)),
-                                 QString::fromStdString(rd::FloatToText(line.unitPrice)), line.fromLocation, QString(),
+                                 QString::fromStdString(rd::FloatToText(line.unitPrice)),
+                                 line.fromLocation,
+                                 QString(),
                                  line.remark};
-        for (int c = 0; c < 10; ++c)
-            ExcelGrid1->SetCellText(c, r, cells[c]);
+        for (int c = 0; c < 10; ++c) ExcelGrid1->SetCellText(c, r, cells[c]);
     }
-    if (lines.isEmpty())
-        ExcelGrid1->AddRow();
+    if (lines.isEmpty()) ExcelGrid1->AddRow();
     // Rows inserted or deleted by the user keep the others on their rows.
     ExcelGrid1->OnInsertRow = [this](QObject*, int row) {
-        if (row <= origins_.size())
-            origins_.insert(row, MovementLine{});
+        if (row <= origins_.size()) origins_.insert(row, MovementLine{});
     };
     ExcelGrid1->OnDeleteRow = [this](QObject*, int row) {
-        if (row < origins_.size())
-            origins_.removeAt(row);
+        if (row < origins_.size()) origins_.removeAt(row);
     };
     btnok = new QPushButton(QStringLiteral("确定"), this);
     btnok->setObjectName(QStringLiteral("btnok"));
@@ -93,10 +96,8 @@ TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QD
 
 void TLiuaddform::EdtCodeChange() {
     const QString code = EdtCode->text();
-    if (code.trimmed().isEmpty())
-        return;
-    if (CustomerList.IsEmpty() && loadCustomers)
-        loadCustomers();
+    if (code.trimmed().isEmpty()) return;
+    if (CustomerList.IsEmpty() && loadCustomers) loadCustomers();
     if (const TModelcustomer* c = CustomerList.Find(code)) {
         edtName->setText(c->CompanyName);
         EdtMan->setText(c->LinkMan);
@@ -107,28 +108,25 @@ void TLiuaddform::EdtCodeChange() {
 }
 
 int TLiuaddform::StockIdOfRow(int row) const {
-    if (row >= origins_.size())
-        return 0;
+    if (row >= origins_.size()) return 0;
     const MovementLine& o = origins_[row];
-    const QString now[] = {ExcelGrid1->GetCellText(Model, row), ExcelGrid1->GetCellText(Brand, row),
+    const QString now[] = {ExcelGrid1->GetCellText(Model, row),   ExcelGrid1->GetCellText(Brand, row),
                            ExcelGrid1->GetCellText(Package, row), ExcelGrid1->GetCellText(DateCode, row),
-                           ExcelGrid1->GetCellText(Code, row), ExcelGrid1->GetCellText(From, row)};
+                           ExcelGrid1->GetCellText(Code, row),    ExcelGrid1->GetCellText(From, row)};
     const QString was[] = {o.model, o.brand, o.package, o.dateCode, o.companyCode, o.fromLocation};
     for (int i = 0; i < 6; ++i)
-        if (now[i] != was[i])
-            return 0;
+        if (now[i] != was[i]) return 0;
     return o.stockId;
 }
 
 QStringList TLiuaddform::Statements() const {
-    MovementParty party{edtName->text(), EdtMan->text(), EdtTel->text(), EdtFax->text(), edtaddress->text(),
-                        deliverdate->date(), CurrentUserId, CurrentUserName};
+    MovementParty party{edtName->text(),    EdtMan->text(),      EdtTel->text(), EdtFax->text(),
+                        edtaddress->text(), deliverdate->date(), CurrentUserId,  CurrentUserName};
     QStringList batch;
     for (int r = 0; r < ExcelGrid1->RowCount(); ++r) {
         auto cell = [&](int c) { return ExcelGrid1->GetCellText(c, r); };
         const double q = StrToFloatOrZero(cell(Quantity).trimmed().toStdString());
-        if (cell(Model).trimmed().isEmpty() || q == 0)
-            continue;
+        if (cell(Model).trimmed().isEmpty() || q == 0) continue;
         MovementLine line;
         line.stockId = StockIdOfRow(r);
         line.model = cell(Model);
@@ -151,8 +149,7 @@ void TLiuaddform::btnokClick() {
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     const QStringList batch = Statements();
-    if (batch.isEmpty())
-        return;
+    if (batch.isEmpty()) return;
     QString error;
     if (send && !send(batch, &error)) {
         shell::ShowMessage(this, QStringLiteral("保存失败\n") + error, QString(), shell::MsgIcon::Warning);

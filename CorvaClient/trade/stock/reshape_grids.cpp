@@ -18,11 +18,10 @@ void BuildReshapeWindow(QDialog* dialog, const QString& caption, const QString& 
     dialog->setWindowTitle(caption);
     dialog->resize(900, 420);
     auto* layout = new QVBoxLayout(dialog);
-    const QStringList titles = {"型号", "品牌", "封装", "数量", "年份", "包装", costTitle, "定价", "位置", "Mark", "备注",
-                                "供应商编码"};
+    const QStringList titles = {"型号",    "品牌", "封装", "数量", "年份", "包装",
+                                costTitle, "定价", "位置", "Mark", "备注", "供应商编码"};
     QStringList required = titles;
-    for (int i = 0; i < 4; ++i)
-        required[i] += QLatin1Char('*');
+    for (int i = 0; i < 4; ++i) required[i] += QLatin1Char('*');
     source = new TExcelGrid(dialog);
     source->setObjectName(QStringLiteral("ExcelGrid1"));
     SetupEntryGrid(source, titles, {3});
@@ -58,8 +57,7 @@ void BuildReshapeWindow(QDialog* dialog, const QString& caption, const QString& 
 
 bool IsCompleteTarget(const QStringList& cells) {
     for (int i = 0; i < 3; ++i)
-        if (cells.value(i).trimmed().isEmpty())
-            return false;
+        if (cells.value(i).trimmed().isEmpty()) return false;
     return IsFloatText(cells.value(3).trimmed().toStdString());
 }
 

@@ -38,7 +38,9 @@ const std::vector<StockEditField>& StockEditFields() {
 
 namespace {
 
-QString Text(const StockTexts& texts, const char* column) { return texts.value(QLatin1String(column)); }
+QString Text(const StockTexts& texts, const char* column) {
+    return texts.value(QLatin1String(column));
+}
 
 }  // namespace
 
@@ -51,8 +53,7 @@ QString StockEditChangeText(const StockTexts& before, const StockTexts& after) {
     for (std::size_t i = 1; i < fields.size(); ++i) {
         const QString old = Text(before, fields[i].column);
         const QString now = Text(after, fields[i].column);
-        if (old == now)
-            continue;
+        if (old == now) continue;
         const QString piece = *fields[i].logPiece ? QString::fromUtf8(fields[i].logPiece)
                                                   : QLatin1Char(',') + QString::fromUtf8(fields[i].label);
         change += piece + old + QStringLiteral("修改为") + now;
@@ -60,13 +61,11 @@ QString StockEditChangeText(const StockTexts& before, const StockTexts& after) {
     return change;
 }
 
-std::optional<QString> StockEditSql(int stockId, const StockTexts& before, const StockTexts& after,
-                                    QString* badField) {
+std::optional<QString> StockEditSql(int stockId, const StockTexts& before, const StockTexts& after, QString* badField) {
     QStringList sets;
     for (const StockEditField& f : StockEditFields()) {
         const QString now = Text(after, f.column);
-        if (Text(before, f.column) == now)
-            continue;
+        if (Text(before, f.column) == now) continue;
         QString value;
         if (!f.number) {
             value = SqlT(now);
@@ -75,14 +74,12 @@ std::optional<QString> StockEditSql(int stockId, const StockTexts& before, const
         } else if (auto number = rd::TryParseFloat(now.trimmed().toStdString())) {
             value = SqlN(*number);
         } else {
-            if (badField)
-                *badField = QString::fromUtf8(f.label);
+            if (badField) *badField = QString::fromUtf8(f.label);
             return std::nullopt;
         }
         sets << QLatin1String(f.column) + QLatin1Char('=') + value;
     }
-    if (sets.isEmpty())
-        return QString();
+    if (sets.isEmpty()) return QString();
     return QStringLiteral("Update stock set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where StockID=") +
            QString::number(stockId);
 }
@@ -96,25 +93,25 @@ QString RowGoneGuard() {
 namespace {
 
 QString LowerRowSql(const QString& row, double quantity) {
-    return QStringLiteral("Update stock set pquantity=pquantity-") + SqlN(quantity) + QStringLiteral(" where stockid=") +
-           row;
+    return QStringLiteral("Update stock set pquantity=pquantity-") + SqlN(quantity) +
+           QStringLiteral(" where stockid=") + row;
 }
 
 }  // namespace
 
-QString LowerStockSql(int stockId, double quantity) { return LowerRowSql(QString::number(stockId), quantity); }
+QString LowerStockSql(int stockId, double quantity) {
+    return LowerRowSql(QString::number(stockId), quantity);
+}
 
 QStringList MergeStatements(const TModelsimpleIC& target, const QList<StockTake>& sources) {
     QStringList batch{Tbaseform::StockInsertSql(target)};
-    for (const StockTake& s : sources)
-        batch << LowerStockSql(s.stockId, s.quantity) << RowGoneGuard();
+    for (const StockTake& s : sources) batch << LowerStockSql(s.stockId, s.quantity) << RowGoneGuard();
     return batch;
 }
 
 QStringList SplitStatements(const QList<TModelsimpleIC>& targets, const StockTake& source) {
     QStringList batch;
-    for (const TModelsimpleIC& t : targets)
-        batch << Tbaseform::StockInsertSql(t);
+    for (const TModelsimpleIC& t : targets) batch << Tbaseform::StockInsertSql(t);
     batch << LowerStockSql(source.stockId, source.quantity) << RowGoneGuard();
     return batch;
 }
@@ -131,17 +128,16 @@ QStringList UnifyStatements(const QStringList& keyColumns) {
 // ---- batch replace ---------------------------------------------------------------------------
 
 QStringList ReplaceOperators() {
-    return {QStringLiteral("所有"), QStringLiteral(">"),  QStringLiteral(">="),   QStringLiteral("<"),
-            QStringLiteral("<="),   QStringLiteral("="),  QStringLiteral("<>"),   QStringLiteral("包含"),
-            QStringLiteral("不包含")};
+    return {QStringLiteral("所有"), QStringLiteral(">"),    QStringLiteral(">="),
+            QStringLiteral("<"),    QStringLiteral("<="),   QStringLiteral("="),
+            QStringLiteral("<>"),   QStringLiteral("包含"), QStringLiteral("不包含")};
 }
 
 bool IsStockColumn(const QString& field) {
-    static const QStringList columns = {
-        "PModel",        "PQuantity", "Punit",      "Weight",       "PProductor",   "PPackage",
-        "PProductDate",  "Packaging", "PCostPrice", "PPrice",       "StoreLocation", "Marking",
-        "PMemo",         "CompanyCode", "WarnQuantity", "ReplaceModel", "Description", "Description2",
-        "Description3",  "UpdateTime"};
+    static const QStringList columns = {"PModel",        "PQuantity",    "Punit",        "Weight",       "PProductor",
+                                        "PPackage",      "PProductDate", "Packaging",    "PCostPrice",   "PPrice",
+                                        "StoreLocation", "Marking",      "PMemo",        "CompanyCode",  "WarnQuantity",
+                                        "ReplaceModel",  "Description",  "Description2", "Description3", "UpdateTime"};
     return columns.contains(field, Qt::CaseInsensitive);
 }
 
@@ -149,13 +145,11 @@ QString ReplaceSql(const QString& table, const QString& column, const QString& s
                    const QString& conditionColumn, int op, const QString& value) {
     QString sql = QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QLatin1Char('=');
     sql += source.isEmpty() ? SqlT(target)
-                            : QStringLiteral(" Replace(") + column + QLatin1Char(',') + SqlT(source) + QLatin1Char(',') +
-                                  SqlT(target) + QLatin1Char(')');
+                            : QStringLiteral(" Replace(") + column + QLatin1Char(',') + SqlT(source) +
+                                  QLatin1Char(',') + SqlT(target) + QLatin1Char(')');
     const QStringList ops = ReplaceOperators();
-    if (op <= 0 || op >= ops.size() || conditionColumn.isEmpty())
-        return sql;
-    if (op <= 6)
-        return sql + QStringLiteral(" where ") + conditionColumn + ops[op] + SqlT(value);
+    if (op <= 0 || op >= ops.size() || conditionColumn.isEmpty()) return sql;
+    if (op <= 6) return sql + QStringLiteral(" where ") + conditionColumn + ops[op] + SqlT(value);
     return sql + QStringLiteral(" where Charindex(") + SqlT(value) + QLatin1Char(',') + conditionColumn +
            (op == 7 ? QStringLiteral(")>0") : QStringLiteral(")=0"));
 }
@@ -170,35 +164,52 @@ QStringList MovementStatements(const MovementLine& line, const MovementParty& pa
         // A typed line names a part, not a row: the newest row that matches
         // gives the goods, never every row of the model.
         QString where = QStringLiteral("Pmodel=") + SqlT(line.model);
-        const std::pair<const char*, const QString*> parts[] = {
-            {" and PProductor=", &line.brand},      {" and PPackage=", &line.package},
-            {" and PProductDate=", &line.dateCode}, {" and CompanyCode=", &line.companyCode},
-            {" and StoreLocation=", &line.fromLocation}};
+        const std::pair<const char*, const QString*> parts[] = {{" and PProductor=", &line.brand},
+                                                                {" and PPackage=", &line.package},
+                                                                {" and PProductDate=", &line.dateCode},
+                                                                {" and CompanyCode=", &line.companyCode},
+                                                                {" and StoreLocation=", &line.fromLocation}};
         for (const auto& [prefix, value] : parts)
-            if (!value->trimmed().isEmpty())
-                where += QLatin1String(prefix) + SqlT(*value);
+            if (!value->trimmed().isEmpty()) where += QLatin1String(prefix) + SqlT(*value);
         row = QStringLiteral("(select max(stockid) from stock where ") + where + QLatin1Char(')');
     }
     QStringList batch{LowerRowSql(row, line.quantity), RowGoneGuard()};
     if (!line.targetLocation.trimmed().isEmpty()) {
         // The goods keep the cost price of the row they came from.
-        batch << QStringLiteral("Insert into stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,CompanyCode,"
-                                "StoreLocation,PCostPrice,PQuantity,Updatetime) select ") +
-                     QStringList{SqlT(corva::NewGuidText()), SqlT(line.model), SqlT(line.brand), SqlT(line.package),
-                                 SqlT(line.dateCode), SqlT(line.companyCode), SqlT(line.targetLocation),
-                                 QStringLiteral("PCostPrice"), SqlN(line.quantity), QStringLiteral("getdate()")}
+        batch << QStringLiteral(
+                     "Insert into stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,CompanyCode,"
+                     "StoreLocation,PCostPrice,PQuantity,Updatetime) select ") +
+                     QStringList{SqlT(corva::NewGuidText()), SqlT(line.model),
+                                 SqlT(line.brand),           SqlT(line.package),
+                                 SqlT(line.dateCode),        SqlT(line.companyCode),
+                                 SqlT(line.targetLocation),  QStringLiteral("PCostPrice"),
+                                 SqlN(line.quantity),        QStringLiteral("getdate()")}
                          .join(QLatin1Char(',')) +
                      QStringLiteral(" from stock where stockid=") + row;
     }
-    batch << QStringLiteral("Insert into StockLD(Pmodel,PProductor,PPackage,PProductDate,Companycode,Pquantity,PPrice,"
-                            "TotalCount,StoreLocation,TargetLocation,Adduserid,CreateTime,Description,username,Customer,"
-                            "Linkman,tel,fax,Address,DeliveryDate)values(") +
-                 QStringList{SqlT(line.model), SqlT(line.brand), SqlT(line.package), SqlT(line.dateCode),
-                             SqlT(line.companyCode), SqlN(line.quantity), SqlN(line.unitPrice),
-                             SqlN(line.quantity * line.unitPrice), SqlT(line.fromLocation), SqlT(line.targetLocation),
-                             QString::number(party.userId), QStringLiteral("getdate()"), SqlT(line.remark),
-                             SqlT(party.userName), SqlT(party.name), SqlT(party.linkman), SqlT(party.tel),
-                             SqlT(party.fax), SqlT(party.address),
+    batch << QStringLiteral(
+                 "Insert into StockLD(Pmodel,PProductor,PPackage,PProductDate,Companycode,Pquantity,PPrice,"
+                 "TotalCount,StoreLocation,TargetLocation,Adduserid,CreateTime,Description,username,Customer,"
+                 "Linkman,tel,fax,Address,DeliveryDate)values(") +
+                 QStringList{SqlT(line.model),
+                             SqlT(line.brand),
+                             SqlT(line.package),
+                             SqlT(line.dateCode),
+                             SqlT(line.companyCode),
+                             SqlN(line.quantity),
+                             SqlN(line.unitPrice),
+                             SqlN(line.quantity * line.unitPrice),
+                             SqlT(line.fromLocation),
+                             SqlT(line.targetLocation),
+                             QString::number(party.userId),
+                             QStringLiteral("getdate()"),
+                             SqlT(line.remark),
+                             SqlT(party.userName),
+                             SqlT(party.name),
+                             SqlT(party.linkman),
+                             SqlT(party.tel),
+                             SqlT(party.fax),
+                             SqlT(party.address),
                              SqlT(party.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")))}
                      .join(QLatin1Char(',')) +
                  QLatin1Char(')');
@@ -208,16 +219,14 @@ QStringList MovementStatements(const MovementLine& line, const MovementParty& pa
 // ---- clean ---------------------------------------------------------------------------------------
 
 QString CleanCondition(bool all, const QDate& from, const QDate& to, const QStringList& codes) {
-    if (all)
-        return {};
+    if (all) return {};
     // Up to the start of the next day: a row written at 23:59:30 of the last
     // day belongs to the period.
     QString where = QStringLiteral(" where (UpdateTime>=") + corva::SqlD(from) + QStringLiteral(" and UpdateTime<") +
                     corva::SqlD(to.addDays(1)) + QLatin1Char(')');
     if (!codes.isEmpty()) {
         QStringList quoted;
-        for (const QString& code : codes)
-            quoted << SqlT(code);
+        for (const QString& code : codes) quoted << SqlT(code);
         where += QStringLiteral(" and (companycode in (") + quoted.join(QLatin1Char(',')) + QStringLiteral("))");
     }
     return where;

@@ -18,12 +18,12 @@ namespace stock {
 // ---- edit -----------------------------------------------------------------------------
 
 struct StockEditField {
-    const char* edit;     // object name of the dialog's edit
+    const char* edit;  // object name of the dialog's edit
     const char* label;
-    const char* column;   // column of Stock
+    const char* column;  // column of Stock
     int maxLength;
     bool number;
-    const char* logPiece; // piece of the change text; empty: ",<label>"
+    const char* logPiece;  // piece of the change text; empty: ",<label>"
 };
 const std::vector<StockEditField>& StockEditFields();
 

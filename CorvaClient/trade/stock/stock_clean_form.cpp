@@ -54,8 +54,8 @@ void TStock_CleanForm::showEvent(QShowEvent* event) {
 }
 
 void TStock_CleanForm::btncleanClick() {
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要清除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要清除吗？"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     const QStringList codes = chooser->Chosen();
     const bool all = chkall->isChecked();
@@ -63,8 +63,7 @@ void TStock_CleanForm::btncleanClick() {
     if (!all) {
         log = QStringLiteral("录入时间段:") + dtpfrom->date().toString(QStringLiteral("yyyy-MM-dd")) +
               QLatin1Char('-') + dtpto->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(";供应商编码：");
-        for (const QString& code : codes)
-            log += code + QStringLiteral("\r\n");
+        for (const QString& code : codes) log += code + QStringLiteral("\r\n");
     }
     try {
         if (!CleanStock(CleanCondition(all, dtpfrom->date(), dtpto->date(), codes))) {
@@ -73,8 +72,8 @@ void TStock_CleanForm::btncleanClick() {
             return;
         }
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("清除失败：") + QString::fromStdString(e.what()), QStringLiteral("提示"),
-                           shell::MsgIcon::Warning);
+        shell::ShowMessage(this, QStringLiteral("清除失败：") + QString::fromStdString(e.what()),
+                           QStringLiteral("提示"), shell::MsgIcon::Warning);
         return;
     }
     shell::ShowMessage(this, QStringLiteral("清除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);

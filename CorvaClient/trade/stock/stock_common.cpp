@@ -14,8 +14,7 @@ const QStringList& RightColumns() {
 }
 
 bool MaySeeColumn(const QString& field) {
-    if (CurrentUserType == 1 || !RightColumns().contains(field, Qt::CaseInsensitive))
-        return true;
+    if (CurrentUserType == 1 || !RightColumns().contains(field, Qt::CaseInsensitive)) return true;
     return GridColumnList.contains(field, Qt::CaseInsensitive);
 }
 
@@ -23,8 +22,7 @@ namespace {
 
 int FieldIndex(const TClientDataSet& ds, const QString& field) {
     for (int i = 0; i < ds.FieldCount(); ++i)
-        if (QString::fromStdString(ds.Fields(i).FieldName()).compare(field, Qt::CaseInsensitive) == 0)
-            return i;
+        if (QString::fromStdString(ds.Fields(i).FieldName()).compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -32,17 +30,17 @@ int FieldIndex(const TClientDataSet& ds, const QString& field) {
 
 QString FieldText(const TClientDataSet& ds, int row, const QString& field) {
     const int index = FieldIndex(ds, field);
-    if (index < 0 || row < 0 || row >= ds.RecordCount())
-        return {};
+    if (index < 0 || row < 0 || row >= ds.RecordCount()) return {};
     const rd::Variant& value = ds.CellValue(row, index);
-    if (value.IsNull())
-        return {};
+    if (value.IsNull()) return {};
     switch (value.kind()) {
-    case rd::Variant::Kind::Int32:
-    case rd::Variant::Kind::Int64:
-    case rd::Variant::Kind::Double:
-    case rd::Variant::Kind::Decimal: return QString::fromStdString(rd::FloatToText(value.ToDouble()));
-    default: return QString::fromStdString(value.ToString());
+        case rd::Variant::Kind::Int32:
+        case rd::Variant::Kind::Int64:
+        case rd::Variant::Kind::Double:
+        case rd::Variant::Kind::Decimal:
+            return QString::fromStdString(rd::FloatToText(value.ToDouble()));
+        default:
+            return QString::fromStdString(value.ToString());
     }
 }
 
@@ -50,7 +48,9 @@ double FieldNumber(const TClientDataSet& ds, int row, const QString& field) {
     return StrToFloatOrZero(FieldText(ds, row, field).toStdString());
 }
 
-int StockIdOf(const TClientDataSet& ds, int row) { return int(FieldNumber(ds, row, QStringLiteral("StockID"))); }
+int StockIdOf(const TClientDataSet& ds, int row) {
+    return int(FieldNumber(ds, row, QStringLiteral("StockID")));
+}
 
 StockTexts RowTexts(const TClientDataSet& ds, int row) {
     StockTexts texts;
@@ -60,16 +60,15 @@ StockTexts RowTexts(const TClientDataSet& ds, int row) {
 }
 
 const QStringList& ReshapeFields() {
-    static const QStringList fields = {"PModel",     "PProductor", "PPackage",      "PQuantity",
-                                       "PProductDate", "Packaging", "PCostPrice",   "PPrice",
-                                       "StoreLocation", "Marking",  "PMemo",        "CompanyCode"};
+    static const QStringList fields = {"PModel",        "PProductor", "PPackage",   "PQuantity",
+                                       "PProductDate",  "Packaging",  "PCostPrice", "PPrice",
+                                       "StoreLocation", "Marking",    "PMemo",      "CompanyCode"};
     return fields;
 }
 
 QStringList ReshapeCells(const TClientDataSet& ds, int row) {
     QStringList cells;
-    for (const QString& field : ReshapeFields())
-        cells << (MaySeeColumn(field) ? FieldText(ds, row, field) : QString());
+    for (const QString& field : ReshapeFields()) cells << (MaySeeColumn(field) ? FieldText(ds, row, field) : QString());
     return cells;
 }
 
@@ -95,11 +94,9 @@ TModelsimpleIC LineFromReshapeCells(const QStringList& cells) {
 
 void SetupEntryGrid(TExcelGrid* grid, const QStringList& titles, const QList<int>& numbers) {
     grid->SetColCount(titles.size());
-    for (int i = 0; i < titles.size(); ++i)
-        grid->Columns()[i].SetTitle(titles[i]);
+    for (int i = 0; i < titles.size(); ++i) grid->Columns()[i].SetTitle(titles[i]);
     grid->OnFilterChar = [grid, numbers](QObject*, int col, int row, QChar chr, bool& allowed) {
-        if (!numbers.contains(col))
-            return;
+        if (!numbers.contains(col)) return;
         const QString text = grid->GetCellText(col, row);
         if (text.isEmpty() && chr == QLatin1Char('.'))
             allowed = false;
@@ -110,8 +107,7 @@ void SetupEntryGrid(TExcelGrid* grid, const QStringList& titles, const QList<int
 
 QStringList RowCells(const TExcelGrid& grid, int row) {
     QStringList cells;
-    for (int c = 0; c < grid.ColCount(); ++c)
-        cells << grid.GetCellText(c, row);
+    for (int c = 0; c < grid.ColCount(); ++c) cells << grid.GetCellText(c, row);
     return cells;
 }
 

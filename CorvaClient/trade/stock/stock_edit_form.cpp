@@ -24,8 +24,7 @@ TStockEditForm::TStockEditForm(const StockTexts& before, QWidget* parent) : QDia
         edit->setMaxLength(f.maxLength);
         edit->setMustDigital(f.number);
         QString text = before.value(QLatin1String(f.column));
-        if (QLatin1String(f.edit) == QLatin1String("edtwarn") && text.isEmpty())
-            text = QStringLiteral("0");
+        if (QLatin1String(f.edit) == QLatin1String("edtwarn") && text.isEmpty()) text = QStringLiteral("0");
         // A column the user has no right to see is neither shown nor changed.
         const bool allowed = MaySeeColumn(QLatin1String(f.column));
         edit->setText(allowed ? text : QString());
@@ -64,9 +63,7 @@ void TStockEditForm::btnsaveClick() {
 }
 
 void TStockEditForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return QDialog::keyPressEvent(event);
-    if (focusWidget() == edits_.value(QStringLiteral("edtwarn")))
-        return btnsaveClick();
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QDialog::keyPressEvent(event);
+    if (focusWidget() == edits_.value(QStringLiteral("edtwarn"))) return btnsaveClick();
     focusNextChild();
 }

@@ -19,8 +19,12 @@ const ExportLayout& ExportLayoutAt(int index) {
          {"PModel", "PProductor", "PPackage", "PQuantity", "PProductDate", "Packaging", "PCostPrice", "PPrice",
           "StoreLocation", "Marking", "PMemo", "CompanyCode"},
          "型号,品牌,封装,数量,年份,包装,成本价,定价,仓库位置,Mark,备注,编码"},
-        {"IC交易网", {"PModel", "PQuantity", "PProductor", "PPackage", "PProductDate", "PMemo"}, "型号,数量,品牌,封装,批号,备注说明"},
-        {"盛明网", {"PModel", "PQuantity", "PProductor", "PPackage", "PProductDate", "PMemo"}, "型号,数量,品牌,封装,批号,备注说明"},
+        {"IC交易网",
+         {"PModel", "PQuantity", "PProductor", "PPackage", "PProductDate", "PMemo"},
+         "型号,数量,品牌,封装,批号,备注说明"},
+        {"盛明网",
+         {"PModel", "PQuantity", "PProductor", "PPackage", "PProductDate", "PMemo"},
+         "型号,数量,品牌,封装,批号,备注说明"},
         {"华强网",
          {"PModel", "PProductor", "PProductDate", "PPackage", "PQuantity", "PPrice", "Description", "StoreLocation",
           "CompanyCode", "PCostPrice", "PMemo"},
@@ -33,13 +37,14 @@ QString StockExportSql(const ExportLayout& layout, bool allStock, const QStringL
     QString condition;
     if (!allStock) {
         QStringList quoted;
-        for (const QString& code : codes)
-            quoted << corva::SqlT(code);
-        condition = QStringLiteral("where (Stock.Companycode in(") + quoted.join(QLatin1Char(',')) + QStringLiteral(") )");
+        for (const QString& code : codes) quoted << corva::SqlT(code);
+        condition =
+            QStringLiteral("where (Stock.Companycode in(") + quoted.join(QLatin1Char(',')) + QStringLiteral(") )");
     }
     if (skipEmpty)
         condition += condition.isEmpty() ? QStringLiteral("where (PQuantity>0)") : QStringLiteral("and (PQuantity>0)");
-    return QStringLiteral("select  ") + layout.fields.join(QLatin1Char(',')) + QStringLiteral("  from stock ") + condition;
+    return QStringLiteral("select  ") + layout.fields.join(QLatin1Char(',')) + QStringLiteral("  from stock ") +
+           condition;
 }
 
 QString ExportFileName(const QString& chosen, int n) {
@@ -52,8 +57,7 @@ QString ExportFileName(const QString& chosen, int n) {
 ExportResult WriteStockFiles(const TClientDataSet& rows, const ExportLayout& layout, const QString& chosen) {
     ExportResult result;
     QList<bool> allowed;
-    for (const QString& field : layout.fields)
-        allowed << MaySeeColumn(field);
+    for (const QString& field : layout.fields) allowed << MaySeeColumn(field);
     const std::string header = layout.header;
     std::string text = header + "\r\n";
     int counter = 0;
@@ -77,8 +81,7 @@ ExportResult WriteStockFiles(const TClientDataSet& rows, const ExportLayout& lay
         result.lastLines << QString::fromStdString(line);
         if (++counter >= kRowsPerFile) {
             counter = 0;
-            if (!flush())
-                return result;
+            if (!flush()) return result;
             text = header + "\r\n";
             result.lastLines.clear();
         }

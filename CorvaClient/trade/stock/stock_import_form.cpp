@@ -92,10 +92,9 @@ TStockImportForm::TStockImportForm(QWidget* parent) : Tbaseform(parent) {
     buttons->addWidget(btnclose);
     layout->addLayout(buttons);
     connect(btnbrowse, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel文件 (*.Xls *.Csv *.xls *.csv)"));
-        if (!file.isEmpty())
-            edtpath->setText(file);
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("Excel文件 (*.Xls *.Csv *.xls *.csv)"));
+        if (!file.isEmpty()) edtpath->setText(file);
     });
     connect(btnok, &QPushButton::clicked, this, &TStockImportForm::btnokClick);
     connect(btnclose, &QPushButton::clicked, this, &QWidget::close);
@@ -108,15 +107,15 @@ void TStockImportForm::showEvent(QShowEvent* event) {
 }
 
 void TStockImportForm::DownloadTemplate() {
-    QString file = askTemplateFile ? askTemplateFile()
-                                   : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件 (*.csv)"));
-    if (file.isEmpty())
-        return;
-    if (QFileInfo(file).suffix().size() < 3)
-        file += QStringLiteral(".CSV");
+    QString file = askTemplateFile
+                       ? askTemplateFile()
+                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件 (*.csv)"));
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().size() < 3) file += QStringLiteral(".CSV");
     try {
-        platform::ReplaceFileDurably(file.toStdString(),
-                                rd::AnsiFromUtf8("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码\r\n"));
+        platform::ReplaceFileDurably(
+            file.toStdString(),
+            rd::AnsiFromUtf8("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码\r\n"));
     } catch (const std::exception& e) {
         shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
     }
@@ -158,8 +157,7 @@ void TStockImportForm::btnokClick() {
     QList<QStringList> rows;
     for (int r = 0; r < table.RecordCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < 12; ++c)
-            cells << QString::fromStdString(table.CellText(r, c));
+        for (int c = 0; c < 12; ++c) cells << QString::fromStdString(table.CellText(r, c));
         rows << cells;
     }
     const ImportRows parsed = RowsFromTable(rows);
@@ -168,17 +166,16 @@ void TStockImportForm::btnokClick() {
     QString errorNote;
     if (!parsed.refused.isEmpty()) {
         try {
-            platform::ReplaceFileDurably(QDir(errorFolder).filePath(QStringLiteral("StockError.txt")).toStdString(),
-                                    rd::AnsiFromUtf8((parsed.refused.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
-                                                         .toStdString()));
+            platform::ReplaceFileDurably(
+                QDir(errorFolder).filePath(QStringLiteral("StockError.txt")).toStdString(),
+                rd::AnsiFromUtf8((parsed.refused.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString()));
         } catch (const std::exception& e) {
             errorNote = QStringLiteral("\n异常记录文件无法写入：") + QString::fromStdString(e.what());
         }
     }
     QString message = QStringLiteral("记录总数：") + QString::number(parsed.total) + QStringLiteral(" 正确的记录数：") +
                       QString::number(stored.stored) + QStringLiteral(" 异常记录请查看工作目录StockError文件");
-    if (!stored.error.isEmpty())
-        message += QStringLiteral("\n") + stored.error;
+    if (!stored.error.isEmpty()) message += QStringLiteral("\n") + stored.error;
     shell::ShowMessage(this, message + errorNote, QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 

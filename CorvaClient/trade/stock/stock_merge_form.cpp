@@ -10,33 +10,33 @@
 
 using namespace stock;
 
-Tfrm_stockmerge::Tfrm_stockmerge(const QStringList& targetCells, const QList<QStringList>& sourceCells,
-                                 QWidget* parent)
+Tfrm_stockmerge::Tfrm_stockmerge(const QStringList& targetCells, const QList<QStringList>& sourceCells, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frm_stockmerge"));
-    BuildReshapeWindow(this, QStringLiteral("库存合并"), QStringLiteral("  合并为"), QStringLiteral("成本价"), ExcelGrid1,
-                       ExcelGrid2, SaveBtn, ResetBtn);
+    BuildReshapeWindow(this, QStringLiteral("库存合并"), QStringLiteral("  合并为"), QStringLiteral("成本价"),
+                       ExcelGrid1, ExcelGrid2, SaveBtn, ResetBtn);
     ExcelGrid2->SetRowCount(1);
     ExcelGrid2->SetAutoAddRow(false);
-    for (int c = 0; c < targetCells.size(); ++c)
-        ExcelGrid2->SetCellText(c, 0, targetCells[c]);
+    for (int c = 0; c < targetCells.size(); ++c) ExcelGrid2->SetCellText(c, 0, targetCells[c]);
     ExcelGrid1->SetRowCount(int(sourceCells.size()));
     for (int r = 0; r < sourceCells.size(); ++r)
-        for (int c = 0; c < sourceCells[r].size(); ++c)
-            ExcelGrid1->SetCellText(c, r, sourceCells[r][c]);
+        for (int c = 0; c < sourceCells[r].size(); ++c) ExcelGrid1->SetCellText(c, r, sourceCells[r][c]);
     connect(SaveBtn, &QPushButton::clicked, this, &Tfrm_stockmerge::SaveBtnClick);
 }
 
-double Tfrm_stockmerge::TakenFrom(int i) const { return CellNumber(*ExcelGrid1, 3, i); }
+double Tfrm_stockmerge::TakenFrom(int i) const {
+    return CellNumber(*ExcelGrid1, 3, i);
+}
 
 void Tfrm_stockmerge::SaveBtnClick() {
     const QStringList cells = RowCells(*ExcelGrid2, 0);
     if (!IsCompleteTarget(cells)) {
-        shell::ShowMessage(this, QStringLiteral("型号、品牌、封装为必填项"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        shell::ShowMessage(this, QStringLiteral("型号、品牌、封装为必填项"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     TModelsimpleIC line = LineFromReshapeCells(cells);
     line.ICGUID = corva::NewGuidText();

@@ -27,8 +27,7 @@ TStock_OutputForm::TStock_OutputForm(QWidget* parent) : Tbaseform(parent) {
     chkallstock->setObjectName(QStringLiteral("chkallstock"));
     FileTypebox = new QComboBox(this);
     FileTypebox->setObjectName(QStringLiteral("FileTypebox"));
-    for (int i = 0; i < 4; ++i)
-        FileTypebox->addItem(QString::fromUtf8(ExportLayoutAt(i).item));
+    for (int i = 0; i < 4; ++i) FileTypebox->addItem(QString::fromUtf8(ExportLayoutAt(i).item));
     btnout = new QPushButton(QStringLiteral("导出"), this);
     btnout->setObjectName(QStringLiteral("btnout"));
     auto* layout = new QVBoxLayout(this);
@@ -57,10 +56,9 @@ void TStock_OutputForm::showEvent(QShowEvent* event) {
 }
 
 void TStock_OutputForm::btnoutClick() {
-    const QString chosen = askFile ? askFile()
-                                   : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Csv|*.Csv"));
-    if (chosen.isEmpty())
-        return;
+    const QString chosen =
+        askFile ? askFile() : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Csv|*.Csv"));
+    if (chosen.isEmpty()) return;
     const QStringList codes = chooser->Chosen();
     if (!chkallstock->isChecked() && codes.isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("请选择需要导出的库存供应商编码"), QStringLiteral("提醒"),
@@ -81,7 +79,8 @@ void TStock_OutputForm::btnoutClick() {
         return;
     }
     if (rows->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有合符条件的库存"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        shell::ShowMessage(this, QStringLiteral("没有合符条件的库存"), QStringLiteral("提示"),
+                           shell::MsgIcon::Information);
         return;
     }
     const ExportResult result = WriteStockFiles(*rows, layout, chosen);

@@ -53,18 +53,33 @@ QList<TListGridColumn> StockColumns() {
         return TListGridColumn{QLatin1String(field), QString::fromUtf8(title)};
     };
     QList<TListGridColumn> columns = {
-        col("PModel", "型号"),          col("PQuantity", "数量"),      col("Punit", "单位"),
-        col("Weight", "重量"),          col("PProductor", "品牌"),     col("PPackage", "封装"),
-        col("PProductDate", "年份"),    col("Packaging", "包装"),      col("PCostPrice", "成本价"),
-        col("PPrice", "定价"),          col("TotalMoney", "金额"),     col("StoreLocation", "位置"),
-        col("Marking", "Mark"),         col("PMemo", "备注"),          col("CompanyCode", "供应商编码"),
-        col("phone", "联系电话"),       col("WarnQuantity", "预警数量"), col("ReplaceModel", "替换型号"),
-        col("Description", "描述一"),   col("Description2", "描述二"), col("Description3", "描述三"),
-        col("UpdateTime", "更新日期"),  col("DingBuyQuantity", "采购在途"), col("DingSellQuantity", "销售在途"),
+        col("PModel", "型号"),
+        col("PQuantity", "数量"),
+        col("Punit", "单位"),
+        col("Weight", "重量"),
+        col("PProductor", "品牌"),
+        col("PPackage", "封装"),
+        col("PProductDate", "年份"),
+        col("Packaging", "包装"),
+        col("PCostPrice", "成本价"),
+        col("PPrice", "定价"),
+        col("TotalMoney", "金额"),
+        col("StoreLocation", "位置"),
+        col("Marking", "Mark"),
+        col("PMemo", "备注"),
+        col("CompanyCode", "供应商编码"),
+        col("phone", "联系电话"),
+        col("WarnQuantity", "预警数量"),
+        col("ReplaceModel", "替换型号"),
+        col("Description", "描述一"),
+        col("Description2", "描述二"),
+        col("Description3", "描述三"),
+        col("UpdateTime", "更新日期"),
+        col("DingBuyQuantity", "采购在途"),
+        col("DingSellQuantity", "销售在途"),
     };
     for (TListGridColumn& c : columns) {
-        if (RightColumns().contains(c.field, Qt::CaseInsensitive))
-            c.tag = 1;
+        if (RightColumns().contains(c.field, Qt::CaseInsensitive)) c.tag = 1;
         if (c.field == QLatin1String("PQuantity")) {
             c.format = QStringLiteral("###,###");
             c.footer = FooterKind::Sum;
@@ -115,10 +130,8 @@ TKeyMemo::TKeyMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TKeyMemo::KeepSixLines() {
     QStringList lines = toPlainText().split(QLatin1Char('\n'));
-    if (lines.size() <= 6)
-        return;
-    while (lines.size() > 6)
-        lines.removeFirst();
+    if (lines.size() <= 6) return;
+    while (lines.size() > 6) lines.removeFirst();
     QSignalBlocker block(this);
     setPlainText(lines.join(QLatin1Char('\n')));
     moveCursor(QTextCursor::End);
@@ -131,8 +144,7 @@ void TKeyMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (enter) {
-        if (onEnter)
-            onEnter();
+        if (onEnter) onEnter();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -141,15 +153,13 @@ void TKeyMemo::keyPressEvent(QKeyEvent* event) {
 QStringList TKeyMemo::HistoryItems() const {
     QStringList items;
     for (const QString& keyword : history ? history() : QStringList())
-        if (!items.contains(keyword, Qt::CaseInsensitive))
-            items << keyword;
+        if (!items.contains(keyword, Qt::CaseInsensitive)) items << keyword;
     return items;
 }
 
 void TKeyMemo::AddHistoryItem(const QString& keyword) {
     QString text = toPlainText();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
     setPlainText(text + keyword);
 }
 
@@ -157,8 +167,7 @@ void TKeyMemo::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     for (const QString& keyword : HistoryItems())
         menu.addAction(keyword, this, [this, keyword] { AddHistoryItem(keyword); });
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
+    if (!menu.isEmpty()) menu.exec(event->globalPos());
 }
 
 // ---- window -----------------------------------------------------------------------------
@@ -189,11 +198,9 @@ TStockQryForm::~TStockQryForm() {
     GridStock->SaveLayout(QStringLiteral("Stockqry"));
     quotedetail->SaveLayout(QStringLiteral("quotedetail"));
     saledetail->SaveLayout(QStringLiteral("saledetail"));
-    for (TListGrid* grid : {GridStock, saledetail, quotedetail})
-        grid->SetDataSet(nullptr);
+    for (TListGrid* grid : {GridStock, saledetail, quotedetail}) grid->SetDataSet(nullptr);
     for (TClientDataSet* ds : {qrystock, qrydetailsell, qrydetailquote})
-        if (ds)
-            ds->Close();
+        if (ds) ds->Close();
 }
 
 void TStockQryForm::BuildSearchBar() {
@@ -205,8 +212,7 @@ void TStockQryForm::BuildSearchBar() {
     KeyMemo = new TKeyMemo(keyBox);
     KeyMemo->setFixedHeight(70);
     KeyMemo->onEnter = [this] {
-        if (qryfind->isEnabled())
-            actStockQryExecute();
+        if (qryfind->isEnabled()) actStockQryExecute();
     };
     KeyMemo->history = [this] { return Getqryhistory(); };
     keyLayout->addWidget(KeyMemo);
@@ -267,8 +273,7 @@ void TStockQryForm::BuildSearchBar() {
 
     auto row = [&](int r, std::initializer_list<QWidget*> widgets) {
         int c = 1;
-        for (QWidget* w : widgets)
-            grid->addWidget(w, r, c++);
+        for (QWidget* w : widgets) grid->addWidget(w, r, c++);
     };
     row(0, {Keyradio, RealRadio, anyradio, EmptyBox, chkdate, date1, Date2});
     row(1, {cbbbrand, EdtBrand, cbblocation, edtlocation, cbbpackage, edtpackage, qryfind});
@@ -280,8 +285,7 @@ QAction* TStockQryForm::MakeAction(const char* name, const QString& caption, int
     auto* action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
     action->setProperty(kRightTagProperty, tag);
-    if (slot)
-        connect(action, &QAction::triggered, this, slot);
+    if (slot) connect(action, &QAction::triggered, this, slot);
     addAction(action);
     actions_.insert(QLatin1String(name), action);
     return action;
@@ -301,10 +305,11 @@ void TStockQryForm::BuildActions() {
     bar->addAction(MakeAction("ActReplace", QStringLiteral("替换"), 1, &TStockQryForm::ActReplaceExecute));
     bar->addAction(MakeAction("actliudong", QStringLiteral("库存流动"), 1, &TStockQryForm::actliudongExecute));
     bar->addSeparator();
-    const std::pair<const char*, const char*> documents[] = {
-        {"actquoteCustom", "TQuotePriceInputFrm"}, {"actquotemyself", "TquotemypriceFrm"},
-        {"actAddsellorder", "TOrder_AddSellForm"}, {"ActAddJiagongorder", "TOrder_AddJiagongForm"},
-        {"actaddInstockOrder", "TOrder_addStockForm"}};
+    const std::pair<const char*, const char*> documents[] = {{"actquoteCustom", "TQuotePriceInputFrm"},
+                                                             {"actquotemyself", "TquotemypriceFrm"},
+                                                             {"actAddsellorder", "TOrder_AddSellForm"},
+                                                             {"ActAddJiagongorder", "TOrder_AddJiagongForm"},
+                                                             {"actaddInstockOrder", "TOrder_addStockForm"}};
     const char* captions[] = {"记录客户询价", "记录我的询价", "生成销售单", "生成加工单", "补货入库"};
     for (int i = 0; i < 5; ++i) {
         const QString cls = QLatin1String(documents[i].second);
@@ -328,32 +333,49 @@ void TStockQryForm::BuildGrids() {
     connect(GridStock, &TListGrid::rowDoubleClicked, this, [this] {
         // The supplier code's cell opens the supplier, every other cell the edit.
         const QModelIndex cell = GridStock->View()->currentIndex();
-        if (GridStock->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
+        if (GridStock->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) ==
+            0)
             return ShowSupplier();
-        if (actions_.value(QStringLiteral("actModiStock"))->isEnabled())
-            actModiStockExecute();
+        if (actions_.value(QStringLiteral("actModiStock"))->isEnabled()) actModiStockExecute();
     });
     connect(GridStock, &TListGrid::clicked, this, &TStockQryForm::UpdateSelectionSum);
     connect(GridStock, &TListGrid::detailOpened, this, [this] {
-        if (HasRows() && !tmrshowdetail->isActive())
-            tmrshowdetail->start();
+        if (HasRows() && !tmrshowdetail->isActive()) tmrshowdetail->start();
     });
 
     auto* panel = new QWidget;
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     saledetail = new TListGrid(QStringLiteral("saledetail"), panel);
-    saledetail->SetColumns(Titled({{"OrderCode", "销售订单|订单号"}, {"pmodel", "型号"}, {"pproductor", "品牌"},
-                                   {"PPackage", "封装"}, {"PProductDate", "年份"}, {"pquantity", "数量"},
-                                   {"Weight", "重量"}, {"pSellprice", "售价"}, {"CompanyCode", "客户编码"},
-                                   {"SalesUserName", "销售员"}, {"CreateTime", "开单日期"}, {"AddUserName", "操作员"}}));
+    saledetail->SetColumns(Titled({{"OrderCode", "销售订单|订单号"},
+                                   {"pmodel", "型号"},
+                                   {"pproductor", "品牌"},
+                                   {"PPackage", "封装"},
+                                   {"PProductDate", "年份"},
+                                   {"pquantity", "数量"},
+                                   {"Weight", "重量"},
+                                   {"pSellprice", "售价"},
+                                   {"CompanyCode", "客户编码"},
+                                   {"SalesUserName", "销售员"},
+                                   {"CreateTime", "开单日期"},
+                                   {"AddUserName", "操作员"}}));
     saledetail->SetDataSet(qrydetailsell);
     quotedetail = new TListGrid(QStringLiteral("quotedetail"), panel);
-    quotedetail->SetColumns(Titled({{"PModel", "询报价|型号"}, {"PProductor", "品牌"}, {"PPackage", "封装"},
-                                    {"PProductDate", "年份"}, {"PQuantity", "数量"}, {"ExpectPrice", "期望价"},
-                                    {"QuotePrice", "报价"}, {"CompanyCode", "询价编码"}, {"Linkman", "询价人"},
-                                    {"Phone", "联系电话"}, {"baocmpcode", "报价编码"}, {"baolinkman", "报价人"},
-                                    {"Remark", "备注"}, {"addTime", "报价日期"}, {"AddUserName", "操作员"}}));
+    quotedetail->SetColumns(Titled({{"PModel", "询报价|型号"},
+                                    {"PProductor", "品牌"},
+                                    {"PPackage", "封装"},
+                                    {"PProductDate", "年份"},
+                                    {"PQuantity", "数量"},
+                                    {"ExpectPrice", "期望价"},
+                                    {"QuotePrice", "报价"},
+                                    {"CompanyCode", "询价编码"},
+                                    {"Linkman", "询价人"},
+                                    {"Phone", "联系电话"},
+                                    {"baocmpcode", "报价编码"},
+                                    {"baolinkman", "报价人"},
+                                    {"Remark", "备注"},
+                                    {"addTime", "报价日期"},
+                                    {"AddUserName", "操作员"}}));
     quotedetail->SetDataSet(qrydetailquote);
     panelLayout->addWidget(saledetail);
     panelLayout->addWidget(quotedetail);
@@ -362,9 +384,8 @@ void TStockQryForm::BuildGrids() {
     auto* detailToggle = new QPushButton(QStringLiteral("明细"), this);
     detailToggle->setObjectName(QStringLiteral("btndetail"));
     detailToggle->setCheckable(true);
-    connect(detailToggle, &QPushButton::toggled, this, [this](bool on) {
-        on ? GridStock->OpenDetail() : GridStock->CloseDetail();
-    });
+    connect(detailToggle, &QPushButton::toggled, this,
+            [this](bool on) { on ? GridStock->OpenDetail() : GridStock->CloseDetail(); });
     connect(GridStock, &TListGrid::detailOpened, detailToggle, [detailToggle] {
         QSignalBlocker block(detailToggle);
         detailToggle->setChecked(true);
@@ -406,12 +427,13 @@ void TStockQryForm::EnableDocumentActions() {
     // A document whose window this client does not have stays disabled.
     for (QAction* action : std::as_const(actions_)) {
         const QString cls = action->property("windowClass").toString();
-        if (!cls.isEmpty() && !shell::ModuleRegistry::IsRegistered(cls))
-            action->setEnabled(false);
+        if (!cls.isEmpty() && !shell::ModuleRegistry::IsRegistered(cls)) action->setEnabled(false);
     }
 }
 
-bool TStockQryForm::HasRows() const { return qrystock->Active() && qrystock->RecordCount() > 0; }
+bool TStockQryForm::HasRows() const {
+    return qrystock->Active() && qrystock->RecordCount() > 0;
+}
 
 // ---- the query --------------------------------------------------------------------------------
 
@@ -420,17 +442,14 @@ StockSearch TStockQryForm::Search() const {
     // The columns as the grid shows them now, hidden ones included: they
     // stay in the rows so that the export and the actions find them.
     s.fields.clear();
-    for (const TListGridColumn& c : GridStock->Columns())
-        s.fields << c.field;
+    for (const TListGridColumn& c : GridStock->Columns()) s.fields << c.field;
     if (qrystock->Active() && qrystock->FieldCount() > 1) {
         const QStringList shown = GridStock->VisibleFields();
         QStringList ordered;
         for (const QString& f : shown)
-            if (s.fields.contains(f, Qt::CaseInsensitive) && !ordered.contains(f, Qt::CaseInsensitive))
-                ordered << f;
+            if (s.fields.contains(f, Qt::CaseInsensitive) && !ordered.contains(f, Qt::CaseInsensitive)) ordered << f;
         for (const QString& f : std::as_const(s.fields))
-            if (!ordered.contains(f, Qt::CaseInsensitive))
-                ordered << f;
+            if (!ordered.contains(f, Qt::CaseInsensitive)) ordered << f;
         s.fields = ordered;
     }
     s.keyLines = KeyMemo->toPlainText().split(QLatin1Char('\n'));
@@ -452,10 +471,8 @@ void TStockQryForm::actStockQryExecute() {
     const QString first = KeyMemo->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed();
     const QCheckBox* sites[] = {chkicnet, chkhqew, chkdzsc, chktaobao};
     for (int i = 0; i < 4; ++i)
-        if (sites[i]->isChecked() && MainServices())
-            MainServices()->Go2Netpmodel(i + 1, first);
-    if (!chkmystock->isChecked())
-        return;
+        if (sites[i]->isChecked() && MainServices()) MainServices()->Go2Netpmodel(i + 1, first);
+    if (!chkmystock->isChecked()) return;
     const StockSearch search = Search();
     QStringList keywords;
     const QString where = StockWhere(search, &keywords);
@@ -467,11 +484,9 @@ void TStockQryForm::actStockQryExecute() {
         shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
         return;
     }
-    for (const QString& keyword : keywords)
-        LogQuietly(QString(), QString(), keyword, -1);
+    for (const QString& keyword : keywords) LogQuietly(QString(), QString(), keyword, -1);
     RefillStockCache(where);
-    if (qrystock->RecordCount() == 1)
-        GridStock->OpenDetail();
+    if (qrystock->RecordCount() == 1) GridStock->OpenDetail();
     if (!KeyMemo->toPlainText().trimmed().isEmpty()) {
         QString lines;
         for (const QString& line : KeyMemo->toPlainText().split(QLatin1Char('\n')))
@@ -495,19 +510,16 @@ void TStockQryForm::LogQuietly(const QString& title, const QString& oldData, con
 
 void TStockQryForm::ApplyColumnRights() {
     for (const TListGridColumn& c : GridStock->Columns())
-        if (c.tag > 0 && !MaySeeColumn(c.field))
-            GridStock->SetColumnVisible(c.field, false);
+        if (c.tag > 0 && !MaySeeColumn(c.field)) GridStock->SetColumnVisible(c.field, false);
     GridStock->SetColumnVisible(QStringLiteral("TotalMoney"), GridStock->IsColumnVisible(QStringLiteral("PCostPrice")));
 }
 
 void TStockQryForm::RefillStockCache(const QString& where) {
-    if (!CachStock || !StockCacheTable || where != QLatin1String(" where (1=1)"))
-        return;
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
-    if (lastCacheRefill != 0 && now - lastCacheRefill <= kCacheRefillMs)
-        return;
+    if (!CachStock || !StockCacheTable || where != QLatin1String(" where (1=1)")) return;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (lastCacheRefill != 0 && now - lastCacheRefill <= kCacheRefillMs) return;
     lastCacheRefill = now;
     StockCacheTable->DisableControls();
     const int keep = qrystock->RecNo();
@@ -533,31 +545,26 @@ QColor TStockQryForm::WarningColor(int row) const {
     // A missing quantity draws nothing; a missing warning level only the
     // negative test.
     const QString quantity = FieldText(*qrystock, row, QStringLiteral("PQuantity"));
-    if (quantity.isEmpty())
-        return {};
+    if (quantity.isEmpty()) return {};
     const double q = quantity.toDouble();
     const QString warn = FieldText(*qrystock, row, QStringLiteral("WarnQuantity"));
-    if (q < 0 || (!warn.isEmpty() && q < warn.toDouble()))
-        return ColorFromValue(255);
+    if (q < 0 || (!warn.isEmpty() && q < warn.toDouble())) return ColorFromValue(255);
     return {};
 }
 
 void TStockQryForm::UpdateSelectionSum() {
     lblsum->clear();
-    const QList<int> rows = GridStock->View()->selectionModel()->selectedRows().size() > 1 ? GridStock->SelectedRows()
-                                                                                          : QList<int>();
-    if (rows.size() < 2)
-        return;
+    const QList<int> rows =
+        GridStock->View()->selectionModel()->selectedRows().size() > 1 ? GridStock->SelectedRows() : QList<int>();
+    if (rows.size() < 2) return;
     double sum = 0;
-    for (int r : rows)
-        sum += FieldNumber(*qrystock, r, QStringLiteral("PQuantity"));
+    for (int r : rows) sum += FieldNumber(*qrystock, r, QStringLiteral("PQuantity"));
     lblsum->setText(QStringLiteral("数量求和：") + QString::fromStdString(rd::FloatToText(sum)));
 }
 
 void TStockQryForm::LoadDetail() {
     const int row = GridStock->CurrentRow();
-    if (row < 0)
-        return;
+    if (row < 0) return;
     const QString where = StockDetailWhere(FieldText(*qrystock, row, QStringLiteral("PModel")),
                                            FieldText(*qrystock, row, QStringLiteral("PProductor")),
                                            FieldText(*qrystock, row, QStringLiteral("PProductDate")),
@@ -566,14 +573,15 @@ void TStockQryForm::LoadDetail() {
     qrydetailquote->Close();
     const bool admin = CurrentUserType == 1;
     try {
-        QuerySql(SalesDetailSql(where, admin || GridColumnList.contains(QStringLiteral("LookAllSaleRecords"),
-                                                                        Qt::CaseInsensitive),
-                                CurrentUserId),
+        QuerySql(SalesDetailSql(
+                     where, admin || GridColumnList.contains(QStringLiteral("LookAllSaleRecords"), Qt::CaseInsensitive),
+                     CurrentUserId),
                  qrydetailsell);
-        QuerySql(QuoteDetailSql(where, admin || GridColumnList.contains(QStringLiteral("OtherOperateQuotePrice"),
-                                                                        Qt::CaseInsensitive),
-                                CurrentUserId),
-                 qrydetailquote);
+        QuerySql(
+            QuoteDetailSql(
+                where, admin || GridColumnList.contains(QStringLiteral("OtherOperateQuotePrice"), Qt::CaseInsensitive),
+                CurrentUserId),
+            qrydetailquote);
     } catch (const std::exception& e) {
         shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
     }
@@ -584,13 +592,10 @@ void TStockQryForm::LoadDetail() {
 
 bool TStockQryForm::SendBatch(const QStringList& batch, QString* error) {
     try {
-        if (ExecBatchSql(batch))
-            return true;
-        if (error)
-            *error = QStringLiteral("连接已断开");
+        if (ExecBatchSql(batch)) return true;
+        if (error) *error = QStringLiteral("连接已断开");
     } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
+        if (error) *error = QString::fromStdString(e.what());
     }
     return false;
 }
@@ -598,13 +603,11 @@ bool TStockQryForm::SendBatch(const QStringList& batch, QString* error) {
 // ---- edit, delete, warning ------------------------------------------------------------------------
 
 void TStockQryForm::actModiStockExecute() {
-    if (!HasRows())
-        return;
+    if (!HasRows()) return;
     const int row = GridStock->CurrentRow();
     const StockTexts before = RowTexts(*qrystock, row);
     TStockEditForm dialog(before, this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted)
-        return;
+    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
     StockTexts after = dialog.Texts();
     // Columns the user may not see are neither shown nor written.
     for (const QString& column : RightColumns())
@@ -617,8 +620,7 @@ void TStockQryForm::actModiStockExecute() {
         shell::ShowMessage(this, bad + QStringLiteral("不是数字"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (sql->isEmpty())
-        return;
+    if (sql->isEmpty()) return;
     QString error;
     if (!SendBatch({*sql}, &error)) {
         shell::ShowMessage(this, QStringLiteral("修改失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
@@ -635,8 +637,7 @@ void TStockQryForm::actModiStockExecute() {
 
 void TStockQryForm::ActDeleteStockExecute() {
     const QList<int> rows = GridStock->SelectedRows();
-    if (!HasRows() || rows.isEmpty())
-        return;
+    if (!HasRows() || rows.isEmpty()) return;
     if (!shell::ShowMessage(this, QStringLiteral("确定要删除当前选择的库存吗？"), QStringLiteral("请问"),
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
@@ -646,12 +647,14 @@ void TStockQryForm::ActDeleteStockExecute() {
     for (int row : rows) {
         const QString old = t1 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PModel"))) + QLatin1Char(',') +
                             t2 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PProductor"))) +
-                            QLatin1Char(',') + t3 +
-                            corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PPackage"))) + QLatin1Char(',');
+                            QLatin1Char(',') + t3 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PPackage"))) +
+                            QLatin1Char(',');
         QString error;
-        if (!SendBatch({QStringLiteral("Delete from Stock where StockID=") + QString::number(StockIdOf(*qrystock, row))},
-                       &error)) {
-            shell::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        if (!SendBatch(
+                {QStringLiteral("Delete from Stock where StockID=") + QString::number(StockIdOf(*qrystock, row))},
+                &error)) {
+            shell::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("提示"),
+                               shell::MsgIcon::Warning);
             break;
         }
         LogQuietly(QStringLiteral("删除库存"), old, QString(), 3);
@@ -660,11 +663,9 @@ void TStockQryForm::ActDeleteStockExecute() {
 }
 
 void TStockQryForm::ActStockWarnExecute() {
-    if (!HasRows())
-        return;
+    if (!HasRows()) return;
     auto ask = [this](const QString& caption, const QString& prompt) -> std::optional<QString> {
-        if (askNumber)
-            return askNumber(caption, prompt);
+        if (askNumber) return askNumber(caption, prompt);
         bool ok = false;
         const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, QStringLiteral("-1"), &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
@@ -673,8 +674,7 @@ void TStockQryForm::ActStockWarnExecute() {
     while (!IsIntegerText(answer.toStdString()))
         answer = ask(QStringLiteral("输入预警数量"), QStringLiteral("只能输入数字")).value_or(QStringLiteral("-1"));
     const int warn = answer.trimmed().toInt();
-    if (warn < 0)
-        return;
+    if (warn < 0) return;
     const int row = GridStock->CurrentRow();
     auto f = [&](const char* field) { return FieldText(*qrystock, row, QLatin1String(field)); };
     QString error;
@@ -695,8 +695,7 @@ void TStockQryForm::ActStockWarnExecute() {
 // ---- merge, split, unify --------------------------------------------------------------------------
 
 void TStockQryForm::actMergeStockExecute() {
-    if (!HasRows())
-        return;
+    if (!HasRows()) return;
     const QList<int> rows = GridStock->SelectedRows();
     if (rows.size() < 2) {
         shell::ShowMessage(this, QStringLiteral("合并库存至少需要选择两条记录"), QStringLiteral("提示"),
@@ -704,8 +703,7 @@ void TStockQryForm::actMergeStockExecute() {
         return;
     }
     QList<QStringList> sources;
-    for (int row : rows)
-        sources << ReshapeCells(*qrystock, row);
+    for (int row : rows) sources << ReshapeCells(*qrystock, row);
     Tfrm_stockmerge dialog(ReshapeCells(*qrystock, GridStock->CurrentRow()), sources, this);
     if (shell::RunModal(&dialog) == QDialog::Accepted && dialog.tmpmodel) {
         TModelsimpleIC target = *dialog.tmpmodel;
@@ -738,8 +736,7 @@ void TStockQryForm::actMergeStockExecute() {
 }
 
 void TStockQryForm::actSplitStockExecute() {
-    if (!HasRows())
-        return;
+    if (!HasRows()) return;
     const QList<int> rows = GridStock->SelectedRows();
     if (rows.size() != 1) {
         shell::ShowMessage(this, QStringLiteral("一次只能拆分一条库存"), QStringLiteral("提示"),
@@ -748,8 +745,7 @@ void TStockQryForm::actSplitStockExecute() {
     }
     const int row = rows.first();
     Tfrm_stocksplit dialog(ReshapeCells(*qrystock, row), this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted)
-        return;
+    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
     QString error;
     // The new rows and the lowering of the source go together: a source
     // deleted meanwhile leaves no new rows behind.
@@ -768,8 +764,7 @@ void TStockQryForm::actSplitStockExecute() {
 
 void TStockQryForm::actUnicStockExecute() {
     TCleanMergeFrm dialog(this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted)
-        return;
+    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
     QString error;
     if (!SendBatch(UnifyStatements(dialog.KeyColumns()), &error))
         shell::ShowMessage(this, QStringLiteral("整理失败\n") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
@@ -782,8 +777,7 @@ void TStockQryForm::actUnicStockExecute() {
 void TStockQryForm::ActReplaceExecute() {
     QList<QPair<QString, QString>> columns;
     for (const QString& field : GridStock->VisibleFields())
-        if (IsStockColumn(field) && MaySeeColumn(field))
-            columns << qMakePair(GridStock->ColumnTitle(field), field);
+        if (IsStockColumn(field) && MaySeeColumn(field)) columns << qMakePair(GridStock->ColumnTitle(field), field);
     TBatchReplacefrm dialog(columns, this);
     dialog.Ftablename = QStringLiteral("stock");
     dialog.send = [this](const QString& sql, QString* error) { return SendBatch({sql}, error); };
@@ -791,8 +785,7 @@ void TStockQryForm::ActReplaceExecute() {
 }
 
 void TStockQryForm::actliudongExecute() {
-    if (!HasRows())
-        return;
+    if (!HasRows()) return;
     QList<MovementLine> lines;
     for (int row : GridStock->SelectedRows()) {
         auto f = [&](const char* field) { return FieldText(*qrystock, row, QLatin1String(field)); };
@@ -804,7 +797,8 @@ void TStockQryForm::actliudongExecute() {
         line.dateCode = f("PProductDate");
         line.companyCode = MaySeeColumn(QStringLiteral("CompanyCode")) ? f("CompanyCode") : QString();
         line.quantity = FieldNumber(*qrystock, row, QStringLiteral("PQuantity"));
-        line.unitPrice = MaySeeColumn(QStringLiteral("PPrice")) ? FieldNumber(*qrystock, row, QStringLiteral("PPrice")) : 0;
+        line.unitPrice =
+            MaySeeColumn(QStringLiteral("PPrice")) ? FieldNumber(*qrystock, row, QStringLiteral("PPrice")) : 0;
         line.fromLocation = f("StoreLocation");
         line.remark = f("Description");
         lines << line;
@@ -818,15 +812,13 @@ void TStockQryForm::actliudongExecute() {
 // ---- export -----------------------------------------------------------------------------------------
 
 void TStockQryForm::actqryOutputStockExecute() {
-    if (!HasRows())
-        return;
-    QString file = askExportFile ? askExportFile()
-                                 : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
-    if (file.isEmpty())
-        return;
+    if (!HasRows()) return;
+    QString file = askExportFile
+                       ? askExportFile()
+                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
+    if (file.isEmpty()) return;
     const QString suffix = QFileInfo(file).suffix();
-    if (suffix.size() + 1 <= 2)
-        file += QStringLiteral(".CSV");
+    if (suffix.size() + 1 <= 2) file += QStringLiteral(".CSV");
     ApplyColumnRights();
     QString error;
     const std::optional<QStringList> lines = GridStock->ExportCsv(file, &error);
@@ -841,13 +833,12 @@ void TStockQryForm::actqryOutputStockExecute() {
 // ---- documents --------------------------------------------------------------------------------------
 
 void TStockQryForm::OpenDocument(const QString& windowClass) {
-    if (!HasRows() || !shell::ModuleRegistry::IsRegistered(windowClass))
-        return;
+    if (!HasRows() || !shell::ModuleRegistry::IsRegistered(windowClass)) return;
     std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(windowClass));
-    if (!window)
-        return;
+    if (!window) return;
     const QList<int> rows = GridStock->SelectedRows();
-    const bool inquiry = windowClass.startsWith(QLatin1String("TQuote")) || windowClass.startsWith(QLatin1String("Tquote"));
+    const bool inquiry =
+        windowClass.startsWith(QLatin1String("TQuote")) || windowClass.startsWith(QLatin1String("Tquote"));
     if (inquiry) {
         auto* grid = window->findChild<TExcelGrid*>(QStringLiteral("quotegrid"));
         if (grid) {
@@ -862,8 +853,7 @@ void TStockQryForm::OpenDocument(const QString& windowClass) {
                 grid->SetCellText(4, r, f("PProductDate"));
                 grid->SetCellText(6, r, MaySeeColumn(QStringLiteral("PPrice")) ? f("PPrice") : QString());
             }
-            if (grid->RowCount() == 0)
-                grid->AddRow();
+            if (grid->RowCount() == 0) grid->AddRow();
         }
     } else {
         QMetaObject::invokeMethod(window.get(), "ClearAllData");
@@ -872,8 +862,7 @@ void TStockQryForm::OpenDocument(const QString& windowClass) {
             for (const QString& field : {"StockID", "PModel", "PProductor", "PPackage", "PProductDate", "Packaging",
                                          "StoreLocation", "Marking", "PQuantity", "Punit", "Weight", "PCostPrice",
                                          "PPrice", "CompanyCode", "PMemo", "Description", "Description2"})
-                if (MaySeeColumn(field))
-                    line.insert(field, FieldText(*qrystock, row, field));
+                if (MaySeeColumn(field)) line.insert(field, FieldText(*qrystock, row, field));
             QMetaObject::invokeMethod(window.get(), "AddStockLine", Q_ARG(QVariantMap, line));
         }
     }
@@ -882,19 +871,16 @@ void TStockQryForm::OpenDocument(const QString& windowClass) {
 }
 
 void TStockQryForm::ShowSupplier() {
-    if (!HasRows())
-        return;
+    if (!HasRows()) return;
     const QString code = FieldText(*qrystock, GridStock->CurrentRow(), QStringLiteral("CompanyCode"));
-    if (code.trimmed().isEmpty())
-        return;
+    if (code.trimmed().isEmpty()) return;
     if (!MaySeeColumn(QStringLiteral("CompanyCode"))) {
         shell::ShowMessage(this, QStringLiteral("您没有查看供应商资料的权限"), QStringLiteral("警告"),
                            shell::MsgIcon::Warning);
         return;
     }
     std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm")));
-    if (!window)
-        return;
+    if (!window) return;
     window->setProperty("ModiType", 2);
     window->setProperty("CustomType", 2);
     QMetaObject::invokeMethod(window.get(), "ClearallText");

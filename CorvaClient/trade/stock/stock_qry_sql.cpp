@@ -12,8 +12,8 @@ namespace {
 // Columns of the free filters by item index: cbbbrand, and cbblocation and
 // cbbpackage. "%" and "_" typed by the user act as wildcards on purpose.
 const char* const kBrandColumns[] = {"Pproductor", "pproductdate", "ppackage"};
-const char* const kLocationColumns[] = {"storelocation", "packaging", "CompanyCode",
-                                        "Pproductor",    "pproductdate", "ppackage", "Marking"};
+const char* const kLocationColumns[] = {"storelocation", "packaging", "CompanyCode", "Pproductor",
+                                        "pproductdate",  "ppackage",  "Marking"};
 const char* const kRangeColumns[] = {"Pcostprice", "PPrice", "Pquantity"};
 
 template <std::size_t N>
@@ -22,36 +22,36 @@ QString ColumnOf(const char* const (&columns)[N], int choice) {
 }
 
 QString PrefixFilter(const QString& column, const QString& text) {
-    if (column.isEmpty() || text.trimmed().isEmpty())
-        return {};
+    if (column.isEmpty() || text.trimmed().isEmpty()) return {};
     return QStringLiteral(" and (") + column + QStringLiteral(" like ") + SqlT(text + QLatin1Char('%')) +
            QLatin1Char(')');
 }
 
 QString RangeBound(const QString& column, const char* op, const QString& text) {
     const double value = StrToFloatOrZero(text.toStdString());
-    if (value == 0 || column.isEmpty())
-        return {};
+    if (value == 0 || column.isEmpty()) return {};
     return QStringLiteral(" and (") + column + QLatin1String(op) + SqlN(value) + QLatin1Char(')');
 }
 
 QString OpenQuantitySql(const char* sum, const char* head, const char* detail, const char* done) {
     // A line nothing of which has arrived yet still has an empty received
     // (sent) quantity: its whole quantity is open.
-    return QStringLiteral("select sum(quantity) %1,pmodel,pproductor,ppackage,pproductdate from (select %2.Dingguid,"
-                          "Pquantity-isnull(%4,0) as quantity,pmodel,pproductor,ppackage,pproductdate  from %2 left "
-                          "join %3 on %2.DingGuid=%3.DingGuid where Audited=1 and ((Finished=0 or finished is null) "
-                          "and (Iscanceled=0 or iscanceled is null))) as ding  group by "
-                          "pmodel,pproductor,ppackage,pproductdate")
+    return QStringLiteral(
+               "select sum(quantity) %1,pmodel,pproductor,ppackage,pproductdate from (select %2.Dingguid,"
+               "Pquantity-isnull(%4,0) as quantity,pmodel,pproductor,ppackage,pproductdate  from %2 left "
+               "join %3 on %2.DingGuid=%3.DingGuid where Audited=1 and ((Finished=0 or finished is null) "
+               "and (Iscanceled=0 or iscanceled is null))) as ding  group by "
+               "pmodel,pproductor,ppackage,pproductdate")
         .arg(QLatin1String(sum), QLatin1String(head), QLatin1String(detail), QLatin1String(done));
 }
 
 QString JoinOnPart(const char* alias) {
     // Missing and empty attributes match each other, the brand included: an
     // order line without a brand still counts for a stock row without one.
-    return QStringLiteral("on Stock.pmodel=%1.pmodel and isnull(stock.PProductor,'')=isnull(%1.Pproductor,'') "
-                          "and isnull(stock.ppackage,'')=isnull(%1.ppackage,'') and "
-                          "isnull(stock.pproductDate,'')=isnull(%1.pproductdate,'') ")
+    return QStringLiteral(
+               "on Stock.pmodel=%1.pmodel and isnull(stock.PProductor,'')=isnull(%1.Pproductor,'') "
+               "and isnull(stock.ppackage,'')=isnull(%1.ppackage,'') and "
+               "isnull(stock.pproductDate,'')=isnull(%1.pproductdate,'') ")
         .arg(QLatin1String(alias));
 }
 
@@ -76,35 +76,31 @@ QString StockKeyCondition(const QStringList& lines, KeyMatch match, QStringList*
     QString condition;
     for (const QString& line : lines) {
         const QString t = line.trimmed();
-        if (t.isEmpty())
-            continue;
-        if (!condition.isEmpty())
-            condition += QStringLiteral(" or ");
+        if (t.isEmpty()) continue;
+        if (!condition.isEmpty()) condition += QStringLiteral(" or ");
         switch (match) {
-        case KeyMatch::Prefix: {
-            const QString v = SqlT(t + QLatin1Char('%'));
-            condition += QStringLiteral(" PModel like ") + v + QStringLiteral(" Or ReplaceModel like ") + v;
-            break;
+            case KeyMatch::Prefix: {
+                const QString v = SqlT(t + QLatin1Char('%'));
+                condition += QStringLiteral(" PModel like ") + v + QStringLiteral(" Or ReplaceModel like ") + v;
+                break;
+            }
+            case KeyMatch::Exact:
+                condition += QStringLiteral(" PModel=") + SqlT(t) + QStringLiteral(" Or ReplaceModel =") + SqlT(t);
+                break;
+            case KeyMatch::Contains: {
+                const QString v = SqlT(QLatin1Char('%') + t + QLatin1Char('%'));
+                condition += QStringLiteral(" PModel like ") + v + QStringLiteral(" Or ReplaceModel like ") + v;
+                break;
+            }
         }
-        case KeyMatch::Exact:
-            condition += QStringLiteral(" PModel=") + SqlT(t) + QStringLiteral(" Or ReplaceModel =") + SqlT(t);
-            break;
-        case KeyMatch::Contains: {
-            const QString v = SqlT(QLatin1Char('%') + t + QLatin1Char('%'));
-            condition += QStringLiteral(" PModel like ") + v + QStringLiteral(" Or ReplaceModel like ") + v;
-            break;
-        }
-        }
-        if (keywords)
-            *keywords << line;
+        if (keywords) *keywords << line;
     }
     return condition.trimmed().isEmpty() ? QString() : QStringLiteral(" and (") + condition + QLatin1Char(')');
 }
 
 QString StockWhere(const StockSearch& s, QStringList* keywords) {
     QString where = QStringLiteral(" where (1=1)") + StockKeyCondition(s.keyLines, s.match, keywords);
-    if (s.hideEmpty)
-        where += QStringLiteral(" and (PQuantity>0)");
+    if (s.hideEmpty) where += QStringLiteral(" and (PQuantity>0)");
     if (s.byDate) {
         // The whole last day, its last second and its fractions included.
         where += QStringLiteral(" and (UpdateTime>=") + SqlT(s.date1.toString(QStringLiteral("yyyy-MM-dd"))) +
@@ -132,9 +128,10 @@ QString StockQuerySql(const StockSearch& search, QStringList* keywords) {
     // A code kept both as a customer and as a supplier is one company here:
     // joining Customer directly would list such a stock row twice.
     return QStringLiteral("select ") + StockColumnList(search.fields) +
-           QStringLiteral(" from (select stock.*,companyname,phone,DingBuyQuantity,DingSellQuantity From Stock left "
-                          "join (select companycode,max(companyname) companyname,max(phone) phone from Customer "
-                          "group by companycode) customer on stock.Companycode=customer.companycode left join (") +
+           QStringLiteral(
+               " from (select stock.*,companyname,phone,DingBuyQuantity,DingSellQuantity From Stock left "
+               "join (select companycode,max(companyname) companyname,max(phone) phone from Customer "
+               "group by companycode) customer on stock.Companycode=customer.companycode left join (") +
            OpenBuyQuantitySql() + QStringLiteral(")buy ") + JoinOnPart("buy") + QStringLiteral(" left join (") +
            OpenSellQuantitySql() + QStringLiteral(")Sell ") + JoinOnPart("sell") + QStringLiteral(" ) st ") +
            StockWhere(search, keywords) + QStringLiteral(" order by UpdateTime desc,PModel ");
@@ -142,31 +139,29 @@ QString StockQuerySql(const StockSearch& search, QStringList* keywords) {
 
 QString StockDetailWhere(const QString& model, const QString& brand, const QString& dateCode, const QString& package) {
     QString where = QStringLiteral(" where (Pmodel=") + SqlT(model) + QLatin1Char(')');
-    if (!brand.isEmpty())
-        where += QStringLiteral("and(PProductor=") + SqlT(brand) + QLatin1Char(')');
-    if (!dateCode.isEmpty())
-        where += QStringLiteral("and(PProductDate=") + SqlT(dateCode) + QLatin1Char(')');
-    if (!package.isEmpty())
-        where += QStringLiteral("and(PPackage=") + SqlT(package) + QLatin1Char(')');
+    if (!brand.isEmpty()) where += QStringLiteral("and(PProductor=") + SqlT(brand) + QLatin1Char(')');
+    if (!dateCode.isEmpty()) where += QStringLiteral("and(PProductDate=") + SqlT(dateCode) + QLatin1Char(')');
+    if (!package.isEmpty()) where += QStringLiteral("and(PPackage=") + SqlT(package) + QLatin1Char(')');
     return where;
 }
 
 QString SalesDetailSql(const QString& where, bool seeAll, int userId) {
-    QString sql = QStringLiteral("SELECT top 30 [OrderCode],a.[CompanyCode],[CompanyName],[SalesUserName],[CreateTime],"
-                                 "[AddUserName],pmodel,pproductor,PProductDate,PPackage,pquantity,pSellprice,[Weight] "
-                                 "FROM [SalesOrder]a left join salesorderdetail b  on a.salesorderguid "
-                                 "=b.salesorderguid ") +
+    QString sql = QStringLiteral(
+                      "SELECT top 30 [OrderCode],a.[CompanyCode],[CompanyName],[SalesUserName],[CreateTime],"
+                      "[AddUserName],pmodel,pproductor,PProductDate,PPackage,pquantity,pSellprice,[Weight] "
+                      "FROM [SalesOrder]a left join salesorderdetail b  on a.salesorderguid "
+                      "=b.salesorderguid ") +
                   where;
-    if (!seeAll)
-        sql += QStringLiteral(" and (a.AddUserID=") + QString::number(userId) + QLatin1Char(')');
+    if (!seeAll) sql += QStringLiteral(" and (a.AddUserID=") + QString::number(userId) + QLatin1Char(')');
     return sql + QStringLiteral(" Order by Createtime Desc ");
 }
 
 QString QuoteDetailSql(const QString& where, bool seeAll, int userId) {
-    QString sql = QStringLiteral("SELECT top 30 [PModel],[PQuantity],[PProductor],[PProductDate],[PPackage],"
-                                 "[ExpectPrice],b.[QuotePrice],[CompanyCode],[Linkman],[Phone],b.[Remark],"
-                                 "b.[AddUserName],[addTime],baocmpcode,baolinkman FROM [QuotePrice]a left join "
-                                 "Quotebao b on a.quotepriceguid=b.quotepriceguid ") +
+    QString sql = QStringLiteral(
+                      "SELECT top 30 [PModel],[PQuantity],[PProductor],[PProductDate],[PPackage],"
+                      "[ExpectPrice],b.[QuotePrice],[CompanyCode],[Linkman],[Phone],b.[Remark],"
+                      "b.[AddUserName],[addTime],baocmpcode,baolinkman FROM [QuotePrice]a left join "
+                      "Quotebao b on a.quotepriceguid=b.quotepriceguid ") +
                   where;
     if (!seeAll)
         sql += QStringLiteral(" and (a.AddUserID=") + QString::number(userId) + QStringLiteral(" Or B.AddUserID=") +

@@ -16,16 +16,16 @@ struct FreeFilter {
 };
 
 struct StockSearch {
-    QStringList fields;   // the grid's columns in their current order
-    QStringList keyLines; // one model per line
+    QStringList fields;    // the grid's columns in their current order
+    QStringList keyLines;  // one model per line
     KeyMatch match = KeyMatch::Contains;
     bool hideEmpty = false;
     bool byDate = false;
     QDate date1, date2;
-    FreeFilter brand;      // choices of cbbbrand
-    FreeFilter location;   // choices of cbblocation
-    FreeFilter package;    // choices of cbbpackage (the same as cbblocation)
-    int priceChoice = 0;   // 进价, 定价, 数量
+    FreeFilter brand;     // choices of cbbbrand
+    FreeFilter location;  // choices of cbblocation
+    FreeFilter package;   // choices of cbbpackage (the same as cbblocation)
+    int priceChoice = 0;  // 进价, 定价, 数量
     QString price1, price2;
 };
 

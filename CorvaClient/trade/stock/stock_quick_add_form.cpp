@@ -25,15 +25,13 @@ QuickRows QuickRowsFrom(const QList<QStringList>& rows, bool multiply) {
         const QStringList& c = rows[r];
         auto cell = [&](int i) { return c.value(i); };
         auto number = [&](int i) { return StrToFloatOrZero(cell(i).trimmed().toStdString()); };
-        if (cell(0).trimmed().isEmpty() || !IsFloatText(cell(1).trimmed().toStdString()))
-            continue;
+        if (cell(0).trimmed().isEmpty() || !IsFloatText(cell(1).trimmed().toStdString())) continue;
         double quantity = number(1);
         if (multiply) {
             QString pack = cell(5).trimmed();
             pack.remove(QLatin1Char('k'), Qt::CaseInsensitive);
             const double perPack = StrToFloatOrZero(pack.toStdString());
-            if (perPack > 0)
-                quantity *= perPack;
+            if (perPack > 0) quantity *= perPack;
         }
         TModelsimpleIC line;
         line.ICGUID = corva::NewGuidText();
@@ -56,8 +54,7 @@ QuickRows QuickRowsFrom(const QList<QStringList>& rows, bool multiply) {
         line.Description2 = cell(16);
         line.Description3 = cell(17);
         line.AddUserID = line.UpdateUserID = CurrentUserId;
-        if (result.lines.size() < 20)
-            result.logText += c.mid(0, 13).join(QLatin1Char(',')) + QLatin1Char(';');
+        if (result.lines.size() < 20) result.logText += c.mid(0, 13).join(QLatin1Char(',')) + QLatin1Char(';');
         result.lines << line;
         result.gridRows << r;
     }
@@ -83,8 +80,8 @@ TStock_QuickAddForm::TStock_QuickAddForm(QWidget* parent) : Tbaseform(parent) {
     QuickaddGrid = new TExcelGrid(this);
     QuickaddGrid->setObjectName(QStringLiteral("QuickaddGrid"));
     SetupEntryGrid(QuickaddGrid,
-                   {"型号*", "数量*", "品牌", "封装", "年份", "包装", "备注", "Mark", "位置", "成本价", "定价", "供应商编码",
-                    "替换型号", "重量", "单位", "描述一", "描述二", "描述三"},
+                   {"型号*", "数量*", "品牌", "封装", "年份", "包装", "备注", "Mark", "位置", "成本价", "定价",
+                    "供应商编码", "替换型号", "重量", "单位", "描述一", "描述二", "描述三"},
                    {1, 9, 10});
     QuickaddGrid->SetAutoAddRow(true);
     QuickaddGrid->SetRowCount(10);
@@ -92,20 +89,17 @@ TStock_QuickAddForm::TStock_QuickAddForm(QWidget* parent) : Tbaseform(parent) {
     connect(QuickaddGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
         menu.addAction(QStringLiteral("添加行"), this, [this] {
-            if (QuickaddGrid->RowCount() < kMaxRows)
-                QuickaddGrid->AddRow();
+            if (QuickaddGrid->RowCount() < kMaxRows) QuickaddGrid->AddRow();
         });
         menu.addAction(QStringLiteral("删除行"), this, [this] {
-            if (QuickaddGrid->RowCount() > 0)
-                QuickaddGrid->DeleteRow(QuickaddGrid->Row());
+            if (QuickaddGrid->RowCount() > 0) QuickaddGrid->DeleteRow(QuickaddGrid->Row());
         });
         menu.addAction(QStringLiteral("插入行"), this, [this] {
             QuickaddGrid->InsertRow(QuickaddGrid->Row());
             CutToLimit();
         });
         menu.addAction(QStringLiteral("复制"), this, [this] {
-            if (QuickaddGrid->RowCount() > 0)
-                QuickaddGrid->CopyToClipboard();
+            if (QuickaddGrid->RowCount() > 0) QuickaddGrid->CopyToClipboard();
         });
         menu.addAction(QStringLiteral("粘贴"), this, &TStock_QuickAddForm::Paste);
         menu.exec(QuickaddGrid->mapToGlobal(pos));
@@ -151,20 +145,18 @@ void TStock_QuickAddForm::Paste() {
 }
 
 void TStock_QuickAddForm::CutToLimit() {
-    if (QuickaddGrid->RowCount() > kMaxRows)
-        QuickaddGrid->SetRowCount(kMaxRows);
+    if (QuickaddGrid->RowCount() > kMaxRows) QuickaddGrid->SetRowCount(kMaxRows);
 }
 
 void TStock_QuickAddForm::btnsaveClick() {
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     QList<QStringList> rows;
-    for (int r = 0; r < QuickaddGrid->RowCount(); ++r)
-        rows << RowCells(*QuickaddGrid, r);
+    for (int r = 0; r < QuickaddGrid->RowCount(); ++r) rows << RowCells(*QuickaddGrid, r);
     const QuickRows quick = QuickRowsFrom(rows, chkmultiply->isChecked());
-    const QString counts = QStringLiteral("记录总数：") + QString::number(quick.total) + QStringLiteral(" 合规则的记录数：") +
-                           QString::number(quick.lines.size());
+    const QString counts = QStringLiteral("记录总数：") + QString::number(quick.total) +
+                           QStringLiteral(" 合规则的记录数：") + QString::number(quick.lines.size());
     lblnote->setText(QStringLiteral("数据检测完毕， ") + counts);
     const StoreResult stored = StoreStockLines(*this, quick.lines, chkcheckdump->isChecked(), [this](int done) {
         lblnote->setText(QStringLiteral("成功处理库存数：") + QString::number(done));
@@ -173,11 +165,11 @@ void TStock_QuickAddForm::btnsaveClick() {
         // The stored lines leave the grid; what was not stored stays typed
         // for another attempt.
         QuickaddGrid->BeginUpdate();
-        for (int i = stored.stored - 1; i >= 0; --i)
-            QuickaddGrid->DeleteRow(quick.gridRows[i]);
+        for (int i = stored.stored - 1; i >= 0; --i) QuickaddGrid->DeleteRow(quick.gridRows[i]);
         QuickaddGrid->EndUpdate();
-        shell::ShowMessage(this, QStringLiteral("已保存 ") + QString::number(stored.stored) + QStringLiteral(" 条，其余保存失败：") +
-                                     stored.error,
+        shell::ShowMessage(this,
+                           QStringLiteral("已保存 ") + QString::number(stored.stored) +
+                               QStringLiteral(" 条，其余保存失败：") + stored.error,
                            QStringLiteral("提示"), shell::MsgIcon::Warning);
         return;
     }

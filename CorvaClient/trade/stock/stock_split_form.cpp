@@ -16,8 +16,7 @@ Tfrm_stocksplit::Tfrm_stocksplit(const QStringList& sourceCells, QWidget* parent
                        ExcelGrid2, SaveBtn, ResetBtn);
     ExcelGrid1->SetRowCount(1);
     ExcelGrid1->SetAutoAddRow(false);
-    for (int c = 0; c < sourceCells.size(); ++c)
-        ExcelGrid1->SetCellText(c, 0, sourceCells[c]);
+    for (int c = 0; c < sourceCells.size(); ++c) ExcelGrid1->SetCellText(c, 0, sourceCells[c]);
     ExcelGrid2->SetRowCount(2);
     ExcelGrid2->SetAutoAddRow(true);
     connect(SaveBtn, &QPushButton::clicked, this, &Tfrm_stocksplit::SaveBtnClick);
@@ -27,8 +26,7 @@ QList<TModelsimpleIC> Tfrm_stocksplit::Targets() const {
     QList<TModelsimpleIC> lines;
     for (int r = 0; r < ExcelGrid2->RowCount(); ++r) {
         const QStringList cells = RowCells(*ExcelGrid2, r);
-        if (!IsCompleteTarget(cells))
-            continue;
+        if (!IsCompleteTarget(cells)) continue;
         TModelsimpleIC line = LineFromReshapeCells(cells);
         line.ICGUID = corva::NewGuidText();
         lines << line;
@@ -36,9 +34,13 @@ QList<TModelsimpleIC> Tfrm_stocksplit::Targets() const {
     return lines;
 }
 
-double Tfrm_stocksplit::Taken() const { return CellNumber(*ExcelGrid1, 3, 0); }
+double Tfrm_stocksplit::Taken() const {
+    return CellNumber(*ExcelGrid1, 3, 0);
+}
 
-QStringList Tfrm_stocksplit::SourceCells() const { return RowCells(*ExcelGrid1, 0); }
+QStringList Tfrm_stocksplit::SourceCells() const {
+    return RowCells(*ExcelGrid1, 0);
+}
 
 QString Tfrm_stocksplit::LogPieces() const {
     QString pieces;
@@ -56,8 +58,8 @@ void Tfrm_stocksplit::SaveBtnClick() {
                            shell::MsgIcon::Warning);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     if (Targets().isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("请正确输入拆分为的产品信息"), QStringLiteral("提示"),

@@ -18,8 +18,7 @@ StoreResult StoreStockLines(Tbaseform& form, const QList<TModelsimpleIC>& lines,
         const int end = std::min<int>(start + kLinesPerBatch, int(lines.size()));
         QStringList batch;
         try {
-            for (int i = start; i < end; ++i)
-                batch << form.StockSaveStatement(lines[i], checkdump, lookup);
+            for (int i = start; i < end; ++i) batch << form.StockSaveStatement(lines[i], checkdump, lookup);
             if (!form.ExecBatchSql(batch)) {
                 result.error = QStringLiteral("连接已断开");
                 return result;
@@ -30,8 +29,7 @@ StoreResult StoreStockLines(Tbaseform& form, const QList<TModelsimpleIC>& lines,
             return result;
         }
         result.stored = end;
-        if (progress)
-            progress(end);
+        if (progress) progress(end);
     }
     return result;
 }

@@ -14,8 +14,8 @@ class Tbaseform;
 namespace stock {
 
 struct StoreResult {
-    int stored = 0;   // the first `stored` lines are in the database
-    QString error;    // empty when all were stored
+    int stored = 0;  // the first `stored` lines are in the database
+    QString error;   // empty when all were stored
 };
 
 StoreResult StoreStockLines(Tbaseform& form, const QList<TModelsimpleIC>& lines, bool checkdump,

@@ -11,9 +11,12 @@ int main(int argc, char** argv) {
     bool fail = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--daemon") daemon = true;
-        else if (a == "--fail") fail = true;
-        else if (a == "--folder" && i + 1 < argc) folder = argv[++i];
+        if (a == "--daemon")
+            daemon = true;
+        else if (a == "--fail")
+            fail = true;
+        else if (a == "--folder" && i + 1 < argc)
+            folder = argv[++i];
     }
     auto mark = [&](const std::string& what) { std::ofstream(folder + "/marks", std::ios::app) << what << '\n'; };
     platform::ServiceHandlers h;

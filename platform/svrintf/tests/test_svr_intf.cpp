@@ -63,8 +63,7 @@ template <class Pred>
 bool WaitUntil(Pred pred) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -198,8 +197,7 @@ TEST_F(Library, ATrySendGoesAtOnceWithoutASendDoneAndNeverOvertakesQueuedBytes) 
     ASSERT_EQ(Asio_senddata(&big, accepted, big.data(), static_cast<int32_t>(big.size())), 1);
     int32_t during = Asio_trysenddata(accepted, "last", 4);
     ASSERT_TRUE(WaitUntil([&] { return rec.sendDones == 1; }));
-    if (during == 0)
-        EXPECT_EQ(Asio_trysenddata(accepted, "last", 4), 4);
+    if (during == 0) EXPECT_EQ(Asio_trysenddata(accepted, "last", 4), 4);
     ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard lock(g_clientMutex);
         return g_clientReceived.size() == 5 + big.size() + 4;

@@ -21,39 +21,31 @@ struct FakeAdapter {
 
 class FakeSysfs : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         root_ = fs::temp_directory_path() / ("corva_sysfs_" + std::to_string(::getpid()));
         fs::create_directories(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    void Add(const FakeAdapter& a)
-    {
+    void Add(const FakeAdapter& a) {
         fs::path dir = root_ / a.name;
         fs::create_directories(dir);
         std::ofstream(dir / "address") << a.address << "\n";
         std::ofstream(dir / "addr_assign_type") << a.assignType << "\n";
         std::ofstream(dir / "type") << a.type << "\n";
-        if (a.device)
-            fs::create_directories(dir / "device");
+        if (a.device) fs::create_directories(dir / "device");
     }
 
     fs::path root_;
 };
 
-TEST_F(FakeSysfs, ChoosesAHardwareAdapterWithBurntInAddressWhateverTheListingOrder)
-{
+TEST_F(FakeSysfs, ChoosesAHardwareAdapterWithBurntInAddressWhateverTheListingOrder) {
     const FakeAdapter adapters[] = {
-        {"lo", "00:00:00:00:00:00", false, "0", "772"},
-        {"docker0", "02:42:ac:11:00:01", false, "3", "1"},
-        {"wlp2s0", "a4:c3:f0:11:22:33", true, "0", "1"},
-        {"enp0s31f6", "54:e1:ad:0a:0b:0c", true, "0", "1"},
-        {"enx001", "3e:00:00:00:00:01", true, "1", "1"},
-        {"tun0", "garbage", false, "0", "65534"},
+        {"lo", "00:00:00:00:00:00", false, "0", "772"},  {"docker0", "02:42:ac:11:00:01", false, "3", "1"},
+        {"wlp2s0", "a4:c3:f0:11:22:33", true, "0", "1"}, {"enp0s31f6", "54:e1:ad:0a:0b:0c", true, "0", "1"},
+        {"enx001", "3e:00:00:00:00:01", true, "1", "1"}, {"tun0", "garbage", false, "0", "65534"},
     };
-    for (const auto& a : adapters)
-        Add(a);
+    for (const auto& a : adapters) Add(a);
 
     auto listed = platform::ListNetworkAdapters(root_.string());
     EXPECT_EQ(listed.size(), 5u);  // tun0 has no readable address
@@ -66,8 +58,7 @@ TEST_F(FakeSysfs, ChoosesAHardwareAdapterWithBurntInAddressWhateverTheListingOrd
     EXPECT_EQ(platform::ChooseIdentifyingAdapter(listed)->name, "enp0s31f6");
 }
 
-TEST_F(FakeSysfs, FallsBackToVirtualAdaptersButNeverLoopbackOrZero)
-{
+TEST_F(FakeSysfs, FallsBackToVirtualAdaptersButNeverLoopbackOrZero) {
     Add({"lo", "00:00:00:00:00:00", false, "0", "772"});
     Add({"dummy0", "00:00:00:00:00:00", false, "0", "1"});
     EXPECT_FALSE(platform::ChooseIdentifyingAdapter(platform::ListNetworkAdapters(root_.string())).has_value());
@@ -79,20 +70,17 @@ TEST_F(FakeSysfs, FallsBackToVirtualAdaptersButNeverLoopbackOrZero)
     EXPECT_EQ(chosen->name, "eth0");
 }
 
-TEST(MachineIdentity, MissingFolderListsNothing)
-{
+TEST(MachineIdentity, MissingFolderListsNothing) {
     EXPECT_TRUE(platform::ListNetworkAdapters("/nonexistent/class/net").empty());
 }
 
-TEST(MachineIdentity, HostNameIsShortName)
-{
+TEST(MachineIdentity, HostNameIsShortName) {
     std::string name = platform::HostName();
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(name.find('.'), std::string::npos);
 }
 
-TEST(ProgramPath, IsThisTestProgram)
-{
+TEST(ProgramPath, IsThisTestProgram) {
     std::string path = platform::ProgramFilePath();
     EXPECT_EQ(fs::path(path).filename(), "platform_system_test_machine_identity");
     EXPECT_TRUE(fs::path(path).is_absolute());

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 class ProcessControl : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir_ = fs::temp_directory_path() / ("corva_process_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         // Two programs with the same bytes under different paths: only the
@@ -25,8 +24,7 @@ protected:
         fs::copy_file("/bin/sleep", dir_ / "client", fs::copy_options::overwrite_existing);
         fs::copy_file("/bin/sleep", dir_ / "other", fs::copy_options::overwrite_existing);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (pid_t pid : started_) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -34,8 +32,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    pid_t Start(const fs::path& program)
-    {
+    pid_t Start(const fs::path& program) {
         std::string path = program.string();
         char seconds[] = "600";
         char* argv[] = {path.data(), seconds, nullptr};
@@ -44,29 +41,23 @@ protected:
         started_.push_back(pid);
         // The child runs the program only once exec is done; until then it
         // still shows this test's program.
-        while (platform::ProcessExePath(pid) != fs::canonical(program).string())
-            ::usleep(1000);
+        while (platform::ProcessExePath(pid) != fs::canonical(program).string()) ::usleep(1000);
         return pid;
     }
 
     // True once the child has been ended by a signal (reaped here).
-    static bool KilledBySignal(pid_t pid)
-    {
+    static bool KilledBySignal(pid_t pid) {
         int status = 0;
         return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
     }
 
-    static bool Running(pid_t pid)
-    {
-        return ::waitpid(pid, nullptr, WNOHANG) == 0;
-    }
+    static bool Running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
     fs::path dir_;
     std::vector<pid_t> started_;
 };
 
-TEST_F(ProcessControl, EndsEveryProcessOfThePathAndNoOther)
-{
+TEST_F(ProcessControl, EndsEveryProcessOfThePathAndNoOther) {
     pid_t first = Start(dir_ / "client");
     pid_t second = Start(dir_ / "client");
     pid_t other = Start(dir_ / "other");
@@ -78,8 +69,7 @@ TEST_F(ProcessControl, EndsEveryProcessOfThePathAndNoOther)
     EXPECT_TRUE(Running(other));
 }
 
-TEST_F(ProcessControl, PathThroughALinkOrDotsMatchesTheProgram)
-{
+TEST_F(ProcessControl, PathThroughALinkOrDotsMatchesTheProgram) {
     fs::create_directory_symlink(dir_, dir_.string() + "_link");
     pid_t pid = Start(dir_ / "client");
 
@@ -89,8 +79,7 @@ TEST_F(ProcessControl, PathThroughALinkOrDotsMatchesTheProgram)
     fs::remove(dir_.string() + "_link");
 }
 
-TEST_F(ProcessControl, ProgramReplacedOnDiskIsStillFoundByItsPath)
-{
+TEST_F(ProcessControl, ProgramReplacedOnDiskIsStillFoundByItsPath) {
     pid_t pid = Start(dir_ / "client");
     fs::remove(dir_ / "client");
     fs::copy_file("/bin/sleep", dir_ / "client");
@@ -100,15 +89,13 @@ TEST_F(ProcessControl, ProgramReplacedOnDiskIsStillFoundByItsPath)
     EXPECT_TRUE(KilledBySignal(pid));
 }
 
-TEST_F(ProcessControl, LetterCaseOfThePathCounts)
-{
+TEST_F(ProcessControl, LetterCaseOfThePathCounts) {
     pid_t pid = Start(dir_ / "client");
     platform::TerminateProcessesByPath((dir_ / "CLIENT").string());
     EXPECT_TRUE(Running(pid));
 }
 
-TEST_F(ProcessControl, UnreadableOrMissingProcessesGiveNoPath)
-{
+TEST_F(ProcessControl, UnreadableOrMissingProcessesGiveNoPath) {
     EXPECT_EQ(platform::ProcessExePath(-1), "");
     EXPECT_EQ(platform::ProcessExePath(1 << 30), "");
     EXPECT_TRUE(platform::TerminateProcessesByPath("").empty());

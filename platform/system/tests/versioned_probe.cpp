@@ -1,5 +1,4 @@
 // A program that does nothing but carry a version record.
-int main()
-{
+int main() {
     return 0;
 }

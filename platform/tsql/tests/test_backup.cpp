@@ -41,8 +41,9 @@ class BackupTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        s->ExecuteBatch("create table Stock (id int identity(1,1), Pmodel varchar(20), Batch int, q decimal(18,2))\n"
-                        "create index IX_Stock_Pmodel on Stock(Pmodel)");
+        s->ExecuteBatch(
+            "create table Stock (id int identity(1,1), Pmodel varchar(20), Batch int, q decimal(18,2))\n"
+            "create index IX_Stock_Pmodel on Stock(Pmodel)");
     }
 };
 
@@ -97,7 +98,9 @@ TEST(Instance, AttachesEveryDataFileOfTheFolderAndBacksUp) {
     fs::path data = folder.Path() / "corvadata";
     {
         fs::create_directories(data / "sub");
-        Database::Open((data / "iccorva.db").string(), true)->OpenSession()->ExecuteBatch("create table T (a int) insert into T values(1)");
+        Database::Open((data / "iccorva.db").string(), true)
+            ->OpenSession()
+            ->ExecuteBatch("create table T (a int) insert into T values(1)");
         Database::Open((data / "sub" / "archive.db").string(), true);
         std::ofstream(data / "notes.txt") << "not a database";
         std::ofstream(data / "broken.db") << "not a database either";

@@ -18,10 +18,14 @@ protected:
 };
 
 TEST_F(CatalogTest, TablesAndColumnsAreFoundTheWaysTheScriptsLook) {
-    struct Case { const char* test; const char* expected; } cases[] = {
+    struct Case {
+        const char* test;
+        const char* expected;
+    } cases[] = {
         {"exists (select * from sysobjects where name=N'Stock' and OBJECTPROPERTY(id, N'IsUserTable') = 1)", "1"},
         {"exists (select * from sysobjects where name=N'stock' and OBJECTPROPERTY(id, N'IsUserTable') = 1)", "1"},
-        {"exists (select * from sysobjects where id=object_id(N'[Stock]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)", "1"},
+        {"exists (select * from sysobjects where id=object_id(N'[Stock]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)",
+         "1"},
         {"exists (select * from sysobjects where id=object_id(N'[dbo].[Stock]') and type='U')", "1"},
         {"exists (select * from sysobjects where id=object_id(N'[dbo].[Nothing]') and type='U')", "0"},
         {"exists (select * from syscolumns where id=object_id('Stock') and name='pquantity')", "1"},
@@ -33,8 +37,9 @@ TEST_F(CatalogTest, TablesAndColumnsAreFoundTheWaysTheScriptsLook) {
 }
 
 TEST_F(CatalogTest, SyscolumnsDescribesTypes) {
-    ResultSet r = s->Query("select c.name, c.xtype, c.length, c.xprec, c.xscale, c.isnullable from syscolumns c"
-                           " inner join sysobjects o on o.id=c.id where o.name='Stock' order by c.colid");
+    ResultSet r = s->Query(
+        "select c.name, c.xtype, c.length, c.xprec, c.xscale, c.isnullable from syscolumns c"
+        " inner join sysobjects o on o.id=c.id where o.name='Stock' order by c.colid");
     ASSERT_EQ(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[0][0].ToString(), "StockID");
     EXPECT_EQ(r.rows[0][1].ToString(), "56");
@@ -51,7 +56,8 @@ TEST_F(CatalogTest, UpgradeStyleBatchesChangeNothingTheSecondTime) {
         "if not exists (select * from syscolumns where id=object_id('Stock') and name='Returned') begin "
         "alter table Stock add Returned decimal(18,4); "
         "alter table Stock with nocheck add constraint DF_Stock_Returned default (0) for Returned end\n"
-        "if not exists (select * from sysobjects where id = object_id(N'[dbo].[Gonggao]') and OBJECTPROPERTY(id, N'IsUserTable') = 1) "
+        "if not exists (select * from sysobjects where id = object_id(N'[dbo].[Gonggao]') and OBJECTPROPERTY(id, "
+        "N'IsUserTable') = 1) "
         "create table [dbo].[Gonggao] ([ID] int identity(1,1) not null, [Content] varchar(5000) not null,"
         " [Createtime] datetime null, constraint [PK_Gonggao] primary key clustered ([ID])) on [PRIMARY]";
     s->ExecuteBatch(script);
@@ -73,8 +79,11 @@ TEST_F(CatalogTest, SysdatabasesListsTheInstancesDatabases) {
     std::string names;
     for (const auto& row : r.rows) names += row[0].ToString() + ";";
     EXPECT_EQ(names, "iccorva;master;other;");
-    EXPECT_EQ(session->Query("if not exists(select 1 from master..sysdatabases where name='iccorva') select 1 else select 2")
-                  .rows[0][0].ToString(), "2");
+    EXPECT_EQ(
+        session->Query("if not exists(select 1 from master..sysdatabases where name='iccorva') select 1 else select 2")
+            .rows[0][0]
+            .ToString(),
+        "2");
 }
 
 TEST_F(CatalogTest, ClientsCannotWriteTheCatalog) {

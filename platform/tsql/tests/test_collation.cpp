@@ -8,10 +8,14 @@ namespace tsql::testing {
 namespace {
 
 TEST(Collation, ComparesAsTheDatabaseCollation) {
-    struct Case { const char* a; const char* b; int sign; } cases[] = {
-        {"abc", "ABC", 0}, {"abc", "abc   ", 0}, {"abc", " abc", 1}, {"abc", "abd", -1},
-        {"LM358", "lm358", 0}, {"a", "B", -1}, {"啊", "阿", -1},   // GBK B0A1 < B0A2
-        {"芯片", "芯片 ", 0}, {"z", "啊", -1}, {"Ａ", "ａ", 0},        // full-width letters fold too
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"abc", "ABC", 0},     {"abc", "abc   ", 0}, {"abc", " abc", 1}, {"abc", "abd", -1},
+        {"LM358", "lm358", 0}, {"a", "B", -1},       {"啊", "阿", -1},  // GBK B0A1 < B0A2
+        {"芯片", "芯片 ", 0},  {"z", "啊", -1},      {"Ａ", "ａ", 0},   // full-width letters fold too
         {"", "   ", 0},
     };
     for (const auto& c : cases) {
@@ -21,14 +25,30 @@ TEST(Collation, ComparesAsTheDatabaseCollation) {
 }
 
 TEST(Collation, LikeHandlesWildcardsAndClasses) {
-    struct Case { const char* value; const char* pattern; bool match; } cases[] = {
-        {"LM358DR", "lm358%", true}, {"LM358DR", "%358%", true}, {"LM358DR", "LM3_8DR", true},
-        {"LM358DR", "LM3_8", false}, {"abc", "[a-c]bc", true}, {"dbc", "[a-c]bc", false},
-        {"abc", "[^a]bc", false}, {"xbc", "[^a]bc", true}, {"a_c", "a[_]c", true},
-        {"abc", "a[_]c", false}, {"50%", "50[%]", true}, {"运放芯片", "%放%", true},
-        {"运放芯片", "运_芯片", true}, {"[x", "[x", true}, {"", "%", true}, {"abc", "", false},
+    struct Case {
+        const char* value;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"LM358DR", "lm358%", true},
+        {"LM358DR", "%358%", true},
+        {"LM358DR", "LM3_8DR", true},
+        {"LM358DR", "LM3_8", false},
+        {"abc", "[a-c]bc", true},
+        {"dbc", "[a-c]bc", false},
+        {"abc", "[^a]bc", false},
+        {"xbc", "[^a]bc", true},
+        {"a_c", "a[_]c", true},
+        {"abc", "a[_]c", false},
+        {"50%", "50[%]", true},
+        {"运放芯片", "%放%", true},
+        {"运放芯片", "运_芯片", true},
+        {"[x", "[x", true},
+        {"", "%", true},
+        {"abc", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(collation::Like(c.value, c.pattern), c.match) << c.value << " like " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(collation::Like(c.value, c.pattern), c.match) << c.value << " like " << c.pattern;
 }
 
 class CollationSqlTest : public EngineTest {

@@ -13,7 +13,8 @@ protected:
             "create table printset (setname varchar(50), setvalue varchar(50))\n"
             "insert into printset values('sellprintrows', 6)\n"
             "insert into printset values('OrderSellSign', 'XS')\n"
-            "create table Ord (id int identity(1,1), createtime datetime, Amount decimal(18,2), Payed money, Code varchar(20))\n"
+            "create table Ord (id int identity(1,1), createtime datetime, Amount decimal(18,2), Payed money, Code "
+            "varchar(20))\n"
             "insert into Ord(createtime,Amount,Payed,Code) values(getdate(), 10.5, 3, '7')\n"
             "insert into Ord(createtime,Amount,Payed,Code) values('2020-03-04 05:06:07', NULL, 1.25, NULL)");
     }
@@ -27,8 +28,8 @@ TEST_F(ConversionsTest, TextComparedWithNumberComparesAsNumber) {
     EXPECT_EQ(One("select count(*) from Ord where convert(smallint, month(createtime))=3"), "1");
     // A text that is no number fails as SQL Server fails it.
     s->ExecuteBatch("insert into printset values('OrderSellSign', 'XS')");
-    EXPECT_NE(ErrorOf("select count(*) from printset where setvalue=6 or setvalue=1").find(
-                  "Conversion failed when converting the varchar value 'XS' to data type int"),
+    EXPECT_NE(ErrorOf("select count(*) from printset where setvalue=6 or setvalue=1")
+                  .find("Conversion failed when converting the varchar value 'XS' to data type int"),
               std::string::npos);
 }
 
@@ -40,7 +41,10 @@ TEST_F(ConversionsTest, PlusConcatenatesTextAndPropagatesNull) {
 }
 
 TEST_F(ConversionsTest, ArithmeticFollowsPrecedence) {
-    struct Case { const char* expr; const char* expected; } cases[] = {
+    struct Case {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
         {"Amount+1", "11.50"},
         {"Amount-Payed", "7.5000"},
         {"Amount*2", "21.00"},
@@ -51,7 +55,8 @@ TEST_F(ConversionsTest, ArithmeticFollowsPrecedence) {
         {"Amount*-1", "-10.50"},
         {"(Amount*3-Payed)*100/(Amount*3)", "90.476190"},
     };
-    for (const auto& c : cases) EXPECT_EQ(One(std::string("select ") + c.expr + " from Ord where id=1"), c.expected) << c.expr;
+    for (const auto& c : cases)
+        EXPECT_EQ(One(std::string("select ") + c.expr + " from Ord where id=1"), c.expected) << c.expr;
 }
 
 TEST_F(ConversionsTest, DatetimePlusOrMinusNumbersMovesDays) {
@@ -61,36 +66,66 @@ TEST_F(ConversionsTest, DatetimePlusOrMinusNumbersMovesDays) {
 }
 
 TEST_F(ConversionsTest, ConvertWritesTheDateStyles) {
-    struct Case { int style; const char* expected; } cases[] = {
-        {110, "03-04-2020"}, {120, "2020-03-04 05:06:07"}, {112, "20200304"}, {111, "2020/03/04"},
-        {101, "03/04/2020"}, {108, "05:06:07"}, {121, "2020-03-04 05:06:07.000"}, {23, "2020-03-04"},
-        {102, "2020.03.04"}, {103, "04/03/2020"}, {0, "Mar  4 2020  5:06AM"},
+    struct Case {
+        int style;
+        const char* expected;
+    } cases[] = {
+        {110, "03-04-2020"},
+        {120, "2020-03-04 05:06:07"},
+        {112, "20200304"},
+        {111, "2020/03/04"},
+        {101, "03/04/2020"},
+        {108, "05:06:07"},
+        {121, "2020-03-04 05:06:07.000"},
+        {23, "2020-03-04"},
+        {102, "2020.03.04"},
+        {103, "04/03/2020"},
+        {0, "Mar  4 2020  5:06AM"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(One("select convert(varchar(30), createtime, " + std::to_string(c.style) + ") from Ord where id=2"), c.expected)
+        EXPECT_EQ(One("select convert(varchar(30), createtime, " + std::to_string(c.style) + ") from Ord where id=2"),
+                  c.expected)
             << c.style;
     EXPECT_EQ(One("select convert(varchar(10), createtime, 120) from Ord where id=2"), "2020-03-04");
-    EXPECT_EQ(One("select count(*) from Ord where CONVERT(VARCHAR(10), createtime, 110)=CONVERT(VARCHAR(10), getdate(), 110)"), "1");
+    EXPECT_EQ(One("select count(*) from Ord where CONVERT(VARCHAR(10), createtime, 110)=CONVERT(VARCHAR(10), "
+                  "getdate(), 110)"),
+              "1");
     EXPECT_EQ(ErrorNumber("select convert(varchar, getdate(), 999)"), 281);
 }
 
 TEST_F(ConversionsTest, ConvertAndCastBetweenTypes) {
-    struct Case { const char* expr; const char* expected; } cases[] = {
-        {"convert(int, '42')", "42"}, {"convert(int, 2.9)", "2"}, {"cast(-2.9 as int)", "-2"},
-        {"convert(decimal(18,2), '3.14159')", "3.14"}, {"cast('12' as money)", "12.0000"},
-        {"convert(varchar, 12.50)", "12.50"}, {"convert(varchar, cast(3 as money))", "3.00"},
-        {"convert(datetime, '2026-1-5')", "2026-01-05 00:00:00.000"}, {"cast(1 as datetime)", "1900-01-02 00:00:00.000"},
-        {"convert(float, '1.5')", "1.5"}, {"convert(varchar(3), 'abcdef')", "abc"}, {"convert(bit, 5)", "1"},
-        {"cast(null as int)", "NULL"}, {"convert(uniqueidentifier, '{5a1b2c3d-1111-2222-3333-444455556666}')",
-                                        "{5A1B2C3D-1111-2222-3333-444455556666}"},
+    struct Case {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"convert(int, '42')", "42"},
+        {"convert(int, 2.9)", "2"},
+        {"cast(-2.9 as int)", "-2"},
+        {"convert(decimal(18,2), '3.14159')", "3.14"},
+        {"cast('12' as money)", "12.0000"},
+        {"convert(varchar, 12.50)", "12.50"},
+        {"convert(varchar, cast(3 as money))", "3.00"},
+        {"convert(datetime, '2026-1-5')", "2026-01-05 00:00:00.000"},
+        {"cast(1 as datetime)", "1900-01-02 00:00:00.000"},
+        {"convert(float, '1.5')", "1.5"},
+        {"convert(varchar(3), 'abcdef')", "abc"},
+        {"convert(bit, 5)", "1"},
+        {"cast(null as int)", "NULL"},
+        {"convert(uniqueidentifier, '{5a1b2c3d-1111-2222-3333-444455556666}')",
+         "{5A1B2C3D-1111-2222-3333-444455556666}"},
     };
     for (const auto& c : cases) EXPECT_EQ(One(std::string("select ") + c.expr), c.expected) << c.expr;
 }
 
 TEST_F(ConversionsTest, FailedConversionsSayWhat) {
-    struct Case { const char* sql; int number; } cases[] = {
-        {"select convert(int, 'x1')", 245}, {"select convert(datetime, '2026-13-01')", 241},
-        {"select convert(decimal(10,2), 'abc')", 8114}, {"select cast('zz' as uniqueidentifier)", 8169},
+    struct Case {
+        const char* sql;
+        int number;
+    } cases[] = {
+        {"select convert(int, 'x1')", 245},
+        {"select convert(datetime, '2026-13-01')", 241},
+        {"select convert(decimal(10,2), 'abc')", 8114},
+        {"select cast('zz' as uniqueidentifier)", 8169},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorNumber(c.sql), c.number) << c.sql;
 }

@@ -110,8 +110,10 @@ std::vector<std::string> SplitCells(const std::string& line) {
         if (quoted) {
             cell += c;
             if (c == '\'') {
-                if (i + 1 < line.size() && line[i + 1] == '\'') cell += line[++i];
-                else quoted = false;
+                if (i + 1 < line.size() && line[i + 1] == '\'')
+                    cell += line[++i];
+                else
+                    quoted = false;
             }
         } else if (c == '|') {
             cells.push_back(Trim(cell));
@@ -184,8 +186,7 @@ std::vector<Case> ParseCaseFile(const fs::path& path) {
             continue;
         }
         if (state == State::Outside) {
-            if (!Trim(line).empty() && !StartsWith(line, "#"))
-                throw CaseFileError(where() + ": text outside a case");
+            if (!Trim(line).empty() && !StartsWith(line, "#")) throw CaseFileError(where() + ": text outside a case");
             continue;
         }
         if (state == State::Header || state == State::Rows) {
@@ -197,7 +198,8 @@ std::vector<Case> ParseCaseFile(const fs::path& path) {
             } else if (state == State::Header) {
                 for (const auto& cell : SplitCells(line)) {
                     auto colon = cell.rfind(':');
-                    if (colon == std::string::npos) throw CaseFileError(where() + ": column \"" + cell + "\" without its type");
+                    if (colon == std::string::npos)
+                        throw CaseFileError(where() + ": column \"" + cell + "\" without its type");
                     current->header.push_back(Trim(cell.substr(0, colon)));
                     current->types.push_back(Trim(cell.substr(colon + 1)));
                 }
@@ -332,7 +334,9 @@ bool CellMatches(const std::string& cell, const tsql::Value& v) {
     }
 }
 
-std::string Show(const tsql::Value& v) { return v.IsNull() ? "NULL" : "'" + v.ToString() + "'"; }
+std::string Show(const tsql::Value& v) {
+    return v.IsNull() ? "NULL" : "'" + v.ToString() + "'";
+}
 
 std::string ShowRow(const std::vector<tsql::Value>& row) {
     std::string s;
@@ -365,11 +369,11 @@ std::string CompareRows(const Case& c, const tsql::ResultSet& rs) {
         if (Lower(want) != Lower(rs.columns[i].name))
             why << "column " << i + 1 << " is named \"" << rs.columns[i].name << "\", expected \"" << want << "\"; ";
         if (ColumnType(rs.columns[i].type) != c.types[i])
-            why << "column " << i + 1 << " is " << ColumnType(rs.columns[i].type) << ", expected " << c.types[i] << "; ";
+            why << "column " << i + 1 << " is " << ColumnType(rs.columns[i].type) << ", expected " << c.types[i]
+                << "; ";
     }
     std::vector<bool> used(rs.rows.size(), false);
-    if (rs.rows.size() != c.rows.size())
-        why << "expected " << c.rows.size() << " rows, got " << rs.rows.size() << "; ";
+    if (rs.rows.size() != c.rows.size()) why << "expected " << c.rows.size() << " rows, got " << rs.rows.size() << "; ";
     for (size_t r = 0; r < c.rows.size(); ++r) {
         bool found = false;
         if (c.anyOrder) {
@@ -489,8 +493,10 @@ private:
     std::string RunUnchecked(const Case& c) {
         switch (c.expect) {
             case Expect::Ok:
-                if (c.batch) RunStatementList(s_, c.sql);
-                else s_.ExecuteBatch(c.sql);
+                if (c.batch)
+                    RunStatementList(s_, c.sql);
+                else
+                    s_.ExecuteBatch(c.sql);
                 return "";
             case Expect::Error:
                 if (c.batch) {
@@ -510,8 +516,9 @@ private:
             case Expect::Count: {
                 auto n = c.batch ? RunStatementList(s_, c.sql) : std::vector<std::int64_t>{s_.Execute(c.sql)};
                 auto last = n.empty() ? 0 : n.back();
-                return last == c.counts[0] ? "" : "changed " + std::to_string(last) + " rows, expected " +
-                                                      std::to_string(c.counts[0]);
+                return last == c.counts[0]
+                           ? ""
+                           : "changed " + std::to_string(last) + " rows, expected " + std::to_string(c.counts[0]);
             }
             case Expect::Counts: {
                 auto n = RunCounts(s_, c);

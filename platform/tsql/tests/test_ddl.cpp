@@ -9,7 +9,8 @@ class DdlTest : public EngineTest {};
 TEST_F(DdlTest, CreateTableWithDefaultsKeysAndIndexes) {
     s->ExecuteBatch(
         "create table LeaveMsg (OffMsgID int IDENTITY(1,1) not null, Receiver varchar(50) not null,"
-        " Message varchar(7000) not null, CreateTime datetime null constraint DF_LeaveMsg_CreateTime default (getdate()),"
+        " Message varchar(7000) not null, CreateTime datetime null constraint DF_LeaveMsg_CreateTime default "
+        "(getdate()),"
         " MsgStatus tinyint not null constraint DF_LeaveMsg_UnRead default (1),"
         " constraint PK_LeaveMsg primary key clustered (OffMsgID, Receiver, MsgStatus))\n"
         "create index IX_LeaveMsg on LeaveMsg(Receiver)");
@@ -25,8 +26,9 @@ TEST_F(DdlTest, CreateTableWithDefaultsKeysAndIndexes) {
 }
 
 TEST_F(DdlTest, PrimaryKeyOnNonIdentityColumnsRefusesDuplicates) {
-    s->ExecuteBatch("create table F (FieldID int identity(1,1) not null, Fieldname varchar(50) not null,"
-                    " constraint PK_F primary key clustered (Fieldname))");
+    s->ExecuteBatch(
+        "create table F (FieldID int identity(1,1) not null, Fieldname varchar(50) not null,"
+        " constraint PK_F primary key clustered (Fieldname))");
     s->ExecuteBatch("insert into F(Fieldname) values('a')");
     std::string err = ErrorOf("insert into F(Fieldname) values('A ')");
     EXPECT_NE(err.find("Violation of PRIMARY KEY constraint 'PK_F'"), std::string::npos) << err;
@@ -35,15 +37,17 @@ TEST_F(DdlTest, PrimaryKeyOnNonIdentityColumnsRefusesDuplicates) {
 TEST_F(DdlTest, AlterTableAddsAndDropsColumnsAndDefaults) {
     s->ExecuteBatch("create table C (id int identity(1,1), name varchar(20), CustomerGUID uniqueidentifier)");
     s->ExecuteBatch("insert into C(name) values('a')");
-    s->ExecuteBatch("alter table C add zq int, Xingyong decimal(18,4), Note varchar(10) not null constraint DF_C_Note default ('n')");
+    s->ExecuteBatch(
+        "alter table C add zq int, Xingyong decimal(18,4), Note varchar(10) not null constraint DF_C_Note default "
+        "('n')");
     s->ExecuteBatch("alter table C with nocheck add constraint DF_C_zq default (7) for zq");
     s->ExecuteBatch("alter table C drop column CustomerGUID");
     s->ExecuteBatch("insert into C(name) values('b')");
     ResultSet r = s->Query("select * from C order by id");
     ASSERT_EQ(r.columns.size(), 5u);
     EXPECT_EQ(r.columns[2].name, "zq");
-    EXPECT_TRUE(r.rows[0][2].IsNull());          // existing rows keep NULL
-    EXPECT_EQ(r.rows[0][4].ToString(), "n");      // a NOT NULL column fills existing rows
+    EXPECT_TRUE(r.rows[0][2].IsNull());       // existing rows keep NULL
+    EXPECT_EQ(r.rows[0][4].ToString(), "n");  // a NOT NULL column fills existing rows
     EXPECT_EQ(r.rows[1][2].ToString(), "7");
     EXPECT_EQ(ErrorNumber("alter table C with nocheck add constraint DF_C_zq2 default (8) for zq"), 1781);
     EXPECT_EQ(ErrorNumber("alter table C drop column zq"), 5074);
@@ -55,7 +59,8 @@ TEST_F(DdlTest, AlterTableAddsAndDropsColumnsAndDefaults) {
 }
 
 TEST_F(DdlTest, TruncateEmptiesAndRestartsIdentity) {
-    s->ExecuteBatch("create table S (id int identity(1,1), v int) insert into S(v) values(1) insert into S(v) values(2)");
+    s->ExecuteBatch(
+        "create table S (id int identity(1,1), v int) insert into S(v) values(1) insert into S(v) values(2)");
     s->ExecuteBatch("truncate table S");
     EXPECT_EQ(One("select count(*) from S"), "0");
     s->ExecuteBatch("insert into S(v) values(3)");

@@ -10,14 +10,20 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         s->ExecuteBatch(
-            "create table Stock (StockID int identity(1,1), Pmodel varchar(20), PQuantity decimal(18,2), Updatetime datetime)\n"
-            "create table Customer (CustomerID int identity(1,1), CompanyCode varchar(30) not null, Pmodel varchar(20))\n"
+            "create table Stock (StockID int identity(1,1), Pmodel varchar(20), PQuantity decimal(18,2), Updatetime "
+            "datetime)\n"
+            "create table Customer (CustomerID int identity(1,1), CompanyCode varchar(30) not null, Pmodel "
+            "varchar(20))\n"
             "insert into Stock(Pmodel,PQuantity) values('LM358', 5)");
     }
 };
 
 TEST_F(ErrorsTest, MessagesNameWhatFailed) {
-    struct Case { const char* sql; int number; const char* fragment; } cases[] = {
+    struct Case {
+        const char* sql;
+        int number;
+        const char* fragment;
+    } cases[] = {
         {"select * from Stok", 208, "Invalid object name 'Stok'."},
         {"select Pmodle from Stock", 207, "Invalid column name 'Pmodle'."},
         {"select Pmodel from Stock, Customer", 209, "Ambiguous column name 'Pmodel'."},
@@ -49,7 +55,9 @@ TEST_F(ErrorsTest, MessagesNameWhatFailed) {
 
 TEST_F(ErrorsTest, AFailingStatementChangesNothing) {
     // The third row overflows the column after two rows were written.
-    s->ExecuteBatch("insert into Stock(Pmodel,PQuantity) values('B', 1) insert into Stock(Pmodel,PQuantity) values('CCCCCCCCCCCCCCCCCC', 1)");
+    s->ExecuteBatch(
+        "insert into Stock(Pmodel,PQuantity) values('B', 1) insert into Stock(Pmodel,PQuantity) "
+        "values('CCCCCCCCCCCCCCCCCC', 1)");
     EXPECT_THROW(s->Execute("update Stock set Pmodel=Pmodel+'XXXX'"), Error);
     EXPECT_EQ(One("select count(*) from Stock where Pmodel like '%XXXX'"), "0");
     EXPECT_THROW(s->Execute("insert into Stock(Pmodel) select Pmodel+'XXXX' from Stock"), Error);
@@ -87,13 +95,17 @@ TEST_F(ErrorsTest, DeepNestingAndHostilePatternsAreRefusedOrBounded) {
 
 TEST_F(ErrorsTest, TruncatedAndGarbledTextsNeverCrash) {
     const std::vector<std::string> texts = {
-        "select top 10 OrderCode,NeedPay-Payed From Stock where PQuantity<=0 or Pmodel like '%a[b]%' order by StockID desc",
-        "update stock set pquantity=cc.cq from (select sum(PQuantity) cq, max(StockID) stockid from Stock group by Pmodel) cc "
+        "select top 10 OrderCode,NeedPay-Payed From Stock where PQuantity<=0 or Pmodel like '%a[b]%' order by StockID "
+        "desc",
+        "update stock set pquantity=cc.cq from (select sum(PQuantity) cq, max(StockID) stockid from Stock group by "
+        "Pmodel) cc "
         "where stock.stockid=cc.stockid",
-        "if not exists (select * from syscolumns where id=object_id('Stock') and name='W') begin alter table Stock add W "
+        "if not exists (select * from syscolumns where id=object_id('Stock') and name='W') begin alter table Stock add "
+        "W "
         "decimal(18,4); alter table Stock with nocheck add constraint DF_S_W default (0) for W end",
         "insert into Customer(CompanyCode,Pmodel) values(N'客户''一', case when 1=1 then 'x' else null end)",
-        "select distinct(Pmodel) from (select top 5 *, 1 as sord from Stock union all (select top 1 *, 2 from Stock)) t order by 1",
+        "select distinct(Pmodel) from (select top 5 *, 1 as sord from Stock union all (select top 1 *, 2 from Stock)) "
+        "t order by 1",
     };
     for (const auto& text : texts) {
         for (size_t cut = 0; cut <= text.size(); ++cut) {

@@ -23,14 +23,25 @@ protected:
 TEST_F(FidelityTest, OperatorsBesideSignsNeverFuse) {
     const std::vector<std::string> lefts = {"5", "-5", "- 5", "(5)", "(x+1)", "-(x+1)"};
     const std::vector<long long> leftValues = {5, -5, -5, 5, 5, -5};
-    const std::vector<std::string> minusFour = {
-        "-4", "- 4", "-(4)", "- (- (-4))", "-(-(-4))", "cast(-4 as int)", "- cast(4 as int)", "- - cast(-4 as int)",
-        "-x", "- x", "-(x)", "- -(-x)", "convert(int, '-4')", "- convert(int, '4')", "(-4)", "- + 4"};
+    const std::vector<std::string> minusFour = {"-4",
+                                                "- 4",
+                                                "-(4)",
+                                                "- (- (-4))",
+                                                "-(-(-4))",
+                                                "cast(-4 as int)",
+                                                "- cast(4 as int)",
+                                                "- - cast(-4 as int)",
+                                                "-x",
+                                                "- x",
+                                                "-(x)",
+                                                "- -(-x)",
+                                                "convert(int, '-4')",
+                                                "- convert(int, '4')",
+                                                "(-4)",
+                                                "- + 4"};
     const std::vector<std::pair<std::string, std::function<long long(long long, long long)>>> ops = {
-        {"+", [](long long a, long long b) { return a + b; }},
-        {"-", [](long long a, long long b) { return a - b; }},
-        {"*", [](long long a, long long b) { return a * b; }},
-        {"/", [](long long a, long long b) { return a / b; }},
+        {"+", [](long long a, long long b) { return a + b; }}, {"-", [](long long a, long long b) { return a - b; }},
+        {"*", [](long long a, long long b) { return a * b; }}, {"/", [](long long a, long long b) { return a / b; }},
         {"%", [](long long a, long long b) { return a % b; }},
     };
     for (size_t l = 0; l < lefts.size(); ++l)
@@ -46,7 +57,10 @@ TEST_F(FidelityTest, OperatorsBesideSignsNeverFuse) {
 }
 
 TEST_F(FidelityTest, SignedDecimalsAndComparisons) {
-    struct Case { const char* sql; const char* want; } cases[] = {
+    struct Case {
+        const char* sql;
+        const char* want;
+    } cases[] = {
         {"SELECT 1 - CAST(-4 AS INT)", "5"},
         {"SELECT 91 - - CAST(36 AS INTEGER)", "127"},
         {"SELECT 5 - CONVERT(decimal(10,2),'-9')", "14.00"},
@@ -78,8 +92,10 @@ TEST_F(FidelityTest, ExceptAndIntersectWithIntersectBindingTighter) {
     EXPECT_EQ(values("select 5 intersect select 5 intersect select 6"), "");
     EXPECT_EQ(values("(select v from n intersect select 1) union all select 1"), "1,1");
     EXPECT_EQ(values("select count(*) from (select v from n except select v from n where v > 1) q"), "1");
-    EXPECT_NE(ErrorOf("select v from n except select v, v from n").find("equal number of expressions"), std::string::npos);
-    EXPECT_NE(ErrorOf("select v from n intersect select 1 from n order by v + 1").find("ORDER BY items"), std::string::npos);
+    EXPECT_NE(ErrorOf("select v from n except select v, v from n").find("equal number of expressions"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("select v from n intersect select 1 from n order by v + 1").find("ORDER BY items"),
+              std::string::npos);
 }
 
 // Conditions nested thirty to forty levels, as generated filters are, run:
@@ -94,14 +110,10 @@ TEST_F(FidelityTest, DeeplyParenthesisedConditionsRun) {
     };
     for (int n : {30, 40}) {
         const std::vector<std::string> conditions = {
-            nested(n, "(", "x=4", ")"),
-            nested(n, "(x=1 or ", "x=4", ")"),
-            nested(n, "(x<9 and ", "x=4", ")"),
-            nested(n, "(", "x=4", " or x=1)"),
-            nested(n, "(", "y='a'", " and x<9)"),
-            nested(n, "(", "x", "+1)") + ">0",
-            nested(n, "(", "d", "-1)") + "<0",
-            nested(n, "not (", n % 2 ? "x<>4" : "x=4", ")"),
+            nested(n, "(", "x=4", ")"),           nested(n, "(x=1 or ", "x=4", ")"),
+            nested(n, "(x<9 and ", "x=4", ")"),   nested(n, "(", "x=4", " or x=1)"),
+            nested(n, "(", "y='a'", " and x<9)"), nested(n, "(", "x", "+1)") + ">0",
+            nested(n, "(", "d", "-1)") + "<0",    nested(n, "not (", n % 2 ? "x<>4" : "x=4", ")"),
         };
         for (const auto& c : conditions) {
             std::string sql = "select count(*) from t1 where " + c;

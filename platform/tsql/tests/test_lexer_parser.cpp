@@ -15,21 +15,38 @@ std::string Kinds(const std::vector<Token>& toks) {
     std::string s;
     for (const auto& t : toks) {
         switch (t.kind) {
-            case Tok::End: s += "$"; break;
-            case Tok::Ident: s += t.quoted ? "Q" : "I"; break;
-            case Tok::String: s += t.national ? "N" : "S"; break;
-            case Tok::Number: s += "#"; break;
-            case Tok::Binary: s += "X"; break;
-            case Tok::Param: s += ":"; break;
-            case Tok::Variable: s += "@"; break;
-            case Tok::Op: s += "o"; break;
+            case Tok::End:
+                s += "$";
+                break;
+            case Tok::Ident:
+                s += t.quoted ? "Q" : "I";
+                break;
+            case Tok::String:
+                s += t.national ? "N" : "S";
+                break;
+            case Tok::Number:
+                s += "#";
+                break;
+            case Tok::Binary:
+                s += "X";
+                break;
+            case Tok::Param:
+                s += ":";
+                break;
+            case Tok::Variable:
+                s += "@";
+                break;
+            case Tok::Op:
+                s += "o";
+                break;
         }
     }
     return s;
 }
 
 TEST(Lexer, ReadsEveryKindOfToken) {
-    auto toks = Tokenize("select [a b], \"c\", 'it''s', N'文', 1.5e3, .5, 0x0aFF, :p1, @@rowcount, a<>b -- note\n/* x /* y */ */ !<");
+    auto toks = Tokenize(
+        "select [a b], \"c\", 'it''s', N'文', 1.5e3, .5, 0x0aFF, :p1, @@rowcount, a<>b -- note\n/* x /* y */ */ !<");
     EXPECT_EQ(Kinds(toks), "IQoQoSoNo#o#oXo:o@oIoIo$");
     EXPECT_EQ(toks[1].text, "a b");
     EXPECT_EQ(toks[5].text, "it's");
@@ -42,8 +59,12 @@ TEST(Lexer, ReadsEveryKindOfToken) {
 }
 
 TEST(Lexer, RefusesUnclosedTexts) {
-    struct Case { const char* text; int number; } cases[] = {
-        {"select 'abc", 105}, {"select [abc", 105}, {"select \"abc", 105}, {"select 1 /* open", 113}, {"select `x`", 102},
+    struct Case {
+        const char* text;
+        int number;
+    } cases[] = {
+        {"select 'abc", 105},      {"select [abc", 105}, {"select \"abc", 105},
+        {"select 1 /* open", 113}, {"select `x`", 102},
     };
     for (const auto& c : cases) {
         try {
@@ -58,34 +79,52 @@ TEST(Lexer, RefusesUnclosedTexts) {
 // The tree of an expression written back with explicit parentheses.
 std::string Show(const Expr& e) {
     switch (e.kind) {
-        case Expr::Kind::Number: case Expr::Kind::Variable: case Expr::Kind::Param: return e.text;
-        case Expr::Kind::String: return "'" + e.text + "'";
-        case Expr::Kind::Null: return "null";
+        case Expr::Kind::Number:
+        case Expr::Kind::Variable:
+        case Expr::Kind::Param:
+            return e.text;
+        case Expr::Kind::String:
+            return "'" + e.text + "'";
+        case Expr::Kind::Null:
+            return "null";
         case Expr::Kind::Column: {
             std::string s;
             for (const auto& p : e.parts) s += (s.empty() ? "" : ".") + p;
             return s;
         }
-        case Expr::Kind::Unary: return "(" + e.op + " " + Show(*e.args[0]) + ")";
-        case Expr::Kind::Binary: return "(" + Show(*e.args[0]) + " " + e.op + " " + Show(*e.args[1]) + ")";
+        case Expr::Kind::Unary:
+            return "(" + e.op + " " + Show(*e.args[0]) + ")";
+        case Expr::Kind::Binary:
+            return "(" + Show(*e.args[0]) + " " + e.op + " " + Show(*e.args[1]) + ")";
         case Expr::Kind::Func: {
             std::string s = e.text + "(";
             for (size_t i = 0; i < e.args.size(); ++i) s += (i ? "," : "") + Show(*e.args[i]);
             return s + (e.star ? "*)" : ")");
         }
         case Expr::Kind::Between:
-            return "(" + Show(*e.args[0]) + (e.negated ? " not" : "") + " between " + Show(*e.args[1]) + " and " + Show(*e.args[2]) + ")";
-        case Expr::Kind::InList: return "(" + Show(*e.args[0]) + (e.negated ? " not" : "") + " in " + std::to_string(e.args.size() - 1) + ")";
-        case Expr::Kind::Like: return "(" + Show(*e.args[0]) + (e.negated ? " not" : "") + " like " + Show(*e.args[1]) + ")";
-        case Expr::Kind::IsNull: return "(" + Show(*e.args[0]) + (e.negated ? " is not null)" : " is null)");
-        case Expr::Kind::Convert: return "convert(" + e.type.name + "," + Show(*e.args[0]) + ")";
-        case Expr::Kind::Case: return "case";
-        default: return "?";
+            return "(" + Show(*e.args[0]) + (e.negated ? " not" : "") + " between " + Show(*e.args[1]) + " and " +
+                   Show(*e.args[2]) + ")";
+        case Expr::Kind::InList:
+            return "(" + Show(*e.args[0]) + (e.negated ? " not" : "") + " in " + std::to_string(e.args.size() - 1) +
+                   ")";
+        case Expr::Kind::Like:
+            return "(" + Show(*e.args[0]) + (e.negated ? " not" : "") + " like " + Show(*e.args[1]) + ")";
+        case Expr::Kind::IsNull:
+            return "(" + Show(*e.args[0]) + (e.negated ? " is not null)" : " is null)");
+        case Expr::Kind::Convert:
+            return "convert(" + e.type.name + "," + Show(*e.args[0]) + ")";
+        case Expr::Kind::Case:
+            return "case";
+        default:
+            return "?";
     }
 }
 
 TEST(Parser, OperatorsBindAsSqlServersDo) {
-    struct Case { const char* text; const char* tree; } cases[] = {
+    struct Case {
+        const char* text;
+        const char* tree;
+    } cases[] = {
         {"1 + 2 * 3", "(1 + (2 * 3))"},
         {"1 - 2 - 3", "((1 - 2) - 3)"},
         {"a = 1 or b = 2 and not c = 3", "((a = 1) or ((b = 2) and (not (c = 3))))"},
@@ -106,12 +145,14 @@ TEST(Parser, OperatorsBindAsSqlServersDo) {
 
 TEST(Parser, ReadsEachStatementKind) {
     auto batch = ParseBatch(
-        "select top 5 a, b as x from t1 inner join t2 on t1.id = t2.id where a > 1 group by a having count(*) > 1 order by a desc;\n"
+        "select top 5 a, b as x from t1 inner join t2 on t1.id = t2.id where a > 1 group by a having count(*) > 1 "
+        "order by a desc;\n"
         "insert into t (a, b) values (1, 'x'), (2, 'y')\n"
         "update t set a = a + 1 from t inner join u on u.id = t.id where u.b = 1\n"
         "delete from t where a = 1\n"
         "truncate table t\n"
-        "create table t (id int identity(1,1) primary key, a varchar(20) not null default 'x', constraint UQ_t unique (a))\n"
+        "create table t (id int identity(1,1) primary key, a varchar(20) not null default 'x', constraint UQ_t unique "
+        "(a))\n"
         "alter table t add b decimal(18,4) null\n"
         "create unique index IX_t on t(a, b desc)\n"
         "drop table t\n"
@@ -123,9 +164,9 @@ TEST(Parser, ReadsEachStatementKind) {
         "select 1 union all select 2 except select 3 intersect select 4\n"
         "exec sp_who");
     using K = Statement::Kind;
-    const K kinds[] = {K::Select, K::Insert, K::Update, K::Delete, K::Truncate, K::CreateTable, K::AlterTable,
-                       K::CreateIndex, K::DropTable, K::DropIndex, K::If, K::BeginTran, K::CommitTran,
-                       K::RollbackTran, K::Nothing, K::Use, K::Select, K::Unsupported};
+    const K kinds[] = {K::Select,     K::Insert,       K::Update,    K::Delete,    K::Truncate, K::CreateTable,
+                       K::AlterTable, K::CreateIndex,  K::DropTable, K::DropIndex, K::If,       K::BeginTran,
+                       K::CommitTran, K::RollbackTran, K::Nothing,   K::Use,       K::Select,   K::Unsupported};
     ASSERT_EQ(batch.size(), std::size(kinds));
     for (size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(batch[i]->kind, kinds[i]) << i;
 
@@ -151,7 +192,10 @@ TEST(Parser, ReadsEachStatementKind) {
 }
 
 TEST(Parser, RefusesWhatItCannotRead) {
-    struct Case { const char* text; int number; } cases[] = {
+    struct Case {
+        const char* text;
+        int number;
+    } cases[] = {
         {"select * fromm t", 102},
         {"select 1 +", 102},
         {"select (1", 102},

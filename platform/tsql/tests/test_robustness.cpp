@@ -113,8 +113,8 @@ TEST_F(RobustnessTest, IntegerOverflowRaisesSqlServersError) {
 // its own that would end or begin a transaction is refused, and nothing of
 // the list stays.
 TEST_F(RobustnessTest, TransactionControlInsideAnAtomicListIsRefused) {
-    for (const char* control : {"commit", "rollback", "begin tran", "commit transaction", "if 1=1 commit",
-                                "begin rollback tran end"}) {
+    for (const char* control :
+         {"commit", "rollback", "begin tran", "commit transaction", "if 1=1 commit", "begin rollback tran end"}) {
         try {
             s->RunInTransaction([&](Session& t) {
                 t.Execute("insert into t1 values(2, 'b')");

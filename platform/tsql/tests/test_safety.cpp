@@ -72,8 +72,8 @@ TEST_F(SafetyTest, ConnectionsRefuseRawEscapeHatches) {
     // Even the engine's own rights do not let a statement write the schema table.
     state.trusted = true;
     char* err = nullptr;
-    EXPECT_NE(sqlite3_exec(raw, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql='x' WHERE name='Stock'", nullptr,
-                           nullptr, &err),
+    EXPECT_NE(sqlite3_exec(raw, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql='x' WHERE name='Stock'",
+                           nullptr, nullptr, &err),
               SQLITE_OK);
     sqlite3_free(err);
     sqlite3_close(raw);

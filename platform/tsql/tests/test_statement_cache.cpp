@@ -16,10 +16,19 @@ protected:
 };
 
 TEST_F(StatementCacheTest, EachTextOfAShapeGetsItsOwnLiterals) {
-    struct Case { const char* sql; const char* expected; } cases[] = {
-        {"insert into Stock(StockGUID,Pmodel,PQuantity,Small,UpdateTime) values('{5a1b2c3d-1111-2222-3333-444455556666}','LM358',10,1,'2026-01-05')", ""},
-        {"insert into Stock(StockGUID,Pmodel,PQuantity,Small,UpdateTime) values('6A1B2C3D-1111-2222-3333-444455556666','NE555 ',-2,2,'2026-1-6 8:00')", ""},
-        {"insert into Stock(StockGUID,Pmodel,PQuantity,Small,UpdateTime) values('{7a1b2c3d-1111-2222-3333-444455556666}','运放',3,3,'20260107')", ""},
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"insert into Stock(StockGUID,Pmodel,PQuantity,Small,UpdateTime) "
+         "values('{5a1b2c3d-1111-2222-3333-444455556666}','LM358',10,1,'2026-01-05')",
+         ""},
+        {"insert into Stock(StockGUID,Pmodel,PQuantity,Small,UpdateTime) "
+         "values('6A1B2C3D-1111-2222-3333-444455556666','NE555 ',-2,2,'2026-1-6 8:00')",
+         ""},
+        {"insert into Stock(StockGUID,Pmodel,PQuantity,Small,UpdateTime) "
+         "values('{7a1b2c3d-1111-2222-3333-444455556666}','运放',3,3,'20260107')",
+         ""},
         {"select PQuantity from Stock where StockID=1", "10.00"},
         {"select PQuantity from Stock where StockID=2", "-2.00"},
         {"select PQuantity from Stock where StockID=3", "3.00"},
@@ -39,14 +48,19 @@ TEST_F(StatementCacheTest, EachTextOfAShapeGetsItsOwnLiterals) {
         {"select count(*) from Stock where PQuantity>8", "1"},
     };
     for (const auto& c : cases) {
-        if (*c.expected) EXPECT_EQ(One(c.sql), c.expected) << c.sql;
-        else EXPECT_EQ(ErrorOf(c.sql), "") << c.sql;
+        if (*c.expected)
+            EXPECT_EQ(One(c.sql), c.expected) << c.sql;
+        else
+            EXPECT_EQ(ErrorOf(c.sql), "") << c.sql;
     }
 }
 
 TEST_F(StatementCacheTest, ChecksRunForEveryTextOfAShape) {
     s->Execute("insert into Stock(Pmodel,Small,UpdateTime) values('a',1,'2026-01-01')");
-    struct Case { const char* sql; int number; } cases[] = {
+    struct Case {
+        const char* sql;
+        int number;
+    } cases[] = {
         {"insert into Stock(Pmodel,Small,UpdateTime) values('b',255,'2026-01-01')", 0},
         {"insert into Stock(Pmodel,Small,UpdateTime) values('c',256,'2026-01-01')", 220},
         {"insert into Stock(Pmodel,Small,UpdateTime) values('TOOLONG',2,'2026-01-01')", 8152},

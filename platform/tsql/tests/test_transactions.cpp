@@ -12,8 +12,9 @@ class TransactionsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        s->ExecuteBatch("create table Stock (id int identity(1,1), Pmodel varchar(10), q decimal(18,2))\n"
-                        "insert into Stock(Pmodel,q) values('A', 10)");
+        s->ExecuteBatch(
+            "create table Stock (id int identity(1,1), Pmodel varchar(10), q decimal(18,2))\n"
+            "insert into Stock(Pmodel,q) values('A', 10)");
     }
 };
 

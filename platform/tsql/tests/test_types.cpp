@@ -13,8 +13,10 @@ TEST_F(TypesTest, IdentityAnywhereBesideCompositeOrGuidKeys) {
         " constraint PK_Plan1 primary key clustered (id, Creator))\n"
         "create table Ding (DingGUID uniqueidentifier not null, ID int identity(1,1) not null, Code varchar(10),"
         " constraint PK_Ding primary key clustered (DingGUID))");
-    s->ExecuteBatch("insert into Plan1(Creator,Title) values('a','x') insert into Plan1(Creator,Title) values('b','y')");
-    s->ExecuteBatch("insert into Ding(DingGUID,Code) values(newid(),'d1') insert into Ding(DingGUID,Code) values(newid(),'d2')");
+    s->ExecuteBatch(
+        "insert into Plan1(Creator,Title) values('a','x') insert into Plan1(Creator,Title) values('b','y')");
+    s->ExecuteBatch(
+        "insert into Ding(DingGUID,Code) values(newid(),'d1') insert into Ding(DingGUID,Code) values(newid(),'d2')");
     EXPECT_EQ(One("select max(id) from Plan1"), "2");
     EXPECT_EQ(One("select ID from Ding where Code='d2'"), "2");
     // A deleted identity is not handed out again.
@@ -37,7 +39,9 @@ TEST_F(TypesTest, IdentityRejectsExplicitValuesAndUpdates) {
 TEST_F(TypesTest, GuidTextsWithOrWithoutBracesInAnyCaseAreOneValue) {
     s->ExecuteBatch("create table G (g uniqueidentifier not null, n int)");
     s->ExecuteBatch("insert into G values('{5a1b2c3d-1111-2222-3333-444455556666}', 1)");
-    struct Case { const char* literal; } cases[] = {
+    struct Case {
+        const char* literal;
+    } cases[] = {
         {"'{5A1B2C3D-1111-2222-3333-444455556666}'"},
         {"'5a1b2c3d-1111-2222-3333-444455556666'"},
         {"'{5A1b2C3d-1111-2222-3333-444455556666}'"},
@@ -49,7 +53,8 @@ TEST_F(TypesTest, GuidTextsWithOrWithoutBracesInAnyCaseAreOneValue) {
 
 TEST_F(TypesTest, BitStoresEveryNonZeroAsOne) {
     s->ExecuteBatch("create table B (b bit)");
-    s->ExecuteBatch("insert into B values(-1) insert into B values(0) insert into B values(7) insert into B values('true')");
+    s->ExecuteBatch(
+        "insert into B values(-1) insert into B values(0) insert into B values(7) insert into B values('true')");
     EXPECT_EQ(One("select count(*) from B where b=1"), "3");
     EXPECT_EQ(One("select count(*) from B where b=0"), "1");
 }
@@ -93,7 +98,10 @@ TEST_F(TypesTest, RepeatedPaymentsNeverDrift) {
 
 TEST_F(TypesTest, DateTimeLiteralsConvertAndCompareInTimeOrder) {
     s->ExecuteBatch("create table D (n int, t datetime, sd smalldatetime)");
-    struct Case { const char* literal; const char* stored; } cases[] = {
+    struct Case {
+        const char* literal;
+        const char* stored;
+    } cases[] = {
         {"2026-01-05", "2026-01-05 00:00:00.000"},
         {"2026-01-05 23:59:00 ", "2026-01-05 23:59:00.000"},
         {"2026-1-5 0:00:00", "2026-01-05 00:00:00.000"},
@@ -117,13 +125,19 @@ TEST_F(TypesTest, DateTimeLiteralsConvertAndCompareInTimeOrder) {
 
 TEST_F(TypesTest, VarcharLengthCountsGbkBytes) {
     s->ExecuteBatch("create table V (v varchar(4))");
-    struct Case { const char* value; bool fits; } cases[] = {
+    struct Case {
+        const char* value;
+        bool fits;
+    } cases[] = {
         {"abcd", true}, {"运放", true}, {"运放a", false}, {"abcde", false}, {"ab    ", true},
     };
     for (const auto& c : cases) {
         std::string err = ErrorOf(std::string("insert into V values('") + c.value + "')");
-        if (c.fits) EXPECT_EQ(err, "") << c.value;
-        else EXPECT_NE(err.find("would be truncated in table 'V', column 'v'"), std::string::npos) << c.value << ": " << err;
+        if (c.fits)
+            EXPECT_EQ(err, "") << c.value;
+        else
+            EXPECT_NE(err.find("would be truncated in table 'V', column 'v'"), std::string::npos)
+                << c.value << ": " << err;
     }
     // The check holds for values computed while the statement runs, too.
     EXPECT_NE(ErrorOf("update V set v=v+v+'x'").find("would be truncated"), std::string::npos);

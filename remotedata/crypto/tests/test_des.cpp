@@ -15,8 +15,7 @@ struct BlockCase {
     const char* cipher;
 };
 
-std::string Bytes(const char* hex)
-{
+std::string Bytes(const char* hex) {
     std::string out;
     for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2)
         out += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
@@ -35,8 +34,7 @@ const BlockCase kBlocks[] = {
     {"7CA110454A1A6E57", "01A1D6D039776742", "690F5B0D9A26939B"},
 };
 
-TEST(DesBlock, StandardVectorsBothWays)
-{
+TEST(DesBlock, StandardVectorsBothWays) {
     for (const auto& c : kBlocks) {
         const std::string key = Bytes(c.key);
         EXPECT_EQ(rd::HexFromBytes(rd::DesEncryptBytes(Bytes(c.plain), key)), c.cipher) << c.key;
@@ -44,8 +42,7 @@ TEST(DesBlock, StandardVectorsBothWays)
     }
 }
 
-TEST(DesBlock, ParityBitsOfTheKeyAreIgnored)
-{
+TEST(DesBlock, ParityBitsOfTheKeyAreIgnored) {
     const std::string plain = Bytes("0123456789ABCDEF");
     EXPECT_EQ(rd::DesEncryptBytes(plain, Bytes("133457799BBCDFF1")),
               rd::DesEncryptBytes(plain, Bytes("123456789ABCDEF0")));
@@ -62,19 +59,16 @@ struct TextCase {
     const char* hex;
 };
 
-TEST_F(DesText, EncryptsTheAnsiBytesOfTextAndKey)
-{
+TEST_F(DesText, EncryptsTheAnsiBytesOfTextAndKey) {
     const TextCase cases[] = {
         {"123456", rd::kDefaultLoginKey, "93F3A4F6CF408146"},
         {"", "zk70926153", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DesEncryptToHex(c.text, c.key), c.hex) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(DesEncryptToHex(c.text, c.key), c.hex) << c.text;
     EXPECT_EQ(DesEncryptAnsiToHex("123456", "zk70926153"), "93F3A4F6CF408146");
 }
 
-TEST_F(DesText, LengthIsSixteenDigitsPerStartedBlock)
-{
+TEST_F(DesText, LengthIsSixteenDigitsPerStartedBlock) {
     EXPECT_EQ(DesEncryptToHex("12345678", "k").size(), 16u);
     EXPECT_EQ(DesEncryptToHex("123456789", "k").size(), 32u);
     // A Chinese character counts its two GBK bytes: 4 characters fill one block.
@@ -82,8 +76,7 @@ TEST_F(DesText, LengthIsSixteenDigitsPerStartedBlock)
     EXPECT_EQ(DesEncryptToHex("元器件库存", "k").size(), 32u);
 }
 
-TEST_F(DesText, OnlyTheFirstEightKeyBytesCount)
-{
+TEST_F(DesText, OnlyTheFirstEightKeyBytesCount) {
     EXPECT_EQ(DesEncryptToHex("secret", "zk709261"), DesEncryptToHex("secret", "zk70926153"));
     EXPECT_EQ(DesEncryptToHex("secret", "zk70926100"), DesEncryptToHex("secret", "zk70926153"));
     EXPECT_NE(DesEncryptToHex("secret", "zk70926"), DesEncryptToHex("secret", "zk709261"));
@@ -91,8 +84,7 @@ TEST_F(DesText, OnlyTheFirstEightKeyBytesCount)
     EXPECT_EQ(DesEncryptToHex("secret", "qzv"), DesEncryptToHex("secret", std::string("qzv\0\0\0\0\0", 8)));
 }
 
-TEST_F(DesText, DecryptionGivesTheTextBack)
-{
+TEST_F(DesText, DecryptionGivesTheTextBack) {
     const char* texts[] = {"a", "123456", "12345678", "pass word 9", "密码Ab1", "成功了吗？"};
     for (const char* key : {"zk70926153", "qzv", "密钥"}) {
         for (const char* text : texts) {
@@ -102,16 +94,14 @@ TEST_F(DesText, DecryptionGivesTheTextBack)
     }
 }
 
-TEST_F(DesText, DecryptionAcceptsLowerCaseAndIgnoresLooseEnds)
-{
+TEST_F(DesText, DecryptionAcceptsLowerCaseAndIgnoresLooseEnds) {
     EXPECT_EQ(DesDecryptAnsiFromHex("93f3a4f6cf408146", "zk70926153"), "123456");
-    EXPECT_EQ(DesDecryptAnsiFromHex("93F3A4F6CF4081465", "zk70926153"), "123456");      // unpaired digit
-    EXPECT_EQ(DesDecryptAnsiFromHex("93F3A4F6CF408146ABCD", "zk70926153"), "123456");   // incomplete block
+    EXPECT_EQ(DesDecryptAnsiFromHex("93F3A4F6CF4081465", "zk70926153"), "123456");     // unpaired digit
+    EXPECT_EQ(DesDecryptAnsiFromHex("93F3A4F6CF408146ABCD", "zk70926153"), "123456");  // incomplete block
     EXPECT_EQ(DesDecryptAnsiFromHex("", "zk70926153"), "");
 }
 
-TEST_F(DesText, ErrorTexts)
-{
+TEST_F(DesText, ErrorTexts) {
     try {
         DesEncryptToHex(std::string("1234567\0", 8), "k");
         FAIL() << "a text ending in U+0000 was encrypted";
@@ -130,12 +120,10 @@ TEST_F(DesText, ErrorTexts)
     }
 }
 
-TEST_F(DesText, ThreadsWithDifferentKeysDoNotDisturbEachOther)
-{
+TEST_F(DesText, ThreadsWithDifferentKeysDoNotDisturbEachOther) {
     const char* keys[] = {"zk70926153", "qzv", "another1", "k2"};
     std::vector<std::string> expected;
-    for (const char* key : keys)
-        expected.push_back(DesEncryptToHex("password-123", key));
+    for (const char* key : keys) expected.push_back(DesEncryptToHex("password-123", key));
     std::vector<int> mismatches(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -145,10 +133,8 @@ TEST_F(DesText, ThreadsWithDifferentKeysDoNotDisturbEachOther)
                     DesDecryptAnsiFromHex(expected[t], keys[t]) != "password-123")
                     ++mismatches[t];
         });
-    for (auto& th : threads)
-        th.join();
-    for (int t = 0; t < 4; ++t)
-        EXPECT_EQ(mismatches[t], 0) << keys[t];
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << keys[t];
 }
 
 }  // namespace

@@ -23,14 +23,11 @@ const DigestCase kRfcSuite[] = {
      "57EDF4A22BE3C955AC49DA2E2107B67A"},
 };
 
-TEST(MD5, RfcSuiteInOneUpdate)
-{
-    for (const auto& c : kRfcSuite)
-        EXPECT_EQ(MD5DigestToHex(MD5OfBytes(c.input)), c.hex) << c.input;
+TEST(MD5, RfcSuiteInOneUpdate) {
+    for (const auto& c : kRfcSuite) EXPECT_EQ(MD5DigestToHex(MD5OfBytes(c.input)), c.hex) << c.input;
 }
 
-TEST(MD5, PiecewiseUpdatesGiveTheSameDigest)
-{
+TEST(MD5, PiecewiseUpdatesGiveTheSameDigest) {
     // Pieces that straddle the 64-byte block and the 56-byte padding limit.
     const std::string input = kRfcSuite[6].input;
     for (std::size_t piece : {1u, 3u, 55u, 56u, 63u, 64u, 65u}) {
@@ -44,8 +41,7 @@ TEST(MD5, PiecewiseUpdatesGiveTheSameDigest)
     }
 }
 
-TEST(MD5, LengthsAroundThePaddingBoundary)
-{
+TEST(MD5, LengthsAroundThePaddingBoundary) {
     // Digests of n bytes of 'a' as computed by md5sum.
     const DigestCase cases[] = {
         {std::string(55, 'a'), "EF1772B6DFF9A122358552954AD0DF65"},
@@ -53,12 +49,10 @@ TEST(MD5, LengthsAroundThePaddingBoundary)
         {std::string(64, 'a'), "014842D480B571495A4A0363793F7367"},
         {std::string(1000000, 'a'), "7707D6AE4E027C70EEA2A935C2296F21"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MD5DigestToHex(MD5OfBytes(c.input)), c.hex) << c.input.size();
+    for (const auto& c : cases) EXPECT_EQ(MD5DigestToHex(MD5OfBytes(c.input)), c.hex) << c.input.size();
 }
 
-TEST(MD5, FileDigestEqualsBytesDigest)
-{
+TEST(MD5, FileDigestEqualsBytesDigest) {
     rdtest::TempFolder dir("md5");
     std::string content;
     for (int i = 0; i < 10000; ++i)  // crosses several 4096-byte chunks

@@ -11,16 +11,14 @@ using rd::Variant;
 
 using rd::MakeFieldDef;
 
-Variant I(std::int32_t v)
-{
+Variant I(std::int32_t v) {
     return Variant(v);
 }
 
 // Three stock rows as a query returns them: the key is read-only.
 class StockDataSet : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         rd::DataPacket p;
         p.fields = {MakeFieldDef("StockID", FieldType::AutoInc), MakeFieldDef("PModel", FieldType::String, 50),
                     MakeFieldDef("PQuantity", FieldType::Integer), MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4),
@@ -35,28 +33,23 @@ protected:
         ds.LoadFromPacket(p);
     }
 
-    std::vector<std::string> Models()
-    {
+    std::vector<std::string> Models() {
         std::vector<std::string> out;
-        for (int r = 0; r < ds.RecordCount(); ++r)
-            out.push_back(ds.CellValue(r, 1).ToString());
+        for (int r = 0; r < ds.RecordCount(); ++r) out.push_back(ds.CellValue(r, 1).ToString());
         return out;
     }
 
     TClientDataSet ds;
 };
 
-TEST_F(StockDataSet, WalksForwardAndBackward)
-{
+TEST_F(StockDataSet, WalksForwardAndBackward) {
     std::vector<int> seen;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        seen.push_back(ds.FieldByName("stockid").AsInteger());
+    for (ds.First(); !ds.Eof(); ds.Next()) seen.push_back(ds.FieldByName("stockid").AsInteger());
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ds.RecNo(), 3);  // stays on the last record
 
     seen.clear();
-    for (ds.Last(); !ds.Bof(); ds.Prior())
-        seen.push_back(ds.RecNo());
+    for (ds.Last(); !ds.Bof(); ds.Prior()) seen.push_back(ds.RecNo());
     EXPECT_EQ(seen, (std::vector<int>{3, 2, 1}));
 
     ds.SetRecNo(2);
@@ -65,8 +58,7 @@ TEST_F(StockDataSet, WalksForwardAndBackward)
     EXPECT_THROW(ds.FieldByName("NoSuchField"), rd::DataSetError);
 }
 
-TEST(ClientDataSet, EmptyResultIsOpenWithFieldsAndNoRecord)
-{
+TEST(ClientDataSet, EmptyResultIsOpenWithFieldsAndNoRecord) {
     TClientDataSet ds;
     rd::DataPacket p;
     p.fields = {MakeFieldDef("ID", FieldType::Integer)};
@@ -79,8 +71,7 @@ TEST(ClientDataSet, EmptyResultIsOpenWithFieldsAndNoRecord)
     EXPECT_THROW(ds.Delete(), rd::DataSetError);
 }
 
-TEST_F(StockDataSet, EditKeepsOldValuesUntilPosted)
-{
+TEST_F(StockDataSet, EditKeepsOldValuesUntilPosted) {
     ds.SetRecNo(2);
     ds.Edit();
     ds.FieldByName("PQuantity").SetAsInteger(7);
@@ -97,8 +88,7 @@ TEST_F(StockDataSet, EditKeepsOldValuesUntilPosted)
     EXPECT_EQ(ds.FieldByName("PPrice").AsDecimal().ToFixedString(), "19.9900");
 }
 
-TEST_F(StockDataSet, AbortingBeforePostKeepsTheUnpostedRecord)
-{
+TEST_F(StockDataSet, AbortingBeforePostKeepsTheUnpostedRecord) {
     int afterPosts = 0;
     ds.BeforePost = [](TClientDataSet&) { throw rd::EAbort(); };
     ds.AfterPost = [&](TClientDataSet&) { ++afterPosts; };
@@ -115,8 +105,7 @@ TEST_F(StockDataSet, AbortingBeforePostKeepsTheUnpostedRecord)
     EXPECT_EQ(ds.State(), TDataSetState::Browse);
 }
 
-TEST_F(StockDataSet, BeforePostSeesTheEditAndMayFillTheKey)
-{
+TEST_F(StockDataSet, BeforePostSeesTheEditAndMayFillTheKey) {
     std::string seenModel, seenOld;
     ds.BeforePost = [&](TClientDataSet& d) {
         seenModel = d.FieldByName("PModel").AsString();
@@ -137,8 +126,7 @@ TEST_F(StockDataSet, BeforePostSeesTheEditAndMayFillTheKey)
     EXPECT_EQ(ds.Fields(0).AsInteger(), 1001);
 }
 
-TEST_F(StockDataSet, RequiredFieldIsCheckedBeforeThePostHandlerRuns)
-{
+TEST_F(StockDataSet, RequiredFieldIsCheckedBeforeThePostHandlerRuns) {
     bool handlerRan = false;
     ds.BeforePost = [&](TClientDataSet&) { handlerRan = true; };
     ds.Append();
@@ -153,8 +141,7 @@ TEST_F(StockDataSet, RequiredFieldIsCheckedBeforeThePostHandlerRuns)
     EXPECT_EQ(ds.State(), TDataSetState::Insert);
 }
 
-TEST_F(StockDataSet, CancelledInsertLeavesNoRow)
-{
+TEST_F(StockDataSet, CancelledInsertLeavesNoRow) {
     ds.SetRecNo(2);
     ds.Insert();
     EXPECT_EQ(ds.RecNo(), 2);
@@ -164,8 +151,7 @@ TEST_F(StockDataSet, CancelledInsertLeavesNoRow)
     EXPECT_EQ(ds.FieldByName("PModel").AsString(), "NE555");
 }
 
-TEST_F(StockDataSet, InsertPlacesTheRecordBeforeTheCurrentOne)
-{
+TEST_F(StockDataSet, InsertPlacesTheRecordBeforeTheCurrentOne) {
     ds.SetRecNo(2);
     ds.Insert();
     ds.FieldByName("PModel").SetAsString("AMS1117");
@@ -174,8 +160,7 @@ TEST_F(StockDataSet, InsertPlacesTheRecordBeforeTheCurrentOne)
     EXPECT_EQ(ds.RecNo(), 2);
 }
 
-TEST_F(StockDataSet, MovingAwayPostsAModifiedRecordAndDropsAnUntouchedInsert)
-{
+TEST_F(StockDataSet, MovingAwayPostsAModifiedRecordAndDropsAnUntouchedInsert) {
     ds.First();
     ds.Edit();
     ds.FieldByName("PQuantity").SetAsInteger(99);
@@ -188,13 +173,11 @@ TEST_F(StockDataSet, MovingAwayPostsAModifiedRecordAndDropsAnUntouchedInsert)
     EXPECT_EQ(ds.RecordCount(), 3);
 }
 
-TEST_F(StockDataSet, DeleteRunsItsHandlersAndCanBeAborted)
-{
+TEST_F(StockDataSet, DeleteRunsItsHandlersAndCanBeAborted) {
     std::vector<std::string> calls;
     ds.BeforeDelete = [&](TClientDataSet& d) {
         calls.push_back("before " + d.FieldByName("PModel").AsString());
-        if (d.FieldByName("PQuantity").AsInteger() < 0)
-            throw rd::EAbort();
+        if (d.FieldByName("PQuantity").AsInteger() < 0) throw rd::EAbort();
     };
     ds.AfterDelete = [&](TClientDataSet&) { calls.push_back("after"); };
 
@@ -209,8 +192,7 @@ TEST_F(StockDataSet, DeleteRunsItsHandlersAndCanBeAborted)
     EXPECT_EQ(ds.RecNo(), 2);  // the record before the deleted last one
 }
 
-TEST_F(StockDataSet, DeleteWhileEditingDeletesTheStoredRecord)
-{
+TEST_F(StockDataSet, DeleteWhileEditingDeletesTheStoredRecord) {
     std::string deletedModel;
     ds.BeforeDelete = [&](TClientDataSet& d) { deletedModel = d.FieldByName("PModel").AsString(); };
     ds.First();
@@ -221,8 +203,7 @@ TEST_F(StockDataSet, DeleteWhileEditingDeletesTheStoredRecord)
     EXPECT_EQ(Models(), (std::vector<std::string>{"NE555", "ne555dr"}));
 }
 
-TEST_F(StockDataSet, WritesNeedEditStateAndAWritableField)
-{
+TEST_F(StockDataSet, WritesNeedEditStateAndAWritableField) {
     ds.First();
     EXPECT_THROW(ds.FieldByName("PModel").SetAsString("x"), rd::DataSetError);
     ds.Edit();
@@ -233,8 +214,7 @@ TEST_F(StockDataSet, WritesNeedEditStateAndAWritableField)
     EXPECT_TRUE(ds.FieldByName("PQuantity").IsNull());
 }
 
-TEST(ClientDataSet, FieldChangeRuleFillsAnotherField)
-{
+TEST(ClientDataSet, FieldChangeRuleFillsAnotherField) {
     TClientDataSet lines;
     lines.AddFieldDef(MakeFieldDef("pquantity", FieldType::Float));
     lines.AddFieldDef(MakeFieldDef("PsellPrice", FieldType::Float));
@@ -243,8 +223,8 @@ TEST(ClientDataSet, FieldChangeRuleFillsAnotherField)
     auto recompute = [&](TField& changed) {
         TClientDataSet& d = changed.DataSet();
         if (!changed.IsNull())
-            d.FieldByName("PayMentAmount").SetAsFloat(d.FieldByName("pquantity").AsFloat() *
-                                                      d.FieldByName("PsellPrice").AsFloat());
+            d.FieldByName("PayMentAmount")
+                .SetAsFloat(d.FieldByName("pquantity").AsFloat() * d.FieldByName("PsellPrice").AsFloat());
     };
     lines.FieldByName("pquantity").OnChange = recompute;
     lines.FieldByName("PsellPrice").OnChange = recompute;
@@ -256,8 +236,7 @@ TEST(ClientDataSet, FieldChangeRuleFillsAnotherField)
     EXPECT_EQ(lines.FieldByName("PayMentAmount").AsFloat(), 10.0);
 }
 
-TEST(ClientDataSet, EditOnAnEmptyTableStartsAnInsert)
-{
+TEST(ClientDataSet, EditOnAnEmptyTableStartsAnInsert) {
     TClientDataSet ds;
     ds.AddFieldDef(MakeFieldDef("Name", FieldType::String, 20));
     ds.CreateDataSet();
@@ -268,14 +247,12 @@ TEST(ClientDataSet, EditOnAnEmptyTableStartsAnInsert)
     EXPECT_EQ(ds.RecordCount(), 1);
 }
 
-TEST(ClientDataSet, LocalTableNumbersItsAutoIncrementKey)
-{
+TEST(ClientDataSet, LocalTableNumbersItsAutoIncrementKey) {
     TClientDataSet ds;
     ds.AddFieldDef(MakeFieldDef("ID", FieldType::AutoInc));
     ds.AddFieldDef(MakeFieldDef("pmodel", FieldType::String, 50));
     ds.CreateDataSet();
-    for (const char* model : {"A", "B", "C"})
-        ds.AppendRecord({Variant(), Variant(model)});
+    for (const char* model : {"A", "B", "C"}) ds.AppendRecord({Variant(), Variant(model)});
     EXPECT_EQ(ds.CellValue(2, 0), I(3));
     ds.AppendRecord({I(10), Variant("D")});
     ds.AppendRecord({Variant(), Variant("E")});
@@ -283,8 +260,7 @@ TEST(ClientDataSet, LocalTableNumbersItsAutoIncrementKey)
     EXPECT_THROW(ds.AddFieldDef(MakeFieldDef("late", FieldType::Integer)), rd::DataSetError);
 }
 
-TEST_F(StockDataSet, LocateByOneOrMoreFields)
-{
+TEST_F(StockDataSet, LocateByOneOrMoreFields) {
     struct Case {
         const char* fields;
         std::vector<Variant> values;
@@ -310,8 +286,7 @@ TEST_F(StockDataSet, LocateByOneOrMoreFields)
     EXPECT_THROW(ds.Locate("PModel;PQuantity", {Variant("x")}), rd::DataSetError);
 }
 
-TEST_F(StockDataSet, RandomAccessDoesNotMoveTheCursor)
-{
+TEST_F(StockDataSet, RandomAccessDoesNotMoveTheCursor) {
     ds.SetRecNo(2);
     EXPECT_EQ(ds.CellText(2, 1), "ne555dr");
     EXPECT_EQ(ds.CellText(0, 3), "1.25");
@@ -320,8 +295,7 @@ TEST_F(StockDataSet, RandomAccessDoesNotMoveTheCursor)
     EXPECT_THROW(ds.CellValue(0, 5), rd::DataSetError);
 }
 
-TEST_F(StockDataSet, SortKeepsTheCurrentRecord)
-{
+TEST_F(StockDataSet, SortKeepsTheCurrentRecord) {
     ds.SetRecNo(1);  // LM358
     ds.Sort({{1, true}});
     EXPECT_EQ(Models(), (std::vector<std::string>{"ne555dr", "NE555", "LM358"}));
@@ -333,24 +307,20 @@ TEST_F(StockDataSet, SortKeepsTheCurrentRecord)
     EXPECT_EQ(ds.FieldByName("PModel").AsString(), "LM358");
 }
 
-TEST(ClientDataSet, ChineseTextsSortInPinyinOrder)
-{
+TEST(ClientDataSet, ChineseTextsSortInPinyinOrder) {
     rd::SetAnsiCodePage("936");
     TClientDataSet ds;
     ds.AddFieldDef(MakeFieldDef("CompanyName", FieldType::String, 50));
     ds.CreateDataSet();
     // Code point order would be 张 (U+5F20), 李 (U+674E), 王 (U+738B), 阿 (U+963F).
-    for (const char* name : {"王", "阿", "张", "李", "b", "A"})
-        ds.AppendRecord({Variant(name)});
+    for (const char* name : {"王", "阿", "张", "李", "b", "A"}) ds.AppendRecord({Variant(name)});
     ds.Sort({{0, false}});
     std::vector<std::string> names;
-    for (int r = 0; r < ds.RecordCount(); ++r)
-        names.push_back(ds.CellText(r, 0));
+    for (int r = 0; r < ds.RecordCount(); ++r) names.push_back(ds.CellText(r, 0));
     EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "阿", "李", "王", "张"}));
 }
 
-TEST_F(StockDataSet, ViewsHearOfChangesOnceControlsAreEnabled)
-{
+TEST_F(StockDataSet, ViewsHearOfChangesOnceControlsAreEnabled) {
     std::vector<rd::DataSetChange::Kind> heard;
     const int id = ds.AddChangeListener([&](const rd::DataSetChange& c) { heard.push_back(c.kind); });
     ds.DisableControls();
@@ -371,8 +341,7 @@ TEST_F(StockDataSet, ViewsHearOfChangesOnceControlsAreEnabled)
     EXPECT_EQ(heard.back(), rd::DataSetChange::Kind::StateChanged);
 }
 
-TEST_F(StockDataSet, CloseDropsDataButKeepsTheCommandText)
-{
+TEST_F(StockDataSet, CloseDropsDataButKeepsTheCommandText) {
     ds.SetCommandText("select * from Stock");
     ds.Close();
     EXPECT_FALSE(ds.Active());
@@ -382,16 +351,14 @@ TEST_F(StockDataSet, CloseDropsDataButKeepsTheCommandText)
     EXPECT_THROW(ds.First(), rd::DataSetError);
 }
 
-TEST_F(StockDataSet, EmptyDataSetKeepsTheFields)
-{
+TEST_F(StockDataSet, EmptyDataSetKeepsTheFields) {
     ds.EmptyDataSet();
     EXPECT_TRUE(ds.Active());
     EXPECT_EQ(ds.FieldCount(), 5);
     EXPECT_TRUE(ds.IsEmpty());
 }
 
-TEST_F(StockDataSet, SavedPacketLeavesOutTheUnpostedInsert)
-{
+TEST_F(StockDataSet, SavedPacketLeavesOutTheUnpostedInsert) {
     ds.Append();
     ds.FieldByName("PModel").SetAsString("unposted");
     TClientDataSet copy;
@@ -401,8 +368,7 @@ TEST_F(StockDataSet, SavedPacketLeavesOutTheUnpostedInsert)
     EXPECT_TRUE(copy.Fields(1).Required());
 }
 
-TEST(ClientDataSet, HandBuiltPacketIsConvertedOrRefusedWhole)
-{
+TEST(ClientDataSet, HandBuiltPacketIsConvertedOrRefusedWhole) {
     TClientDataSet ds;
     rd::DataPacket p;
     p.fields = {MakeFieldDef("Price", FieldType::Currency, 0, 0, 4)};
@@ -428,8 +394,7 @@ struct TextCase {
 
 class FieldTexts : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(FieldTexts, AsStringAndDisplayText)
-{
+TEST_P(FieldTexts, AsStringAndDisplayText) {
     const TextCase& c = GetParam();
     TClientDataSet ds;
     ds.AddFieldDef(c.def);
@@ -453,8 +418,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{MakeFieldDef("Rate", FieldType::BCD, 0, 18, 6), Variant("0.000001"), "", "0.000001", "0.000001"},
         TextCase{MakeFieldDef("UpdateTime", FieldType::DateTime), Variant("2024-03-05 13:04:05"), "yyyy-mm-dd",
                  "2024-03-05 13:04:05", "2024-03-05"},
-        TextCase{MakeFieldDef("UpdateTime", FieldType::DateTime), Variant("2024-03-05"), "", "2024-03-05", "2024-03-05"},
-        TextCase{MakeFieldDef("Birthday", FieldType::Date), Variant("2024-03-05 13:04:05"), "", "2024-03-05", "2024-03-05"},
+        TextCase{MakeFieldDef("UpdateTime", FieldType::DateTime), Variant("2024-03-05"), "", "2024-03-05",
+                 "2024-03-05"},
+        TextCase{MakeFieldDef("Birthday", FieldType::Date), Variant("2024-03-05 13:04:05"), "", "2024-03-05",
+                 "2024-03-05"},
         TextCase{MakeFieldDef("At", FieldType::Time), Variant("1900-01-01 08:30:00"), "", "08:30:00", "08:30:00"},
         TextCase{MakeFieldDef("At", FieldType::Time), Variant("8:30"), "hh:nn", "08:30:00", "08:30"},
         TextCase{MakeFieldDef("Audited", FieldType::Boolean), Variant(true), "", "True", "True"},
@@ -466,8 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "9007199254740993", "9,007,199,254,740,993"},
         TextCase{MakeFieldDef("Empty", FieldType::Float), Variant(), "0.00", "", ""}));
 
-TEST(ClientDataSet, EditTextUsesTheEditFormat)
-{
+TEST(ClientDataSet, EditTextUsesTheEditFormat) {
     TClientDataSet ds;
     ds.AddFieldDef(MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4));
     ds.CreateDataSet();
@@ -483,16 +449,13 @@ TEST(ClientDataSet, EditTextUsesTheEditFormat)
     EXPECT_EQ(f.AsString(), "99.999");
 }
 
-TEST(ClientDataSet, MoneyKeepsItsCents)
-{
+TEST(ClientDataSet, MoneyKeepsItsCents) {
     TClientDataSet ds;
     ds.AddFieldDef(MakeFieldDef("Amount", FieldType::Currency, 0, 0, 4));
     ds.CreateDataSet();
-    for (int i = 0; i < 1000; ++i)
-        ds.AppendRecord({Variant("0.01")});
+    for (int i = 0; i < 1000; ++i) ds.AppendRecord({Variant("0.01")});
     rd::Decimal sum{0, 4};
-    for (ds.First(); !ds.Eof(); ds.Next())
-        sum.units += ds.Fields(0).AsDecimal().units;
+    for (ds.First(); !ds.Eof(); ds.Next()) sum.units += ds.Fields(0).AsDecimal().units;
     EXPECT_EQ(sum.ToString(), "10");
     ds.Edit();
     ds.Fields(0).SetAsFloat(0.1 + 0.7);

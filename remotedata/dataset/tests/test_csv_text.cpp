@@ -9,8 +9,7 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-TEST(ParseCsvRecords, Cases)
-{
+TEST(ParseCsvRecords, Cases) {
     const struct {
         const char* text;
         Records records;
@@ -26,12 +25,10 @@ TEST(ParseCsvRecords, Cases)
         {"5\"\" disk,x\n", {{"5\"\" disk", "x"}}},
         {"", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(rd::ParseCsvRecords(c.text), c.records) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(rd::ParseCsvRecords(c.text), c.records) << c.text;
 }
 
-TEST(CsvField, QuotesOnlyWhatNeedsIt)
-{
+TEST(CsvField, QuotesOnlyWhatNeedsIt) {
     const struct {
         const char* value;
         const char* field;
@@ -46,14 +43,12 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rd::CsvField(c.value), c.field) << c.value;
-        EXPECT_EQ(rd::ParseCsvRecords(rd::CsvLine({c.value, "next"}) + "\r\n"),
-                  (Records{{c.value, "next"}}))
+        EXPECT_EQ(rd::ParseCsvRecords(rd::CsvLine({c.value, "next"}) + "\r\n"), (Records{{c.value, "next"}}))
             << c.value;
     }
 }
 
-TEST(TableFromRecords, NamesColumnsAndEvensRows)
-{
+TEST(TableFromRecords, NamesColumnsAndEvensRows) {
     const rd::TextTable table = rd::TableFromRecords({{"型号", "", "数量", "型号"}, {"a"}, {"b", "1", "2", "3", "4"}});
     EXPECT_EQ(table.columns, (std::vector<std::string>{"型号", "F2", "数量", "F4", "F5"}));
     ASSERT_EQ(table.rows.size(), 2u);
@@ -70,10 +65,10 @@ protected:
     rdtest::TempFolder dir_{"csv"};
 };
 
-TEST_F(CsvFile, ReadsGbkTextWithQuotes)
-{
-    const std::string path = Write(
-        "询价.csv", rd::AnsiFromUtf8("型号,数量,备注\r\nLM358,100,\"芯片,双运放\"\r\nNE555,2500,\"他说\"\"现货\"\"\"\r\n"));
+TEST_F(CsvFile, ReadsGbkTextWithQuotes) {
+    const std::string path =
+        Write("询价.csv",
+              rd::AnsiFromUtf8("型号,数量,备注\r\nLM358,100,\"芯片,双运放\"\r\nNE555,2500,\"他说\"\"现货\"\"\"\r\n"));
     const rd::TextTable table = rd::ReadCsvFile(path);
     EXPECT_EQ(table.columns, (std::vector<std::string>{"型号", "数量", "备注"}));
     ASSERT_EQ(table.rows.size(), 2u);
@@ -81,15 +76,13 @@ TEST_F(CsvFile, ReadsGbkTextWithQuotes)
     EXPECT_EQ(table.rows[1], (std::vector<std::string>{"NE555", "2500", "他说\"现货\""}));
 }
 
-TEST_F(CsvFile, Utf8WithByteOrderMarkIsReadAsUtf8)
-{
+TEST_F(CsvFile, Utf8WithByteOrderMarkIsReadAsUtf8) {
     const rd::TextTable table = rd::ReadCsvFile(Write("u.csv", "\xEF\xBB\xBF型号\nLM358\n"));
     EXPECT_EQ(table.columns, (std::vector<std::string>{"型号"}));
     EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"LM358"}}));
 }
 
-TEST_F(CsvFile, MissingFileRaises)
-{
+TEST_F(CsvFile, MissingFileRaises) {
     EXPECT_THROW(rd::ReadCsvFile((dir_ / "missing.csv").string()), std::system_error);
 }
 

@@ -13,8 +13,7 @@ using rd::FieldDef;
 using rd::FieldType;
 using rd::Variant;
 
-std::string ReadGolden(const std::string& name)
-{
+std::string ReadGolden(const std::string& name) {
     std::ifstream in(std::string(CORVA_TEST_DATA_DIR) + "/golden/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -24,18 +23,25 @@ using rd::MakeFieldDef;
 
 // One column of every type, a row of values and a row of nulls: the packet of
 // golden/every_type.rdpk.
-DataPacket EveryTypePacket()
-{
+DataPacket EveryTypePacket() {
     DataPacket p;
     p.fields = {
-        MakeFieldDef("String", FieldType::String, 50), MakeFieldDef("Smallint", FieldType::Smallint),
-        MakeFieldDef("Integer", FieldType::Integer),   MakeFieldDef("Word", FieldType::Word),
-        MakeFieldDef("Boolean", FieldType::Boolean),   MakeFieldDef("Float", FieldType::Float),
-        MakeFieldDef("Currency", FieldType::Currency, 0, 0, 4), MakeFieldDef("BCD", FieldType::BCD, 0, 18, 2),
-        MakeFieldDef("Date", FieldType::Date),         MakeFieldDef("Time", FieldType::Time),
-        MakeFieldDef("DateTime", FieldType::DateTime), MakeFieldDef("Blob", FieldType::Blob),
-        MakeFieldDef("Memo", FieldType::Memo),         MakeFieldDef("AutoInc", FieldType::AutoInc),
-        MakeFieldDef("Largeint", FieldType::Largeint), MakeFieldDef("Guid", FieldType::Guid, 38),
+        MakeFieldDef("String", FieldType::String, 50),
+        MakeFieldDef("Smallint", FieldType::Smallint),
+        MakeFieldDef("Integer", FieldType::Integer),
+        MakeFieldDef("Word", FieldType::Word),
+        MakeFieldDef("Boolean", FieldType::Boolean),
+        MakeFieldDef("Float", FieldType::Float),
+        MakeFieldDef("Currency", FieldType::Currency, 0, 0, 4),
+        MakeFieldDef("BCD", FieldType::BCD, 0, 18, 2),
+        MakeFieldDef("Date", FieldType::Date),
+        MakeFieldDef("Time", FieldType::Time),
+        MakeFieldDef("DateTime", FieldType::DateTime),
+        MakeFieldDef("Blob", FieldType::Blob),
+        MakeFieldDef("Memo", FieldType::Memo),
+        MakeFieldDef("AutoInc", FieldType::AutoInc),
+        MakeFieldDef("Largeint", FieldType::Largeint),
+        MakeFieldDef("Guid", FieldType::Guid, 38),
         MakeFieldDef("Byte", FieldType::Byte),
     };
     p.fields[2].required = true;
@@ -64,8 +70,7 @@ DataPacket EveryTypePacket()
     return p;
 }
 
-void ExpectSamePacket(const DataPacket& a, const DataPacket& b)
-{
+void ExpectSamePacket(const DataPacket& a, const DataPacket& b) {
     ASSERT_EQ(a.fields, b.fields);
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t r = 0; r < a.rows.size(); ++r)
@@ -73,15 +78,13 @@ void ExpectSamePacket(const DataPacket& a, const DataPacket& b)
             ASSERT_EQ(a.rows[r][c], b.rows[r][c]) << "row " << r << " field " << a.fields[c].name;
 }
 
-TEST(DataPacket, EveryTypeMatchesTheGoldenBytes)
-{
+TEST(DataPacket, EveryTypeMatchesTheGoldenBytes) {
     const DataPacket p = EveryTypePacket();
     EXPECT_EQ(rd::EncodeDataPacket(p), ReadGolden("every_type.rdpk"));
     ExpectSamePacket(rd::DecodeDataPacket(ReadGolden("every_type.rdpk")), p);
 }
 
-TEST(DataPacket, DocumentedExampleMatchesTheGoldenBytes)
-{
+TEST(DataPacket, DocumentedExampleMatchesTheGoldenBytes) {
     DataPacket p;
     p.fields = {MakeFieldDef("ID", FieldType::Integer), MakeFieldDef("Name", FieldType::String, 10)};
     p.fields[0].readOnly = p.fields[0].autoIncrement = true;
@@ -89,8 +92,7 @@ TEST(DataPacket, DocumentedExampleMatchesTheGoldenBytes)
     EXPECT_EQ(rd::EncodeDataPacket(p), ReadGolden("two_rows.rdpk"));
 }
 
-TEST(DataPacket, EmptyResultKeepsItsFields)
-{
+TEST(DataPacket, EmptyResultKeepsItsFields) {
     DataPacket p;
     p.fields = {MakeFieldDef("StockID", FieldType::AutoInc), MakeFieldDef("PModel", FieldType::String, 50)};
     const DataPacket back = rd::DecodeDataPacket(rd::EncodeDataPacket(p));
@@ -98,8 +100,7 @@ TEST(DataPacket, EmptyResultKeepsItsFields)
     EXPECT_TRUE(back.rows.empty());
 }
 
-TEST(DataPacket, EmptyTextIsNotNull)
-{
+TEST(DataPacket, EmptyTextIsNotNull) {
     DataPacket p;
     p.fields = {MakeFieldDef("Remark", FieldType::String, 10)};
     p.rows = {{Variant("")}, {Variant()}};
@@ -108,12 +109,11 @@ TEST(DataPacket, EmptyTextIsNotNull)
     EXPECT_TRUE(back.rows[1][0].IsNull());
 }
 
-TEST(DataPacket, ValuesOfAnotherKindAreConvertedToTheirColumn)
-{
+TEST(DataPacket, ValuesOfAnotherKindAreConvertedToTheirColumn) {
     DataPacket p;
-    p.fields = {MakeFieldDef("Qty", FieldType::Integer), MakeFieldDef("Price", FieldType::Currency, 0, 0, 4),
+    p.fields = {MakeFieldDef("Qty", FieldType::Integer),        MakeFieldDef("Price", FieldType::Currency, 0, 0, 4),
                 MakeFieldDef("Rate", FieldType::BCD, 0, 10, 2), MakeFieldDef("Done", FieldType::Boolean),
-                MakeFieldDef("When", FieldType::DateTime), MakeFieldDef("Key", FieldType::Guid, 38)};
+                MakeFieldDef("When", FieldType::DateTime),      MakeFieldDef("Key", FieldType::Guid, 38)};
     p.rows = {{Variant(std::int64_t{42}), Variant(0.1 + 0.2), Variant("12.345"), Variant(std::int32_t{1}),
                Variant("2024-03-05 08:00:00"), Variant::Guid("0f8fad5b-d9cb-469f-a165-70867728950e")}};
     const DataPacket back = rd::DecodeDataPacket(rd::EncodeDataPacket(p));
@@ -125,8 +125,7 @@ TEST(DataPacket, ValuesOfAnotherKindAreConvertedToTheirColumn)
     EXPECT_EQ(back.rows[0][5].guid(), "{0F8FAD5B-D9CB-469F-A165-70867728950E}");
 }
 
-TEST(DataPacket, GuidColumnKeepsATextThatIsNoGuid)
-{
+TEST(DataPacket, GuidColumnKeepsATextThatIsNoGuid) {
     DataPacket p;
     p.fields = {MakeFieldDef("Key", FieldType::Guid, 38)};
     p.rows = {{Variant::Guid("")}, {Variant("legacy-key")}, {Variant("0f8fad5b-d9cb-469f-a165-70867728950e")}};
@@ -136,8 +135,7 @@ TEST(DataPacket, GuidColumnKeepsATextThatIsNoGuid)
     EXPECT_EQ(back.rows[2][0].guid(), "{0F8FAD5B-D9CB-469F-A165-70867728950E}");
 }
 
-TEST(DataPacket, EncoderRefusesWhatItCannotCarry)
-{
+TEST(DataPacket, EncoderRefusesWhatItCannotCarry) {
     const std::vector<FieldDef> qty = {MakeFieldDef("Qty", FieldType::Integer)};
     const std::vector<FieldDef> small = {MakeFieldDef("Level", FieldType::Smallint)};
     struct Case {
@@ -154,18 +152,16 @@ TEST(DataPacket, EncoderRefusesWhatItCannotCarry)
         {"empty name", {MakeFieldDef("", FieldType::Integer)}, {}},
         {"rows without fields", {}, {{}}},
     };
-    for (const Case& c : cases)
-        EXPECT_THROW(rd::EncodeDataPacket(c.fields, c.rows), rd::DataPacketError) << c.what;
+    for (const Case& c : cases) EXPECT_THROW(rd::EncodeDataPacket(c.fields, c.rows), rd::DataPacketError) << c.what;
 }
 
 // Stock-like rows with money that must keep its cents and Chinese texts.
-DataPacket StockRows(int count)
-{
+DataPacket StockRows(int count) {
     DataPacket p;
-    p.fields = {MakeFieldDef("StockID", FieldType::AutoInc),    MakeFieldDef("StockGuid", FieldType::Guid, 38),
-                MakeFieldDef("PModel", FieldType::String, 50),  MakeFieldDef("PProductor", FieldType::String, 50),
-                MakeFieldDef("PQuantity", FieldType::Integer),  MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4),
-                MakeFieldDef("PMemo", FieldType::String, 200),  MakeFieldDef("UpdateTime", FieldType::DateTime)};
+    p.fields = {MakeFieldDef("StockID", FieldType::AutoInc),   MakeFieldDef("StockGuid", FieldType::Guid, 38),
+                MakeFieldDef("PModel", FieldType::String, 50), MakeFieldDef("PProductor", FieldType::String, 50),
+                MakeFieldDef("PQuantity", FieldType::Integer), MakeFieldDef("PPrice", FieldType::Currency, 0, 0, 4),
+                MakeFieldDef("PMemo", FieldType::String, 200), MakeFieldDef("UpdateTime", FieldType::DateTime)};
     p.rows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         char guid[40];
@@ -179,8 +175,7 @@ DataPacket StockRows(int count)
     return p;
 }
 
-TEST(DataPacket, HundredThousandRowsRoundTrip)
-{
+TEST(DataPacket, HundredThousandRowsRoundTrip) {
     const DataPacket p = StockRows(100000);
     const std::string bytes = rd::EncodeDataPacket(p);
     const DataPacket back = rd::DecodeDataPacket(bytes);
@@ -196,21 +191,17 @@ TEST(DataPacket, HundredThousandRowsRoundTrip)
 
 // ---- malformed packets ---------------------------------------------------------
 
-void Patch32(std::string& bytes, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+void Patch32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-TEST(DataPacket, EveryTruncationIsRefused)
-{
+TEST(DataPacket, EveryTruncationIsRefused) {
     const std::string good = ReadGolden("every_type.rdpk");
     for (std::size_t n = 0; n < good.size(); ++n)
         EXPECT_THROW(rd::DecodeDataPacket(std::string_view(good).substr(0, n)), rd::DataPacketError) << n;
 }
 
-TEST(DataPacket, CorruptedPacketsAreRefused)
-{
+TEST(DataPacket, CorruptedPacketsAreRefused) {
     // Offsets in golden/two_rows.rdpk (see data_packet.md): field 1 at 12,
     // field 2 at 24, row count at 38, row 1 at 42 (its text length at 47),
     // row 2 at 52.
@@ -231,7 +222,12 @@ TEST(DataPacket, CorruptedPacketsAreRefused)
         {"huge field size", [](std::string& b) { Patch32(b, 14, 0xFFFFFFFF); }},
         {"scale above 18", [](std::string& b) { b[19] = 19; }},
         {"empty name", [](std::string& b) { b[20] = 0; }},
-        {"repeated name", [](std::string& b) { b.replace(34, 4, "id\0\0", 4); b[32] = 2; b.erase(36, 2); }},
+        {"repeated name",
+         [](std::string& b) {
+             b.replace(34, 4, "id\0\0", 4);
+             b[32] = 2;
+             b.erase(36, 2);
+         }},
         {"huge row count", [](std::string& b) { Patch32(b, 38, 0xFFFFFFFF); }},
         {"one row too many", [](std::string& b) { Patch32(b, 38, 3); }},
         {"huge text length", [](std::string& b) { Patch32(b, 47, 0xFFFFFFF0); }},
@@ -245,8 +241,7 @@ TEST(DataPacket, CorruptedPacketsAreRefused)
     }
 }
 
-TEST(DataPacket, ValuesOutOfTheirTypeAreRefused)
-{
+TEST(DataPacket, ValuesOutOfTheirTypeAreRefused) {
     // A packet of one field named "F" and one row: its value starts right
     // after the head, the field, the row count and the bitmap.
     auto single = [](FieldType type, const Variant& v) {
@@ -278,8 +273,7 @@ TEST(DataPacket, ValuesOutOfTheirTypeAreRefused)
     }
 }
 
-TEST(DataPacket, MalformedPacketLeavesTheDatasetAsItWas)
-{
+TEST(DataPacket, MalformedPacketLeavesTheDatasetAsItWas) {
     TClientDataSet ds;
     ds.LoadFromPacketBytes(ReadGolden("two_rows.rdpk"));
     ds.Last();

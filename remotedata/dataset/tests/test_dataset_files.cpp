@@ -13,14 +13,12 @@ namespace {
 
 using rd::FieldType;
 
-rd::FieldDef Def(const char* name, FieldType type, int size = 0)
-{
+rd::FieldDef Def(const char* name, FieldType type, int size = 0) {
     rd::FieldDef def;
     def.name = name;
     def.type = type;
     def.size = size;
-    if (type == FieldType::Currency)
-        def.scale = 4;
+    if (type == FieldType::Currency) def.scale = 4;
     return def;
 }
 
@@ -28,8 +26,7 @@ class DataSetFiles : public ::testing::Test {
 protected:
     void SetUp() override { rd::SetAnsiCodePage("936"); }
 
-    void FillStock(TClientDataSet& ds)
-    {
+    void FillStock(TClientDataSet& ds) {
         rd::DataPacket packet;
         packet.fields = {Def("型号", FieldType::String, 50), Def("数量", FieldType::Integer),
                          Def("单价", FieldType::Currency), Def("日期", FieldType::DateTime),
@@ -46,26 +43,24 @@ protected:
     rdtest::TempFolder dir_{"dsfiles"};
 };
 
-TEST_F(DataSetFiles, ExportMatchesTheGoldenFile)
-{
+TEST_F(DataSetFiles, ExportMatchesTheGoldenFile) {
     TClientDataSet ds;
     FillStock(ds);
     int cursorMoves = 0;
     ds.AddChangeListener([&](const rd::DataSetChange& change) {
-        if (change.kind == rd::DataSetChange::Kind::CursorMoved)
-            ++cursorMoves;
+        if (change.kind == rd::DataSetChange::Kind::CursorMoved) ++cursorMoves;
     });
     const std::filesystem::path out = dir_ / "库存.csv";
     std::ofstream(out) << "old content that must go";
     ASSERT_TRUE(DataSetToCsvFile("", ds, out.string()));
-    EXPECT_EQ(rdtest::ReadFileBytes(out), rdtest::ReadFileBytes(std::string(CORVA_TEST_DATA_DIR) + "/fixtures/export_golden.csv"));
+    EXPECT_EQ(rdtest::ReadFileBytes(out),
+              rdtest::ReadFileBytes(std::string(CORVA_TEST_DATA_DIR) + "/fixtures/export_golden.csv"));
     EXPECT_EQ(ds.RecNo(), 4);  // left on the last record
     EXPECT_FALSE(ds.ControlsDisabled());
     EXPECT_EQ(cursorMoves, 0);  // views did not follow the cursor through the export
 }
 
-TEST_F(DataSetFiles, ExportWithHeaderTextAndItsErrors)
-{
+TEST_F(DataSetFiles, ExportWithHeaderTextAndItsErrors) {
     TClientDataSet ds;
     FillStock(ds);
     const std::filesystem::path out = dir_ / "h.csv";
@@ -94,8 +89,7 @@ TEST_F(DataSetFiles, ExportWithHeaderTextAndItsErrors)
     EXPECT_FALSE(ds.ControlsDisabled());
 }
 
-TEST_F(DataSetFiles, ExportedFileReadsBackTheSameValues)
-{
+TEST_F(DataSetFiles, ExportedFileReadsBackTheSameValues) {
     TClientDataSet ds;
     FillStock(ds);
     const std::filesystem::path out = dir_ / "round.csv";
@@ -109,8 +103,7 @@ TEST_F(DataSetFiles, ExportedFileReadsBackTheSameValues)
     EXPECT_EQ(back.FieldByName("型号").AsString(), "TL431 \"A\"");
 }
 
-TEST_F(DataSetFiles, OpenExcelSheetReadsTheFirstSheet)
-{
+TEST_F(DataSetFiles, OpenExcelSheetReadsTheFirstSheet) {
     TClientDataSet ds;
     FillStock(ds);  // whatever the dataset held before is replaced
     ds.SetCommandText("select * from stock");
@@ -129,8 +122,7 @@ TEST_F(DataSetFiles, OpenExcelSheetReadsTheFirstSheet)
     EXPECT_EQ(ds.CommandText(), "");
 }
 
-TEST_F(DataSetFiles, OpenCsvFileReadsGbkWithQuotes)
-{
+TEST_F(DataSetFiles, OpenCsvFileReadsGbkWithQuotes) {
     const std::filesystem::path path = dir_ / "询价.csv";
     std::ofstream(path, std::ios::binary)
         << rd::AnsiFromUtf8("型号,数量,备注\r\nLM358,100,\"芯片,双运放\"\r\nNE555,,\"他说\"\"现货\"\"\"\r\n");
@@ -144,8 +136,7 @@ TEST_F(DataSetFiles, OpenCsvFileReadsGbkWithQuotes)
     EXPECT_EQ(ds.FieldByName("备注").AsString(), "他说\"现货\"");
 }
 
-TEST_F(DataSetFiles, UnreadableFilesGiveFalseAndKeepTheDataset)
-{
+TEST_F(DataSetFiles, UnreadableFilesGiveFalseAndKeepTheDataset) {
     std::ofstream(dir_ / "text.xls") << "型号,数量\n";
     std::ofstream(dir_ / "empty.csv");
     TClientDataSet ds;

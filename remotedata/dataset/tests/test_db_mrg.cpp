@@ -7,16 +7,13 @@
 
 namespace {
 
-std::vector<std::string> Leases(const TDBMrg& pool)
-{
+std::vector<std::string> Leases(const TDBMrg& pool) {
     std::vector<std::string> out;
-    for (int i = 0; i < pool.Count(); ++i)
-        out.push_back(pool.LeaseText(i));
+    for (int i = 0; i < pool.Count(); ++i) out.push_back(pool.LeaseText(i));
     return out;
 }
 
-TEST(DBMrg, SameNameGivesTheSameDataset)
-{
+TEST(DBMrg, SameNameGivesTheSameDataset) {
     TDBMrg pool(0, TDBMrg::Countdown::Manual);
     TClientDataSet* first = pool.GetAnQuery("tmpqry");
     ASSERT_NE(first, nullptr);
@@ -30,12 +27,10 @@ TEST(DBMrg, SameNameGivesTheSameDataset)
     EXPECT_EQ(pool.Count(), 2);
 }
 
-TEST(DBMrg, SpareEntriesAreLentForOneSecond)
-{
+TEST(DBMrg, SpareEntriesAreLentForOneSecond) {
     TDBMrg pool(5, TDBMrg::Countdown::Manual);
     ASSERT_EQ(pool.Count(), 5);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(pool.Dataset(i)->Name(), "MyPool" + std::to_string(i + 1));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pool.Dataset(i)->Name(), "MyPool" + std::to_string(i + 1));
     EXPECT_EQ(Leases(pool), std::vector<std::string>(5, "1"));
     pool.CountDown();
     EXPECT_EQ(Leases(pool), std::vector<std::string>(5, "0"));
@@ -43,8 +38,7 @@ TEST(DBMrg, SpareEntriesAreLentForOneSecond)
     EXPECT_EQ(Leases(pool), std::vector<std::string>(5, ""));
 }
 
-TEST(DBMrg, CountdownThreadFreesTheSpareEntries)
-{
+TEST(DBMrg, CountdownThreadFreesTheSpareEntries) {
     TDBMrg pool(5);
     // The thread counts once a second; waiting is bounded well beyond the two
     // passes the leases need.
@@ -54,8 +48,7 @@ TEST(DBMrg, CountdownThreadFreesTheSpareEntries)
     EXPECT_EQ(Leases(pool), std::vector<std::string>(5, ""));
 }
 
-TEST(DBMrg, AnonymousLeaseTakesTheFirstFreeEntry)
-{
+TEST(DBMrg, AnonymousLeaseTakesTheFirstFreeEntry) {
     TDBMrg pool(2, TDBMrg::Countdown::Manual);
     pool.GetAnQuery("kept");
     pool.CountDown();
@@ -74,11 +67,9 @@ TEST(DBMrg, AnonymousLeaseTakesTheFirstFreeEntry)
     EXPECT_EQ(Leases(pool), (std::vector<std::string>{"2", "1", "-1", "3"}));
 }
 
-TEST(DBMrg, FiveHundredEntriesAtMost)
-{
+TEST(DBMrg, FiveHundredEntriesAtMost) {
     TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    for (int i = 0; i < TDBMrg::kMaxEntries - 5; ++i)
-        pool.GetAnQuery("w" + std::to_string(i));
+    for (int i = 0; i < TDBMrg::kMaxEntries - 5; ++i) pool.GetAnQuery("w" + std::to_string(i));
     ASSERT_EQ(pool.Count(), 500);
     TClientDataSet* existing = pool.GetAnQuery("w7");
     EXPECT_EQ(existing->Name(), "MyPoolw7");
@@ -97,8 +88,7 @@ TEST(DBMrg, FiveHundredEntriesAtMost)
     EXPECT_EQ(pool.LeaseAnonymous(1), pool.Dataset(0));
 }
 
-TEST(DBMrg, PooledDatasetsOutliveTheirUsersAndCanBeReopened)
-{
+TEST(DBMrg, PooledDatasetsOutliveTheirUsersAndCanBeReopened) {
     TDBMrg pool(0, TDBMrg::Countdown::Manual);
     TClientDataSet* ds = pool.GetAnQuery("tmpqry");
     ds->AddFieldDef(rd::FieldDef{"n", rd::FieldType::Integer});

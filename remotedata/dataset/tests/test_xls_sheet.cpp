@@ -10,8 +10,7 @@ using Row = std::vector<std::string>;
 
 const std::string kFixture = std::string(CORVA_TEST_DATA_DIR) + "/fixtures/small_stock.xls";
 
-TEST(ReadFirstSheet, ReadsTheFirstWorksheetAsText)
-{
+TEST(ReadFirstSheet, ReadsTheFirstWorksheetAsText) {
     const rd::TextTable table = rd::ReadFirstSheet(kFixture);
     EXPECT_EQ(table.columns, (Row{"型号", "数量", "单价", "备注"}));
     ASSERT_EQ(table.rows.size(), 3u);
@@ -20,8 +19,7 @@ TEST(ReadFirstSheet, ReadsTheFirstWorksheetAsText)
     EXPECT_EQ(table.rows[2], (Row{"AMS1117-3.3", "-7", "12", "深圳"}));
 }
 
-TEST(ReadFirstSheet, FilesThatAreNoWorkbookRaise)
-{
+TEST(ReadFirstSheet, FilesThatAreNoWorkbookRaise) {
     rdtest::TempFolder dir("xls");
     dir.Write("text.xls", "型号,数量\nLM358,1\n");
     dir.Write("empty.xls", "");

@@ -13,25 +13,20 @@ namespace fs = std::filesystem;
 
 class Cfger : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         rd::SetAnsiCodePage("936");
         path_ = (dir_ / "sys.ini").string();
     }
     void TearDown() override { CloseConfigFile(); }
 
-    void WriteFile(const std::string& utf8)
-    {
-        std::ofstream(path_, std::ios::binary) << rd::AnsiFromUtf8(utf8);
-    }
+    void WriteFile(const std::string& utf8) { std::ofstream(path_, std::ios::binary) << rd::AnsiFromUtf8(utf8); }
     std::string FileText() const { return rd::Utf8FromAnsi(rdtest::ReadFileBytes(path_)); }
 
     rdtest::TempFolder dir_{"cfger"};
     std::string path_;
 };
 
-TEST_F(Cfger, MissingFileIsCreatedEmptyAndEveryReadGivesItsDefault)
-{
+TEST_F(Cfger, MissingFileIsCreatedEmptyAndEveryReadGivesItsDefault) {
     TCFGer cfg(path_);
     EXPECT_TRUE(fs::exists(path_));
     EXPECT_EQ(fs::file_size(path_), 0u);
@@ -44,11 +39,11 @@ TEST_F(Cfger, MissingFileIsCreatedEmptyAndEveryReadGivesItsDefault)
     EXPECT_EQ(cfg.ReadDateTime("LastCheck", fallback), fallback);
 }
 
-TEST_F(Cfger, TypedReadsOfAnsiFile)
-{
-    WriteFile("; 客户端设置\r\n[System]\r\nRemoteip=192.168.1.20\r\nRemotePort=abc\r\nClose2Hide=2\r\n"
-              "CachStock=abc\r\nQuotePrompt=0\r\nmask=0x1F\r\nAppTitle=\r\ncmpname = 华强电子 \r\n"
-              "LastCheck=2024-03-05 14:03:07\r\nBadDate=2024-02-30\r\n\r\n[User]\r\nUsername=张三\r\n");
+TEST_F(Cfger, TypedReadsOfAnsiFile) {
+    WriteFile(
+        "; 客户端设置\r\n[System]\r\nRemoteip=192.168.1.20\r\nRemotePort=abc\r\nClose2Hide=2\r\n"
+        "CachStock=abc\r\nQuotePrompt=0\r\nmask=0x1F\r\nAppTitle=\r\ncmpname = 华强电子 \r\n"
+        "LastCheck=2024-03-05 14:03:07\r\nBadDate=2024-02-30\r\n\r\n[User]\r\nUsername=张三\r\n");
     TCFGer cfg(path_);
     cfg.SetSecton("system");  // names compare without regard to case
     const struct {
@@ -56,8 +51,7 @@ TEST_F(Cfger, TypedReadsOfAnsiFile)
         int fallback;
         int expected;
     } ints[] = {{"REMOTEPORT", 8889, 8889}, {"mask", 0, 31}, {"QuotePrompt", 7, 0}, {"Username", 5, 5}};
-    for (const auto& c : ints)
-        EXPECT_EQ(cfg.Readint(c.key, c.fallback), c.expected) << c.key;
+    for (const auto& c : ints) EXPECT_EQ(cfg.Readint(c.key, c.fallback), c.expected) << c.key;
     EXPECT_TRUE(cfg.ReadBoolean("Close2Hide", false));
     EXPECT_FALSE(cfg.ReadBoolean("CachStock", false));
     EXPECT_TRUE(cfg.ReadBoolean("CachStock", true));
@@ -72,8 +66,7 @@ TEST_F(Cfger, TypedReadsOfAnsiFile)
     EXPECT_EQ(cfg.ReadString("Remoteip", "none"), "none");
 }
 
-TEST_F(Cfger, WritesAreReadAtOnceButReachTheFileOnlyWhenSaved)
-{
+TEST_F(Cfger, WritesAreReadAtOnceButReachTheFileOnlyWhenSaved) {
     WriteFile("[User]\r\nUsername=old\r\n");
     {
         TCFGer cfg(path_);
@@ -85,8 +78,7 @@ TEST_F(Cfger, WritesAreReadAtOnceButReachTheFileOnlyWhenSaved)
     EXPECT_EQ(FileText(), "[User]\r\nUsername=李四\r\n");
 }
 
-TEST_F(Cfger, WrittenValuesSurviveAReopen)
-{
+TEST_F(Cfger, WrittenValuesSurviveAReopen) {
     {
         TCFGer cfg(path_);
         cfg.SetSecton("System");
@@ -100,8 +92,9 @@ TEST_F(Cfger, WrittenValuesSurviveAReopen)
         cfg.WriteString("Pwd", "93F3A4F6CF408146");
         cfg.UpdateFile();
     }
-    EXPECT_EQ(FileText(), "[System]\r\nRemoteip=10.0.0.5\r\nRemotePort=-8890\r\nClose2Hide=1\r\nCachStock=0\r\n"
-                          "Stamp=2024-03-05 09:08:07\r\nDay=2024-03-06\r\n\r\n[User]\r\nPwd=93F3A4F6CF408146\r\n");
+    EXPECT_EQ(FileText(),
+              "[System]\r\nRemoteip=10.0.0.5\r\nRemotePort=-8890\r\nClose2Hide=1\r\nCachStock=0\r\n"
+              "Stamp=2024-03-05 09:08:07\r\nDay=2024-03-06\r\n\r\n[User]\r\nPwd=93F3A4F6CF408146\r\n");
     TCFGer cfg(path_);
     cfg.SetSecton("System");
     EXPECT_EQ(cfg.ReadString("Remoteip", ""), "10.0.0.5");
@@ -112,8 +105,7 @@ TEST_F(Cfger, WrittenValuesSurviveAReopen)
     EXPECT_EQ(cfg.ReadDateTime("Day", {}), rd::DateTime::FromParts(2024, 3, 6));
 }
 
-TEST_F(Cfger, CommentsOrderAndOtherSectionsAreKept)
-{
+TEST_F(Cfger, CommentsOrderAndOtherSectionsAreKept) {
     WriteFile("; comment\r\n[System]\r\n# note\r\nA=1\r\n\r\n[Other]\r\nX=y\r\n");
     {
         TCFGer cfg(path_);
@@ -124,8 +116,7 @@ TEST_F(Cfger, CommentsOrderAndOtherSectionsAreKept)
     EXPECT_EQ(FileText(), "; comment\r\n[System]\r\n# note\r\nA=2\r\nB=3\r\n\r\n[Other]\r\nX=y\r\n");
 }
 
-TEST_F(Cfger, NoSectionMeansTheSectionWithTheEmptyName)
-{
+TEST_F(Cfger, NoSectionMeansTheSectionWithTheEmptyName) {
     WriteFile("stray=1\r\n[System]\r\nk=v\r\n");
     {
         TCFGer cfg(path_);
@@ -140,8 +131,7 @@ TEST_F(Cfger, NoSectionMeansTheSectionWithTheEmptyName)
     EXPECT_EQ(cfg.ReadString("k", ""), "v");
 }
 
-TEST_F(Cfger, UnwritableFileRaisesFromUpdateAndKeepsTheOldFile)
-{
+TEST_F(Cfger, UnwritableFileRaisesFromUpdateAndKeepsTheOldFile) {
     WriteFile("[System]\r\nA=1\r\n");
     TCFGer cfg(path_);
     cfg.SetSecton("System");
@@ -154,13 +144,11 @@ TEST_F(Cfger, UnwritableFileRaisesFromUpdateAndKeepsTheOldFile)
     EXPECT_EQ(FileText(), "[System]\r\nA=2\r\n");
 }
 
-TEST_F(Cfger, UncreatableFileRaises)
-{
+TEST_F(Cfger, UncreatableFileRaises) {
     EXPECT_THROW(TCFGer((dir_ / "no" / "such" / "sys.ini").string()), std::system_error);
 }
 
-TEST_F(Cfger, OpenConfigFileSavesThePreviousObjectFirst)
-{
+TEST_F(Cfger, OpenConfigFileSavesThePreviousObjectFirst) {
     OpenConfigFile(path_).SetSecton("System");
     ConfigFile()->WriteString("LastIP", "10.1.1.1");
     EXPECT_EQ(FileText(), "");

@@ -21,31 +21,27 @@ protected:
     std::string folder_ = dir_.Folder();
 };
 
-TEST_F(DailyLog, FileNameIsTheLogNameOrTheDate)
-{
+TEST_F(DailyLog, FileNameIsTheLogNameOrTheDate) {
     const rd::DateTime day = rd::DateTime::FromParts(2024, 3, 5, 9, 30, 0);
     EXPECT_EQ(rd::DailyLogFileName("", day), "20240305.log");
     EXPECT_EQ(rd::DailyLogFileName("mylog", day), "mylog.log");
     EXPECT_EQ(rd::DailyLogFileName("Error.log", day), "Error.log.log");
 }
 
-TEST_F(DailyLog, AppendsAnsiLinesWithFullWidthColon)
-{
+TEST_F(DailyLog, AppendsAnsiLinesWithFullWidthColon) {
     rd::AppendDailyLog(folder_, "登录成功!", "", rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7));
     rd::AppendDailyLog(folder_, "second", "", rd::DateTime::FromParts(2024, 3, 5));
     EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "20240305.log"),
               rd::AnsiFromUtf8("2024-03-05 14:03:07：登录成功!\r\n2024-03-05：second\r\n"));
 }
 
-TEST_F(DailyLog, UnwritableLogIsSwallowed)
-{
+TEST_F(DailyLog, UnwritableLogIsSwallowed) {
     EXPECT_NO_THROW(rd::AppendDailyLog(folder_ + "missing/", "x", "a", rd::LocalNow()));
     fs::create_directories(dir_ / "blocked.log");  // a folder where the file should be
     EXPECT_NO_THROW(rd::AppendDailyLog(folder_, "x", "blocked", rd::LocalNow()));
 }
 
-TEST_F(DailyLog, ConcurrentWritersKeepWholeLines)
-{
+TEST_F(DailyLog, ConcurrentWritersKeepWholeLines) {
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
         writers.emplace_back([this, t] {
@@ -53,8 +49,7 @@ TEST_F(DailyLog, ConcurrentWritersKeepWholeLines)
                 rd::AppendDailyLog(folder_, "thread " + std::to_string(t) + " line " + std::to_string(i), "busy",
                                    rd::DateTime::FromParts(2024, 1, 1, 1, 1, 1));
         });
-    for (auto& w : writers)
-        w.join();
+    for (auto& w : writers) w.join();
     std::istringstream lines(rdtest::ReadFileBytes(dir_ / "busy.log"));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
@@ -62,8 +57,7 @@ TEST_F(DailyLog, ConcurrentWritersKeepWholeLines)
     EXPECT_EQ(count, 800);
 }
 
-TEST(WriteDailyLog, WritesBesideTheProgram)
-{
+TEST(WriteDailyLog, WritesBesideTheProgram) {
     const std::string name = "corva_test_log_" + std::to_string(::getpid());
     const fs::path file = fs::path(GetAppDirectory()) / (name + ".log");
     fs::remove(file);

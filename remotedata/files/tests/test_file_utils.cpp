@@ -16,8 +16,7 @@ protected:
     rdtest::TempFolder dir_{"files"};
 };
 
-TEST_F(FileUtils, SizesOfFilesAndMissingOnes)
-{
+TEST_F(FileUtils, SizesOfFilesAndMissingOnes) {
     const std::string data = Write("data.bin", std::string(5000, 'z'));
     const std::string empty = Write("empty.bin", "");
     for (auto size : {FileSizeByFind, FileSizeByStream}) {
@@ -28,22 +27,19 @@ TEST_F(FileUtils, SizesOfFilesAndMissingOnes)
     }
 }
 
-TEST_F(FileUtils, FileMD5HexOfRealFiles)
-{
+TEST_F(FileUtils, FileMD5HexOfRealFiles) {
     EXPECT_EQ(FileMD5Hex(Write("abc.txt", "abc")), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(FileMD5Hex(Write("empty.txt", "")), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(FileMD5Hex(Write("报价单.xls", "message digest")), "F96B697D7CB7938D525A2F31AAF161D0");
     EXPECT_EQ(FileMD5Hex((dir_ / "missing").string()), "");
 }
 
-TEST_F(FileUtils, FileFixedInfoFromTheRecordInAFile)
-{
+TEST_F(FileUtils, FileFixedInfoFromTheRecordInAFile) {
     std::string record = std::string("CorvaVersion") + "\x1A\x1B\x1C\x1D";
-    const std::uint32_t words[] = {0xFEEF04BD, 0x00010000, 0x00020003, 0x000F0007, 0x00020003, 0x000F0007,
-                                   0x3F,       0,          0,          1,          0,          0x1111,     0x2222};
+    const std::uint32_t words[] = {0xFEEF04BD, 0x00010000, 0x00020003, 0x000F0007, 0x00020003, 0x000F0007, 0x3F,
+                                   0,          0,          1,          0,          0x1111,     0x2222};
     for (std::uint32_t w : words)
-        for (int i = 0; i < 4; ++i)
-            record += static_cast<char>((w >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i) record += static_cast<char>((w >> (8 * i)) & 0xFF);
     const std::string program = Write("service", std::string(100, '\x7F') + record + std::string(50, '\0'));
 
     TVSFixedFileInfo info{};
@@ -61,8 +57,7 @@ TEST_F(FileUtils, FileFixedInfoFromTheRecordInAFile)
     EXPECT_EQ(info.dwFileDateLS, 0xBBBBu);
 }
 
-TEST_F(FileUtils, FileWithoutRecordLeavesTheRecordUntouched)
-{
+TEST_F(FileUtils, FileWithoutRecordLeavesTheRecordUntouched) {
     TVSFixedFileInfo info{};
     info.dwFileVersionMS = 42;
     GetFileFixedInfo(Write("plain", "no version here"), info);
@@ -72,8 +67,7 @@ TEST_F(FileUtils, FileWithoutRecordLeavesTheRecordUntouched)
     EXPECT_EQ(info.dwSignature, 0u);
 }
 
-TEST(AppDirectory, IsTheFolderOfThisProgram)
-{
+TEST(AppDirectory, IsTheFolderOfThisProgram) {
     const std::string folder = GetAppDirectory();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
@@ -82,14 +76,12 @@ TEST(AppDirectory, IsTheFolderOfThisProgram)
     EXPECT_EQ(GetAppDirectory(true), folder);
 }
 
-TEST(PlatformStandIns, NoComServersHere)
-{
+TEST(PlatformStandIns, NoComServersHere) {
     EXPECT_FALSE(RegisterComServer("/usr/lib/ImageOle.dll", true));
     EXPECT_FALSE(RegisterComServer("", false));
 }
 
-TEST(MachineText, AdapterAddressIsStableTwelveHexDigits)
-{
+TEST(MachineText, AdapterAddressIsStableTwelveHexDigits) {
     const std::string first = GetMacAddressText();
     EXPECT_EQ(GetMacAddressText(), first);
     if (!first.empty()) {

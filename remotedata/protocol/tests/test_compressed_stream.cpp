@@ -54,8 +54,7 @@ TEST(CompressedStream, StartsWithTheLittleEndianLengthAndALevel9ZlibHeader) {
 
 TEST(CompressedStream, RoundTripsLargeAndBinaryContent) {
     std::string content;
-    for (uint32_t i = 0; i < 300000; ++i)
-        content.push_back(static_cast<char>((i * 7919u) % 251u));
+    for (uint32_t i = 0; i < 300000; ++i) content.push_back(static_cast<char>((i * 7919u) % 251u));
     std::string stream = content;
     CompressStreamInPlace(stream);
     EXPECT_EQ(rd::GetUInt64LE(stream.data()), content.size());
@@ -109,8 +108,8 @@ std::string StockLikeContent() {
 std::string PlainZlibRead(const std::string& stream) {
     uLongf size = static_cast<uLongf>(rd::GetUInt64LE(stream.data()));
     std::string out(size, '\0');
-    int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                        reinterpret_cast<const Bytef*>(stream.data() + 8), static_cast<uLong>(stream.size() - 8));
+    int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(stream.data() + 8),
+                        static_cast<uLong>(stream.size() - 8));
     EXPECT_EQ(rc, Z_OK);
     out.resize(size);
     return out;

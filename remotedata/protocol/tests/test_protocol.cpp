@@ -61,7 +61,9 @@ std::vector<GoldenCase> GoldenCases() {
 
 class GoldenFrame : public ::testing::TestWithParam<GoldenCase> {};
 
-TEST_P(GoldenFrame, IsByteExact) { EXPECT_EQ(GetParam().written, GetParam().golden); }
+TEST_P(GoldenFrame, IsByteExact) {
+    EXPECT_EQ(GetParam().written, GetParam().golden);
+}
 
 INSTANTIATE_TEST_SUITE_P(Requests, GoldenFrame, ::testing::ValuesIn(GoldenCases()),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -137,10 +139,10 @@ TEST(UploadBody, SizeThatDisagreesWithTheBytesIsRefused) {
 }
 
 TEST(TextBody, EveryTextCommandReadsBackItsText) {
-    const int32_t commands[] = {rd::kCmdExecSql,    rd::kCmdOpenDataSet,     rd::kCmdNextId,
-                                rd::kCmdExecProc,   rd::kCmdExecProcRows,    rd::kCmdRelayText,
+    const int32_t commands[] = {rd::kCmdExecSql,      rd::kCmdOpenDataSet,    rd::kCmdNextId,
+                                rd::kCmdExecProc,     rd::kCmdExecProcRows,   rd::kCmdRelayText,
                                 rd::kCmdDownloadFile, rd::kCmdRelayFileOffer, rd::kCmdRelayFileOfferReply,
-                                rd::kCmdBroadcast,  rd::kCmdUpdateFile};
+                                rd::kCmdBroadcast,    rd::kCmdUpdateFile};
     std::string text = Gbk("select * from Stock where 型号 like 'LM%'");
     for (int32_t command : commands) {
         std::string frame = rd::TextFrame(command, text);
@@ -202,12 +204,13 @@ TEST_P(BatchBody, SplitsTheTextIntoStatements) {
     EXPECT_EQ(rd::ParseBatchExecBody(fields), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, BatchBody,
-    ::testing::Values(BatchCase{"empty", "", {}}, BatchCase{"crlf", "insert a\r\ninsert b\r\n", {"insert a", "insert b"}},
-                      BatchCase{"lf_no_final_end", "a\nb", {"a", "b"}}, BatchCase{"cr_cr", "a\r\rb", {"a", "", "b"}},
-                      BatchCase{"blank_line", "a\r\n\r\nb\r\n", {"a", "", "b"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, BatchBody,
+                         ::testing::Values(BatchCase{"empty", "", {}},
+                                           BatchCase{"crlf", "insert a\r\ninsert b\r\n", {"insert a", "insert b"}},
+                                           BatchCase{"lf_no_final_end", "a\nb", {"a", "b"}},
+                                           BatchCase{"cr_cr", "a\r\rb", {"a", "", "b"}},
+                                           BatchCase{"blank_line", "a\r\n\r\nb\r\n", {"a", "", "b"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BatchFrame, CarriesEachStatementFollowedByCrLf) {
     std::string frame = rd::BatchExecFrame({"insert into T values(1)", "insert into T values(2)"});
@@ -233,7 +236,7 @@ TEST(FrameLength, AcceptsOnlyACommandUpToTheLimit) {
         int32_t length;
         bool accepted;
     };
-    const Case cases[] = {{INT32_MIN, false}, {-1, false}, {0, false}, {3, false},
+    const Case cases[] = {{INT32_MIN, false}, {-1, false},  {0, false},   {3, false},
                           {4, true},          {1024, true}, {1025, false}};
     for (const Case& c : cases) {
         if (c.accepted)

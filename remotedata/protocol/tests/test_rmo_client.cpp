@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace {
 
 // The record an upload of a ".txt" file goes with.
@@ -40,8 +39,7 @@ protected:
     }
     // Ticks are driven by the test, one OnReconnectTimer per tick.
     TRmoClient& Client() {
-        if (!client_)
-            client_ = std::make_unique<TRmoClient>(rd::kDefaultLoginKey, 0);
+        if (!client_) client_ = std::make_unique<TRmoClient>(rd::kDefaultLoginKey, 0);
         return *client_;
     }
     bool Login(const std::string& password = "admin") {
@@ -99,8 +97,7 @@ TEST_F(RmoClientTest, AClientFreedAfterRefusedLoginsIsNotReachedByTheirCloseRepo
                 bool accepted = client->ConnToSvr("127.0.0.1", Port(), "admin", round.passwords[i]);
                 ASSERT_EQ(accepted, last && round.lastAccepted) << "repeat " << repeat << ", login " << i;
             }
-            if (round.lastAccepted)
-                EXPECT_EQ(client->ExeSQl("select 1"), 1);
+            if (round.lastAccepted) EXPECT_EQ(client->ExeSQl("select 1"), 1);
             client.reset();
         }
     }

@@ -19,10 +19,12 @@ protected:
         helper_ = std::make_unique<TRmoHelper>(Port(), rd::kDefaultLoginKey, 0);
         ASSERT_TRUE(helper_->ReConnSvr("127.0.0.1", Port(), "admin", "admin"));
         helper_->Client().OnPostMessage = [this](const std::string& text) { messages_.push_back(text); };
-        Exec("insert into Stock(StockGUID,Pmodel,PProductor,PQuantity,PCostPrice,UpdateTime) "
-             "values('{00000000-0000-0000-0000-000000000001}','LM358','TI',10,1.5,'2024-03-05 10:00:00')");
-        Exec("insert into Stock(StockGUID,Pmodel,PProductor,PQuantity,PCostPrice,UpdateTime) "
-             "values('{00000000-0000-0000-0000-000000000002}','NE555','ST',20,0.25,'2024-03-05 11:00:00')");
+        Exec(
+            "insert into Stock(StockGUID,Pmodel,PProductor,PQuantity,PCostPrice,UpdateTime) "
+            "values('{00000000-0000-0000-0000-000000000001}','LM358','TI',10,1.5,'2024-03-05 10:00:00')");
+        Exec(
+            "insert into Stock(StockGUID,Pmodel,PProductor,PQuantity,PCostPrice,UpdateTime) "
+            "values('{00000000-0000-0000-0000-000000000002}','NE555','ST',20,0.25,'2024-03-05 11:00:00')");
     }
     void TearDown() override {
         helper_.reset();

@@ -33,8 +33,7 @@ protected:
     // took its start tick, one step later it is more than 30000 ms old.
     template <class T>
     T DriveClockUntilReady(std::future<T>& result) {
-        while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            clock->Advance(30001);
+        while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) clock->Advance(30001);
         return result.get();
     }
 
@@ -64,8 +63,7 @@ TEST_F(OutgoingLink, WaitWithTwoBytesTimesOutAndClosesTheLink) {
 
 TEST_F(OutgoingLink, LargeBlockFollowedByAnIntegerArrivesWhole) {
     std::string block(8 << 20, '\0');
-    for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<char>((i * 131) % 251);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 131) % 251);
     std::thread writer([&] { peer.Write(block + std::string("\0\0\0\x07", 4)); });
     EXPECT_EQ(client->ReadStr(static_cast<int32_t>(block.size())), block);
     EXPECT_EQ(client->Readinteger(), 7);
@@ -104,7 +102,9 @@ struct BlockCase {
     std::string content;
 };
 
-std::string ZippedBlock(std::string_view stream) { return rd::ByteWriter().Block(stream).Take(); }
+std::string ZippedBlock(std::string_view stream) {
+    return rd::ByteWriter().Block(stream).Take();
+}
 
 std::string DamagedStream() {
     std::string stream = rd::CompressBytes("hello, hello, hello");
@@ -128,8 +128,7 @@ TEST_P(ZippedBlockRead, LoadsTheContentOrRaisesAndLeavesTheTarget) {
     const BlockCase& c = GetParam();
     client->SetMaxZippedBlock(1000);
     peer.Write(c.peerBytes);
-    if (c.closeAfter)
-        peer.Close();
+    if (c.closeAfter) peer.Close();
     std::string stream = "previous";
     if (c.raises) {
         EXPECT_THROW(client->GetZipStream(stream), rd::CompressedStreamError);
@@ -145,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ZippedBlockRead, ::testing::ValuesIn(BlockCases
 
 class ZippedFileRead : public OutgoingLink, public ::testing::WithParamInterface<BlockCase> {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("rd_zipfile_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rd_zipfile_" + std::to_string(::getpid()) + "_" + GetParam().name);
     void SetUp() override {
         OutgoingLink::SetUp();
         std::filesystem::create_directories(dir);
@@ -161,8 +160,7 @@ TEST_P(ZippedFileRead, SavesOnlyAWholeGoodBlock) {
     const BlockCase& c = GetParam();
     client->SetMaxZippedBlock(1000);
     peer.Write(c.peerBytes);
-    if (c.closeAfter)
-        peer.Close();
+    if (c.closeAfter) peer.Close();
     auto target = dir / "file.bin";
     if (c.raises) {
         EXPECT_THROW(client->GetZipFile(target), rd::CompressedStreamError);

@@ -11,8 +11,7 @@ struct MoneyCase {
     const char* text;
 };
 
-TEST(MoneyToChineseCapital, Cases)
-{
+TEST(MoneyToChineseCapital, Cases) {
     const MoneyCase cases[] = {
         {0, "零"},
         {0.001, "零元整"},
@@ -40,14 +39,13 @@ TEST(MoneyToChineseCapital, Cases)
         {100000000, "壹亿元整"},
         {20.5, "贰拾元伍角整"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MoneyToChineseCapital(c.amount), c.text) << c.amount;
+    for (const auto& c : cases) EXPECT_EQ(MoneyToChineseCapital(c.amount), c.text) << c.amount;
 }
 
-TEST(MoneyToChineseCapital, TooLargeOrNotANumber)
-{
+TEST(MoneyToChineseCapital, TooLargeOrNotANumber) {
     EXPECT_EQ(MoneyToChineseCapital(1e15), "壹仟万亿元整");  // 18 digits of fen
-    for (double bad : {1e16, -1e16, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    for (double bad :
+         {1e16, -1e16, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         try {
             MoneyToChineseCapital(bad);
             ADD_FAILURE() << bad;

@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(GetPinyinInitials, Cases)
-{
+TEST(GetPinyinInitials, Cases) {
     rd::SetAnsiCodePage("936");
     const struct {
         const char* text;
@@ -19,10 +18,11 @@ TEST(GetPinyinInitials, Cases)
         {"深圳（鑫）", "S"},
         {"", ""},
         // A character outside GB2312 is kept and does not swallow its neighbour.
-        {"\xE4\xBB\xAD深A", "\xE4\xBB\xAD" "SA"},
+        {"\xE4\xBB\xAD深A",
+         "\xE4\xBB\xAD"
+         "SA"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetPinyinInitials(c.text), c.initials) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(GetPinyinInitials(c.text), c.initials) << c.text;
 }
 
 }  // namespace

@@ -40,10 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SqlNumberTest, ::testing::ValuesIn(kNumbers));
 
 TEST(SqlNumber, IgnoresACommaLocale) {
     const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!set)
-        set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    if (!set)
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    if (!set) set = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    if (!set) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     EXPECT_EQ(rd::SqlNumber(2.5), "2.5");
     EXPECT_EQ(rd::SqlFixed(2.5, 2), "2.50");
     std::setlocale(LC_ALL, "C");
@@ -80,7 +78,8 @@ TEST(SqlExistsTest, NamesTheTableAndColumnAsLiterals) {
               "exists (select * from sysobjects where name=N'LeaveMsg' and OBJECTPROPERTY(id, N'IsUserTable') = 1)");
     EXPECT_EQ(rd::SqlColumnExists("Stock", "Weight"),
               "exists (select * from syscolumns where id=object_id(N'Stock') and name=N'Weight')");
-    EXPECT_EQ(rd::SqlColumnExists("a'b", "c"), "exists (select * from syscolumns where id=object_id(N'a''b') and name=N'c')");
+    EXPECT_EQ(rd::SqlColumnExists("a'b", "c"),
+              "exists (select * from syscolumns where id=object_id(N'a''b') and name=N'c')");
 }
 
 }  // namespace

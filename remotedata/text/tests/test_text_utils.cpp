@@ -12,8 +12,7 @@ struct SplitCase {
     Parts parts;
 };
 
-TEST(SplitText, Cases)
-{
+TEST(SplitText, Cases) {
     const SplitCase cases[] = {
         {"", ",", {}},
         {"  \t ", ",", {}},
@@ -25,12 +24,10 @@ TEST(SplitText, Cases)
         {"a,b", "", {"a,b"}},
         {"型号|品牌|封装", "|", {"型号", "品牌", "封装"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitText(c.text, c.separator), c.parts) << c.text << " at " << c.separator;
+    for (const auto& c : cases) EXPECT_EQ(SplitText(c.text, c.separator), c.parts) << c.text << " at " << c.separator;
 }
 
-TEST(SplitTextToList, EmptyPiecesStayButABlankRestIsDropped)
-{
+TEST(SplitTextToList, EmptyPiecesStayButABlankRestIsDropped) {
     const struct {
         const char* text;
         char separator;
@@ -43,16 +40,14 @@ TEST(SplitTextToList, EmptyPiecesStayButABlankRestIsDropped)
         {",", ',', {""}},
         {"x", ',', {"x"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitTextToList(c.text, c.separator), c.parts) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(SplitTextToList(c.text, c.separator), c.parts) << c.text;
 
     Parts list{"old"};
     SplitTextToList("p,q", list, ',');
     EXPECT_EQ(list, (Parts{"p", "q"}));
 }
 
-TEST(TextPos, Cases)
-{
+TEST(TextPos, Cases) {
     const struct {
         const char* sub;
         const char* text;
@@ -71,45 +66,48 @@ TEST(TextPos, Cases)
         EXPECT_EQ(TextPos(c.sub, c.text, c.ignoreCase), c.position) << c.sub << " in " << c.text;
 }
 
-TEST(SmallTextRoutines, KeepDigitsAndIfThen)
-{
+TEST(SmallTextRoutines, KeepDigitsAndIfThen) {
     EXPECT_EQ(KeepDigits("CK20240305-0012"), "202403050012");
     EXPECT_EQ(KeepDigits("无数字"), "");
     EXPECT_EQ(IfThenText(true, "是", "否"), "是");
     EXPECT_EQ(IfThenText(false, "是", "否"), "否");
 }
 
-TEST(FileNameWithoutExt, Cases)
-{
+TEST(FileNameWithoutExt, Cases) {
     const struct {
         const char* path;
         const char* name;
     } cases[] = {
-        {"/home/u/import/a.b.xls", "a"},
-        {"/home/u/README", "README"},
-        {"stock.csv", "stock"},
-        {"/home/u.d/noext", "noext"},
-        {"/home/u/.hidden", ""},
-        {"/home/u/", ""},
+        {"/home/u/import/a.b.xls", "a"},  {"/home/u/README", "README"}, {"stock.csv", "stock"},
+        {"/home/u.d/noext", "noext"},     {"/home/u/.hidden", ""},      {"/home/u/", ""},
         {"/home/u/报价单.xls", "报价单"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FileNameWithoutExt(c.path), c.name) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(FileNameWithoutExt(c.path), c.name) << c.path;
 }
 
-TEST(IsDottedIPv4, Cases)
-{
+TEST(IsDottedIPv4, Cases) {
     const struct {
         const char* text;
         bool valid;
     } cases[] = {
-        {"127.0.0.1", true},     {"0.0.0.0", true},       {"255.255.255.255", true}, {"010.001.0.00", true},
-        {"256.1.1.1", false},    {"1.2.3", false},        {"1.2.3.4.5", false},      {"1..2.3", false},
-        {"server01", false},     {"1.2.3.4.", false},     {".1.2.3", false},         {"1.2.3.-4", false},
-        {" 1.2.3.4", false},     {"0000000000300.1.1.1", false}, {"", false},        {"1.2.3.4a", false},
+        {"127.0.0.1", true},
+        {"0.0.0.0", true},
+        {"255.255.255.255", true},
+        {"010.001.0.00", true},
+        {"256.1.1.1", false},
+        {"1.2.3", false},
+        {"1.2.3.4.5", false},
+        {"1..2.3", false},
+        {"server01", false},
+        {"1.2.3.4.", false},
+        {".1.2.3", false},
+        {"1.2.3.-4", false},
+        {" 1.2.3.4", false},
+        {"0000000000300.1.1.1", false},
+        {"", false},
+        {"1.2.3.4a", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsDottedIPv4(c.text), c.valid) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(IsDottedIPv4(c.text), c.valid) << c.text;
 }
 
 }  // namespace

@@ -11,29 +11,13 @@ struct NumberCase {
     double value;  // StrToFloatOrZero
 };
 
-TEST(FloatText, Cases)
-{
+TEST(FloatText, Cases) {
     const NumberCase cases[] = {
-        {"12.5", true, true, 12.5},
-        {" -3 ", true, true, -3},
-        {"+4", true, true, 4},
-        {"1e3", true, true, 1000},
-        {"1.5E-2", true, true, 0.015},
-        {".5", true, true, 0.5},
-        {"12.", true, true, 12},
-        {"-", false, true, 0},
-        {"+", false, true, 0},
-        {"1e", false, true, 0},
-        {".", false, false, 0},
-        {"", false, false, 0},
-        {"   ", false, false, 0},
-        {"1.2.3", false, false, 0},
-        {"1,5", false, false, 0},
-        {"abc", false, false, 0},
-        {"12a", false, false, 0},
-        {"0x10", false, false, 0},
-        {"inf", false, false, 0},
-        {"1e999", false, false, 0},
+        {"12.5", true, true, 12.5},    {" -3 ", true, true, -3},   {"+4", true, true, 4},    {"1e3", true, true, 1000},
+        {"1.5E-2", true, true, 0.015}, {".5", true, true, 0.5},    {"12.", true, true, 12},  {"-", false, true, 0},
+        {"+", false, true, 0},         {"1e", false, true, 0},     {".", false, false, 0},   {"", false, false, 0},
+        {"   ", false, false, 0},      {"1.2.3", false, false, 0}, {"1,5", false, false, 0}, {"abc", false, false, 0},
+        {"12a", false, false, 0},      {"0x10", false, false, 0},  {"inf", false, false, 0}, {"1e999", false, false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsFloatText(c.text), c.isFloat) << c.text;
@@ -42,18 +26,26 @@ TEST(FloatText, Cases)
     }
 }
 
-TEST(IntegerText, Cases)
-{
+TEST(IntegerText, Cases) {
     const struct {
         const char* text;
         bool valid;
         int value;
     } cases[] = {
-        {"42", true, 42},           {" -17 ", true, -17},        {"2147483647", true, 2147483647},
-        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0}, {"0x1F", true, 31},
-        {"0XFF", true, 255},        {"$10", true, 16},           {"0xFFFFFFFF", true, -1},
-        {"1.0", false, 0},          {"", false, 0},              {"12abc", false, 0},
-        {"0x", false, 0},           {"-", false, 0},
+        {"42", true, 42},
+        {" -17 ", true, -17},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"0x1F", true, 31},
+        {"0XFF", true, 255},
+        {"$10", true, 16},
+        {"0xFFFFFFFF", true, -1},
+        {"1.0", false, 0},
+        {"", false, 0},
+        {"12abc", false, 0},
+        {"0x", false, 0},
+        {"-", false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsIntegerText(c.text), c.valid) << c.text;
@@ -61,8 +53,7 @@ TEST(IntegerText, Cases)
     }
 }
 
-TEST(DateText, Cases)
-{
+TEST(DateText, Cases) {
     const struct {
         const char* text;
         bool isDate;
@@ -90,8 +81,7 @@ TEST(DateText, Cases)
     }
 }
 
-TEST(DateText, ConversionAndFormatRoundTrip)
-{
+TEST(DateText, ConversionAndFormatRoundTrip) {
     const rd::DateTime fallback = rd::DateTime::FromParts(2000, 1, 1);
     EXPECT_EQ(StrToDateTimeOrDefault("2024-03-05 14:03:07", fallback), rd::DateTime::FromParts(2024, 3, 5, 14, 3, 7));
     EXPECT_EQ(StrToDateTimeOrDefault("", fallback), fallback);

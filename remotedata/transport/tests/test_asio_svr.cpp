@@ -20,8 +20,7 @@ protected:
         frames.Attach(*core, [this](TAsioClient* client, const std::string& body) { OnFrame(client, body); });
         // The client's own link reports here too (one core per process).
         core->FOnClientDisConn = [this](TAsioClient* client) {
-            if (client->clientkind != rd::kAcceptedKind)
-                return;
+            if (client->clientkind != rd::kAcceptedKind) return;
             std::lock_guard lock(eventsMutex);
             disconnected.push_back(client->Username);
         };
@@ -42,8 +41,7 @@ protected:
     }
     bool IsDead(const std::shared_ptr<TAsioClient>& conn) {
         for (const auto& [key, dead] : core->DeadClients())
-            if (dead == conn)
-                return true;
+            if (dead == conn) return true;
         return false;
     }
     std::vector<std::string> Disconnected() {
@@ -201,8 +199,7 @@ TEST_F(TransportLoopback, AnOwnerClosingOnItsLastSendDoneLosesNoByte) {
             std::lock_guard lock(eventsMutex);
             sendRefs.push_back(c->SendRef);
         }
-        if (closeWhenSent && c->SendRef == 0 && !c->Socket->IshaveSenddata())
-            c->CloseConn();
+        if (closeWhenSent && c->SendRef == 0 && !c->Socket->IshaveSenddata()) c->CloseConn();
     };
     const std::string big(4 << 20, 'x');
     conn->Socket->Write(big);
@@ -210,8 +207,7 @@ TEST_F(TransportLoopback, AnOwnerClosingOnItsLastSendDoneLosesNoByte) {
     closeWhenSent = true;
     {
         std::lock_guard lock(conn->Socket->FSendLock);
-        if (conn->SendRef == 0 && !conn->Socket->IshaveSenddata())
-            conn->CloseConn();
+        if (conn->SendRef == 0 && !conn->Socket->IshaveSenddata()) conn->CloseConn();
     }
     EXPECT_EQ(client.ReadStr(static_cast<int32_t>(big.size())), big);
     EXPECT_EQ(client.Readinteger(), 7);
@@ -229,11 +225,9 @@ TEST_F(TransportLoopback, WritersOnSeveralThreadsKeepTheirOwnOrder) {
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t)
         writers.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i)
-                conn->Socket->Writeinteger(t * 1'000'000 + i);
+            for (int i = 0; i < kEach; ++i) conn->Socket->Writeinteger(t * 1'000'000 + i);
         });
-    for (auto& w : writers)
-        w.join();
+    for (auto& w : writers) w.join();
     std::vector<int> next(kThreads, 0);
     for (int i = 0; i < kThreads * kEach; ++i) {
         int32_t value = client.Readinteger();
@@ -314,8 +308,7 @@ TEST_F(TransportLoopback, PeerSendingFarBeyondTheLimitIsCutOff) {
     TSocketClient flooder;
     auto conn = Connect(flooder);
     std::string chunk(256 * 1024, 'f');
-    for (int i = 0; i < 5 && flooder.IsConnected(); ++i)
-        flooder.Write(chunk);
+    for (int i = 0; i < 5 && flooder.IsConnected(); ++i) flooder.Write(chunk);
     EXPECT_TRUE(WaitUntil([&] { return IsDead(conn); }));
     EXPECT_LE(conn->Socket->GetCanUseSize(), static_cast<std::size_t>(1024 + rd::kUnreadSlack + chunk.size()));
 }
@@ -340,12 +333,10 @@ TEST_F(EchoingTransport, ManyClientsGetTheirOwnRepliesInOrder) {
                 clients[c]->Write(rd::TextFrame(rd::kCmdExecSql, text));
                 int32_t n = clients[c]->Readinteger();
                 std::string body = clients[c]->ReadStr(n);
-                if (body.size() < 4 || rd::ParseTextBody(std::string_view(body).substr(4)) != text)
-                    ++mismatches;
+                if (body.size() < 4 || rd::ParseTextBody(std::string_view(body).substr(4)) != text) ++mismatches;
             }
         });
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(frames.Count(), static_cast<std::size_t>(kClients * kRequests));
 }
@@ -375,8 +366,7 @@ TEST_F(TransportLoopback, CompactionLeavesTheUnreadBytesAtTheFront) {
     for (const Case& c : cases) {
         buffer.ResetReceive();
         std::string bytes(c.written, '\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>(i % 251);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
         buffer.Indata(bytes.data(), bytes.size());
         std::string sink(c.consumed, '\0');
         buffer.ReadBuff(sink.data(), static_cast<int32_t>(c.consumed), false);

@@ -24,9 +24,8 @@ void Put(const fs::path& p, const std::string& content) {
 class ServiceUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tamblic-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("tamblic-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "TamblicFiles");
         options_.folder = dir_;
@@ -93,7 +92,8 @@ TEST_F(ServiceUpdaterTest, ListedFilesReplaceTheirNamesakesAndTheServiceRestarts
 TEST_F(ServiceUpdaterTest, AMissingDownloadReplacesNothingAndRestartsTheOldService) {
     Put(dir_ / "a.dat", "old a");
     Put(dir_ / "TamblicFiles" / "a.dat", "new a");
-    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n" + (dir_ / "TamblicFiles" / "gone.dat").string() + "\r\n");
+    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\r\n" + (dir_ / "TamblicFiles" / "gone.dat").string() +
+              "\r\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
     EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "old a");
@@ -127,8 +127,9 @@ TEST_F(ServiceUpdaterTest, AReplacedProgramKeepsItsModeAndTheNewVersionRuns) {
     const fs::path download = dir_ / "TamblicFiles" / "FakeService";
     fs::copy_file(FAKE_SERVICE, download);
     std::ofstream(download, std::ios::binary | std::ios::app) << "new version";
-    fs::permissions(download, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read, fs::perm_options::replace);
+    fs::permissions(download,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
     const auto mode = fs::status(options_.service.program).permissions();
     WriteList(download.string() + "\n");
     int before = Service().Pid();
@@ -148,7 +149,8 @@ TEST_F(ServiceUpdaterTest, ANewVersionThatDoesNotStartIsRolledBack) {
     Put(dir_ / "TamblicFiles" / "a.dat", "new a");
     Put(dir_ / "TamblicFiles" / "FakeService", "#!/bin/sh\nexit 1\n");
     const std::string oldProgram = rdtest::ReadFileBytes(options_.service.program);
-    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\n" + (dir_ / "TamblicFiles" / "FakeService").string() + "\n");
+    WriteList((dir_ / "TamblicFiles" / "a.dat").string() + "\n" + (dir_ / "TamblicFiles" / "FakeService").string() +
+              "\n");
 
     EXPECT_EQ(tamblic::RunServiceUpdate(options_), UpdateOutcome::Failed);
     EXPECT_EQ(rdtest::ReadFileBytes(dir_ / "a.dat"), "old a");
@@ -166,8 +168,12 @@ TEST_F(ServiceUpdaterTest, UnderSystemdTheUnitIsStoppedAndStartedThroughSystemct
     const fs::path systemctl = dir_ / "systemctl";
     Put(systemctl, "#!/bin/sh\necho \"$@\" >> '" + (dir_ / "calls").string() + "'\n" +
                        "case \"$1\" in\n"
-                       "start) exec '" + options_.service.program + "' --daemon --folder '" + dir_.string() + "';;\n"
-                       "stop) kill \"$(cat '" + options_.service.pidFile + "')\";;\n"
+                       "start) exec '" +
+                       options_.service.program + "' --daemon --folder '" + dir_.string() +
+                       "';;\n"
+                       "stop) kill \"$(cat '" +
+                       options_.service.pidFile +
+                       "')\";;\n"
                        "esac\n");
     fs::permissions(systemctl, fs::perms::owner_all);
     options_.service.systemdUnit = "corva-test.service";

@@ -14,8 +14,7 @@
 
 class HttpTestServer : public QObject {
 public:
-    HttpTestServer()
-    {
+    HttpTestServer() {
         server_.listen(QHostAddress::LocalHost, 0);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection())
@@ -30,15 +29,14 @@ public:
     // Paths whose body stops half way until Release().
     QSet<QString> held;
 
-    QStringList requests;     // paths as asked, in order
+    QStringList requests;  // paths as asked, in order
     QStringList userAgents;
     QStringList accepts;
 
     bool Holding() const { return !heldSockets_.isEmpty(); }
 
     // Sends the rest of every held body.
-    void Release()
-    {
+    void Release() {
         for (const auto& pending : heldSockets_)
             if (pending.socket) {
                 pending.socket->write(pending.rest);
@@ -54,20 +52,16 @@ private:
         QByteArray rest;
     };
 
-    static QByteArray Header(const QByteArray& request, const QByteArray& name)
-    {
+    static QByteArray Header(const QByteArray& request, const QByteArray& name) {
         for (const QByteArray& line : request.split('\n'))
-            if (line.toLower().startsWith(name.toLower() + ':'))
-                return line.mid(name.size() + 1).trimmed();
+            if (line.toLower().startsWith(name.toLower() + ':')) return line.mid(name.size() + 1).trimmed();
         return {};
     }
 
-    void OnReadyRead(QTcpSocket* socket)
-    {
+    void OnReadyRead(QTcpSocket* socket) {
         QByteArray& buffer = buffers_[socket];
         buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
+        if (!buffer.contains("\r\n\r\n")) return;
         const QByteArray request = buffer;
         buffers_.remove(socket);
         const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
@@ -83,8 +77,10 @@ private:
             return;
         }
         const QByteArray body = files.value(name);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
+            "Content-Length: " +
+            QByteArray::number(body.size()) + "\r\n\r\n");
         if (held.contains(name)) {
             socket->write(body.left(body.size() / 2));
             heldSockets_.append(Held{socket, body.mid(body.size() / 2)});

@@ -38,41 +38,35 @@ struct Started {
 
 // Waits for a condition while the event loop runs; fails only when it never
 // comes.
-bool WaitFor(const std::function<bool()>& condition)
-{
+bool WaitFor(const std::function<bool()>& condition) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 30000)
-            return false;
+        if (timer.elapsed() > 30000) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
+void WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QString Digest(const QByteArray& bytes)
-{
+QString Digest(const QByteArray& bytes) {
     return QString::fromStdString(MD5DigestToHex(MD5OfBytes(std::string_view(bytes.constData(), bytes.size()))));
 }
 
 class UpdateWizard : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         app_ = dir_.filePath(QStringLiteral("app")) + QLatin1Char('/');
         caller_ = app_ + QStringLiteral("CorvaClient");
         WriteFile(caller_, "old client");
@@ -97,10 +91,8 @@ protected:
         desktop_ = TUpdateDesktop::Default();
         desktop_.askYesNo = [this](QWidget*, const QString& caption, const QString& text) {
             questions_.push_back({caption, text});
-            if (onQuestion_)
-                onQuestion_(caption);
-            if (answers_.empty())
-                return false;
+            if (onQuestion_) onQuestion_(caption);
+            if (answers_.empty()) return false;
             bool answer = answers_.front();
             answers_.pop_front();
             return answer;
@@ -112,22 +104,19 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (oldClient_.state() != QProcess::NotRunning) {
             oldClient_.kill();
             oldClient_.waitForFinished();
         }
     }
 
-    void AddFile(const QString& path, const QByteArray& bytes)
-    {
+    void AddFile(const QString& path, const QByteArray& bytes) {
         list_.Files.append(TUpdateFile{path, bytes.size(), Digest(bytes)});
         list_.TotalSize += bytes.size();
     }
 
-    void Open()
-    {
+    void Open() {
         window_ = std::make_unique<TfrmMain>(list_, desktop_);
         QObject::connect(window_.get(), &TfrmMain::finished, [this] { finished_ = true; });
         window_->show();
@@ -138,30 +127,26 @@ protected:
     void ClickNext() { QTest::mouseClick(Button("btnNext"), Qt::LeftButton); }
 
     // Welcome page, then the download; answers when the wizard stops.
-    void RunDownload()
-    {
+    void RunDownload() {
         Open();
         ClickNext();
         ASSERT_TRUE(WaitFor([this] { return finished_ || window_->Downloaded(); }));
     }
 
     // Everything the user ran an update for is as before.
-    void ExpectOldClientWhole()
-    {
+    void ExpectOldClientWhole() {
         ExpectOldBytes();
         // No staged or half-placed file is left behind.
         EXPECT_EQ(Entries(app_).filter(QRegularExpression(QStringLiteral("^\\."))), QStringList());
         EXPECT_EQ(Entries(app_ + QStringLiteral("lang/zh")), (QStringList{QStringLiteral("ui.qm")}));
     }
 
-    void ExpectOldBytes()
-    {
+    void ExpectOldBytes() {
         EXPECT_EQ(ReadFile(caller_), "old client");
         EXPECT_EQ(ReadFile(app_ + QStringLiteral("lang/zh/ui.qm")), "old texts");
     }
 
-    static QStringList Entries(const QString& folder)
-    {
+    static QStringList Entries(const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
@@ -183,8 +168,7 @@ protected:
     QProcess oldClient_;
 };
 
-TEST_F(UpdateWizard, CompleteUpdateEndsTheOldClientReplacesItsFilesAndStartsTheNewOne)
-{
+TEST_F(UpdateWizard, CompleteUpdateEndsTheOldClientReplacesItsFilesAndStartsTheNewOne) {
     // The old client is a real program, still running from its file.
     QFile::remove(caller_);
     QFile::copy(QStringLiteral("/bin/sleep"), caller_);
@@ -196,9 +180,9 @@ TEST_F(UpdateWizard, CompleteUpdateEndsTheOldClientReplacesItsFilesAndStartsTheN
     QString entries;
     for (const TUpdateFile& file : list_.Files)
         entries += QStringLiteral("<File><Path>%1</Path><Size>%2</Size><MD5>%3</MD5></File>")
-                     .arg(QString(file.Path).replace(QLatin1Char('/'), QLatin1Char('\\')))
-                     .arg(file.Size)
-                     .arg(file.MD5);
+                       .arg(QString(file.Path).replace(QLatin1Char('/'), QLatin1Char('\\')))
+                       .arg(file.Size)
+                       .arg(file.MD5);
     WriteFile(dir_.filePath(QStringLiteral("Update.xml")),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Update><Caller>%1</Caller>"
                              "<Title>客户端升级</Title><RemoteLocation>%2</RemoteLocation>"
@@ -223,7 +207,8 @@ TEST_F(UpdateWizard, CompleteUpdateEndsTheOldClientReplacesItsFilesAndStartsTheN
     EXPECT_EQ(files->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("lblTotalValue"))->text(), QStringLiteral("3K of 3K"));
 
-    EXPECT_EQ(server_.requests, (QStringList{QStringLiteral("/client/CorvaClient"), QStringLiteral("/client/lang/zh/ui.qm")}));
+    EXPECT_EQ(server_.requests,
+              (QStringList{QStringLiteral("/client/CorvaClient"), QStringLiteral("/client/lang/zh/ui.qm")}));
     EXPECT_EQ(server_.userAgents.value(0), QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     EXPECT_EQ(server_.accepts.value(0), QStringLiteral("text/html, */*"));
     EXPECT_EQ(ReadFile(caller_), newClient_);
@@ -252,8 +237,7 @@ class BrokenDownload : public UpdateWizard, public ::testing::WithParamInterface
 
 // The second file fails after the first has arrived intact: the client must
 // stay as it was, and nothing is started.
-TEST_P(BrokenDownload, LeavesTheOldClientWholeWhenTheRetryIsDeclined)
-{
+TEST_P(BrokenDownload, LeavesTheOldClientWholeWhenTheRetryIsDeclined) {
     GetParam().breakIt(list_, server_);
     answers_ = {false};
 
@@ -272,20 +256,19 @@ TEST_P(BrokenDownload, LeavesTheOldClientWholeWhenTheRetryIsDeclined)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenDownload,
     ::testing::Values(
-        BrokenFile{"wrong_md5",
-                   [](TUpdateList& list, HttpTestServer&) { list.Files[1].MD5 = Digest("other bytes"); }},
+        BrokenFile{"wrong_md5", [](TUpdateList& list, HttpTestServer&) { list.Files[1].MD5 = Digest("other bytes"); }},
         BrokenFile{"wrong_size", [](TUpdateList& list, HttpTestServer&) { list.Files[1].Size += 1; }},
-        BrokenFile{"bytes_changed_on_the_way",
-                   [](TUpdateList&, HttpTestServer& server) {
-                       server.files[QStringLiteral("lang/zh/ui.qm")][100] = 'X';
-                   }},
+        BrokenFile{
+            "bytes_changed_on_the_way",
+            [](TUpdateList&, HttpTestServer& server) { server.files[QStringLiteral("lang/zh/ui.qm")][100] = 'X'; }},
         BrokenFile{"not_found",
                    [](TUpdateList&, HttpTestServer& server) { server.files.remove(QStringLiteral("lang/zh/ui.qm")); }},
         BrokenFile{"link_leading_out_of_the_folder",
                    [](TUpdateList& list, HttpTestServer& server) {
                        // A link inside the client's folder must not carry a
                        // file to another place.
-                       const QString outside = QFileInfo(list.LocalLocation).absolutePath() + QStringLiteral("/../outside");
+                       const QString outside =
+                           QFileInfo(list.LocalLocation).absolutePath() + QStringLiteral("/../outside");
                        QDir().mkpath(outside);
                        QFile::link(outside, list.LocalLocation + QStringLiteral("plugins"));
                        server.files.insert(QStringLiteral("plugins/x.so"), "plugin");
@@ -295,8 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The files replace programs: without the local setting, a plain-HTTP address
 // is not even asked, and the client stays as it was.
-TEST_F(UpdateWizard, PlainHttpIsRefusedUnlessTheSettingAllowsIt)
-{
+TEST_F(UpdateWizard, PlainHttpIsRefusedUnlessTheSettingAllowsIt) {
     list_.AllowPlainHttp = false;
     answers_ = {false};
 
@@ -310,8 +292,7 @@ TEST_F(UpdateWizard, PlainHttpIsRefusedUnlessTheSettingAllowsIt)
     EXPECT_TRUE(started_.empty());
 }
 
-TEST_F(UpdateWizard, RetryFetchesTheWholeListAgain)
-{
+TEST_F(UpdateWizard, RetryFetchesTheWholeListAgain) {
     server_.files.remove(QStringLiteral("lang/zh/ui.qm"));
     answers_ = {true};
     onQuestion_ = [this](const QString&) { server_.files.insert(QStringLiteral("lang/zh/ui.qm"), newTexts_); };
@@ -319,13 +300,13 @@ TEST_F(UpdateWizard, RetryFetchesTheWholeListAgain)
     RunDownload();
 
     ASSERT_TRUE(window_->Downloaded());
-    EXPECT_EQ(server_.requests, (QStringList{QStringLiteral("/client/CorvaClient"), QStringLiteral("/client/lang/zh/ui.qm"),
-                                             QStringLiteral("/client/CorvaClient"), QStringLiteral("/client/lang/zh/ui.qm")}));
+    EXPECT_EQ(server_.requests,
+              (QStringList{QStringLiteral("/client/CorvaClient"), QStringLiteral("/client/lang/zh/ui.qm"),
+                           QStringLiteral("/client/CorvaClient"), QStringLiteral("/client/lang/zh/ui.qm")}));
     EXPECT_EQ(ReadFile(app_ + QStringLiteral("lang/zh/ui.qm")), newTexts_);
 }
 
-TEST_F(UpdateWizard, CancelDuringATransferLeavesTheOldClientWhole)
-{
+TEST_F(UpdateWizard, CancelDuringATransferLeavesTheOldClientWhole) {
     server_.held.insert(QStringLiteral("lang/zh/ui.qm"));
     answers_ = {true};
     Open();
@@ -349,8 +330,7 @@ TEST_F(UpdateWizard, CancelDuringATransferLeavesTheOldClientWhole)
 // whether the files are put in place.
 class CancelQuestionOpen : public UpdateWizard, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(CancelQuestionOpen, DownloadEndingMeanwhileWaitsForTheAnswer)
-{
+TEST_P(CancelQuestionOpen, DownloadEndingMeanwhileWaitsForTheAnswer) {
     const bool cancel = GetParam();
     server_.held.insert(QStringLiteral("lang/zh/ui.qm"));
     answers_ = {cancel};
@@ -390,8 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CancelQuestionOpen, ::testing::Values(true, fa
 class ForeignCommand : public UpdateWizard, public ::testing::WithParamInterface<const char*> {};
 
 // A list from the network may restart the client, never run something else.
-TEST_P(ForeignCommand, IsNotRun)
-{
+TEST_P(ForeignCommand, IsNotRun) {
     WriteFile(app_ + QStringLiteral("Other"), "#!/bin/sh\n");
     list_.RunAfterDone = ReplaceAllText(QString::fromUtf8(GetParam()), QStringLiteral("%LocalLocation%"), app_);
     RunDownload();
@@ -411,8 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ForeignCommand,
                                            "%LocalLocation%CorvaClient2"),
                          [](const auto& info) { return "command" + std::to_string(info.index); });
 
-TEST_F(UpdateWizard, CopyEndingCopiesIntoTheCallersFolderAndStartsIt)
-{
+TEST_F(UpdateWizard, CopyEndingCopiesIntoTheCallersFolderAndStartsIt) {
     const QString downloads = dir_.filePath(QStringLiteral("downloads")) + QLatin1Char('/');
     list_.LocalLocation = downloads;
     list_.RunAfterDone = QStringLiteral("%Copy%");
@@ -431,8 +409,7 @@ TEST_F(UpdateWizard, CopyEndingCopiesIntoTheCallersFolderAndStartsIt)
     EXPECT_TRUE(started_[0].arguments.isEmpty());
 }
 
-TEST_F(UpdateWizard, CancelOnTheFinishPageStartsNothing)
-{
+TEST_F(UpdateWizard, CancelOnTheFinishPageStartsNothing) {
     answers_ = {true};
     RunDownload();
     ASSERT_TRUE(window_->Downloaded());
@@ -445,8 +422,7 @@ TEST_F(UpdateWizard, CancelOnTheFinishPageStartsNothing)
     EXPECT_EQ(ReadFile(caller_), newClient_);
 }
 
-TEST_F(UpdateWizard, BackFromTheFinishPageDoesNotFetchAgain)
-{
+TEST_F(UpdateWizard, BackFromTheFinishPageDoesNotFetchAgain) {
     RunDownload();
     ASSERT_TRUE(window_->Downloaded());
 
@@ -457,8 +433,7 @@ TEST_F(UpdateWizard, BackFromTheFinishPageDoesNotFetchAgain)
     EXPECT_EQ(server_.requests.size(), 2);
 }
 
-TEST_F(UpdateWizard, ListWithoutFilesGoesStraightToTheFinishPage)
-{
+TEST_F(UpdateWizard, ListWithoutFilesGoesStraightToTheFinishPage) {
     list_.Files.clear();
     list_.TotalSize = 0;
     RunDownload();

@@ -13,32 +13,28 @@ class UpdateFilesTest : public ::testing::Test {
 protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    void Write(const QString& name, const QByteArray& bytes)
-    {
+    void Write(const QString& name, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(Path(name)).absolutePath());
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
-    QByteArray Read(const QString& name) const
-    {
+    QByteArray Read(const QString& name) const {
         QFile file(Path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
     // Names in the folder, hidden ones included, to see that nothing of the
     // work is left behind.
-    QStringList Entries(const QString& folder) const
-    {
+    QStringList Entries(const QString& folder) const {
         return QDir(Path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     QTemporaryDir dir_;
 };
 
-TEST_F(UpdateFilesTest, ReplacesAndCreatesFilesKeepingPermissions)
-{
+TEST_F(UpdateFilesTest, ReplacesAndCreatesFilesKeepingPermissions) {
     Write(QStringLiteral("new/client"), "new client");
     Write(QStringLiteral("new/readme"), "new readme");
     Write(QStringLiteral("app/client"), "old client");
@@ -63,8 +59,7 @@ TEST_F(UpdateFilesTest, ReplacesAndCreatesFilesKeepingPermissions)
     EXPECT_EQ(Read(QStringLiteral("new/client")), "new client");
 }
 
-TEST_F(UpdateFilesTest, AFailingRenameBringsBackEveryOldFile)
-{
+TEST_F(UpdateFilesTest, AFailingRenameBringsBackEveryOldFile) {
     Write(QStringLiteral("new/a"), "new a");
     Write(QStringLiteral("new/b"), "new b");
     Write(QStringLiteral("new/c"), "new c");
@@ -86,8 +81,7 @@ TEST_F(UpdateFilesTest, AFailingRenameBringsBackEveryOldFile)
               (QStringList{QStringLiteral(".b.update-old"), QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST_F(UpdateFilesTest, AFolderInTheWayRefusesTheWholeReplacement)
-{
+TEST_F(UpdateFilesTest, AFolderInTheWayRefusesTheWholeReplacement) {
     Write(QStringLiteral("new/a"), "new a");
     Write(QStringLiteral("new/b"), "new b");
     Write(QStringLiteral("app/a"), "old a");
@@ -102,8 +96,7 @@ TEST_F(UpdateFilesTest, AFolderInTheWayRefusesTheWholeReplacement)
     EXPECT_EQ(Entries(QStringLiteral("app")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST_F(UpdateFilesTest, LinksLeadingOutOfTheFolderAreSeen)
-{
+TEST_F(UpdateFilesTest, LinksLeadingOutOfTheFolderAreSeen) {
     QDir().mkpath(Path(QStringLiteral("app/lib")));
     QDir().mkpath(Path(QStringLiteral("elsewhere")));
     QFile::link(Path(QStringLiteral("elsewhere")), Path(QStringLiteral("app/out")));
@@ -115,12 +108,11 @@ TEST_F(UpdateFilesTest, LinksLeadingOutOfTheFolderAreSeen)
         const char* path;
         bool inside;
     } cases[] = {
-        {"app/client", true},           {"app/lib/new/deeper/x.so", true}, {"app/in/x.so", true},
-        {"app/out/x", false},           {"app/out/new/x", false},          {"app/dangling", false},
-        {"elsewhere/x", false},         {"app", false},                    {"app-other/x", false},
+        {"app/client", true},     {"app/lib/new/deeper/x.so", true}, {"app/in/x.so", true},  {"app/out/x", false},
+        {"app/out/new/x", false}, {"app/dangling", false},           {"elsewhere/x", false}, {"app", false},
+        {"app-other/x", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsInsideFolder(app, Path(QString::fromLatin1(c.path))), c.inside) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(IsInsideFolder(app, Path(QString::fromLatin1(c.path))), c.inside) << c.path;
 }
 
 }  // namespace

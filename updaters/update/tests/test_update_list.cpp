@@ -9,26 +9,23 @@ namespace {
 
 const QString kDigest = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 
-QString Entry(const QString& path, const QString& size, const QString& md5 = kDigest)
-{
+QString Entry(const QString& path, const QString& size, const QString& md5 = kDigest) {
     return QStringLiteral("<File><Path>%1</Path><Size>%2</Size><MD5>%3</MD5></File>").arg(path, size, md5);
 }
 
 // A list as the client leaves it; `files` and `extra` go inside the root.
-QString ListXml(const QString& files, const QString& extra = {},
-                const QString& local = QStringLiteral("/opt/corva/"))
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Update>"
-                          "<Caller>/opt/corva/CorvaClient</Caller><LocalLocation>%1</LocalLocation>"
-                          "<RemoteLocation>http://updates.example/client/</RemoteLocation>%2"
-                          "<Files>%3</Files></Update>")
+QString ListXml(const QString& files, const QString& extra = {}, const QString& local = QStringLiteral("/opt/corva/")) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Update>"
+               "<Caller>/opt/corva/CorvaClient</Caller><LocalLocation>%1</LocalLocation>"
+               "<RemoteLocation>http://updates.example/client/</RemoteLocation>%2"
+               "<Files>%3</Files></Update>")
         .arg(local, extra, files);
 }
 
 class UpdateListTest : public ::testing::Test {
 protected:
-    UpdateListResult Load(const QString& xml)
-    {
+    UpdateListResult Load(const QString& xml) {
         QFile file(dir_.filePath(QStringLiteral("Update.xml")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(xml.toUtf8());
@@ -38,8 +35,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(UpdateListTest, ReadsTextsFilesAndTotalSize)
-{
+TEST_F(UpdateListTest, ReadsTextsFilesAndTotalSize) {
     const auto loaded =
         Load(ListXml(Entry(QStringLiteral("CorvaClient"), QStringLiteral("1000")) +
                          Entry(QStringLiteral("lang\\\\zh\\ui.qm"), QStringLiteral("24")),
@@ -59,10 +55,10 @@ TEST_F(UpdateListTest, ReadsTextsFilesAndTotalSize)
     EXPECT_EQ(list.TotalSize, 1024);
 }
 
-TEST_F(UpdateListTest, MissingElementsReadAsEmpty)
-{
-    const auto loaded = Load(QStringLiteral("<x><Caller>/opt/corva/CorvaClient</Caller>"
-                                            "<LocalLocation>/opt/corva/</LocalLocation></x>"));
+TEST_F(UpdateListTest, MissingElementsReadAsEmpty) {
+    const auto loaded =
+        Load(QStringLiteral("<x><Caller>/opt/corva/CorvaClient</Caller>"
+                            "<LocalLocation>/opt/corva/</LocalLocation></x>"));
     ASSERT_EQ(loaded.error, UpdateListError::None) << loaded.detail.toStdString();
     EXPECT_TRUE(loaded.list.Files.isEmpty());
     EXPECT_EQ(loaded.list.TotalSize, 0);
@@ -70,8 +66,7 @@ TEST_F(UpdateListTest, MissingElementsReadAsEmpty)
     EXPECT_EQ(loaded.list.Title, QString());
 }
 
-TEST_F(UpdateListTest, MissingOrBrokenFileCannotBeOpened)
-{
+TEST_F(UpdateListTest, MissingOrBrokenFileCannotBeOpened) {
     EXPECT_EQ(LoadUpdateList(dir_.filePath(QStringLiteral("none.xml"))).error, UpdateListError::CannotOpen);
     EXPECT_EQ(Load(QStringLiteral("<Update><Caller>")).error, UpdateListError::CannotOpen);
 }
@@ -83,8 +78,7 @@ struct MalformedCase {
 
 class MalformedList : public UpdateListTest, public ::testing::WithParamInterface<MalformedCase> {};
 
-TEST_P(MalformedList, IsRefusedWhole)
-{
+TEST_P(MalformedList, IsRefusedWhole) {
     const auto loaded = Load(GetParam().xml);
     EXPECT_EQ(loaded.error, UpdateListError::Malformed);
     EXPECT_FALSE(loaded.detail.isEmpty());
@@ -114,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Paths that would let a list from the network write outside the folder.
 class EscapingPath : public UpdateListTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(EscapingPath, IsRefused)
-{
+TEST_P(EscapingPath, IsRefused) {
     const QString path = QString::fromUtf8(GetParam());
     EXPECT_FALSE(ConfinedLocalPath(QStringLiteral("/opt/corva/"), path).has_value());
     const auto loaded = Load(ListXml(Entry(path.toHtmlEscaped(), QStringLiteral("1"))));
@@ -126,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EscapingPath,
                          ::testing::Values("../evil", "..\\evil", "lib/../../evil", "/etc/passwd", "\\etc\\passwd",
                                            "C:\\Windows\\evil.exe", "c:evil", "", ".", "./", "a/.."));
 
-TEST(ConfinedLocalPath, KeepsInnocentPathsBelowTheFolder)
-{
+TEST(ConfinedLocalPath, KeepsInnocentPathsBelowTheFolder) {
     const struct {
         const char* listed;
         const char* local;
@@ -143,8 +135,7 @@ TEST(ConfinedLocalPath, KeepsInnocentPathsBelowTheFolder)
             << c.listed;
 }
 
-TEST(AddressAllowed, IsHttpsUnlessPlainHttpIsAllowed)
-{
+TEST(AddressAllowed, IsHttpsUnlessPlainHttpIsAllowed) {
     const struct {
         const char* url;
         bool refused;  // without the setting
@@ -163,15 +154,13 @@ TEST(AddressAllowed, IsHttpsUnlessPlainHttpIsAllowed)
     }
 }
 
-TEST(PlainHttpAllowed, IsTheClientsSettingBesideTheUpdater)
-{
+TEST(PlainHttpAllowed, IsTheClientsSettingBesideTheUpdater) {
     QTemporaryDir dir;
     EXPECT_FALSE(PlainHttpAllowed(dir.path()));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sys.ini"))));
-    for (const auto& [text, allowed] : {std::pair{"[System]\r\nAllowPlainHttp=1\r\n", true},
-                                        std::pair{"[System]\r\nAllowPlainHttp=\r\n", false},
-                                        std::pair{"[System]\r\nAllowPlainHttp=0\r\n", false},
-                                        std::pair{"[Other]\r\nAllowPlainHttp=1\r\n", false}}) {
+    for (const auto& [text, allowed] :
+         {std::pair{"[System]\r\nAllowPlainHttp=1\r\n", true}, std::pair{"[System]\r\nAllowPlainHttp=\r\n", false},
+          std::pair{"[System]\r\nAllowPlainHttp=0\r\n", false}, std::pair{"[Other]\r\nAllowPlainHttp=1\r\n", false}}) {
         QFile file(dir.filePath(QStringLiteral("sys.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);

@@ -77,14 +77,14 @@ protected:
         return sent;
     }
     static QString Normalised(QString text) {
-        static const QRegularExpression guid(QStringLiteral("\\{(?![BCD]0000000)[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"));
+        static const QRegularExpression guid(
+            QStringLiteral("\\{(?![BCD]0000000)[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         text.replace(QRegularExpression(QStringLiteral("'") + today + QStringLiteral("( \\d\\d:\\d\\d:\\d\\d)?'")),
                      QStringLiteral("'NOW'"));
         text.replace(guid, QStringLiteral("{NEW}"));
         const QString host = QString::fromStdString(GetComputerNameText());
-        if (!host.isEmpty())
-            text.replace(QStringLiteral("'") + host + QStringLiteral("'"), QStringLiteral("'HOST'"));
+        if (!host.isEmpty()) text.replace(QStringLiteral("'") + host + QStringLiteral("'"), QStringLiteral("'HOST'"));
         return text;
     }
     std::string One(const std::string& sql) { return Scalar(sql).ToString(); }
@@ -220,16 +220,14 @@ QStringList Golden(const char* name) {
         return {};
     }
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
 void WriteGolden(const char* name, const QStringList& lines) {
     QFile file(GoldenPath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const QString& line : lines)
-        file.write(line.toUtf8() + '\n');
+    for (const QString& line : lines) file.write(line.toUtf8() + '\n');
 }
 
 class StatementTest : public BaseformTest, public ::testing::WithParamInterface<StatementCase> {};
@@ -242,8 +240,7 @@ TEST_P(StatementTest, SendsExactlyTheseStatements) {
         } catch (const std::exception&) {
         }
     });
-    if (qEnvironmentVariableIsSet("CORVA_UPDATE_GOLDEN"))
-        WriteGolden(GetParam().name, sent);
+    if (qEnvironmentVariableIsSet("CORVA_UPDATE_GOLDEN")) WriteGolden(GetParam().name, sent);
     EXPECT_EQ(sent, Golden(GetParam().name));
 }
 
@@ -412,7 +409,6 @@ TEST_F(BaseformTest, TheProcessingReaderAsksForTodayOfTheClientClock) {
                                     .arg(today.day())});
 }
 
-
 // ---- data access -------------------------------------------------------------------
 
 TEST_F(BaseformTest, WindowsShareAPoolDatasetByName) {
@@ -501,9 +497,15 @@ TEST_F(BaseformTest, TheBankListIsReadAnewUnderItsGuids) {
 }
 
 TEST_F(BaseformTest, AUserWithoutTheRightSeesOnlyHisOwnSuppliers) {
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) values('{1}','S1','乙',2,1)");
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) values('{2}','S2','甲',2,2)");
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) values('{3}','C1','丙',1,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
+        "values('{1}','S1','乙',2,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
+        "values('{2}','S2','甲',2,2)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
+        "values('{3}','C1','丙',1,1)");
     CurrentUserType = 0;
     F().GetAllProvider();
     ASSERT_EQ(ProviderList.Count(), 1);
@@ -560,11 +562,9 @@ TEST_F(BaseformTest, ContactsAreStoredAndReadBack) {
 }
 
 TEST_F(BaseformTest, TheHistoryHoldsTheTenNewestKeywordsOldestFirst) {
-    for (int i = 1; i <= 12; ++i)
-        ASSERT_TRUE(F().AddQryhistory(QStringLiteral("K%1").arg(i)));
+    for (int i = 1; i <= 12; ++i) ASSERT_TRUE(F().AddQryhistory(QStringLiteral("K%1").arg(i)));
     QStringList expected;
-    for (int i = 3; i <= 12; ++i)
-        expected << QStringLiteral("K%1").arg(i);
+    for (int i = 3; i <= 12; ++i) expected << QStringLiteral("K%1").arg(i);
     EXPECT_EQ(F().Getqryhistory(), expected);
 }
 
@@ -595,8 +595,8 @@ TEST_F(BaseformTest, CompanyCodesOfTheStockLeaveOutBlanks) {
 
 TModelsimpleIC StockLine(const QString& model, double quantity) {
     TModelsimpleIC line;
-    line.ICGUID = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(qHash(model) % 1000000000000ULL, 12, 10,
-                                                                      QLatin1Char('0'));
+    line.ICGUID =
+        QStringLiteral("{00000000-0000-0000-0000-%1}").arg(qHash(model) % 1000000000000ULL, 12, 10, QLatin1Char('0'));
     line.PModel = model;
     line.PProductor = QStringLiteral("TI");
     line.PQuantity = quantity;
@@ -612,12 +612,10 @@ class StockBatchTest : public BaseformTest, public ::testing::WithParamInterface
 
 TEST_P(StockBatchTest, LinesGoInBatchesOfOneThenFifteen) {
     QList<TModelsimpleIC> lines;
-    for (int i = 0; i < GetParam().lines; ++i)
-        lines << StockLine(QStringLiteral("M%1").arg(i), 1);
+    for (int i = 0; i < GetParam().lines; ++i) lines << StockLine(QStringLiteral("M%1").arg(i), 1);
     QList<int> batches;
     helper_->SetOnSend([&](const rd::SentRequest& r) {
-        if (r.command == rd::kCmdBatchExec)
-            batches << static_cast<int>(r.texts.size());
+        if (r.command == rd::kCmdBatchExec) batches << static_cast<int>(r.texts.size());
     });
     QLabel note;
     EXPECT_TRUE(F().SaveStocks(lines, false, &note));
@@ -633,8 +631,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, StockBatchTest,
                                            BatchCase{32, {1, 15, 15, 1}}));
 
 TEST_F(BaseformTest, AMatchingRowTakesTheQuantityAndWeight) {
-    Exec("insert into Stock(Pmodel,PProductor,StoreLocation,PQuantity,Weight,PCostPrice,PPrice,Packaging) "
-         "values('M','B','L',10,null,1.5,3,'卷带')");
+    Exec(
+        "insert into Stock(Pmodel,PProductor,StoreLocation,PQuantity,Weight,PCostPrice,PPrice,Packaging) "
+        "values('M','B','L',10,null,1.5,3,'卷带')");
     TModelsimpleIC line;
     line.PModel = QStringLiteral("M");
     line.PProductor = QStringLiteral("B");
@@ -671,11 +670,10 @@ TEST_F(BaseformTest, TwoEqualNewLinesOfOneBatchBothBecomeRows) {
 TEST_F(BaseformTest, AFailedBatchIsReportedAndTheOthersAreStored) {
     QList<TModelsimpleIC> lines;
     lines << StockLine(QString(60, QLatin1Char('X')), 1);  // wider than the column
-    for (int i = 1; i < 20; ++i)
-        lines << StockLine(QStringLiteral("M%1").arg(i), 1);
+    for (int i = 1; i < 20; ++i) lines << StockLine(QStringLiteral("M%1").arg(i), 1);
     EXPECT_FALSE(F().SaveStocks(lines, false, nullptr));
-    EXPECT_EQ(F().messages, QStringList{QStringLiteral("型号") + QString(60, QLatin1Char('X')) +
-                                        QStringLiteral("写入数据表失败!")});
+    EXPECT_EQ(F().messages,
+              QStringList{QStringLiteral("型号") + QString(60, QLatin1Char('X')) + QStringLiteral("写入数据表失败!")});
     EXPECT_EQ(Count("select count(*) from Stock"), 19);
 
     // A failing last batch goes to the caller.
@@ -792,8 +790,8 @@ TEST_P(RefusedDocumentTest, ARefusedStatementLeavesNothingOfTheDocument) {
     EXPECT_FALSE(F().AddSellOrder(sell));
     EXPECT_FALSE(F().AddBuyOrder(buy));
     EXPECT_FALSE(F().AddjiagongOrder(jiagong));
-    for (const char* table : {"SalesOrder", "SalesOrderDetail", "InStockOrder", "InStockOrderDetail", "JiaGongOrder",
-                              "JiaGongDetail"})
+    for (const char* table :
+         {"SalesOrder", "SalesOrderDetail", "InStockOrder", "InStockOrderDetail", "JiaGongOrder", "JiaGongDetail"})
         EXPECT_EQ(Count(std::string("select count(*) from ") + table), 0) << table;
 }
 
@@ -921,7 +919,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"CK202403059999", "CK", 0, "CK2024030510000"},
                       CodeCase{"CK202403050012", "CK", 1, "CK202403050013"}, CodeCase{"CK7", "CK", 1, "CK8"},
                       CodeCase{"RK202403050012", "XS", 0, "XS202403050013"}, CodeCase{"CK2024ABCD", "CK", 0, nullptr},
-                      CodeCase{"CKABC", "CK", 1, nullptr}, CodeCase{"JG202403040007", "JG", 0, "JG202403050008"}, CodeCase{"JG7", "JG", 0, nullptr}));
+                      CodeCase{"CKABC", "CK", 1, nullptr}, CodeCase{"JG202403040007", "JG", 0, "JG202403050008"},
+                      CodeCase{"JG7", "JG", 0, nullptr}));
 
 TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
     const QLocale before;

@@ -37,20 +37,17 @@ public:
     using QAction::QAction;
 };
 
-QAction* AddAction(QObject* owner, const char* name, const QVariant& tag, bool enabled = true)
-{
+QAction* AddAction(QObject* owner, const char* name, const QVariant& tag, bool enabled = true) {
     auto* action = new QAction(owner);
     action->setObjectName(QLatin1String(name));
-    if (tag.isValid())
-        action->setProperty(kRightTagProperty, tag);
+    if (tag.isValid()) action->setProperty(kRightTagProperty, tag);
     action->setEnabled(enabled);
     return action;
 }
 
 // A window with a grid over a dataset of its own.
 struct GridWindow {
-    explicit GridWindow(const char* name)
-    {
+    explicit GridWindow(const char* name) {
         form.setObjectName(QLatin1String(name));
         grid = new QTableView(&form);
         grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -61,21 +58,17 @@ struct GridWindow {
         layout->addWidget(grid);
         form.resize(800, 400);
     }
-    ~GridWindow()
-    {
+    ~GridWindow() {
         grid->setModel(nullptr);
         model.setDataSet(nullptr);
     }
 
-    int Column(const char* field) const
-    {
+    int Column(const char* field) const {
         for (int c = 0; c < data.FieldCount(); ++c)
-            if (data.Fields(c).FieldName() == field)
-                return c;
+            if (data.Fields(c).FieldName() == field) return c;
         return -1;
     }
-    QString Title(const char* field) const
-    {
+    QString Title(const char* field) const {
         return model.headerData(Column(field), Qt::Horizontal, Qt::DisplayRole).toString();
     }
 
@@ -87,8 +80,7 @@ struct GridWindow {
 
 class BaseformShow : public svctest::ServiceTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ServiceTest::SetUp();
         StartService();
         helper_ = std::make_unique<TRmoHelper>(Port(), rd::kDefaultLoginKey, 0);
@@ -101,13 +93,13 @@ protected:
         PrivilegeList.clear();
         FieldCaptionMap.reset();
         HiddenColumnList.reset();
-        Exec("create table ShowProbe (PModel varchar(30), PCostPrice decimal(18,4), PQuantity int, "
-             "PayAmount money, Remark varchar(50))");
+        Exec(
+            "create table ShowProbe (PModel varchar(30), PCostPrice decimal(18,4), PQuantity int, "
+            "PayAmount money, Remark varchar(50))");
         Exec("insert into ShowProbe values ('LM358', 1234.5, 20000, 99.5, 'a')");
         Exec("insert into ShowProbe values ('NE555', 0.25, 7, 1000, 'b')");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ClientRmoHelper = nullptr;
         ClientDBMrg = nullptr;
         helper_.reset();
@@ -116,8 +108,7 @@ protected:
     }
 
     void Query(GridWindow& window, const QString& sql = QStringLiteral(
-                                           "select PModel,PCostPrice,PQuantity,PayAmount,Remark from ShowProbe"))
-    {
+                                       "select PModel,PCostPrice,PQuantity,PayAmount,Remark from ShowProbe")) {
         window.form.QuerySql(sql, &window.data);
     }
 
@@ -136,8 +127,7 @@ struct RightsCase {
 
 class Rights : public BaseformShow, public ::testing::WithParamInterface<RightsCase> {};
 
-TEST_P(Rights, FollowTheActionTagsAndTheUsersRightNames)
-{
+TEST_P(Rights, FollowTheActionTagsAndTheUsersRightNames) {
     CurrentUserType = GetParam().userType;
     PrivilegeList = GetParam().privileges;
     Tbaseform form;
@@ -167,24 +157,39 @@ TEST_P(Rights, FollowTheActionTagsAndTheUsersRightNames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Users, Rights,
-    ::testing::Values(
-        RightsCase{"administrator", 1, {},
-                   {{"actAdd", true}, {"actDelete", true}, {"actAudit", true}, {"actPrint", false},
-                    {"actRefresh", true}, {"actBroken", true}, {"actOwn", true}, {"actExport", true},
-                    {"actDockedOnly", true}}},
-        RightsCase{"user_with_two_rights", 0, {QStringLiteral("ACTADD"), QStringLiteral("actAudit")},
-                   {{"actAdd", true}, {"actDelete", false}, {"actAudit", true}, {"actPrint", false},
-                    {"actRefresh", true}, {"actOwn", true}, {"actExport", false}, {"actDockedOnly", true}}},
-        // A right whose mark cannot be read is not granted, even when the
-        // user holds the action's name.
-        RightsCase{"user_with_unreadable_right", 0, {QStringLiteral("actBroken"), QStringLiteral("actExport")},
-                   {{"actBroken", false}, {"actExport", true}, {"actAdd", false}}}),
-    [](const auto& info) { return std::string(info.param.who); });
+INSTANTIATE_TEST_SUITE_P(Users, Rights,
+                         ::testing::Values(RightsCase{"administrator",
+                                                      1,
+                                                      {},
+                                                      {{"actAdd", true},
+                                                       {"actDelete", true},
+                                                       {"actAudit", true},
+                                                       {"actPrint", false},
+                                                       {"actRefresh", true},
+                                                       {"actBroken", true},
+                                                       {"actOwn", true},
+                                                       {"actExport", true},
+                                                       {"actDockedOnly", true}}},
+                                           RightsCase{"user_with_two_rights",
+                                                      0,
+                                                      {QStringLiteral("ACTADD"), QStringLiteral("actAudit")},
+                                                      {{"actAdd", true},
+                                                       {"actDelete", false},
+                                                       {"actAudit", true},
+                                                       {"actPrint", false},
+                                                       {"actRefresh", true},
+                                                       {"actOwn", true},
+                                                       {"actExport", false},
+                                                       {"actDockedOnly", true}}},
+                                           // A right whose mark cannot be read is not granted, even when the
+                                           // user holds the action's name.
+                                           RightsCase{"user_with_unreadable_right",
+                                                      0,
+                                                      {QStringLiteral("actBroken"), QStringLiteral("actExport")},
+                                                      {{"actBroken", false}, {"actExport", true}, {"actAdd", false}}}),
+                         [](const auto& info) { return std::string(info.param.who); });
 
-TEST_F(BaseformShow, RightsAreAppliedAgainAtEveryShow)
-{
+TEST_F(BaseformShow, RightsAreAppliedAgainAtEveryShow) {
     Tbaseform form;
     QAction* add = AddAction(&form, "actAdd", 1);
     PrivilegeList = {QStringLiteral("actAdd")};
@@ -198,8 +203,7 @@ TEST_F(BaseformShow, RightsAreAppliedAgainAtEveryShow)
 
 // ---- hidden columns, captions, formats ----------------------------------------------
 
-TEST_F(BaseformShow, HiddenColumnOfOneWindowStaysHiddenThereOnly)
-{
+TEST_F(BaseformShow, HiddenColumnOfOneWindowStaysHiddenThereOnly) {
     Exec("insert into User2Depart(DepartID,UserID) values (7,5)");
     Exec("insert into User2Depart(DepartID,UserID) values (8,6)");
     Exec("insert into HideColumn(DepartID,ColName) values (7,'stockqryformpcostprice')");
@@ -221,8 +225,7 @@ TEST_F(BaseformShow, HiddenColumnOfOneWindowStaysHiddenThereOnly)
     EXPECT_FALSE(stock.grid->isColumnHidden(stock.Column("PModel")));
 }
 
-TEST_F(BaseformShow, HiddenColumnsAreReadOncePerLogin)
-{
+TEST_F(BaseformShow, HiddenColumnsAreReadOncePerLogin) {
     Exec("insert into User2Depart(DepartID,UserID) values (7,5)");
     GridWindow stock("StockQryForm");
     Query(stock);
@@ -237,8 +240,7 @@ TEST_F(BaseformShow, HiddenColumnsAreReadOncePerLogin)
     EXPECT_TRUE(stock.grid->isColumnHidden(stock.Column("PModel")));
 }
 
-TEST_F(BaseformShow, CaptionsReplaceDefaultTitlesInEveryKindOfControl)
-{
+TEST_F(BaseformShow, CaptionsReplaceDefaultTitlesInEveryKindOfControl) {
     Exec("insert into tbl_field(Fieldname,Fieldvalue) values ('型号','规格型号')");
     Exec("insert into tbl_field(Fieldname,Fieldvalue) values ('名称','品名')");
     GridWindow window("QuotePriceInputFrm");
@@ -276,8 +278,7 @@ TEST_F(BaseformShow, CaptionsReplaceDefaultTitlesInEveryKindOfControl)
     EXPECT_EQ(window.Title("型号"), QStringLiteral("规格型号"));
 }
 
-TEST_F(BaseformShow, NumberColumnsGetDefaultFormatsOnceTheDataIsThere)
-{
+TEST_F(BaseformShow, NumberColumnsGetDefaultFormatsOnceTheDataIsThere) {
     GridWindow window("StockQryForm");
     window.model.setColumnFormat(QStringLiteral("PayAmount"), QStringLiteral("0.0"));
     window.form.FormShow();  // nothing open yet
@@ -295,8 +296,7 @@ TEST_F(BaseformShow, NumberColumnsGetDefaultFormatsOnceTheDataIsThere)
 
 // ---- when the data service cannot be read ------------------------------------------------
 
-TEST_F(BaseformShow, UnreadableListsLeaveTheWindowUsableAndAreAskedForAgain)
-{
+TEST_F(BaseformShow, UnreadableListsLeaveTheWindowUsableAndAreAskedForAgain) {
     Exec("insert into User2Depart(DepartID,UserID) values (7,5)");
     Exec("insert into HideColumn(DepartID,ColName) values (7,'stockqryformpcostprice')");
     Exec("insert into tbl_field(Fieldname,Fieldvalue) values ('型号','规格型号')");
@@ -320,8 +320,7 @@ TEST_F(BaseformShow, UnreadableListsLeaveTheWindowUsableAndAreAskedForAgain)
 
 // ---- create and close ------------------------------------------------------------------------
 
-TEST_F(BaseformShow, CloseGivesTheUserListDatasetBackOpenToNoOne)
-{
+TEST_F(BaseformShow, CloseGivesTheUserListDatasetBackOpenToNoOne) {
     Tbaseform form;
     form.FormCreate();
     EXPECT_EQ(form.property("MyTab").value<QObject*>(), nullptr);
@@ -334,8 +333,7 @@ TEST_F(BaseformShow, CloseGivesTheUserListDatasetBackOpenToNoOne)
     EXPECT_EQ(form.GetAnQuery(QStringLiteral("tmpusercds")), users);
 }
 
-TEST_F(BaseformShow, PlainWindowsOpenMaximisedDialogsDoNot)
-{
+TEST_F(BaseformShow, PlainWindowsOpenMaximisedDialogsDoNot) {
     Tbaseform window;
     Tbaseform dialog;
     dialog.setWindowFlags(Qt::Dialog);
@@ -353,8 +351,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(GridLayouts, SavedLayoutComesBackWhenTheDataArrives)
-{
+TEST_F(GridLayouts, SavedLayoutComesBackWhenTheDataArrives) {
     {
         QFile file(File());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -387,8 +384,7 @@ TEST_F(GridLayouts, SavedLayoutComesBackWhenTheDataArrives)
     EXPECT_EQ(file.value(QStringLiteral("Other/Column0")).toString(), QStringLiteral("X"));
 }
 
-TEST_F(GridLayouts, UserChangesSurviveANewQueryAndAreSaved)
-{
+TEST_F(GridLayouts, UserChangesSurviveANewQueryAndAreSaved) {
     GridWindow window("StockQryForm");
     RestoreGridLayout(window.grid, QStringLiteral("StockQry"), File());  // no file yet
     Query(window);

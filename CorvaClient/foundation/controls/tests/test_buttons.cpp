@@ -21,8 +21,7 @@ using gui_test::Rendered;
 
 namespace {
 
-QPixmap Solid(const QColor& color, QSize size = {60, 30})
-{
+QPixmap Solid(const QColor& color, QSize size = {60, 30}) {
     QPixmap p(size);
     p.fill(color);
     return p;
@@ -34,8 +33,7 @@ struct ActiveWindow {
     QWidget window;
     Txiaokestactivebutton* button = new Txiaokestactivebutton(&window);
 
-    ActiveWindow()
-    {
+    ActiveWindow() {
         window.resize(200, 100);
         window.setPalette(QPalette(QColor(250, 250, 250)));
         button->setGeometry(20, 20, 60, 30);
@@ -72,27 +70,35 @@ const ActiveCase kActiveCases[] = {
 
 }  // namespace
 
-TEST(ActiveButton, ShowsThePictureOfItsState)
-{
+TEST(ActiveButton, ShowsThePictureOfItsState) {
     for (const ActiveCase& c : kActiveCases) {
         ActiveWindow w;
         w.button->setPiconnormal(Solid(kNormal));
-        if (c.over)
-            w.button->setPiconmouseenter(Solid(kOver));
-        if (c.down)
-            w.button->setPiconmousedown(Solid(kDown));
-        if (c.disabled)
-            w.button->setPicondisabled(Solid(kDisabled));
+        if (c.over) w.button->setPiconmouseenter(Solid(kOver));
+        if (c.down) w.button->setPiconmousedown(Solid(kDown));
+        if (c.disabled) w.button->setPicondisabled(Solid(kDisabled));
         bool held = false;
         for (Step step : c.steps) {
             held = (held || step == Step::Press) && step != Step::Release;
             switch (step) {
-            case Step::Enter: gui_test::MoveMouseTo(w.button, QPoint(30, 15)); break;
-            case Step::Leave: gui_test::MoveMouseAway(w.window); break;
-            case Step::Press: QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(30, 15)); break;
-            case Step::Release: QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(30, 15)); break;
-            case Step::Disable: w.button->setEnabled(false); break;
-            case Step::Enable: w.button->setEnabled(true); break;
+                case Step::Enter:
+                    gui_test::MoveMouseTo(w.button, QPoint(30, 15));
+                    break;
+                case Step::Leave:
+                    gui_test::MoveMouseAway(w.window);
+                    break;
+                case Step::Press:
+                    QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(30, 15));
+                    break;
+                case Step::Release:
+                    QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(30, 15));
+                    break;
+                case Step::Disable:
+                    w.button->setEnabled(false);
+                    break;
+                case Step::Enable:
+                    w.button->setEnabled(true);
+                    break;
             }
         }
         EXPECT_EQ(w.face(), c.expected.name()) << c.name;
@@ -101,8 +107,7 @@ TEST(ActiveButton, ShowsThePictureOfItsState)
     }
 }
 
-TEST(ActiveButton, ClickAndMouseEvents)
-{
+TEST(ActiveButton, ClickAndMouseEvents) {
     ActiveWindow w;
     QSignalSpy clicks(w.button, &Txiaokestactivebutton::clicked);
     QSignalSpy downs(w.button, &Txiaokestactivebutton::mouseDown);
@@ -114,8 +119,7 @@ TEST(ActiveButton, ClickAndMouseEvents)
     EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST(ActiveButton, PlainPanelWithoutPictureAndCaptionOnTop)
-{
+TEST(ActiveButton, PlainPanelWithoutPictureAndCaptionOnTop) {
     ActiveWindow w;
     w.button->setCaption(QStringLiteral("登 录"));
     QImage plain = Rendered(*w.button);
@@ -127,13 +131,11 @@ TEST(ActiveButton, PlainPanelWithoutPictureAndCaptionOnTop)
     // The caption is drawn over the picture, in the middle.
     int textPixels = 0;
     for (int x = 10; x < 50; ++x)
-        for (int y = 8; y < 22; ++y)
-            textPixels += ColorAt(face, x, y) != kNormal.name();
+        for (int y = 8; y < 22; ++y) textPixels += ColorAt(face, x, y) != kNormal.name();
     EXPECT_GT(textPixels, 0);
 }
 
-TEST(ActiveButton, AutosizeAndTransparentPicture)
-{
+TEST(ActiveButton, AutosizeAndTransparentPicture) {
     ActiveWindow w;
     QPixmap picture = Solid(QColor(255, 0, 255), {40, 20});  // its corner colour is left out
     {
@@ -159,8 +161,7 @@ struct FlatWindow {
     QWidget window;
     Txiaokestbutton* button = new Txiaokestbutton(&window);
 
-    FlatWindow()
-    {
+    FlatWindow() {
         window.resize(300, 150);
         button->move(20, 20);
         button->setCaption(QStringLiteral("打印快递单"));
@@ -173,8 +174,7 @@ struct FlatWindow {
 
 }  // namespace
 
-TEST(FlatButton, OutlineAndHoverFrame)
-{
+TEST(FlatButton, OutlineAndHoverFrame) {
     FlatWindow w;
     // The colours the windows store, as Windows colour numbers.
     w.button->setBordercolor(QColor::fromRgb(ui::RgbFromColorNumber(10653037)));
@@ -191,8 +191,8 @@ TEST(FlatButton, OutlineAndHoverFrame)
     };
     auto look = [&] {
         QImage img = Rendered(*w.button);
-        return Look{ColorAt(img, 0, y), ColorAt(img, 1, y), ColorAt(img, 2, y),
-                    ColorAt(img, inside.x(), inside.y()), ColorAt(img, 63, y)};
+        return Look{ColorAt(img, 0, y), ColorAt(img, 1, y), ColorAt(img, 2, y), ColorAt(img, inside.x(), inside.y()),
+                    ColorAt(img, 63, y)};
     };
 
     gui_test::MoveMouseAway(w.window);
@@ -218,8 +218,7 @@ TEST(FlatButton, OutlineAndHoverFrame)
     EXPECT_EQ(left.count(), 1);
 }
 
-TEST(FlatButton, CaptionStaysCentredAndClicksReachTheButton)
-{
+TEST(FlatButton, CaptionStaysCentredAndClicksReachTheButton) {
     FlatWindow w;
     QLabel* label = w.button->captionLabel();
     EXPECT_EQ(label->text(), QStringLiteral("打印快递单"));
@@ -255,8 +254,7 @@ struct GroupWindow {
     QLineEdit* child = new QLineEdit(group);
     QLineEdit* outside = new QLineEdit(&window);
 
-    GroupWindow()
-    {
+    GroupWindow() {
         window.resize(300, 200);
         window.setPalette(QPalette(QColor(240, 240, 240)));
         group->move(10, 10);
@@ -272,15 +270,13 @@ struct GroupWindow {
 
 }  // namespace
 
-TEST(KestGroup, BorderIsBrokenByTheCaptionOnly)
-{
+TEST(KestGroup, BorderIsBrokenByTheCaptionOnly) {
     GroupWindow w;
     EXPECT_EQ(w.group->size(), QSize(185, 105));
     const int row = w.borderRow();
 
     QImage plain = Rendered(*w.group);
-    for (int x = 0; x < 185; x += 4)
-        ASSERT_EQ(ColorAt(plain, x, row), kGroupBorder) << "x " << x;
+    for (int x = 0; x < 185; x += 4) ASSERT_EQ(ColorAt(plain, x, row), kGroupBorder) << "x " << x;
     EXPECT_EQ(ColorAt(plain, 0, 60), kGroupBorder);
     EXPECT_EQ(ColorAt(plain, 184, 60), kGroupBorder);
     EXPECT_EQ(ColorAt(plain, 90, 104), kGroupBorder);
@@ -292,16 +288,14 @@ TEST(KestGroup, BorderIsBrokenByTheCaptionOnly)
     EXPECT_EQ(ColorAt(titled, 7, row), kGroupBorder);
     EXPECT_EQ(ColorAt(titled, 8 + textWidth + 1, row), kGroupBorder);
     int borderInCaption = 0;
-    for (int x = 8; x < 8 + textWidth; ++x)
-        borderInCaption += ColorAt(titled, x, row) == kGroupBorder;
+    for (int x = 8; x < 8 + textWidth; ++x) borderInCaption += ColorAt(titled, x, row) == kGroupBorder;
     EXPECT_EQ(borderInCaption, 0);
 
     w.group->setBordercolor(QColor(0, 0, 255));
     EXPECT_EQ(ColorAt(Rendered(*w.group), 3, row), Name(0, 0, 255));
 }
 
-TEST(KestGroup, ChildAreaStartsBelowTheCaptionLine)
-{
+TEST(KestGroup, ChildAreaStartsBelowTheCaptionLine) {
     GroupWindow w;
     const int h = w.group->captionHeight();
     EXPECT_EQ(w.group->contentsRect(), QRect(1, h, 185 - 2, 105 - h - 1));
@@ -309,8 +303,7 @@ TEST(KestGroup, ChildAreaStartsBelowTheCaptionLine)
     EXPECT_EQ(w.group->contentsRect(), QRect(2, h, 185 - 4, 105 - h - 2));
 }
 
-TEST(KestGroup, AcceleratorMovesTheFocusIntoTheBox)
-{
+TEST(KestGroup, AcceleratorMovesTheFocusIntoTheBox) {
     GroupWindow w;
     w.group->setCaption(QStringLiteral("条件(&Q)"));
     w.outside->setFocus();
@@ -318,8 +311,7 @@ TEST(KestGroup, AcceleratorMovesTheFocusIntoTheBox)
     EXPECT_TRUE(w.child->hasFocus());
 }
 
-TEST(UiFonts, WindowsChineseFontNamesResolveToAnInstalledCjkFont)
-{
+TEST(UiFonts, WindowsChineseFontNamesResolveToAnInstalledCjkFont) {
     ui::InstallFontSubstitutions();
     for (const char* family : {"宋体", "SimSun", "新宋体"}) {
         QFont font(QString::fromUtf8(family), 9);

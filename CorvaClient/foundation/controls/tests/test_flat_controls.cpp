@@ -31,8 +31,7 @@ struct EditWindow {
     TMyedit* edit = new TMyedit(&window);
     TMyedit* other = new TMyedit(&window);
 
-    EditWindow()
-    {
+    EditWindow() {
         window.resize(300, 120);
         window.setPalette(QPalette(Qt::white));
         edit->move(10, 10);
@@ -46,32 +45,26 @@ struct EditWindow {
 
 struct DigitCase {
     const char* start;
-    int selStart;   // caret position when selLength is 0
+    int selStart;  // caret position when selLength is 0
     int selLength;
     const char* typed;
     const char* expected;
 };
 
 const DigitCase kDigitCases[] = {
-    {"", 0, 0, "1.5", "1.5"},
-    {"1.5", 3, 0, ".", "1.5"},           // a second point
-    {"", 0, 0, ".", ""},                 // a point in front
-    {"", 0, 0, "-12", "-12"},
-    {"-12", 3, 0, "-", "-12"},           // a second minus
-    {"12", 2, 0, "-", "12"},             // minus only at the start
-    {"12", 0, 0, "-", "-12"},
-    {"12", 0, 0, "0", "12"},             // no zero in front of a number
-    {"", 0, 0, "00", "0"},               // no second zero after a leading zero
-    {"", 0, 0, "05", "05"},
-    {"0", 1, 0, ".50", "0.50"},
-    {"", 0, 0, "a1b,2 ", "12"},          // anything else is dropped
-    {"12", 0, 2, "0", "0"},              // typing over the whole text
-    {"1.5", 1, 2, ".", "1."},            // the replaced point does not count
+    {"", 0, 0, "1.5", "1.5"}, {"1.5", 3, 0, ".", "1.5"},  // a second point
+    {"", 0, 0, ".", ""},                                  // a point in front
+    {"", 0, 0, "-12", "-12"}, {"-12", 3, 0, "-", "-12"},  // a second minus
+    {"12", 2, 0, "-", "12"},                              // minus only at the start
+    {"12", 0, 0, "-", "-12"}, {"12", 0, 0, "0", "12"},    // no zero in front of a number
+    {"", 0, 0, "00", "0"},                                // no second zero after a leading zero
+    {"", 0, 0, "05", "05"},   {"0", 1, 0, ".50", "0.50"}, {"", 0, 0, "a1b,2 ", "12"},  // anything else is dropped
+    {"12", 0, 2, "0", "0"},                                                            // typing over the whole text
+    {"1.5", 1, 2, ".", "1."},  // the replaced point does not count
     {"12", 2, 0, "\b", "1"},
 };
 
-void TypeKeys(QWidget* widget, const char* keys)
-{
+void TypeKeys(QWidget* widget, const char* keys) {
     for (const char* k = keys; *k; ++k) {
         if (*k == '\b')
             QTest::keyClick(widget, Qt::Key_Backspace);
@@ -82,8 +75,7 @@ void TypeKeys(QWidget* widget, const char* keys)
 
 }  // namespace
 
-TEST(MyEdit, DigitFilterKeepsOnlyANumberBeingTyped)
-{
+TEST(MyEdit, DigitFilterKeepsOnlyANumberBeingTyped) {
     EditWindow w;
     w.edit->setMustDigital(true);
     w.edit->setFocus();
@@ -99,8 +91,7 @@ TEST(MyEdit, DigitFilterKeepsOnlyANumberBeingTyped)
     }
 }
 
-TEST(MyEdit, DigitFieldRefusesAPastedWordButNotAFieldWithoutTheMode)
-{
+TEST(MyEdit, DigitFieldRefusesAPastedWordButNotAFieldWithoutTheMode) {
     EditWindow w;
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     w.edit->setMustDigital(true);
@@ -114,8 +105,7 @@ TEST(MyEdit, DigitFieldRefusesAPastedWordButNotAFieldWithoutTheMode)
     EXPECT_EQ(w.other->text(), QStringLiteral("abc"));
 }
 
-TEST(MyEdit, LeavingADigitFieldCompletesTheNumber)
-{
+TEST(MyEdit, LeavingADigitFieldCompletesTheNumber) {
     const struct {
         const char* text;
         const char* afterLeaving;
@@ -132,8 +122,7 @@ TEST(MyEdit, LeavingADigitFieldCompletesTheNumber)
     }
 }
 
-TEST(MyEdit, ChangingTheDigitModeEmptiesATextThatIsNoNumber)
-{
+TEST(MyEdit, ChangingTheDigitModeEmptiesATextThatIsNoNumber) {
     const struct {
         bool from;
         const char* text;
@@ -150,8 +139,7 @@ TEST(MyEdit, ChangingTheDigitModeEmptiesATextThatIsNoNumber)
     }
 }
 
-TEST(MyEdit, OnPressSeesFilteredCharactersAndMayReplaceThem)
-{
+TEST(MyEdit, OnPressSeesFilteredCharactersAndMayReplaceThem) {
     EditWindow w;
     QString seen;
     w.edit->OnPress = [&](TMyedit* sender, QChar& key) {
@@ -169,8 +157,7 @@ TEST(MyEdit, OnPressSeesFilteredCharactersAndMayReplaceThem)
     EXPECT_EQ(w.edit->text(), QStringLiteral("72"));
 }
 
-TEST(MyEdit, TabIntoAFieldDoesNotSelectItsText)
-{
+TEST(MyEdit, TabIntoAFieldDoesNotSelectItsText) {
     EditWindow w;
     w.edit->setText(QStringLiteral("keep"));
     w.other->setFocus();
@@ -179,8 +166,7 @@ TEST(MyEdit, TabIntoAFieldDoesNotSelectItsText)
     EXPECT_FALSE(w.edit->hasSelectedText());
 }
 
-TEST(MyEdit, AGrowthOfFourCharactersAtOnceConfirmsTheInput)
-{
+TEST(MyEdit, AGrowthOfFourCharactersAtOnceConfirmsTheInput) {
     const struct {
         bool autoEnter;
         const char* before;
@@ -199,13 +185,11 @@ TEST(MyEdit, AGrowthOfFourCharactersAtOnceConfirmsTheInput)
         QSignalSpy keys(&edit, &TMyedit::keyDown);
         edit.setText(QString::fromLatin1(c.after));
         ASSERT_EQ(keys.count(), c.enters) << c.before << " -> " << c.after;
-        if (c.enters)
-            EXPECT_EQ(keys.at(0).at(0).toInt(), int(Qt::Key_Return));
+        if (c.enters) EXPECT_EQ(keys.at(0).at(0).toInt(), int(Qt::Key_Return));
     }
 }
 
-TEST(MyEdit, BackgroundAndInnerBandShowFocusAndHover)
-{
+TEST(MyEdit, BackgroundAndInnerBandShowFocusAndHover) {
     EditWindow w;
     w.edit->setColorFlat(Qt::white);
     const int y = w.edit->height() / 2;
@@ -243,8 +227,7 @@ TEST(MyEdit, BackgroundAndInnerBandShowFocusAndHover)
     EXPECT_EQ(look().inside, kWhite);
 }
 
-TEST(MyEdit, BorderColoursAndTransparency)
-{
+TEST(MyEdit, BorderColoursAndTransparency) {
     EditWindow w;
     w.window.setPalette(QPalette(QColor(10, 20, 30)));
     w.other->setFocus();
@@ -269,8 +252,7 @@ TEST(MyEdit, BorderColoursAndTransparency)
     EXPECT_EQ(ColorAt(img, 5, y), Name(40, 50, 60));
 }
 
-TEST(MyEdit, DisabledFieldKeepsItsFlatColourWhileTheBorderIsDrawn)
-{
+TEST(MyEdit, DisabledFieldKeepsItsFlatColourWhileTheBorderIsDrawn) {
     EditWindow w;
     w.other->setFocus();
     w.edit->setColorFlat(QColor(1, 2, 3));
@@ -286,8 +268,7 @@ TEST(MyEdit, DisabledFieldKeepsItsFlatColourWhileTheBorderIsDrawn)
     EXPECT_EQ(ColorAt(Rendered(*w.edit), 5, y), QApplication::palette().color(QPalette::Base).name());
 }
 
-TEST(MyEdit, HeightFollowsTheFont)
-{
+TEST(MyEdit, HeightFollowsTheFont) {
     TMyedit edit;
     EXPECT_EQ(edit.width(), 121);
     EXPECT_EQ(edit.height(), edit.fontMetrics().height() + 6);
@@ -297,8 +278,7 @@ TEST(MyEdit, HeightFollowsTheFont)
     EXPECT_EQ(edit.height(), QFontMetrics(big).height() + 6);
 }
 
-TEST(MyEdit, RightButtonCanBeSwitchedOff)
-{
+TEST(MyEdit, RightButtonCanBeSwitchedOff) {
     EditWindow w;
     w.edit->setText(QStringLiteral("word"));
     w.edit->setDisableRightButton(true);
@@ -331,8 +311,7 @@ const LabelCase kLabelCases[] = {
 
 }  // namespace
 
-TEST(KestLabelEdit, LabelIsPlacedBesideTheField)
-{
+TEST(KestLabelEdit, LabelIsPlacedBesideTheField) {
     for (const LabelCase& c : kLabelCases) {
         QWidget form;
         TKestLabelEdit edit(&form);
@@ -345,13 +324,11 @@ TEST(KestLabelEdit, LabelIsPlacedBesideTheField)
         edit.setLabelSpacing(c.spacing);
         edit.setGeometry(0, 0, 121, 21);
         edit.move(100, 50);
-        EXPECT_EQ(edit.EditLabel()->pos(), c.expected)
-            << "position " << c.position << ", spacing " << c.spacing;
+        EXPECT_EQ(edit.EditLabel()->pos(), c.expected) << "position " << c.position << ", spacing " << c.spacing;
     }
 }
 
-TEST(KestLabelEdit, LabelFollowsTheFieldsParentStateAndLife)
-{
+TEST(KestLabelEdit, LabelFollowsTheFieldsParentStateAndLife) {
     QWidget first, second;
     auto* edit = new TKestLabelEdit(&first);
     TBlabel* label = edit->EditLabel();
@@ -374,8 +351,7 @@ TEST(KestLabelEdit, LabelFollowsTheFieldsParentStateAndLife)
     delete edit;
 }
 
-TEST(KestLabelEdit, FieldDestroysItsLabel)
-{
+TEST(KestLabelEdit, FieldDestroysItsLabel) {
     QWidget form;
     auto* edit = new TKestLabelEdit(&form);
     QPointer<TBlabel> label = edit->EditLabel();
@@ -394,8 +370,7 @@ struct MemoWindow {
     TKestMemo* otherMemo = new TKestMemo(&window);
     TMyedit* edit = new TMyedit(&window);
 
-    MemoWindow()
-    {
+    MemoWindow() {
         window.resize(420, 260);
         memo->move(10, 10);
         otherMemo->move(210, 10);
@@ -413,8 +388,7 @@ struct MemoWindow {
 
 }  // namespace
 
-TEST(KestMemo, FrameAndBackgroundShowFocusAndHover)
-{
+TEST(KestMemo, FrameAndBackgroundShowFocusAndHover) {
     MemoWindow w;
     w.edit->setFocus();
     w.leaveMemo();
@@ -443,8 +417,7 @@ TEST(KestMemo, FrameAndBackgroundShowFocusAndHover)
     EXPECT_EQ(ColorAt(Rendered(*w.memo), 0, 40), kMemoFlat);
 }
 
-TEST(KestMemo, CornerBetweenTheScrollBarsTakesTheBackground)
-{
+TEST(KestMemo, CornerBetweenTheScrollBarsTakesTheBackground) {
     MemoWindow w;
     w.memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     w.memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -456,8 +429,7 @@ TEST(KestMemo, CornerBetweenTheScrollBarsTakesTheBackground)
     EXPECT_EQ(ColorAt(Rendered(*w.memo), corner.x(), corner.y()), kMemoFlat);
 }
 
-TEST(KestMemo, ParentColourIsCopiedWhenAskedFor)
-{
+TEST(KestMemo, ParentColourIsCopiedWhenAskedFor) {
     QWidget parent;
     parent.setPalette(QPalette(QColor(12, 34, 56)));
     TKestMemo memo(&parent);
@@ -478,8 +450,7 @@ struct ComboWindow {
     TKestComboBox* box = new TKestComboBox(&window);
     TMyedit* edit = new TMyedit(&window);
 
-    ComboWindow()
-    {
+    ComboWindow() {
         window.resize(300, 200);
         box->addItems({QStringLiteral("人民币"), QStringLiteral("美元")});
         box->setColor(Qt::white);
@@ -495,35 +466,31 @@ struct ComboWindow {
 
 // Which pixels of the 5 x 3 area around the arrow's base line are arrow,
 // '#' for arrow and '.' for button, rows top to bottom.
-QStringList ArrowShape(const QImage& img, QPoint base, const QString& arrowColor)
-{
+QStringList ArrowShape(const QImage& img, QPoint base, const QString& arrowColor) {
     QStringList rows;
     for (int y = base.y() - 1; y <= base.y() + 3; ++y) {
         QString row;
-        for (int x = base.x() - 3; x <= base.x() + 3; ++x)
-            row += ColorAt(img, x, y) == arrowColor ? u'#' : u'.';
+        for (int x = base.x() - 3; x <= base.x() + 3; ++x) row += ColorAt(img, x, y) == arrowColor ? u'#' : u'.';
         rows << row;
     }
     return rows;
 }
 
-QPoint ArrowBase(const TKestComboBox& box)
-{
+QPoint ArrowBase(const TKestComboBox& box) {
     const QRect b = box.buttonRect();
     return {b.left() + b.width() / 2, b.top() + b.height() / 2 - 1};
 }
 
 }  // namespace
 
-TEST(KestComboBox, FrameButtonAndArrow)
-{
+TEST(KestComboBox, FrameButtonAndArrow) {
     ComboWindow w;
     QImage img = Rendered(*w.box);
     const QRect button = w.box->buttonRect();
     EXPECT_EQ(button, QRect(88, 0, 12, 21));
     EXPECT_EQ(ColorAt(img, 0, 10), kBorder);
     EXPECT_EQ(ColorAt(img, 1, 10), kWhite);
-    EXPECT_EQ(ColorAt(img, 87, 10), kBorder);        // right edge of the field's frame
+    EXPECT_EQ(ColorAt(img, 87, 10), kBorder);  // right edge of the field's frame
     EXPECT_EQ(ColorAt(img, button.left(), 10), kBorder);
     EXPECT_EQ(ColorAt(img, 99, 10), kBorder);
     EXPECT_EQ(ColorAt(img, button.left() + 2, 2), kArrowBackground);
@@ -531,8 +498,7 @@ TEST(KestComboBox, FrameButtonAndArrow)
     EXPECT_EQ(ArrowShape(img, ArrowBase(*w.box), Name(0, 0, 0)), down);
 }
 
-TEST(KestComboBox, ArrowPointsUpWhileTheListIsOpen)
-{
+TEST(KestComboBox, ArrowPointsUpWhileTheListIsOpen) {
     ComboWindow w;
     QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(93, 10));
     ASSERT_TRUE(w.box->isDroppedDown());
@@ -542,8 +508,7 @@ TEST(KestComboBox, ArrowPointsUpWhileTheListIsOpen)
     EXPECT_FALSE(w.box->isDroppedDown());
 }
 
-TEST(KestComboBox, DisabledArrowIsGreyWithAWhiteShadow)
-{
+TEST(KestComboBox, DisabledArrowIsGreyWithAWhiteShadow) {
     ComboWindow w;
     w.box->setEnabled(false);
     QImage img = Rendered(*w.box);
@@ -555,8 +520,7 @@ TEST(KestComboBox, DisabledArrowIsGreyWithAWhiteShadow)
     EXPECT_EQ(ColorAt(img, base.x() + 1, base.y() + 3), kWhite);
 }
 
-TEST(KestComboBox, FocusedListBoxHighlightsItsText)
-{
+TEST(KestComboBox, FocusedListBoxHighlightsItsText) {
     ComboWindow w;
     const int x = 5, y = 10;
     EXPECT_EQ(ColorAt(Rendered(*w.box), x, y), kWhite);
@@ -569,8 +533,7 @@ TEST(KestComboBox, FocusedListBoxHighlightsItsText)
     EXPECT_EQ(w.box->currentText(), QStringLiteral("美元"));
 }
 
-TEST(KestComboBox, EditableBoxKeepsItsEntryLineInsideTheFrame)
-{
+TEST(KestComboBox, EditableBoxKeepsItsEntryLineInsideTheFrame) {
     ComboWindow w;
     w.box->setEditable(true);
     ASSERT_NE(w.box->lineEdit(), nullptr);

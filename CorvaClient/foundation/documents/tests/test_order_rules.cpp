@@ -67,8 +67,9 @@ TEST(PickList, StatementsQuoteTheTypedTexts) {
               "storelocation,packaging, marking,CompanyCode,pmemo ,Description,Description2 from stock where Pmodel "
               "like 'LM''3%'");
     const QString both = SellPickListSql("LM", " SOP8 ", "TI", "");
-    EXPECT_TRUE(both.contains("select top 100 *,2 as sord from stock where Pmodel like 'LM%' and  ppackage like  "
-                              "'%SOP8%' and  Pproductor like  '%TI%')"))
+    EXPECT_TRUE(
+        both.contains("select top 100 *,2 as sord from stock where Pmodel like 'LM%' and  ppackage like  "
+                      "'%SOP8%' and  Pproductor like  '%TI%')"))
         << both.toStdString();
     EXPECT_TRUE(both.endsWith(" order by max(sord) desc "));
     EXPECT_EQ(JiagongPickListSql("NE5"),

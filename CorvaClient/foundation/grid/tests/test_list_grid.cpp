@@ -55,8 +55,7 @@ protected:
     QString Cell(int row, int column) const { return grid.Model()->data(grid.Model()->index(row, column)).toString(); }
     QStringList Models() const {
         QStringList models;
-        for (int r = 0; r < ds.RecordCount(); ++r)
-            models << Cell(r, 0) + QLatin1Char('/') + Cell(r, 2);
+        for (int r = 0; r < ds.RecordCount(); ++r) models << Cell(r, 0) + QLatin1Char('/') + Cell(r, 2);
         return models;
     }
     TClientDataSet ds;
@@ -109,9 +108,8 @@ TEST_F(ListGridTest, FooterShowsSumAndCountAndFollowsTheRows) {
 }
 
 TEST_F(ListGridTest, RowColourPaintsUnselectedRowsOnly) {
-    grid.SetRowBackground([this](int row) {
-        return ds.CellValue(row, 1).ToDouble() < 0 ? ColorFromValue(255) : QColor();
-    });
+    grid.SetRowBackground(
+        [this](int row) { return ds.CellValue(row, 1).ToDouble() < 0 ? ColorFromValue(255) : QColor(); });
     EXPECT_EQ(ColorFromValue(255), QColor(255, 0, 0));
     EXPECT_EQ(ColorFromValue(16772552), QColor(0xC8, 0xED, 0xFF));
     grid.View()->clearSelection();

@@ -18,8 +18,7 @@ using rd::Variant;
 enum Column { StockID, PModel, PQuantity, UnitPrice, PCostPrice, PayAmount, Weight, UpdateTime };
 
 // A few stock-like rows; a null quantity and price in the last one.
-void Fill(TClientDataSet& ds)
-{
+void Fill(TClientDataSet& ds) {
     ds.AddFieldDef(MakeFieldDef("StockID", FieldType::Integer));
     ds.AddFieldDef(MakeFieldDef("PModel", FieldType::String, 50));
     ds.AddFieldDef(MakeFieldDef("PQuantity", FieldType::Float));
@@ -29,24 +28,22 @@ void Fill(TClientDataSet& ds)
     ds.AddFieldDef(MakeFieldDef("Weight", FieldType::Float));
     ds.AddFieldDef(MakeFieldDef("UpdateTime", FieldType::DateTime));
     ds.CreateDataSet();
-    ds.AppendRecord({Variant(std::int32_t(1234)), Variant("LM358"), Variant(12345.6), Variant(1234.5),
-                     Variant(0.25), Variant(rd::Decimal{123456789, 2}), Variant(1.5),
+    ds.AppendRecord({Variant(std::int32_t(1234)), Variant("LM358"), Variant(12345.6), Variant(1234.5), Variant(0.25),
+                     Variant(rd::Decimal{123456789, 2}), Variant(1.5),
                      Variant(rd::DateTime::FromParts(2024, 3, 5, 9, 30))});
-    ds.AppendRecord({Variant(std::int32_t(7)), Variant("AD620"), Variant(-3.0), Variant(0.5),
-                     Variant(10.0), Variant(rd::Decimal{-5, 1}), Variant(), Variant()});
-    ds.AppendRecord({Variant(std::int32_t(99)), Variant(), Variant(), Variant(), Variant(), Variant(),
-                     Variant(), Variant()});
+    ds.AppendRecord({Variant(std::int32_t(7)), Variant("AD620"), Variant(-3.0), Variant(0.5), Variant(10.0),
+                     Variant(rd::Decimal{-5, 1}), Variant(), Variant()});
+    ds.AppendRecord(
+        {Variant(std::int32_t(99)), Variant(), Variant(), Variant(), Variant(), Variant(), Variant(), Variant()});
 }
 
-QString Cell(const DataSetModel& model, int row, int column)
-{
+QString Cell(const DataSetModel& model, int row, int column) {
     return model.data(model.index(row, column)).toString();
 }
 
 }  // namespace
 
-TEST(DataSetModel, DefaultNumberFormatsByFieldName)
-{
+TEST(DataSetModel, DefaultNumberFormatsByFieldName) {
     TClientDataSet ds;
     Fill(ds);
     ds.Fields(Weight).SetDisplayFormat("0.000");  // a format of the field's own stays
@@ -59,9 +56,9 @@ TEST(DataSetModel, DefaultNumberFormatsByFieldName)
         int row, column;
         const char* text;
     } cases[] = {
-        {0, PQuantity, "12,346"},        // QUANTITY: whole numbers
+        {0, PQuantity, "12,346"},  // QUANTITY: whole numbers
         {1, PQuantity, "-3"},
-        {0, UnitPrice, "1,234.5000"},    // PRICE in any case: four decimals
+        {0, UnitPrice, "1,234.5000"},  // PRICE in any case: four decimals
         {1, UnitPrice, "0.5000"},
         {0, PCostPrice, "0.25"},         // own column format
         {0, PayAmount, "1,234,567.89"},  // neither: two decimals
@@ -69,7 +66,7 @@ TEST(DataSetModel, DefaultNumberFormatsByFieldName)
         {0, StockID, "1,234.00"},
         {0, Weight, "1.500"},
         {0, PModel, "LM358"},
-        {2, PModel, ""},                 // nulls are empty, formats or not
+        {2, PModel, ""},  // nulls are empty, formats or not
         {2, PQuantity, ""},
         {2, UnitPrice, ""},
         {1, Weight, ""},
@@ -85,8 +82,7 @@ TEST(DataSetModel, DefaultNumberFormatsByFieldName)
     EXPECT_EQ(model.headerData(PModel, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("PModel"));
 }
 
-TEST(DataSetModel, ColumnFormatsOutliveAReopenOfTheDataset)
-{
+TEST(DataSetModel, ColumnFormatsOutliveAReopenOfTheDataset) {
     TClientDataSet ds;
     Fill(ds);
     DataSetModel model;
@@ -100,21 +96,18 @@ TEST(DataSetModel, ColumnFormatsOutliveAReopenOfTheDataset)
     EXPECT_EQ(Cell(model, 0, PQuantity), QStringLiteral("2,500"));
 }
 
-TEST(DataSetModel, ReadingCellsLeavesTheCursorAlone)
-{
+TEST(DataSetModel, ReadingCellsLeavesTheCursorAlone) {
     TClientDataSet ds;
     Fill(ds);
     ds.SetRecNo(2);
     DataSetModel model;
     model.setDataSet(&ds);
     for (int r = 0; r < model.rowCount(); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            model.data(model.index(r, c));
+        for (int c = 0; c < model.columnCount(); ++c) model.data(model.index(r, c));
     EXPECT_EQ(ds.RecNo(), 2);
 }
 
-TEST(DataSetModel, SortingOrdersTheDatasetAndKeepsTheCurrentRecord)
-{
+TEST(DataSetModel, SortingOrdersTheDatasetAndKeepsTheCurrentRecord) {
     TClientDataSet ds;
     Fill(ds);
     DataSetModel model;
@@ -134,15 +127,13 @@ TEST(DataSetModel, SortingOrdersTheDatasetAndKeepsTheCurrentRecord)
     for (const auto& c : cases) {
         model.sort(c.column, c.order);
         QStringList shown;
-        for (int r = 0; r < model.rowCount(); ++r)
-            shown << Cell(model, r, PModel);
+        for (int r = 0; r < model.rowCount(); ++r) shown << Cell(model, r, PModel);
         EXPECT_EQ(shown, c.models) << "column " << c.column;
         EXPECT_EQ(ds.FieldByName("PModel").AsString(), "AD620");
     }
 }
 
-TEST(DataSetModel, ChangesOfTheDatasetReachTheViews)
-{
+TEST(DataSetModel, ChangesOfTheDatasetReachTheViews) {
     TClientDataSet ds;
     Fill(ds);
     // The dataset reports an insert or a removal once it is done, so the

@@ -44,13 +44,16 @@ TEST(CustomerModifyBatch, SetsOnlyTheChangedColumnsAndReplacesTheContacts) {
     TModelCustomerMan man;
     man.ContactGUID = "{C}";
     man.Name = "Li";
-    const QStringList batch = CustomerModifyBatch(loaded, edited, {man}, 5, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)));
+    const QStringList batch =
+        CustomerModifyBatch(loaded, edited, {man}, 5, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)));
     ASSERT_EQ(batch.size(), 3);
-    EXPECT_EQ(batch[0], "Update Customer set UpdateTime='2024-03-05 09:08:07',Phone='2',Remark='it''s',zq=30,"
-                        "xingyong=0 where CustomerGuid='{G}'");
+    EXPECT_EQ(batch[0],
+              "Update Customer set UpdateTime='2024-03-05 09:08:07',Phone='2',Remark='it''s',zq=30,"
+              "xingyong=0 where CustomerGuid='{G}'");
     EXPECT_EQ(batch[1], "delete customerman where CustomerGuid='{G}'");
-    EXPECT_EQ(batch[2], "insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,Mobile,Email,QQ,"
-                        "Msn)values('{G}','{C}','Li','','','','','','')");
+    EXPECT_EQ(batch[2],
+              "insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,Mobile,Email,QQ,"
+              "Msn)values('{G}','{C}','Li','','','','','','')");
 }
 
 TEST_F(CustomerTest, AddedThenModifiedWithItsContactsReplaced) {
@@ -109,7 +112,8 @@ TEST_F(CustomerTest, ADuplicateCodeOfTheSameTypeIsRefused) {
 }
 
 TEST_F(CustomerTest, ASupplierLookedUpByACustomerOnlyCodeOpensEmptyForAdding) {
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) values('{ABCDEFGHIJ}','X1','客户',1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) values('{ABCDEFGHIJ}','X1','客户',1)");
     auto f = Editor(2, 2);
     f->LoadCustomerByCode("X1");
     EXPECT_EQ(f->ModiType, 1);
@@ -117,10 +121,12 @@ TEST_F(CustomerTest, ASupplierLookedUpByACustomerOnlyCodeOpensEmptyForAdding) {
 }
 
 TEST_F(CustomerTest, ThePickerListsSearchesAndFindsANewCompanyWithoutReload) {
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,CustomerType,AddUserID) "
-         "values('{A}','A1','Alpha Tech','Wang',1,1)");
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
-         "values('{B}','B1','Beta',2,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,CustomerType,AddUserID) "
+        "values('{A}','A1','Alpha Tech','Wang',1,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
+        "values('{B}','B1','Beta',2,1)");
     TChoseCustomerForm picker;
     picker.CustomType = 3;
     picker.FindTypeBox->setCurrentIndex(1);
@@ -153,8 +159,9 @@ TEST_F(CustomerTest, ThePickerListsSearchesAndFindsANewCompanyWithoutReload) {
 }
 
 TEST_F(CustomerTest, ChoosingNeedsTheShownCompany) {
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
-         "values('{A}','A1','Alpha',1,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,AddUserID) "
+        "values('{A}','A1','Alpha',1,1)");
     TChoseCustomerForm picker;
     picker.FindBtnClick();
     picker.CompanyList->setCurrentRow(0);

@@ -24,8 +24,9 @@ protected:
         QFile tpl(ClientFolder() + "JiagongOrder.xml");
         ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
         tpl.write("<Report/>");
-        Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,JiagongTimes) "
-             "values('{C}','C001','加工客户',1,0)");
+        Exec(
+            "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,JiagongTimes) "
+            "values('{C}','C001','加工客户',1,0)");
     }
     void TearDown() override {
         shell::Reports() = savedReports;
@@ -38,7 +39,8 @@ protected:
         return f;
     }
     static QVariantMap LineOf(const QString& model, double quantity, double price) {
-        return {{"stockid", 7}, {"pmodel", model}, {"ppackage", "DIP8"}, {"pquantity", quantity}, {"psellprice", price}};
+        return {
+            {"stockid", 7}, {"pmodel", model}, {"ppackage", "DIP8"}, {"pquantity", quantity}, {"psellprice", price}};
     }
     shell::ReportCalls savedReports;
     QList<QStringList> previews;
@@ -59,8 +61,7 @@ TEST_F(JiagongFormTest, AmountsFollowTheRateAndTheCustomerFillsTheHeader) {
 
 TEST_F(JiagongFormTest, ATenthLineCannotBeAdded) {
     auto f = NewOrder();
-    for (int i = 0; i < 10; ++i)
-        f->AppendLine(LineOf(QString("M%1").arg(i), 1, 1));
+    for (int i = 0; i < 10; ++i) f->AppendLine(LineOf(QString("M%1").arg(i), 1, 1));
     EXPECT_EQ(f->LineCount(), 9);
 }
 

@@ -47,7 +47,8 @@ TEST_F(QuoteTest, ThreeInquiriesToAColleagueGiveThreeNoticesAfterTheyAreStored) 
     EXPECT_EQ(Count("select count(*) from NoticeInfo where noticetype=6 and receuserid=" + std::to_string(colleague) +
                     " and message in (select QuotePriceGUID from QuotePrice)"),
               3);
-    EXPECT_TRUE(messages.contains("提示|记录总数：5 正确的记录数：3 异常记录数：2")) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.contains("提示|记录总数：5 正确的记录数：3 异常记录数：2"))
+        << messages.join("\n").toStdString();
     EXPECT_EQ(Count("select count(*) from QuotePrice where PModel='AMS1117'"), 0) << "a quantity that is no number";
     EXPECT_EQ(Text("select CompanyName from Customer where CompanyCode='K1'"), "Zhang");
 }

@@ -56,15 +56,20 @@ protected:
         f.EdtMan->setText(QStringLiteral("王先生"));
     }
     static QVariantMap LineOf(const QString& model, double quantity, double price) {
-        return {{"pmodel", model}, {"pproductor", "TI"}, {"ppackage", "SOP8"}, {"pquantity", quantity},
+        return {{"pmodel", model},
+                {"pproductor", "TI"},
+                {"ppackage", "SOP8"},
+                {"pquantity", quantity},
                 {"psellprice", price}};
     }
     std::int64_t Orders() { return Count("select count(*) from SalesOrder"); }
     std::int64_t Lines() { return Count("select count(*) from SalesOrderDetail"); }
     void AddCustomer(const std::string& code, double credit, int zq = 7) {
-        Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,Xingyong,zq,OrderTimes,AddUserID) "
-             "values('{G-" + code + "}','" + code + "','客户" + code + "',1," + std::to_string(credit) + "," +
-             std::to_string(zq) + ",0,1)");
+        Exec(
+            "insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType,Xingyong,zq,OrderTimes,AddUserID) "
+            "values('{G-" +
+            code + "}','" + code + "','客户" + code + "',1," + std::to_string(credit) + "," + std::to_string(zq) +
+            ",0,1)");
     }
     shell::ReportCalls savedReports;
     QList<QStringList> previews;
@@ -382,8 +387,9 @@ TEST_F(SellFormTest, LeavingTheCodeCompletesFromTheListInListOrder) {
 }
 
 TEST_F(SellFormTest, ThePickListNeedsTwoCharactersAndFillsTheLine) {
-    Exec("insert into Stock(StockGUID,PModel,PProductor,PPackage,PQuantity,PPrice,PCostPrice,CompanyCode) "
-         "values('{S1}','LM358DR','TI','SOP8',100,12.5,8,'SUP1')");
+    Exec(
+        "insert into Stock(StockGUID,PModel,PProductor,PPackage,PQuantity,PPrice,PCostPrice,CompanyCode) "
+        "values('{S1}','LM358DR','TI','SOP8',100,12.5,8,'SUP1')");
     auto f = NewOrder();
     f->FillPickList(0, "L", false);
     EXPECT_FALSE(f->PickList()->isVisibleTo(f.get()));

@@ -75,8 +75,9 @@ TEST_F(RibbonWindowsTest, EachActionOpensItsWindowInTheModeItSets) {
 }
 
 TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPreviewed) {
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,CustomerType,AddUserID) "
-         "values('{A}','HQ01','华强电子','王先生',1,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,CustomerType,AddUserID) "
+        "values('{A}','HQ01','华强电子','王先生',1,1)");
     QFile tpl(ClientFolder() + "SellOrder.xml");
     ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
     tpl.write("<Report/>");
@@ -93,12 +94,10 @@ TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPrevi
             return int(QDialog::Accepted);
         }
         auto* order = qobject_cast<TOrder_AddSellForm*>(w);
-        if (!order)
-            return int(QDialog::Rejected);
+        if (!order) return int(QDialog::Rejected);
         order->show();
         // The number comes when the window has been shown.
-        for (int i = 0; i < 500 && order->edtordernum->text().isEmpty(); ++i)
-            QTest::qWait(10);
+        for (int i = 0; i < 500 && order->edtordernum->text().isEmpty(); ++i) QTest::qWait(10);
         EXPECT_FALSE(order->edtordernum->text().isEmpty());
         order->findChild<QToolButton*>("EdtCodeButton")->click();
         EXPECT_EQ(order->EdtCode->text(), "HQ01");
@@ -119,8 +118,11 @@ TEST_F(RibbonWindowsTest, AnotherWindowFillsTheOrderByClassNameAndTheUserSavesIt
     w->setProperty("opertype", int(OTAdd));
     QMetaObject::invokeMethod(w, "ClearAllData");
     QMetaObject::invokeMethod(w, "AppendLine",
-                              Q_ARG(QVariantMap, (QVariantMap{{"pmodel", "NE555"}, {"pquantity", 100}, {"Pprice", 12.5},
-                                                              {"Psellprice", 12.5}, {"CompanyCode", "SUP1"}})));
+                              Q_ARG(QVariantMap, (QVariantMap{{"pmodel", "NE555"},
+                                                              {"pquantity", 100},
+                                                              {"Pprice", 12.5},
+                                                              {"Psellprice", 12.5},
+                                                              {"CompanyCode", "SUP1"}})));
     QMetaObject::invokeMethod(w, "SetHeaderText", Q_ARG(QString, "EdtCode"), Q_ARG(QString, "NEW9"));
     QMetaObject::invokeMethod(w, "SetHeaderText", Q_ARG(QString, "edtName"), Q_ARG(QString, "新客户"));
     QMetaObject::invokeMethod(w, "PrepareNew");
@@ -141,9 +143,10 @@ namespace {
 // A filled order as the users see it; CORVA_SCREENSHOT names a file to keep
 // the picture in (the README's screenshot is made this way under Xvfb).
 TEST_F(RibbonWindowsTest, AFilledOrderIsDrawnWithItsTotals) {
-    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,Phone,Address,CustomerType,Xingyong,"
-         "AddUserID) values('{A}','SZ-HQ01','深圳华强电子有限公司','王先生','0755-83216688','深圳市福田区华强北路',1,"
-         "50000,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,Phone,Address,CustomerType,Xingyong,"
+        "AddUserID) values('{A}','SZ-HQ01','深圳华强电子有限公司','王先生','0755-83216688','深圳市福田区华强北路',1,"
+        "50000,1)");
     TOrder_AddSellForm order;
     order.resize(1280, 720);
     order.show();
@@ -151,22 +154,37 @@ TEST_F(RibbonWindowsTest, AFilledOrderIsDrawnWithItsTotals) {
     order.EdtCode->setText("SZ-HQ01");
     order.EdtRate->setText("13");
     order.EdtFreight->setText("20");
-    const QVariantMap lines[] = {
-        {{"pmodel", "STM32F103C8T6"}, {"pproductor", "ST"}, {"ppackage", "LQFP48"}, {"pproductdate", "23+"},
-         {"pquantity", 200}, {"psellprice", 6.8}, {"punit", "PCS"}, {"storelocation", "A-03"}},
-        {{"pmodel", "LM358DR"}, {"pproductor", "TI"}, {"ppackage", "SOIC8"}, {"pproductdate", "22+"},
-         {"pquantity", 1000}, {"psellprice", 0.35}, {"punit", "PCS"}, {"storelocation", "B-11"}},
-        {{"pmodel", "AMS1117-3.3"}, {"pproductor", "AMS"}, {"ppackage", "SOT223"}, {"pproductdate", "23+"},
-         {"pquantity", 500}, {"psellprice", 0.42}, {"punit", "PCS"}, {"storelocation", "B-02"}}};
-    for (const QVariantMap& line : lines)
-        order.AppendLine(line);
+    const QVariantMap lines[] = {{{"pmodel", "STM32F103C8T6"},
+                                  {"pproductor", "ST"},
+                                  {"ppackage", "LQFP48"},
+                                  {"pproductdate", "23+"},
+                                  {"pquantity", 200},
+                                  {"psellprice", 6.8},
+                                  {"punit", "PCS"},
+                                  {"storelocation", "A-03"}},
+                                 {{"pmodel", "LM358DR"},
+                                  {"pproductor", "TI"},
+                                  {"ppackage", "SOIC8"},
+                                  {"pproductdate", "22+"},
+                                  {"pquantity", 1000},
+                                  {"psellprice", 0.35},
+                                  {"punit", "PCS"},
+                                  {"storelocation", "B-11"}},
+                                 {{"pmodel", "AMS1117-3.3"},
+                                  {"pproductor", "AMS"},
+                                  {"ppackage", "SOT223"},
+                                  {"pproductdate", "23+"},
+                                  {"pquantity", 500},
+                                  {"psellprice", 0.42},
+                                  {"punit", "PCS"},
+                                  {"storelocation", "B-02"}}};
+    for (const QVariantMap& line : lines) order.AppendLine(line);
     order.Remark->setPlainText("月底前送货，含税价");
     QCoreApplication::processEvents();
     EXPECT_EQ(order.edtneed->text(), "2189.6");
     const QImage shot = order.grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    if (qEnvironmentVariableIsSet("CORVA_SCREENSHOT"))
-        shot.save(qEnvironmentVariable("CORVA_SCREENSHOT"));
+    if (qEnvironmentVariableIsSet("CORVA_SCREENSHOT")) shot.save(qEnvironmentVariable("CORVA_SCREENSHOT"));
 }
 
 }  // namespace
@@ -206,8 +224,7 @@ TEST_F(RibbonWindowsTest, ASavedOrderIsPreviewedByTheReportLibrary) {
     order.edtName->setText("华强电子");
     order.AppendLine({{"pmodel", "LM358DR"}, {"pquantity", 10}, {"psellprice", 2.5}});
     order.btnquickprintClick();
-    for (int i = 0; i < 500 && previewPages.isEmpty(); ++i)
-        QTest::qWait(10);
+    for (int i = 0; i < 500 && previewPages.isEmpty(); ++i) QTest::qWait(10);
     watcher.stop();
     EXPECT_EQ(Count("select count(*) from SalesOrder"), 1);
     ASSERT_FALSE(previewPages.isEmpty()) << messages.join("\n").toStdString();
@@ -222,10 +239,10 @@ namespace {
 
 // The stock query hands its selected rows over with the stock's field names.
 TEST_F(RibbonWindowsTest, StockRowsBecomeLinesOfTheNewDocuments) {
-    const QVariantMap first{{"StockID", "7"}, {"PModel", "NE555"}, {"PQuantity", "300"}, {"PPrice", "12.5"},
-                            {"PCostPrice", "8"}, {"CompanyCode", "SUP1"}};
-    const QVariantMap second{{"StockID", "8"}, {"PModel", "LM358"}, {"PQuantity", "40"}, {"PPrice", "1"},
-                             {"PCostPrice", "0.6"}, {"CompanyCode", "SUP2"}};
+    const QVariantMap first{{"StockID", "7"},   {"PModel", "NE555"}, {"PQuantity", "300"},
+                            {"PPrice", "12.5"}, {"PCostPrice", "8"}, {"CompanyCode", "SUP1"}};
+    const QVariantMap second{{"StockID", "8"}, {"PModel", "LM358"},   {"PQuantity", "40"},
+                             {"PPrice", "1"},  {"PCostPrice", "0.6"}, {"CompanyCode", "SUP2"}};
     for (const char* cls : {"TOrder_AddSellForm", "TOrder_addStockForm", "TOrder_AddJiagongForm"}) {
         std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(cls));
         ASSERT_TRUE(w) << cls;

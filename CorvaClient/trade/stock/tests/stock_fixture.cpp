@@ -24,8 +24,7 @@ std::string Num(double v) {
 std::vector<Part> LoadParts(std::size_t count) {
     std::vector<Part> parts;
     for (const auto& real : svctest::RealParts()) {
-        if (parts.size() == count)
-            break;
+        if (parts.size() == count) break;
         parts.push_back({real.model, real.brand, real.package});
     }
     const Part common[] = {{"LM358", "TI", "SOP8"}, {"NE555", "ST", "DIP8"}, {"AD620", "ADI", "SOP8"}};
@@ -47,20 +46,22 @@ void StockTest::TearDown() {
 }
 
 int StockTest::AddStock(const Row& r) {
-    Exec("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,"
-         "StoreLocation,PProductDate,UpdateTime,WarnQuantity) values(newid()," +
-         rd::SqlQuoted(r.model) + "," + (r.brand.empty() ? "null" : rd::SqlQuoted(r.brand)) + "," + rd::SqlQuoted(r.package) + "," +
-         Num(r.quantity) + "," + Num(r.cost) + "," + Num(r.price) + "," + rd::SqlQuoted(r.code) + "," + rd::SqlQuoted(r.location) +
-         "," + rd::SqlQuoted(r.dateCode) + "," + (r.updateTime.empty() ? "getdate()" : rd::SqlQuoted(r.updateTime)) + "," +
-         (r.warn < 0 ? "null" : std::to_string(r.warn)) + ")");
+    Exec(
+        "insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,CompanyCode,"
+        "StoreLocation,PProductDate,UpdateTime,WarnQuantity) values(newid()," +
+        rd::SqlQuoted(r.model) + "," + (r.brand.empty() ? "null" : rd::SqlQuoted(r.brand)) + "," +
+        rd::SqlQuoted(r.package) + "," + Num(r.quantity) + "," + Num(r.cost) + "," + Num(r.price) + "," +
+        rd::SqlQuoted(r.code) + "," + rd::SqlQuoted(r.location) + "," + rd::SqlQuoted(r.dateCode) + "," +
+        (r.updateTime.empty() ? "getdate()" : rd::SqlQuoted(r.updateTime)) + "," +
+        (r.warn < 0 ? "null" : std::to_string(r.warn)) + ")");
     return static_cast<int>(Count("select max(StockID) from Stock"));
 }
 
 void StockTest::AddFixtureStock(std::size_t count) {
     const auto parts = LoadParts(count);
     for (std::size_t i = 0; i < parts.size(); ++i)
-        AddStock({parts[i].model, parts[i].brand, parts[i].package, double(i + 1), 1.5, 2.5, "GY" + std::to_string(i % 7),
-                  "A" + std::to_string(i % 3), "2024"});
+        AddStock({parts[i].model, parts[i].brand, parts[i].package, double(i + 1), 1.5, 2.5,
+                  "GY" + std::to_string(i % 7), "A" + std::to_string(i % 3), "2024"});
 }
 
 double StockTest::Quantity(int stockId) {

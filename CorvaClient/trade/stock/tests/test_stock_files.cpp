@@ -35,12 +35,10 @@ using stocktest::Row;
 
 QStringList FileLines(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {"<missing>"};
+    if (!f.open(QIODevice::ReadOnly)) return {"<missing>"};
     QString text = QString::fromStdString(rd::Utf8FromAnsi(f.readAll().toStdString()));
     QStringList lines = text.split("\r\n");
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    if (lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -108,16 +106,16 @@ TEST_F(StockFilesTest, ExportOfChosenSuppliersThroughTheWindow) {
     EXPECT_TRUE(messages.contains("提醒|请选择需要导出的库存供应商编码"));
 
     ASSERT_EQ(form.chooser->SourceBox->count(), 2);
-    form.chooser->SourceBox->setCurrentRow(form.chooser->SourceBox->findItems("O'Q", Qt::MatchExactly).first() ==
-                                                   form.chooser->SourceBox->item(0)
-                                               ? 0
-                                               : 1);
+    form.chooser->SourceBox->setCurrentRow(
+        form.chooser->SourceBox->findItems("O'Q", Qt::MatchExactly).first() == form.chooser->SourceBox->item(0) ? 0
+                                                                                                                : 1);
     form.chooser->btnchoseClick();
     form.chkEmpty->setChecked(true);
     form.FileTypebox->setCurrentIndex(2);
     form.btnoutClick();
     EXPECT_TRUE(messages.contains("提示|导出成功"));
-    EXPECT_EQ(FileLines(ClientFolder() + "mk1.CSV"), (QStringList{"型号,数量,品牌,封装,批号,备注说明", "LM358,10,TI,SOP8,,\"a,b\""}));
+    EXPECT_EQ(FileLines(ClientFolder() + "mk1.CSV"),
+              (QStringList{"型号,数量,品牌,封装,批号,备注说明", "LM358,10,TI,SOP8,,\"a,b\""}));
     EXPECT_EQ(Logs("库存导出"), 1);
 
     // A file that cannot be written is reported and nothing follows it.
@@ -125,15 +123,20 @@ TEST_F(StockFilesTest, ExportOfChosenSuppliersThroughTheWindow) {
     form.askFile = [&] { return ClientFolder() + "no/such/folder/mk.csv"; };
     form.btnoutClick();
     EXPECT_FALSE(messages.contains("提示|导出成功"));
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("提示|导出失败"); }));
+    EXPECT_TRUE(
+        std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("提示|导出失败"); }));
     EXPECT_EQ(Logs("库存导出"), 1);
 }
 
 TEST_F(StockFilesTest, ExportOf40001RowsFromTheServiceMakesTwoFiles) {
     AddStock({"LM358", "TI", "SOP8", 1, 1, 2, "GY1"});
     for (int i = 0; i < 15; ++i)
-        Exec("insert into Stock(Pmodel,PProductor,PQuantity,CompanyCode) select Pmodel,PProductor,PQuantity,CompanyCode from Stock");
-    Exec("insert into Stock(Pmodel,PProductor,PQuantity,CompanyCode) select top 7233 Pmodel,PProductor,PQuantity,CompanyCode from Stock");
+        Exec(
+            "insert into Stock(Pmodel,PProductor,PQuantity,CompanyCode) select Pmodel,PProductor,PQuantity,CompanyCode "
+            "from Stock");
+    Exec(
+        "insert into Stock(Pmodel,PProductor,PQuantity,CompanyCode) select top 7233 "
+        "Pmodel,PProductor,PQuantity,CompanyCode from Stock");
     ASSERT_EQ(StockRows(), 40001);
     TStock_OutputForm form;
     form.show();
@@ -141,7 +144,8 @@ TEST_F(StockFilesTest, ExportOf40001RowsFromTheServiceMakesTwoFiles) {
     form.chkallstock->setChecked(true);
     form.btnoutClick();
     EXPECT_EQ(FileLines(ClientFolder() + "all1.CSV").size(), 40002);
-    EXPECT_EQ(FileLines(ClientFolder() + "all2.CSV"), QStringList{"型号,品牌,封装,数量,年份,包装,成本价,定价,仓库位置,Mark,备注,编码"});
+    EXPECT_EQ(FileLines(ClientFolder() + "all2.CSV"),
+              QStringList{"型号,品牌,封装,数量,年份,包装,成本价,定价,仓库位置,Mark,备注,编码"});
 }
 
 // ---- import ---------------------------------------------------------------------------
@@ -159,7 +163,8 @@ TEST_F(StockFilesTest, ImportOfCsvAndXlsStoresTheGoodRowsAndListsTheRefused) {
         form.show();
         form.edtpath->setText(kFixtures + c.file);
         form.btnokClick();
-        EXPECT_EQ(messages, QStringList{"提示|记录总数：4 正确的记录数：2 异常记录请查看工作目录StockError文件"}) << c.file;
+        EXPECT_EQ(messages, QStringList{"提示|记录总数：4 正确的记录数：2 异常记录请查看工作目录StockError文件"})
+            << c.file;
         EXPECT_EQ(FileLines(ClientFolder() + "StockError.txt"), (QStringList{"第2行，型号为空", "第3行，数量为空"}));
         EXPECT_EQ(StockRows(), 2) << c.file;
         for (const QString& model : c.stored)
@@ -207,8 +212,7 @@ TEST_F(StockFilesTest, ANewUserImportsThenFindsTheStockFromTheRibbon) {
     // With CORVA_SCREENSHOT_DIR set, the window is saved there with a fuller
     // stock for the README.
     const QByteArray dir = qgetenv("CORVA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
+    if (dir.isEmpty()) return;
     AddFixtureStock(40);
     Exec("update Stock set WarnQuantity=30 where PQuantity<4");
     main.resize(1500, 820);
@@ -245,8 +249,7 @@ TEST_F(StockFilesTest, QuickEntryStoresAndAddsToMatchingRows) {
     form.chkcheckdump->setChecked(true);
     const QStringList typed[] = {{"LM358", "10", "TI", "", "", "3k"}, {"NE555", "4"}};
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < typed[r].size(); ++c)
-            form.QuickaddGrid->SetCellText(c, r, typed[r][c]);
+        for (int c = 0; c < typed[r].size(); ++c) form.QuickaddGrid->SetCellText(c, r, typed[r][c]);
     form.btnsaveClick();
     EXPECT_TRUE(messages.contains("保存成功|记录总数：10 合规则的记录数：2"));
     EXPECT_EQ(Quantity(existing), 35);
@@ -262,15 +265,15 @@ TEST_F(StockFilesTest, QuickEntryKeepsTheLinesWhenStoringFails) {
     StopService();
     form.btnsaveClick();
     EXPECT_EQ(form.QuickaddGrid->GetCellText(0, 0), "LM358");
-    EXPECT_FALSE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("保存成功"); }));
+    EXPECT_FALSE(
+        std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("保存成功"); }));
 }
 
 TEST_F(StockFilesTest, QuickEntryCutsPastesAt65000Rows) {
     TStock_QuickAddForm form;
     form.show();
     QString text;
-    for (int i = 0; i < 70000; ++i)
-        text += QString("M%1\t1\r\n").arg(i);
+    for (int i = 0; i < 70000; ++i) text += QString("M%1\t1\r\n").arg(i);
     QApplication::clipboard()->setText(text);
     form.QuickaddGrid->SetRow(0);
     form.QuickaddGrid->SetCol(0);
@@ -302,8 +305,8 @@ TEST_F(StockFilesTest, CleanOfChosenSuppliersOnly) {
     form.show();
     ASSERT_EQ(form.chooser->SourceBox->count(), 2);
     form.chooser->btnchoseallClick();
-    form.chooser->TargetBox->setCurrentRow(form.chooser->TargetBox->row(
-        form.chooser->TargetBox->findItems("GY'2", Qt::MatchExactly).first()));
+    form.chooser->TargetBox->setCurrentRow(
+        form.chooser->TargetBox->row(form.chooser->TargetBox->findItems("GY'2", Qt::MatchExactly).first()));
     form.chooser->btnremoveClick();
     EXPECT_EQ(form.chooser->Chosen(), QStringList{"GY1"});
     EXPECT_EQ(form.chooser->SourceBox->count(), 1);

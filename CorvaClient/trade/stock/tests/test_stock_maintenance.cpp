@@ -34,16 +34,14 @@ protected:
         QList<int> rows;
         for (int id : ids)
             for (int r = 0; r < ds->RecordCount(); ++r)
-                if (ds->CellValue(r, 0).ToInt64() == id)
-                    rows << r;
+                if (ds->CellValue(r, 0).ToInt64() == id) rows << r;
         Query().GridStock->SelectRows(rows);
     }
     template <class Dialog>
     void OnDialog(std::function<void(Dialog&)> act) {
         modal = [act](QWidget* w) {
             auto* dialog = qobject_cast<Dialog*>(w);
-            if (!dialog)
-                return int(QDialog::Rejected);
+            if (!dialog) return int(QDialog::Rejected);
             act(*dialog);
             return dialog->result();
         };
@@ -131,8 +129,7 @@ TEST_F(StockMaintenanceTest, MergeMovesTheEnteredQuantitiesIntoANewRow) {
     OnDialog<Tfrm_stockmerge>([](Tfrm_stockmerge& d) {
         d.ExcelGrid2->SetCellText(3, 0, "130");
         for (int r = 0; r < 2; ++r)
-            if (d.ExcelGrid1->GetCellText(3, r) == "50")
-                d.ExcelGrid1->SetCellText(3, r, "30");
+            if (d.ExcelGrid1->GetCellText(3, r) == "50") d.ExcelGrid1->SetCellText(3, r, "30");
         d.SaveBtnClick();
     });
     Query().actMergeStockExecute();
@@ -156,7 +153,8 @@ TEST_F(StockMaintenanceTest, MergeOfARowDeletedMeanwhileChangesNothing) {
     EXPECT_EQ(StockRows(), 1);
     EXPECT_EQ(Quantity(a), 100);
     EXPECT_EQ(Logs("库存合并"), 0);
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("提示|合并失败"); }));
+    EXPECT_TRUE(
+        std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("提示|合并失败"); }));
 }
 
 TEST_F(StockMaintenanceTest, MergeNeedsTwoRowsAndAFullTarget) {
@@ -180,13 +178,11 @@ TEST_F(StockMaintenanceTest, SplitTakesFromTheSourceInTheSameBatch) {
     Select({a});
     OnDialog<Tfrm_stocksplit>([](Tfrm_stocksplit& d) {
         d.ExcelGrid1->SetCellText(3, 0, "40");
-        const QStringList rows[] = {{"LM358", "TI", "SOP8", "25", "", "", "2"},
-                                    {},
-                                    {"LM358", "TI", "SOP8", "15", "", "", "2.125"}};
+        const QStringList rows[] = {
+            {"LM358", "TI", "SOP8", "25", "", "", "2"}, {}, {"LM358", "TI", "SOP8", "15", "", "", "2.125"}};
         d.ExcelGrid2->SetRowCount(3);
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                d.ExcelGrid2->SetCellText(c, r, rows[r][c]);
+            for (int c = 0; c < rows[r].size(); ++c) d.ExcelGrid2->SetCellText(c, r, rows[r][c]);
         d.SaveBtnClick();
     });
     Query().actSplitStockExecute();
@@ -201,8 +197,7 @@ TEST_F(StockMaintenanceTest, SplitOfARowDeletedMeanwhileLeavesNoNewRows) {
     const int other = AddStock({"NE555", "TI", "SOP8", 100});
     Select({a});
     OnDialog<Tfrm_stocksplit>([&](Tfrm_stocksplit& d) {
-        for (int c = 0; c < 4; ++c)
-            d.ExcelGrid2->SetCellText(c, 0, QStringList{"LM358", "TI", "SOP8", "10"}[c]);
+        for (int c = 0; c < 4; ++c) d.ExcelGrid2->SetCellText(c, 0, QStringList{"LM358", "TI", "SOP8", "10"}[c]);
         Exec("delete from Stock where StockID=" + std::to_string(a));
         d.SaveBtnClick();
     });
@@ -219,8 +214,7 @@ TEST_F(StockMaintenanceTest, UnifySumsGroupsMissingBrandsTogether) {
     const int none = AddStock({"LM358", "", "DIP8", 2});
     const int other = AddStock({"NE555", "TI", "DIP8", 7});
     OnDialog<TCleanMergeFrm>([](TCleanMergeFrm& d) {
-        for (QCheckBox* box : {d.chkpackage, d.chkyear, d.chkcode, d.chkstore})
-            box->setChecked(false);
+        for (QCheckBox* box : {d.chkpackage, d.chkyear, d.chkcode, d.chkstore}) box->setChecked(false);
         d.BitBtn1Click();
     });
     Query().actUnicStockExecute();
@@ -262,8 +256,10 @@ TEST_F(StockMaintenanceTest, ReplaceWithEachOperator) {
         const auto& c = cases[i];
         RunQuery("");
         OnDialog<TBatchReplacefrm>([&](TBatchReplacefrm& d) {
-            d.cbbColumns->setCurrentIndex(d.cbbColumns->findData(QString::fromLatin1(c.column), Qt::UserRole, Qt::MatchFixedString));
-            d.cbboptioncolumn->setCurrentIndex(d.cbboptioncolumn->findData(QString::fromLatin1(c.condition), Qt::UserRole, Qt::MatchFixedString));
+            d.cbbColumns->setCurrentIndex(
+                d.cbbColumns->findData(QString::fromLatin1(c.column), Qt::UserRole, Qt::MatchFixedString));
+            d.cbboptioncolumn->setCurrentIndex(
+                d.cbboptioncolumn->findData(QString::fromLatin1(c.condition), Qt::UserRole, Qt::MatchFixedString));
             d.cbbequal->setCurrentIndex(c.op);
             d.edtsource->setText(QString::fromUtf8(c.source));
             d.edttarget->setText(QString::fromUtf8(c.target));
@@ -282,8 +278,7 @@ TEST_F(StockMaintenanceTest, ReplaceOffersOnlyStockColumnsTheUserMaySee) {
     RunQuery("");
     QStringList offered;
     OnDialog<TBatchReplacefrm>([&](TBatchReplacefrm& d) {
-        for (int i = 0; i < d.cbbColumns->count(); ++i)
-            offered << d.cbbColumns->itemData(i).toString();
+        for (int i = 0; i < d.cbbColumns->count(); ++i) offered << d.cbbColumns->itemData(i).toString();
     });
     Query().ActReplaceExecute();
     EXPECT_TRUE(offered.contains("PModel", Qt::CaseInsensitive)) << offered.join(",").toStdString();
@@ -301,8 +296,7 @@ TEST_F(StockMaintenanceTest, MovementLowersOneRowAndKeepsTheCost) {
         const QStringList typed[] = {{"LM358", "", "", "", "", "10", "8", "", "B2", "发往客户"},
                                      {"NE555", "", "", "", "", "abc"}};
         for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < typed[r].size(); ++c)
-                d.ExcelGrid1->SetCellText(c, r, typed[r][c]);
+            for (int c = 0; c < typed[r].size(); ++c) d.ExcelGrid1->SetCellText(c, r, typed[r][c]);
         d.edtName->setText("客户甲");
         d.btnokClick();
     });
@@ -331,7 +325,8 @@ TEST_F(StockMaintenanceTest, MovementOfSelectedRowsAndOfAMissingPartIsAllOrNothi
     Query().actliudongExecute();
     EXPECT_EQ(Quantity(a), 100);
     EXPECT_EQ(Count("select count(*) from StockLD"), 0);
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("|保存失败"); }));
+    EXPECT_TRUE(
+        std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("|保存失败"); }));
 
     Select({b});
     OnDialog<TLiuaddform>([](TLiuaddform& d) {

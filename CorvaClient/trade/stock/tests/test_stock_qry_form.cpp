@@ -30,8 +30,7 @@ protected:
     QStringList Models() {
         QStringList models;
         TClientDataSet* ds = Query().Stock();
-        for (int r = 0; r < ds->RecordCount(); ++r)
-            models << stock::FieldText(*ds, r, "PModel");
+        for (int r = 0; r < ds->RecordCount(); ++r) models << stock::FieldText(*ds, r, "PModel");
         models.sort();
         return models;
     }
@@ -39,8 +38,7 @@ protected:
 
 TEST_F(StockQryFormTest, TwoKeyLinesFindBothModelsAndAreRemembered) {
     const auto parts = stocktest::LoadParts(50);
-    for (const auto& p : parts)
-        AddStock({p.model, p.brand, p.package, 3});
+    for (const auto& p : parts) AddStock({p.model, p.brand, p.package, 3});
     Query().Keyradio->setChecked(true);
     RunQuery(QString::fromStdString(parts[10].model) + "\n\n" + QString::fromStdString(parts[20].model));
     QStringList expected;
@@ -57,9 +55,12 @@ TEST_F(StockQryFormTest, TwoKeyLinesFindBothModelsAndAreRemembered) {
 TEST_F(StockQryFormTest, ASingleRowOpensItsDetailWithItsSales) {
     AddStock({"LM358", "TI", "SOP8", 5});
     AddStock({"NE555", "ST", "DIP8", 5});
-    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,AddUserID,CreateTime) values('{D0000000-0000-0000-0000-000000000001}','SD1',1,getdate())");
-    Exec("insert into SalesOrderDetail(SalesOrderDetailGUID,SalesOrderGUID,PModel,PProductor,PPackage,PQuantity) "
-         "values(newid(),'{D0000000-0000-0000-0000-000000000001}','LM358','TI','SOP8',2)");
+    Exec(
+        "insert into SalesOrder(SalesOrderGUID,OrderCode,AddUserID,CreateTime) "
+        "values('{D0000000-0000-0000-0000-000000000001}','SD1',1,getdate())");
+    Exec(
+        "insert into SalesOrderDetail(SalesOrderDetailGUID,SalesOrderGUID,PModel,PProductor,PPackage,PQuantity) "
+        "values(newid(),'{D0000000-0000-0000-0000-000000000001}','LM358','TI','SOP8',2)");
     RunQuery("LM358");
     ASSERT_EQ(Query().Stock()->RecordCount(), 1);
     EXPECT_TRUE(Query().GridStock->IsDetailOpen());

@@ -49,8 +49,7 @@ protected:
     std::set<int> Expected(const std::function<bool(const Row&)>& keep) const {
         std::set<int> ids;
         for (const auto& [id, row] : rows_)
-            if (keep(row))
-                ids.insert(id);
+            if (keep(row)) ids.insert(id);
         return ids;
     }
     // The ids of the rows found. Their order is checked against the same
@@ -123,7 +122,9 @@ TEST_F(StockQrySqlTest, SearchStatesGiveTheirConditionsAndRows) {
              "%' Or ReplaceModel like '" + qb + "%')",
          [&](const Row& r) { return StartsWith(r.model, a) || StartsWith(r.model, b); }},
         {"contains, a blank line between",
-         [&](StockSearch& s) { s.keyLines = {qa.mid(1, 3), "  ", "NEIL"}; },
+         [&](StockSearch& s) {
+             s.keyLines = {qa.mid(1, 3), "  ", "NEIL"};
+         },
          " where (1=1) and ( PModel like '%" + qa.mid(1, 3) + "%' Or ReplaceModel like '%" + qa.mid(1, 3) +
              "%' or  PModel like '%NEIL%' Or ReplaceModel like '%NEIL%')",
          [&](const Row& r) { return Contains(r.model, a.substr(1, 3)) || Contains(r.model, "NEIL"); }},
@@ -134,14 +135,15 @@ TEST_F(StockQrySqlTest, SearchStatesGiveTheirConditionsAndRows) {
          },
          " where (1=1) and ( PModel='" + qb + "' Or ReplaceModel ='" + qb + "')",
          [&](const Row& r) { return StartsWith(r.model, b) && r.model.size() == b.size(); }},
-        {"a quote in the key",
-         [](StockSearch& s) { s.keyLines = {"O'NEIL"}; },
+        {"a quote in the key", [](StockSearch& s) { s.keyLines = {"O'NEIL"}; },
          " where (1=1) and ( PModel like '%O''NEIL%' Or ReplaceModel like '%O''NEIL%')",
          [](const Row& r) { return r.model == "O'NEIL-1"; }},
         {"no empty stock", [](StockSearch& s) { s.hideEmpty = true; }, " where (1=1) and (PQuantity>0)",
          [](const Row& r) { return r.quantity > 0; }},
         {"brand prefix",
-         [&](StockSearch& s) { s.brand = {0, QString::fromStdString(brand)}; },
+         [&](StockSearch& s) {
+             s.brand = {0, QString::fromStdString(brand)};
+         },
          " where (1=1) and (Pproductor like '" + QString::fromStdString(brand) + "%')",
          [&](const Row& r) { return StartsWith(r.brand, brand) && !r.brand.empty(); }},
         {"location and supplier code",
@@ -210,7 +212,9 @@ class OpenQuantityTest : public stocktest::StockTest {};
 TEST_F(OpenQuantityTest, OpenLinesCountEvenWithoutReceiptsOrBrand) {
     const int withBrand = AddStock({"LM358", "TI", "", 10});
     const int noBrand = AddStock({"NE555", "", "", 10});
-    Exec("insert into DingBuyOrder(DingGUID,Audited,Finished,IsCanceled) values('{B0000000-0000-0000-0000-000000000001}',1,0,null)");
+    Exec(
+        "insert into DingBuyOrder(DingGUID,Audited,Finished,IsCanceled) "
+        "values('{B0000000-0000-0000-0000-000000000001}',1,0,null)");
     Exec("insert into DingBuyOrder(DingGUID,Audited,Finished) values('{B0000000-0000-0000-0000-000000000002}',1,1)");
     Exec("insert into DingBuyOrder(DingGUID,Audited) values('{B0000000-0000-0000-0000-000000000003}',0)");
     auto line = [&](const char* head, const char* model, const char* brand, const char* recv, const char* qty) {
@@ -219,14 +223,15 @@ TEST_F(OpenQuantityTest, OpenLinesCountEvenWithoutReceiptsOrBrand) {
              head + "','" + model + "'," + brand + "," + qty + ",1," + recv + ")");
     };
     const char* open = "{B0000000-0000-0000-0000-000000000001}";
-    line(open, "LM358", "'TI'", "null", "100");  // nothing received yet
-    line(open, "LM358", "'TI'", "30", "50");     // 20 still open
-    line(open, "NE555", "null", "null", "7");    // no brand on either side
+    line(open, "LM358", "'TI'", "null", "100");                                    // nothing received yet
+    line(open, "LM358", "'TI'", "30", "50");                                       // 20 still open
+    line(open, "NE555", "null", "null", "7");                                      // no brand on either side
     line("{B0000000-0000-0000-0000-000000000002}", "LM358", "'TI'", "0", "1000");  // finished
     line("{B0000000-0000-0000-0000-000000000003}", "LM358", "'TI'", "0", "1000");  // not audited
     Exec("insert into DingSellOrder(DingGUID,Audited) values('{C0000000-0000-0000-0000-000000000001}',1)");
-    Exec("insert into DingSellOrderDetail(DetailGUID,DingGUID,PModel,PProductor,PQuantity,PPrice,SendQuantity) "
-         "values(newid(),'{C0000000-0000-0000-0000-000000000001}','LM358','TI',9,1,4)");
+    Exec(
+        "insert into DingSellOrderDetail(DetailGUID,DingGUID,PModel,PProductor,PQuantity,PPrice,SendQuantity) "
+        "values(newid(),'{C0000000-0000-0000-0000-000000000001}','LM358','TI',9,1,4)");
     // The supplier is also a customer: its stock is listed once.
     Exec("insert into Customer(CompanyCode,CompanyName,Phone,CustomerType) values('GY1','甲','111',1)");
     Exec("insert into Customer(CompanyCode,CompanyName,Phone,CustomerType) values('GY1','甲','111',2)");
