@@ -5,7 +5,6 @@
 #include "remotedata/text/text_codec.h"
 #include "platform/text/ascii.h"
 
-#include "sql_text.h"
 
 #include <algorithm>
 #include <fstream>

@@ -4,7 +4,6 @@
 #include "remotedata/crypto/des.h"
 #include "service_log.h"
 #include "settings.h"
-#include "sql_text.h"
 #include "remotedata/text/sql_value.h"
 
 TMSSQLMgr::TMSSQLMgr(std::filesystem::path programFolder, svc::ServiceLog& log)

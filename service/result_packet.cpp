@@ -2,7 +2,6 @@
 
 #include "remotedata/dataset/data_packet.h"
 
-#include "sql_text.h"
 #include "platform/text/ascii.h"
 
 #include <algorithm>

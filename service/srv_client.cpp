@@ -10,7 +10,6 @@
 #include "service_log.h"
 #include "remotedata/text/text_codec.h"
 
-#include "sql_text.h"
 #include "platform/text/ascii.h"
 
 #include <pugixml.hpp>
