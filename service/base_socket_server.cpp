@@ -66,7 +66,7 @@ void TBaseSocketServer::Closed(TAsioClient* client) {
 }
 
 std::shared_ptr<svc::Connection> TBaseSocketServer::Find(TAsioClient* client) {
-    std::lock_guard lock(mapMutex_);
+    std::shared_lock lock(mapMutex_);
     auto it = connections_.find(client);
     return it == connections_.end() ? nullptr : it->second;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace svc {
@@ -57,7 +58,8 @@ private:
     void Accepted(TAsioClient* client);
     void Closed(TAsioClient* client);
 
-    std::mutex mapMutex_;
-    std::condition_variable allClosed_;
+    // Looked up on every step of every connection: the lookups share it.
+    std::shared_mutex mapMutex_;
+    std::condition_variable_any allClosed_;
     std::map<TAsioClient*, std::shared_ptr<svc::Connection>> connections_;
 };

@@ -34,6 +34,8 @@ TCenterServer::~TCenterServer() {
 std::unique_ptr<TBaseSocketServer> TCenterServer::OpenCore(unsigned short port, const svc::ServerTiming& timing) {
     auto core = std::make_unique<TBaseSocketServer>(timing);
     core->SetMaxUnitLength(kMaxFrameBody);
+    core->SetUnitsOnLoop(true);
+    core->SetLoopThreads(static_cast<int>(requestThreads_));
     core->FOnCaseData = [this](TAsioClient* client, int32_t want) { OnCaseData(client, want); };
     core->OnClosed = [this](const std::shared_ptr<svc::Connection>& conn) { OnDisConn(conn); };
     if (!core->Open(port)) return nullptr;
@@ -53,7 +55,7 @@ unsigned short TCenterServer::Port() const {
 void TCenterServer::Shutdown() {
     if (!socket_ || stopping_.exchange(true)) return;
     // The step in progress ends; every later one sees the stop.
-    { std::lock_guard<std::mutex> step(stepMutex_); }
+    { std::unique_lock step(stepMutex_); }
     WaitForRequestsInFlight();
     socket_->CloseAll();
     // Their ends log the users off before the server goes.
@@ -66,7 +68,7 @@ void TCenterServer::OnCaseData(TAsioClient* client, int32_t want) {
     auto core = dynamic_cast<TBaseSocketServer*>(client->Parent);
     auto conn = core ? core->Find(client) : nullptr;
     if (!conn) return;
-    std::lock_guard<std::mutex> step(stepMutex_);
+    std::shared_lock step(stepMutex_);
     if (conn->Dead() || conn->Closing() || conn->RequestsEnded()) return;
     TAsioDataBuffer& buffer = *client->Socket;
     try {
@@ -135,15 +137,20 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
     }
     svc::Reply r;
     r.Int32(accepted ? rd::kLoginAccepted : rd::kLoginRefused);
-    conn->Write(r.Take());
     TAsioClient& client = conn->Client();
     if (accepted) {
+        // Logged in before the reply goes, so that a message sent to the
+        // account from another connection meanwhile reaches it: as a push
+        // held behind the reply like behind any open request.
+        conn->BeginRequest();
         client.ConnState = 1;
+        conn->FinishRequest(r.Take());
         // The end of the connection may have been reported while the login
         // was checked, before there was a user to log off.
         if (conn->Dead()) OnDisConn(conn);
         return;
     }
+    conn->Write(r.Take());
     client.ConnState = 2;
     // The refusal goes out before the close; what the client sends after
     // its login message is never read.

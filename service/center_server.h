@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -25,18 +26,27 @@ public:
 
     TBaseSocketServer* Socket() const { return socket_.get(); }
 
-    // One step of a connection's state machine; the transport's worker calls
-    // it whenever the bytes the connection waits for are buffered.
+    // Threads that read the connections' frames and run their requests (set
+    // before Listen): each request runs on the thread that read it, so a
+    // short one is answered without a hand-off, and a long one holds up only
+    // its own connection while the other threads serve the rest.
+    void SetRequestThreads(unsigned threads) { requestThreads_ = threads == 0 ? 1 : threads; }
+
+    // One step of a connection's state machine; the transport calls it on
+    // the connection's loop callback whenever the bytes the connection
+    // waits for are buffered (one connection's steps one at a time).
     void OnCaseData(TAsioClient* client, int32_t want);
 
 protected:
-    // `ansiText` is the login message's text as it came.
+    // `ansiText` is the login message's text as it came. Logins of
+    // different connections may be checked at the same time.
     virtual bool OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText);
-    // The connection has ended. Called on the transport's loop thread under
-    // its connection-list lock: nothing here may wait for the database.
+    // The connection has ended. Called on a thread of the transport's loop
+    // under its connection-list lock: nothing here may wait for the database.
     virtual void OnDisConn(const std::shared_ptr<svc::Connection>& conn);
     // Takes one request (command and fields) of a logged-in connection and
     // answers it, now or from another thread, with conn->FinishRequest.
+    // Calls for different connections may run at the same time.
     virtual void OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body);
     virtual void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e);
     // Work that a request started elsewhere must end before the server goes.
@@ -54,7 +64,7 @@ private:
 
     std::unique_ptr<TBaseSocketServer> socket_;
     std::atomic<bool> stopping_{false};
-    // Held for each step of the worker, so that a stop can wait for the
-    // step in progress.
-    std::mutex stepMutex_;
+    unsigned requestThreads_ = 1;
+    // Shared by each step in progress, so that a stop can wait for them.
+    std::shared_mutex stepMutex_;
 };

@@ -3,7 +3,6 @@
 // and pushes whole, keeps a push from landing inside a reply, and closes the
 // connection only once what was written has gone out.
 #include "remotedata/transport/asio_client.h"
-#include "task_pool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -50,9 +49,6 @@ public:
     // that the service has begun to read and its reply.
     void Push(const std::string& bytes);
 
-    // The requests of this connection, run one after the other.
-    Strand& Requests() { return requests_; }
-
     // The account of the accepted login; read and written from the worker
     // and from the loop thread's disconnect notification.
     void SetUsername(const std::string& name);
@@ -73,7 +69,6 @@ private:
     int openRequests_ = 0;
     std::deque<std::string> heldPushes_;
     mutable std::mutex nameMutex_;
-    Strand requests_;
 };
 
 }  // namespace svc

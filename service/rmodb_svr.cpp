@@ -65,21 +65,19 @@ TRmodbSvr::TRmodbSvr(TDataModel& dataModel, svc::ServiceLog& log, std::filesyste
     : data_(dataModel), log_(log), files_(std::move(programFolder)) {
     pools_ = std::make_unique<TDbPoolsMM>([this] { return data_.Database(); });
     if (poolThreads == 0) poolThreads = std::max(8u, 2 * std::thread::hardware_concurrency());
-    asyncPool_ = std::make_unique<svc::TaskPool>(poolThreads);
+    SetRequestThreads(poolThreads);
     accountWork_ = std::make_unique<svc::TaskPool>(1);
 }
 
 TRmodbSvr::~TRmodbSvr() {
     Shutdown();
-    asyncPool_.reset();
     accountWork_.reset();
     accountSession_.reset();
     gate_.reset();
 }
 
 void TRmodbSvr::WaitForRequestsInFlight() {
-    std::unique_lock<std::mutex> lock(inflightMutex_);
-    inflightDone_.wait(lock, [this] { return inflight_ == 0; });
+    for (int n = inflight_.load(); n != 0; n = inflight_.load()) inflight_.wait(n);
 }
 
 void TRmodbSvr::WaitForWorkOfClosedConnections() {
@@ -105,14 +103,17 @@ bool TRmodbSvr::OnCheckLogin(const std::shared_ptr<svc::Connection>& conn, const
         return false;
     }
     const std::string account = rd::Utf8FromAnsi(login.account);
-    if (!gate_) {
-        auto db = data_.Database();
-        if (!db) return false;
-        gate_ = db->OpenSession();
+    {
+        std::lock_guard lock(gateMutex_);
+        if (!gate_) {
+            auto db = data_.Database();
+            if (!db) return false;
+            gate_ = db->OpenSession();
+        }
+        // A read only: it goes on while another client's batch holds the
+        // write lock. The record of the login is written behind the reply.
+        if (!data_.CheckLogin(*gate_, account, rd::Utf8FromAnsi(login.passwordHex))) return false;
     }
-    // A read only: it goes on while another client's batch holds the write
-    // lock. The record of the login is written behind the reply.
-    if (!data_.CheckLogin(*gate_, account, rd::Utf8FromAnsi(login.passwordHex))) return false;
     const std::string peer = conn->PeerIP();
     PostAccountWork([this, account, peer](tsql::Session& s) { data_.RecordLogin(s, account, peer); });
     // Named after the record is queued: a log-off of this connection can
@@ -180,15 +181,17 @@ std::string TRmodbSvr::Request::Text() const {
 void TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body) {
     // Nothing the client sends after its close is run.
     if (rd::GetInt32BE(body.data()) == rd::kCmdCloseConnection) conn->EndRequests();
-    {
-        std::lock_guard<std::mutex> lock(inflightMutex_);
-        ++inflight_;
-    }
-    conn->Requests().Post(*asyncPool_, [this, conn, body = std::move(body)] {
-        RunRequest(*conn, body);
-        std::lock_guard<std::mutex> lock(inflightMutex_);
-        if (--inflight_ == 0) inflightDone_.notify_all();
-    });
+    // Run here, on the loop thread that read it: the connection's next
+    // frame is read only after this one is answered, and the other loop
+    // threads serve the other connections meanwhile.
+    ++inflight_;
+    struct Done {
+        std::atomic<int>& inflight;
+        ~Done() {
+            if (--inflight == 0) inflight.notify_all();
+        }
+    } done{inflight_};
+    RunRequest(*conn, body);
 }
 
 void TRmodbSvr::RunRequest(svc::Connection& conn, const std::string& body) {

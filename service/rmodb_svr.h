@@ -2,12 +2,13 @@
 // TRmodbSvr: the service's server: login gate, command dispatcher, id
 // generator, message relay and file commands.
 //
-// Threads: the transport's worker reads the frames and checks logins (a
-// read on a session of its own); every request runs on the task pool, the
-// requests of one connection one after the other on its strand, each on a
-// pool entry of its own, so that a long statement of one client holds up
-// no other. The login record and the log-off are written by one thread of
-// their own, in the order they happened.
+// Threads: the transport's loop threads read the frames, check logins (a
+// read on a session of its own) and run each request on the thread that
+// read it, on a pool entry of its own: the requests of one connection one
+// after the other, those of different connections side by side, so that a
+// long statement of one client holds up no other. The login record and the
+// log-off are written by one thread of their own, in the order they
+// happened.
 #include "center_server.h"
 #include "db_pool.h"
 #include "file_store.h"
@@ -16,7 +17,6 @@
 #include "task_pool.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,11 +106,9 @@ private:
     std::unique_ptr<TDbPoolsMM> pools_;
     std::mutex Flock;
     std::map<std::string, Tider> Fidlst;
-    std::mutex inflightMutex_;
-    std::condition_variable inflightDone_;
-    int inflight_ = 0;
-    std::unique_ptr<svc::TaskPool> asyncPool_;
-    // Used by the worker alone: the account check of a login.
+    std::atomic<int> inflight_{0};
+    // The account check of a login, one at a time.
+    std::mutex gateMutex_;
     std::unique_ptr<tsql::Session> gate_;
     // Used by the account thread alone.
     std::unique_ptr<tsql::Session> accountSession_;

@@ -48,37 +48,4 @@ void TaskPool::Run() {
     }
 }
 
-void Strand::Post(TaskPool& pool, std::function<void()> task) {
-    {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        state_->queue.push_back(std::move(task));
-        if (state_->running) return;
-        state_->running = true;
-    }
-    pool.Post([state = state_, &pool] { RunNext(state, pool); });
-}
-
-void Strand::RunNext(const std::shared_ptr<State>& state, TaskPool& pool) {
-    std::function<void()> task;
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        task = std::move(state->queue.front());
-        state->queue.pop_front();
-    }
-    try {
-        task();
-    } catch (...) {
-    }
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (state->queue.empty()) {
-            state->running = false;
-            return;
-        }
-    }
-    // The next one goes to the back of the pool's queue, so that one busy
-    // connection does not keep a thread from the others.
-    pool.Post([state, &pool] { RunNext(state, pool); });
-}
-
 }  // namespace svc

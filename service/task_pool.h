@@ -1,6 +1,6 @@
 #pragma once
-// A fixed set of threads that run queued tasks: the pooled commands run here
-// so that long queries of several clients proceed side by side.
+// A fixed set of threads that run queued tasks in the order posted (with
+// one thread: one after the other).
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -30,24 +30,6 @@ private:
     unsigned running_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
-};
-
-// Runs the tasks posted to it one after the other, in the order posted, on
-// the threads of a pool: the requests of one connection are answered in the
-// order they arrived while other connections' requests run beside them.
-class Strand {
-public:
-    Strand() : state_(std::make_shared<State>()) {}
-    void Post(TaskPool& pool, std::function<void()> task);
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::deque<std::function<void()>> queue;
-        bool running = false;
-    };
-    static void RunNext(const std::shared_ptr<State>& state, TaskPool& pool);
-    std::shared_ptr<State> state_;
 };
 
 }  // namespace svc

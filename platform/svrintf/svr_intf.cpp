@@ -1,6 +1,8 @@
-// One asio io_context is the library's loop. Sockets are opened, read and
-// closed only on the loop thread, so the callbacks come strictly one at a
-// time. Sends may start on the caller's thread: when nothing of that socket
+// One asio io_context is the library's loop, run by one thread or by
+// several. Each socket's work (opening, reading, writing from the loop,
+// closing) runs on that socket's strand, so the callbacks of one socket come
+// strictly one at a time and in order, while several sockets are served side
+// by side when more threads run the loop. Sends may start on the caller's thread: when nothing of that socket
 // is queued on the loop, the bytes go straight to the descriptor (a kernel
 // call that is safe beside the loop's reads), which saves a thread hop per
 // request and per reply; what cannot go at once is queued on the loop.
@@ -48,9 +50,12 @@ struct PendingSend {
     std::function<void(bool)> done;
 };
 
+using Strand = asio::strand<asio::io_context::executor_type>;
+
 struct Session {
-    explicit Session(int32_t h, asio::io_context& ctx) : handle(h), socket(ctx) {}
+    explicit Session(int32_t h, asio::io_context& ctx) : handle(h), strand(asio::make_strand(ctx)), socket(strand) {}
     int32_t handle;
+    Strand strand;
     tcp::socket socket;
     // Held around every direct send and around closing the descriptor, so a
     // direct send never writes to a descriptor number that was reused.
@@ -72,13 +77,14 @@ using SessionPtr = std::shared_ptr<Session>;
 class Library {
 public:
     int32_t Init(int32_t port);
-    int32_t Run();
+    int32_t Run(int32_t threads);
     int32_t Uninit();
     SessionPtr NewOutgoing();
     SessionPtr Find(int32_t handle);
-    // Posts work to the loop; false when there is no loop to run it.
-    bool Post(std::function<void()> work);
-    bool OnLoopThread();
+    // Posts work to the socket's strand; false when there is no loop to run
+    // it.
+    bool Post(const SessionPtr& s, std::function<void()> work);
+    static bool OnLoopThread();
 
     void StartRead(const SessionPtr& s);
     void ReportClosed(const SessionPtr& s);
@@ -88,7 +94,8 @@ public:
 private:
     asio::io_context& EnsureContextLocked();
     void StartAccept();
-    void OnAccepted(tcp::socket socket);
+    void OnAccepted(const SessionPtr& s, const tcp::endpoint& peer);
+    static void RunLoop(asio::io_context& ctx);
     void WriteNext(const SessionPtr& s);
     void Forget(int32_t handle);
 
@@ -103,8 +110,12 @@ private:
     int32_t nextHandle_ = 1;
     bool running_ = false;
     bool stopRequested_ = false;
-    std::thread::id loopThread_;
+    // The threads running the loop: a connect or a synchronous send that
+    // waits for the loop must not be made from one of them.
+    static thread_local bool onLoop_;
 };
+
+thread_local bool Library::onLoop_ = false;
 
 // Never destroyed: owners may still close their sockets while the program's
 // statics are torn down.
@@ -164,7 +175,9 @@ void SetNoDelay(tcp::socket& socket) {
 
 asio::io_context& Library::EnsureContextLocked() {
     if (!ctx_) {
-        ctx_ = std::make_unique<asio::io_context>(1);
+        // No hint of one thread: with it, a thread busy in a long callback
+        // would not hand the waiting for events on to an idle one.
+        ctx_ = std::make_unique<asio::io_context>();
         work_.emplace(asio::make_work_guard(*ctx_));
     }
     return *ctx_;
@@ -195,7 +208,20 @@ void Library::StartAccept() {
     acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (!ec) {
-            OnAccepted(std::move(socket));
+            SetNoDelay(socket);
+            asio::error_code peerError;
+            tcp::endpoint peer = socket.remote_endpoint(peerError);
+            if (!peerError) {
+                SessionPtr s;
+                {
+                    std::lock_guard lock(mu_);
+                    s = std::make_shared<Session>(nextHandle_++, *ctx_);
+                }
+                s->socket.assign(peer.protocol(), socket.release(), peerError);
+                // The rest on the socket's strand: a close asked for by the
+                // owner from another thread queues behind it.
+                if (!peerError) asio::post(s->strand, [this, s, peer] { OnAccepted(s, peer); });
+            }
             StartAccept();
             return;
         }
@@ -206,21 +232,11 @@ void Library::StartAccept() {
     });
 }
 
-void Library::OnAccepted(tcp::socket socket) {
-    SetNoDelay(socket);
-    asio::error_code ec;
-    tcp::endpoint peer = socket.remote_endpoint(ec);
-    if (ec) return;
-    SessionPtr s;
-    {
-        std::lock_guard lock(mu_);
-        s = std::make_shared<Session>(nextHandle_++, *ctx_);
-    }
+void Library::OnAccepted(const SessionPtr& s, const tcp::endpoint& peer) {
     {
         std::unique_lock table(tableMu_);
         sessions_[s->handle] = s;
     }
-    s->socket = std::move(socket);
     void* conn = nullptr;
     int32_t want = 0;
     if (auto onAccept = g_onAccept.load()) {
@@ -319,35 +335,42 @@ SessionPtr Library::Find(int32_t handle) {
     return it == sessions_.end() ? nullptr : it->second;
 }
 
-bool Library::Post(std::function<void()> work) {
+bool Library::Post(const SessionPtr& s, std::function<void()> work) {
     std::lock_guard lock(mu_);
     if (!ctx_ || stopRequested_) return false;
-    asio::post(*ctx_, std::move(work));
+    asio::post(s->strand, std::move(work));
     return true;
 }
 
 bool Library::OnLoopThread() {
-    std::lock_guard lock(mu_);
-    return running_ && loopThread_ == std::this_thread::get_id();
+    return onLoop_;
 }
 
-int32_t Library::Run() {
+void Library::RunLoop(asio::io_context& ctx) {
+    onLoop_ = true;
+    for (;;) {
+        try {
+            ctx.run();
+            break;
+        } catch (...) {
+            // An owner's callback threw; the loop serves everybody else.
+        }
+    }
+    onLoop_ = false;
+}
+
+int32_t Library::Run(int32_t threads) {
     asio::io_context* ctx;
     {
         std::lock_guard lock(mu_);
         if (running_ || stopRequested_) return 0;
         ctx = &EnsureContextLocked();
         running_ = true;
-        loopThread_ = std::this_thread::get_id();
     }
-    for (;;) {
-        try {
-            ctx->run();
-            break;
-        } catch (...) {
-            // An owner's callback threw; the loop serves everybody else.
-        }
-    }
+    std::vector<std::thread> helpers;
+    for (int32_t i = 1; i < threads; ++i) helpers.emplace_back([ctx] { RunLoop(*ctx); });
+    RunLoop(*ctx);
+    for (auto& helper : helpers) helper.join();
     std::lock_guard lock(mu_);
     running_ = false;
     return 1;
@@ -382,10 +405,10 @@ int32_t Library::Uninit() {
 
 // Runs work on the loop and waits for it to report; false when the loop is
 // gone or drops the work unrun.
-bool RunOnLoopAndWait(const std::function<void(std::shared_ptr<std::promise<bool>>)>& work) {
+bool RunOnLoopAndWait(const SessionPtr& s, const std::function<void(std::shared_ptr<std::promise<bool>>)>& work) {
     auto promise = std::make_shared<std::promise<bool>>();
     std::future<bool> result = promise->get_future();
-    if (!Lib().Post([work, promise]() mutable { work(std::move(promise)); })) return false;
+    if (!Lib().Post(s, [work, promise]() mutable { work(std::move(promise)); })) return false;
     try {
         return result.get();
     } catch (const std::future_error&) {
@@ -432,7 +455,10 @@ int32_t Asio_init(int32_t port) {
     return Lib().Init(port);
 }
 int32_t Asio_SvrRun(void) {
-    return Lib().Run();
+    return Lib().Run(1);
+}
+int32_t Asio_SvrRunThreads(int32_t threads) {
+    return Lib().Run(threads < 1 ? 1 : threads);
 }
 int32_t Asio_Uninit(void) {
     return Lib().Uninit();
@@ -446,7 +472,7 @@ int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_
     if (s->queued == 0 && SendDirect(*s, buffer, static_cast<std::size_t>(len), done, false) == DirectResult::Sent) {
         // Everything went: only the send-done remains, and it belongs on the loop.
         ++s->queued;
-        bool posted = Lib().Post([s, userData] {
+        bool posted = Lib().Post(s, [s, userData] {
             --s->queued;
             if (auto onSendDone = g_onSendDone.load()) onSendDone(s->conn, userData);
         });
@@ -456,7 +482,7 @@ int32_t Asio_senddata(void* userData, int32_t socket, const char* buffer, int32_
     // The rest (all of it, or what the descriptor did not take) goes from
     // the loop; a failed descriptor reports there as a failed send.
     ++s->queued;
-    bool posted = Lib().Post([s, userData, buffer, len, done] {
+    bool posted = Lib().Post(s, [s, userData, buffer, len, done] {
         Lib().QueueSend(s, PendingSend{buffer + done, static_cast<std::size_t>(len) - done, userData, {}});
     });
     if (!posted) --s->queued;
@@ -485,7 +511,7 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
     auto endpoint = ResolveEndpoint(ip, port);
     // The connect completes on the loop, which the caller must not be.
     if (!s || !endpoint || Lib().OnLoopThread()) return 0;
-    bool connected = RunOnLoopAndWait([s, ep = *endpoint, userPtr](std::shared_ptr<std::promise<bool>> promise) {
+    bool connected = RunOnLoopAndWait(s, [s, ep = *endpoint, userPtr](std::shared_ptr<std::promise<bool>> promise) {
         if (s->connected || s->closeReported) {
             promise->set_value(false);
             return;
@@ -520,7 +546,7 @@ int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len) {
     }
     if (Lib().OnLoopThread()) return 0;  // queued bytes would have to go first, and only this thread sends them
     ++s->queued;
-    bool sent = RunOnLoopAndWait([s, buffer, len](std::shared_ptr<std::promise<bool>> promise) {
+    bool sent = RunOnLoopAndWait(s, [s, buffer, len](std::shared_ptr<std::promise<bool>> promise) {
         if (!s->connected || s->closeReported) {
             --s->queued;
             promise->set_value(false);
@@ -535,7 +561,7 @@ int32_t Asio_Client_senddata(int32_t socket, const char* buffer, int32_t len) {
 int32_t Asio_Client_DisConn(int32_t socket) {
     SessionPtr s = Lib().Find(socket);
     if (!s) return 0;
-    return Lib().Post([s] { Lib().Close(s); }) ? 1 : 0;
+    return Lib().Post(s, [s] { Lib().Close(s); }) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -1,8 +1,9 @@
 #pragma once
 // The transport core, one per process: it receives every callback of the
-// socket library, keeps the accepted connections, lets one worker hand each
-// complete unit to the owner's handler, closes silent connections and frees
-// closed ones once nothing of theirs is in flight.
+// socket library, keeps the accepted connections, hands each complete unit
+// to the owner's handler (from one worker, or on the loop's threads),
+// closes silent connections and frees closed ones once nothing of theirs is
+// in flight.
 #include "remotedata/transport/asio_client.h"
 #include "remotedata/transport/tick_clock.h"
 
@@ -73,11 +74,17 @@ public:
 
     // With true, each complete unit goes to the handler on the library's
     // loop thread the moment its last byte arrives, instead of waking the
-    // worker (which then only sweeps). For owners whose handler never
-    // blocks: it holds up every connection while it runs. Set before
-    // StartSvr.
+    // worker (which then only sweeps). With one loop thread the handler
+    // holds up every connection while it runs; with several (below) only
+    // its own. Set before StartSvr.
     void SetUnitsOnLoop(bool onLoop) { unitsOnLoop_ = onLoop; }
     bool UnitsOnLoop() const { return unitsOnLoop_; }
+    // Threads that run the library's loop (at least 1, the default). With
+    // more, the connections are served side by side: the callbacks of one
+    // connection still come one at a time and in order. Set before
+    // StartSvr.
+    void SetLoopThreads(int threads) { loopThreads_ = threads < 1 ? 1 : threads; }
+    int LoopThreads() const { return loopThreads_; }
 
     // One pass of the worker over the accepted connections, then the sweep.
     void WorkPass();
@@ -134,6 +141,7 @@ private:
     bool listening_ = false;
     uint64_t serial_ = 0;
     bool unitsOnLoop_ = false;
+    int loopThreads_ = 1;
     std::mutex workMutex_;
     std::condition_variable workReady_;
     // A unit is ready; the worker sleeps. The loop takes the mutex and
