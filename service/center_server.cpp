@@ -35,7 +35,7 @@ std::unique_ptr<TBaseSocketServer> TCenterServer::OpenCore(unsigned short port, 
     auto core = std::make_unique<TBaseSocketServer>(timing);
     core->SetMaxUnitLength(kMaxFrameBody);
     core->SetUnitsOnLoop(true);
-    core->SetLoopThreads(static_cast<int>(requestThreads_));
+    core->SetLoops(static_cast<int>(requestLoops_));
     core->FOnCaseData = [this](TAsioClient* client, int32_t want) { OnCaseData(client, want); };
     core->OnClosed = [this](const std::shared_ptr<svc::Connection>& conn) { OnDisConn(conn); };
     if (!core->Open(port)) return nullptr;

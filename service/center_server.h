@@ -26,11 +26,11 @@ public:
 
     TBaseSocketServer* Socket() const { return socket_.get(); }
 
-    // Threads that read the connections' frames and run their requests (set
-    // before Listen): each request runs on the thread that read it, so a
-    // short one is answered without a hand-off, and a long one holds up only
-    // its own connection while the other threads serve the rest.
-    void SetRequestThreads(unsigned threads) { requestThreads_ = threads == 0 ? 1 : threads; }
+    // Event loops that read the connections' frames and run their requests
+    // (set before Listen): each request runs on the loop thread that read
+    // it, so a short one is answered without a hand-off; while a long one
+    // runs, its loop gets a helper thread for the other connections.
+    void SetRequestLoops(unsigned loops) { requestLoops_ = loops == 0 ? 1 : loops; }
 
     // One step of a connection's state machine; the transport calls it on
     // the connection's loop callback whenever the bytes the connection
@@ -64,7 +64,7 @@ private:
 
     std::unique_ptr<TBaseSocketServer> socket_;
     std::atomic<bool> stopping_{false};
-    unsigned requestThreads_ = 1;
+    unsigned requestLoops_ = 1;
     // Shared by each step in progress, so that a stop can wait for them.
     std::shared_mutex stepMutex_;
 };

@@ -61,11 +61,12 @@ std::string WithBlobLiteral(const std::string& sql, const std::string& blob) {
 }  // namespace
 
 TRmodbSvr::TRmodbSvr(TDataModel& dataModel, svc::ServiceLog& log, std::filesystem::path programFolder,
-                     unsigned poolThreads)
+                     unsigned requestLoops)
     : data_(dataModel), log_(log), files_(std::move(programFolder)) {
     pools_ = std::make_unique<TDbPoolsMM>([this] { return data_.Database(); });
-    if (poolThreads == 0) poolThreads = std::max(8u, 2 * std::thread::hardware_concurrency());
-    SetRequestThreads(poolThreads);
+    // One loop per core: each serves its share of the connections.
+    if (requestLoops == 0) requestLoops = std::max(2u, std::thread::hardware_concurrency());
+    SetRequestLoops(requestLoops);
     accountWork_ = std::make_unique<svc::TaskPool>(1);
 }
 

@@ -37,7 +37,7 @@ struct Tider {
 class TRmodbSvr : public TCenterServer {
 public:
     TRmodbSvr(TDataModel& dataModel, svc::ServiceLog& log, std::filesystem::path programFolder,
-              unsigned poolThreads = 0);
+              unsigned requestLoops = 0);
     ~TRmodbSvr() override;
 
     // Relay (pushes to other clients).

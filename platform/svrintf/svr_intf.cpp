@@ -1,11 +1,13 @@
-// One asio io_context is the library's loop, run by one thread or by
-// several. Each socket's work (opening, reading, writing from the loop,
+// The library's loop is one asio io_context on one thread, or several such
+// loops that share the sockets out among them (each socket stays on its
+// loop). Each socket's work (opening, reading, writing from the loop,
 // closing) runs on that socket's strand, so the callbacks of one socket come
-// strictly one at a time and in order, while several sockets are served side
-// by side when more threads run the loop. Sends may start on the caller's thread: when nothing of that socket
-// is queued on the loop, the bytes go straight to the descriptor (a kernel
-// call that is safe beside the loop's reads), which saves a thread hop per
-// request and per reply; what cannot go at once is queued on the loop.
+// strictly one at a time and in order, while the sockets of different loops
+// are served side by side. With several loops, one whose threads are all held
+// up in callbacks gets a helper thread until one of them is free again. Sends may start on the caller's thread: when
+// nothing of that socket is queued on the loop, the bytes go straight to the descriptor (a kernel call that is safe
+// beside the loop's reads), which saves a thread hop per request and per reply; what cannot go at once is queued on the
+// loop.
 #include "svr_intf.h"
 
 #include <asio.hpp>
@@ -13,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <memory>
@@ -36,6 +39,10 @@ constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr std::size_t kReadChunk = 64 * 1024;
 // A socket whose reads fill the whole chunk gets a larger one, up to this.
 constexpr std::size_t kLargestReadChunk = 1024 * 1024;
+// How often the monitor looks for loops held up in callbacks, and how often a
+// helper thread looks whether it is still needed.
+constexpr auto kMonitorEvery = std::chrono::milliseconds(2);
+constexpr auto kHelperRecheck = std::chrono::milliseconds(20);
 
 std::atomic<Asio_AcceptProc> g_onAccept{nullptr};
 std::atomic<Asio_DisconnectProc> g_onDisconnect{nullptr};
@@ -52,9 +59,28 @@ struct PendingSend {
 
 using Strand = asio::strand<asio::io_context::executor_type>;
 
+// One event loop: an io_context run by one thread, and by helper threads
+// while all of its threads are held up in callbacks.
+struct Loop {
+    Loop() : work(asio::make_work_guard(ctx)) {}
+    asio::io_context ctx;
+    WorkGuard work;
+    // Threads running the loop, and how many of them are inside a receive
+    // callback (where the owner may do long work).
+    std::atomic<int> runners{0};
+    std::atomic<int> inCallback{0};
+    // Counts the receive callbacks begun.
+    std::atomic<uint64_t> callbacks{0};
+    // What the monitor saw at its last check (monitor only).
+    bool wasHeld = false;
+    uint64_t callbacksSeen = 0;
+    bool HeldUp() const { return runners > 0 && inCallback >= runners; }
+};
+
 struct Session {
-    explicit Session(int32_t h, asio::io_context& ctx) : handle(h), strand(asio::make_strand(ctx)), socket(strand) {}
+    explicit Session(int32_t h, Loop& l) : handle(h), loop(&l), strand(asio::make_strand(l.ctx)), socket(strand) {}
     int32_t handle;
+    Loop* loop;
     Strand strand;
     tcp::socket socket;
     // Held around every direct send and around closing the descriptor, so a
@@ -77,7 +103,9 @@ using SessionPtr = std::shared_ptr<Session>;
 class Library {
 public:
     int32_t Init(int32_t port);
-    int32_t Run(int32_t threads);
+    // `loops` loops, each on a thread of its own; with more than one, a loop
+    // whose threads are all held up in callbacks gets a helper thread.
+    int32_t Run(int32_t loops);
     int32_t Uninit();
     SessionPtr NewOutgoing();
     SessionPtr Find(int32_t handle);
@@ -92,10 +120,16 @@ public:
     void QueueSend(const SessionPtr& s, PendingSend send);
 
 private:
-    asio::io_context& EnsureContextLocked();
+    Loop& EnsureLoopsLocked(std::size_t count = 1);
+    // The loop of the next new socket: each in turn.
+    Loop& NextLoopLocked();
     void StartAccept();
     void OnAccepted(const SessionPtr& s, const tcp::endpoint& peer);
-    static void RunLoop(asio::io_context& ctx);
+    static void RunLoop(Loop& loop);
+    static void RunHelper(Loop& loop);
+    // Joins the helpers that have ended (all of them with `all`).
+    void JoinHelpers(std::unique_lock<std::mutex>& lock, bool all);
+    void Monitor();
     void WriteNext(const SessionPtr& s);
     void Forget(int32_t handle);
 
@@ -103,13 +137,20 @@ private:
     // Guards the socket table alone: every send looks its socket up, so
     // senders of different sockets only ever share it for reading.
     std::shared_mutex tableMu_;
-    std::unique_ptr<asio::io_context> ctx_;
-    std::optional<WorkGuard> work_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::size_t nextLoop_ = 0;
     std::unique_ptr<tcp::acceptor> acceptor_;
     std::unordered_map<int32_t, SessionPtr> sessions_;
     int32_t nextHandle_ = 1;
     bool running_ = false;
     bool stopRequested_ = false;
+    // The monitor's wake-up, and the helper threads it started.
+    std::condition_variable monitorWake_;
+    struct Helper {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Helper> helpers_;
     // The threads running the loop: a connect or a synchronous send that
     // waits for the loop must not be made from one of them.
     static thread_local bool onLoop_;
@@ -173,20 +214,20 @@ void SetNoDelay(tcp::socket& socket) {
     socket.set_option(tcp::no_delay(true), ec);
 }
 
-asio::io_context& Library::EnsureContextLocked() {
-    if (!ctx_) {
-        // No hint of one thread: with it, a thread busy in a long callback
-        // would not hand the waiting for events on to an idle one.
-        ctx_ = std::make_unique<asio::io_context>();
-        work_.emplace(asio::make_work_guard(*ctx_));
-    }
-    return *ctx_;
+Loop& Library::EnsureLoopsLocked(std::size_t count) {
+    while (loops_.size() < count) loops_.push_back(std::make_unique<Loop>());
+    return *loops_.front();
+}
+
+Loop& Library::NextLoopLocked() {
+    EnsureLoopsLocked();
+    return *loops_[nextLoop_++ % loops_.size()];
 }
 
 int32_t Library::Init(int32_t port) {
     std::lock_guard lock(mu_);
     stopRequested_ = false;
-    asio::io_context& ctx = EnsureContextLocked();
+    asio::io_context& ctx = EnsureLoopsLocked().ctx;
     if (port <= 0 || acceptor_) return 1;
     try {
         auto acceptor = std::make_unique<tcp::acceptor>(ctx);
@@ -215,7 +256,7 @@ void Library::StartAccept() {
                 SessionPtr s;
                 {
                     std::lock_guard lock(mu_);
-                    s = std::make_shared<Session>(nextHandle_++, *ctx_);
+                    s = std::make_shared<Session>(nextHandle_++, NextLoopLocked());
                 }
                 s->socket.assign(peer.protocol(), socket.release(), peerError);
                 // The rest on the socket's strand: a close asked for by the
@@ -227,7 +268,7 @@ void Library::StartAccept() {
         }
         // Out of descriptors and the like: try again a little later instead
         // of spinning the loop that serves the open connections.
-        auto pause = std::make_shared<asio::steady_timer>(*ctx_, std::chrono::milliseconds(100));
+        auto pause = std::make_shared<asio::steady_timer>(acceptor_->get_executor(), std::chrono::milliseconds(100));
         pause->async_wait([this, pause](const asio::error_code&) { StartAccept(); });
     });
 }
@@ -260,7 +301,15 @@ void Library::StartRead(const SessionPtr& s) {
             ReportClosed(s);
             return;
         }
-        if (auto onReceive = g_onReceive.load()) onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
+        if (auto onReceive = g_onReceive.load()) {
+            ++s->loop->inCallback;
+            ++s->loop->callbacks;
+            struct Left {
+                Loop& loop;
+                ~Left() { --loop.inCallback; }
+            } left{*s->loop};
+            onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
+        }
         // A large transfer is read in fewer, larger pieces.
         if (n == s->readBuffer.size() && n < kLargestReadChunk) s->readBuffer.resize(n * 4);
         if (!s->closeReported && s->socket.is_open()) StartRead(s);
@@ -322,7 +371,7 @@ SessionPtr Library::NewOutgoing() {
     SessionPtr s;
     {
         std::lock_guard lock(mu_);
-        s = std::make_shared<Session>(nextHandle_++, EnsureContextLocked());
+        s = std::make_shared<Session>(nextHandle_++, NextLoopLocked());
     }
     std::unique_lock table(tableMu_);
     sessions_[s->handle] = s;
@@ -337,7 +386,7 @@ SessionPtr Library::Find(int32_t handle) {
 
 bool Library::Post(const SessionPtr& s, std::function<void()> work) {
     std::lock_guard lock(mu_);
-    if (!ctx_ || stopRequested_) return false;
+    if (loops_.empty() || stopRequested_) return false;
     asio::post(s->strand, std::move(work));
     return true;
 }
@@ -346,49 +395,111 @@ bool Library::OnLoopThread() {
     return onLoop_;
 }
 
-void Library::RunLoop(asio::io_context& ctx) {
+void Library::RunLoop(Loop& loop) {
     onLoop_ = true;
+    ++loop.runners;
     for (;;) {
         try {
-            ctx.run();
+            loop.ctx.run();
             break;
         } catch (...) {
             // An owner's callback threw; the loop serves everybody else.
         }
     }
+    --loop.runners;
     onLoop_ = false;
 }
 
-int32_t Library::Run(int32_t threads) {
-    asio::io_context* ctx;
+void Library::RunHelper(Loop& loop) {
+    onLoop_ = true;
+    ++loop.runners;
+    // Until another thread of the loop is free again.
+    while (!loop.ctx.stopped() && loop.runners - loop.inCallback < 2) {
+        try {
+            loop.ctx.run_one_for(kHelperRecheck);
+        } catch (...) {
+        }
+    }
+    --loop.runners;
+    onLoop_ = false;
+}
+
+// A loop whose threads are all inside the same callbacks on two checks in a
+// row gets one more thread: a connection whose owner does long work in its callback
+// holds up the other connections of its loop for a moment at most.
+void Library::Monitor() {
+    std::unique_lock lock(mu_);
+    while (!stopRequested_) {
+        monitorWake_.wait_for(lock, kMonitorEvery);
+        for (auto& loop : loops_) {
+            // Held up on two checks with no callback begun in between: the
+            // same callbacks have run all the while.
+            const bool held = loop->HeldUp();
+            const uint64_t begun = loop->callbacks;
+            const bool stuck = held && loop->wasHeld && begun == loop->callbacksSeen;
+            loop->wasHeld = held;
+            loop->callbacksSeen = begun;
+            if (!stuck || stopRequested_) continue;
+            loop->wasHeld = false;
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            helpers_.push_back({std::thread([l = loop.get(), done] {
+                                    RunHelper(*l);
+                                    *done = true;
+                                }),
+                                done});
+        }
+        JoinHelpers(lock, false);
+    }
+}
+
+void Library::JoinHelpers(std::unique_lock<std::mutex>& lock, bool all) {
+    std::vector<Helper> ended;
+    for (auto it = helpers_.begin(); it != helpers_.end();) {
+        if (all || *it->done) {
+            ended.push_back(std::move(*it));
+            it = helpers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    lock.unlock();
+    for (auto& helper : ended) helper.thread.join();
+    lock.lock();
+}
+
+int32_t Library::Run(int32_t loops) {
+    std::vector<Loop*> own;
     {
         std::lock_guard lock(mu_);
         if (running_ || stopRequested_) return 0;
-        ctx = &EnsureContextLocked();
+        EnsureLoopsLocked(static_cast<std::size_t>(loops));
+        for (auto& loop : loops_) own.push_back(loop.get());
         running_ = true;
     }
-    std::vector<std::thread> helpers;
-    for (int32_t i = 1; i < threads; ++i) helpers.emplace_back([ctx] { RunLoop(*ctx); });
-    RunLoop(*ctx);
-    for (auto& helper : helpers) helper.join();
-    std::lock_guard lock(mu_);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < own.size(); ++i) threads.emplace_back([l = own[i]] { RunLoop(*l); });
+    if (own.size() > 1) threads.emplace_back([this] { Monitor(); });
+    RunLoop(*own.front());
+    for (auto& thread : threads) thread.join();
+    std::unique_lock lock(mu_);
+    JoinHelpers(lock, true);
     running_ = false;
     return 1;
 }
 
 int32_t Library::Uninit() {
-    std::unique_ptr<asio::io_context> ctx;
+    std::vector<std::unique_ptr<Loop>> loops;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unordered_map<int32_t, SessionPtr> sessions;
     {
         std::lock_guard lock(mu_);
         stopRequested_ = true;
         if (running_) {
-            if (ctx_) ctx_->stop();
+            for (auto& loop : loops_) loop->ctx.stop();
+            monitorWake_.notify_all();
             return 1;
         }
-        work_.reset();
-        ctx = std::move(ctx_);
+        loops.swap(loops_);
         acceptor = std::move(acceptor_);
         std::unique_lock table(tableMu_);
         sessions.swap(sessions_);
@@ -397,9 +508,10 @@ int32_t Library::Uninit() {
     if (acceptor) acceptor->close(ec);
     for (auto& [handle, s] : sessions) CloseSocket(*s);
     sessions.clear();
-    // Destroying the loop drops the handlers that never ran; waiting callers
-    // see their promise broken and report failure.
-    ctx.reset();
+    // Destroying the loops drops the handlers that never ran; waiting
+    // callers see their promise broken and report failure.
+    for (auto& loop : loops) loop->work.reset();
+    loops.clear();
     return 1;
 }
 
@@ -457,8 +569,8 @@ int32_t Asio_init(int32_t port) {
 int32_t Asio_SvrRun(void) {
     return Lib().Run(1);
 }
-int32_t Asio_SvrRunThreads(int32_t threads) {
-    return Lib().Run(threads < 1 ? 1 : threads);
+int32_t Asio_SvrRunLoops(int32_t loops) {
+    return Lib().Run(loops < 1 ? 1 : loops);
 }
 int32_t Asio_Uninit(void) {
     return Lib().Uninit();

@@ -1,12 +1,12 @@
 #pragma once
-// The socket library: one event loop that accepts, connects, reads and sends.
-// Every callback is delivered on a thread that runs the loop. The callbacks
-// of one socket come one at a time and in order; with one loop thread
-// (Asio_SvrRun) that holds for all of them, with several
-// (Asio_SvrRunThreads) the sockets are served side by side, and one socket's
-// callback that takes long holds up only that socket. A buffer handed to Asio_senddata stays untouched until the
-// send-done callback reports its user data (also when the send failed or the socket was closed first, so the owner can
-// always release the buffer).
+// The socket library: one event loop that accepts, connects, reads and sends
+// (or several that share the sockets out). Every callback is delivered on a
+// thread that runs a loop. The callbacks of one socket come one at a time and
+// in order; with one loop (Asio_SvrRun) that holds for all of them, with
+// several (Asio_SvrRunLoops) the sockets are served side by side. A buffer
+// handed to Asio_senddata stays untouched until the send-done callback
+// reports its user data (also when the send failed or the socket was closed
+// first, so the owner can always release the buffer).
 #include <stdint.h>
 
 #if defined(_WIN32)
@@ -37,9 +37,12 @@ SVR_INTF_API int32_t Asio_init(int32_t port);
 // Runs the loop on the calling thread until Asio_Uninit; 0 when another
 // thread runs it already.
 SVR_INTF_API int32_t Asio_SvrRun(void);
-// The same, with `threads` threads running the loop: the calling one and
-// threads - 1 of the library's own, all ended before it returns.
-SVR_INTF_API int32_t Asio_SvrRunThreads(int32_t threads);
+// The same with `loops` loops, the first on the calling thread, the others
+// on threads of the library's own, all ended before it returns. A loop
+// whose threads are all inside receive callbacks for a moment gets one more
+// thread, so an owner's long work in a callback holds up the other sockets
+// of its loop only briefly.
+SVR_INTF_API int32_t Asio_SvrRunLoops(int32_t loops);
 // Called from another thread while the loop runs: ends the loop. Called when
 // the loop does not run: closes every socket and frees the loop.
 SVR_INTF_API int32_t Asio_Uninit(void);

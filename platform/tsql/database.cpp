@@ -34,6 +34,11 @@ bool HasCatalog(sqlite3* db) {
 
 sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milliseconds busyTimeout,
                         ConnectionState* state) {
+    // SQLite counts every allocation under one process-wide lock unless told
+    // not to; the sessions of the service's threads would queue on it. Too
+    // late once SQLite has started (the setting then stays as it was).
+    static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noMemoryCount;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {

@@ -97,7 +97,7 @@ void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exi
     std::future<bool> ready = prepared.get_future();
     FmainThread = std::thread([this, &prepared] {
         prepared.set_value(Asio_init(Fport) == 1);
-        Asio_SvrRunThreads(loopThreads_);
+        Asio_SvrRunLoops(loops_);
         Asio_Uninit();
     });
     listening_ = ready.get() && Iport > 0;

@@ -74,17 +74,18 @@ public:
 
     // With true, each complete unit goes to the handler on the library's
     // loop thread the moment its last byte arrives, instead of waking the
-    // worker (which then only sweeps). With one loop thread the handler
-    // holds up every connection while it runs; with several (below) only
-    // its own. Set before StartSvr.
+    // worker (which then only sweeps). With one loop the handler holds up
+    // every connection while it runs; with several (below), the other
+    // connections of its loop for a moment at most. Set before StartSvr.
     void SetUnitsOnLoop(bool onLoop) { unitsOnLoop_ = onLoop; }
     bool UnitsOnLoop() const { return unitsOnLoop_; }
-    // Threads that run the library's loop (at least 1, the default). With
-    // more, the connections are served side by side: the callbacks of one
-    // connection still come one at a time and in order. Set before
+    // Event loops of the library (at least 1, the default), each on a thread
+    // of its own that serves its share of the connections; a loop held up
+    // in a long handler gets a helper thread for the time. The callbacks of
+    // one connection still come one at a time and in order. Set before
     // StartSvr.
-    void SetLoopThreads(int threads) { loopThreads_ = threads < 1 ? 1 : threads; }
-    int LoopThreads() const { return loopThreads_; }
+    void SetLoops(int loops) { loops_ = loops < 1 ? 1 : loops; }
+    int Loops() const { return loops_; }
 
     // One pass of the worker over the accepted connections, then the sweep.
     void WorkPass();
@@ -141,7 +142,7 @@ private:
     bool listening_ = false;
     uint64_t serial_ = 0;
     bool unitsOnLoop_ = false;
-    int loopThreads_ = 1;
+    int loops_ = 1;
     std::mutex workMutex_;
     std::condition_variable workReady_;
     // A unit is ready; the worker sleeps. The loop takes the mutex and
