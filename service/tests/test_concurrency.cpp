@@ -8,6 +8,11 @@
 #include "testing/test_client.h"
 #include "remotedata/text/text_codec.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using svctest::TestClient;
 
 namespace {
@@ -114,6 +119,95 @@ TEST_F(ConcurrencyTest, TwoClientsQueryOnTwoPoolEntriesSideBySide) {
     EXPECT_EQ(service_->Server()->DBPoolsMM().Size(), 2u);
     ASSERT_EQ(slow->Status(), 1);
     slow->ReadZipBlock();
+}
+
+TEST_F(ConcurrencyTest, ALongStatementHoldsUpNoOtherConnectionOfItsLoop) {
+    auto slow = LoggedIn("admin", "admin");
+    slow->Send(rd::TextFrame(rd::kCmdOpenDataSet,
+                             "select count(*) as n from Big a, Big b, Big c where a.ID + b.ID + c.ID = -1"));
+    ASSERT_TRUE(svctest::Eventually([&] { return RequestRuns(); }));
+    // More connections than the service has loops: at least one of them is
+    // served by the loop whose thread runs the long statement.
+    const unsigned others = std::max(2u, std::thread::hardware_concurrency()) + 1;
+    for (unsigned i = 0; i < others; ++i) {
+        auto quick = LoggedIn("bob", "pw");
+        auto rows = quick->Query("select ID from Big where ID < 3");
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rd::DecodeDataPacket(*rows).rows.size(), 3u);
+    }
+    EXPECT_FALSE(slow->HasUnread());
+    ASSERT_EQ(slow->Status(), 1);
+    slow->ReadZipBlock();
+}
+
+TEST_F(ConcurrencyTest, ManyQueriesInOneWriteAreAnsweredInTheOrderSent) {
+    auto c = LoggedIn("admin", "admin");
+    std::string frames;
+    for (int i = 0; i < 300; ++i)
+        frames += i % 3 == 2 ? rd::TextFrame(rd::kCmdExecSql, "insert into Sink(N) values(" + std::to_string(i) + ")")
+                             : rd::TextFrame(rd::kCmdOpenDataSet, "select " + std::to_string(i) + " as n");
+    c->Send(frames);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(c->Status(), 1) << i;
+        if (i % 3 == 2) continue;
+        auto packet = rd::DecodeDataPacket(c->ReadZipBlock());
+        ASSERT_EQ(packet.rows.size(), 1u);
+        EXPECT_EQ(packet.rows[0][0].ToInt64(), i);
+    }
+    EXPECT_EQ(Count("select count(*) from Sink"), 100);
+}
+
+TEST_F(ConcurrencyTest, ManyClientsAtOnceEachGetTheirOwnAnswers) {
+    constexpr int kClients = 32;
+    constexpr int kQueries = 20;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                TestClient client(Port());
+                if (client.Login("admin", "admin") != 1001) {
+                    ++wrong;
+                    return;
+                }
+                for (int q = 0; q < kQueries; ++q) {
+                    const int n = c * 1000 + q;
+                    auto rows = client.Query("select " + std::to_string(n) + " as n");
+                    if (!rows || rd::DecodeDataPacket(*rows).rows.at(0).at(0).ToInt64() != n) ++wrong;
+                }
+            } catch (const std::exception&) {
+                ++wrong;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+// A client that goes away in the middle of a request: the service finishes
+// or drops the request, forgets the connection, frees its pool entry and
+// serves the next client.
+TEST_F(ConcurrencyTest, AClientThatLeavesMidRequestLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string longQuery = rd::TextFrame(
+        rd::kCmdOpenDataSet, "select count(*) as n from Big a, Big b, Big c where a.ID + b.ID + c.ID = -1");
+    const Case cases[] = {
+        {"half a frame", longQuery.substr(0, longQuery.size() / 2)},
+        {"a long request", longQuery},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto leaving = LoggedIn("admin", "admin");
+        leaving->Send(c.bytes);
+        if (c.bytes == longQuery) ASSERT_TRUE(svctest::Eventually([&] { return RequestRuns(); }));
+        leaving.reset();
+        EXPECT_TRUE(svctest::Eventually([&] { return service_->Server()->Socket()->Connections().empty(); }));
+        EXPECT_TRUE(svctest::Eventually([&] { return !RequestRuns(); }));
+        auto next = LoggedIn("bob", "pw");
+        EXPECT_EQ(next->Exec("select 1"), 1);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -87,10 +88,14 @@ protected:
         ASSERT_EQ(Asio_init(port), 1);
         loop = std::thread([this] {
             loopId = std::this_thread::get_id();
-            Asio_SvrRun();
+            if (Loops() == 1)
+                Asio_SvrRun();
+            else
+                Asio_SvrRunLoops(Loops());
             Asio_Uninit();
         });
     }
+    virtual int32_t Loops() const { return 1; }
     void TearDown() override {
         Asio_Uninit();
         loop.join();
@@ -207,4 +212,99 @@ TEST_F(Library, ATrySendGoesAtOnceWithoutASendDoneAndNeverOvertakesQueuedBytes) 
     EXPECT_EQ(rec.sendDones, 1);  // the tries were not reported
 
     EXPECT_EQ(Asio_trysenddata(999999, "x", 1), -1);
+}
+
+namespace {
+
+// Accepted sockets numbered in the order they came; what each received.
+constexpr int kAccepted = 4;
+struct Slots {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int accepted = 0;
+    std::string received[kAccepted];
+    int index[kAccepted] = {0, 1, 2, 3};
+} g_slots;
+
+void OnAcceptNumbered(int32_t, const char*, int32_t, void** conn, int32_t* want) {
+    std::lock_guard lock(g_slots.mutex);
+    *conn = g_slots.accepted < kAccepted ? &g_slots.index[g_slots.accepted++] : nullptr;
+    *want = 1;
+}
+
+// The first accepted socket's callback does not return until every other
+// accepted socket has received its "ping": it stands for a long request.
+void OnReceiveHolding(const char* buffer, int32_t len, void* conn, int32_t) {
+    const int* slot = static_cast<const int*>(conn);
+    if (slot < g_slots.index || slot >= g_slots.index + kAccepted) return;  // an outgoing socket
+    std::unique_lock lock(g_slots.mutex);
+    g_slots.received[*slot].append(buffer, static_cast<std::size_t>(len));
+    g_slots.changed.notify_all();
+    if (*slot != 0) return;
+    g_slots.changed.wait_for(lock, std::chrono::seconds(20), [] {
+        for (int i = 1; i < kAccepted; ++i)
+            if (g_slots.received[i] != "ping") return false;
+        return true;
+    });
+}
+
+class SeveralLoops : public Library {
+protected:
+    int32_t Loops() const override { return 2; }
+};
+
+}  // namespace
+
+TEST_F(SeveralLoops, ACallbackThatTakesLongHoldsUpNoOtherSocket) {
+    Asio_SetCallback(ASIO_CB_ACCEPT, reinterpret_cast<void*>(&OnAcceptNumbered));
+    Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceiveHolding));
+    // Four sockets on two loops: the held one shares its loop with another.
+    int32_t handles[kAccepted] = {};
+    int tags[kAccepted] = {};
+    for (int i = 0; i < kAccepted; ++i) {
+        ASSERT_EQ(Asio_Client_init(&handles[i]), 1);
+        ASSERT_EQ(Asio_Client_conntosvr(handles[i], "127.0.0.1", port, &tags[i]), 1);
+        ASSERT_TRUE(WaitUntil([&] {
+            std::lock_guard lock(g_slots.mutex);
+            return g_slots.accepted == i + 1;
+        }));
+    }
+    EXPECT_EQ(Asio_Client_senddata(handles[0], "long", 4), 4);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(g_slots.mutex);
+        return g_slots.received[0] == "long";
+    }));
+    for (int i = 1; i < kAccepted; ++i) EXPECT_EQ(Asio_Client_senddata(handles[i], "ping", 4), 4);
+    // Every ping arrives while the first callback still waits for them.
+    std::unique_lock lock(g_slots.mutex);
+    EXPECT_TRUE(g_slots.changed.wait_for(lock, std::chrono::seconds(10), [] {
+        for (int i = 1; i < kAccepted; ++i)
+            if (g_slots.received[i] != "ping") return false;
+        return true;
+    }));
+}
+
+TEST_F(SeveralLoops, TheBytesOfOneSocketArriveInTheOrderSent) {
+    Asio_SetCallback(ASIO_CB_ACCEPT, reinterpret_cast<void*>(&OnAcceptNumbered));
+    Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceiveHolding));
+    {
+        std::lock_guard lock(g_slots.mutex);
+        g_slots.accepted = 1;  // the first slot is the held one: skip it
+        for (auto& r : g_slots.received) r.clear();
+    }
+    int32_t handle = 0;
+    int tag = 0;
+    ASSERT_EQ(Asio_Client_init(&handle), 1);
+    ASSERT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &tag), 1);
+    std::string sent;
+    for (int i = 0; i < 2000; ++i) {
+        std::string piece = std::to_string(i) + ",";
+        sent += piece;
+        ASSERT_EQ(Asio_Client_senddata(handle, piece.data(), static_cast<int32_t>(piece.size())),
+                  static_cast<int32_t>(piece.size()));
+    }
+    std::unique_lock lock(g_slots.mutex);
+    ASSERT_TRUE(g_slots.changed.wait_for(lock, std::chrono::seconds(10),
+                                         [&] { return g_slots.received[1].size() >= sent.size(); }));
+    EXPECT_EQ(g_slots.received[1], sent);
 }
