@@ -16,7 +16,10 @@ Reply& Reply::Text(std::string_view utf8) {
 }
 
 Reply& Reply::ZipBlock(std::string_view content) {
-    rd::WriteZippedBlock(writer_, content);
+    // A short result (a point query's) is stored in its zlib stream: making
+    // the compressor's tables takes longer than the rest of such a query, for
+    // a few hundred bytes saved.
+    rd::WriteZippedBlock(writer_, content, content.size() < kStoreBelow ? 0 : rd::CompressionLevel());
     return *this;
 }
 

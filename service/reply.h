@@ -14,8 +14,10 @@ public:
     Reply& Int32(std::int32_t v);
     // Text element in the ANSI code page; `utf8` is converted.
     Reply& Text(std::string_view utf8);
-    // Zipped block of `content` (compressed here); empty content is N = 0.
+    // Zipped block of `content` (compressed here unless shorter than
+    // kStoreBelow); empty content is N = 0.
     Reply& ZipBlock(std::string_view content);
+    static constexpr std::size_t kStoreBelow = 1024;
     // An error reply: -1 and the message.
     static Reply Failure(std::string_view message);
     static Reply Status(std::int32_t v) { return Reply().Int32(v); }

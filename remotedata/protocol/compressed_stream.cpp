@@ -136,9 +136,10 @@ int CompressionLevel() {
     return g_level;
 }
 
-void AppendCompressed(std::string& out, std::string_view content) {
+namespace {
+
+void AppendAtLevel(std::string& out, std::string_view content, int level) {
     if (content.empty()) return;
-    const int level = g_level;
     const std::size_t start = out.size();
     const std::size_t bound = ZlibBound(level, content.size());
     PutUInt64LE(out, content.size());
@@ -151,11 +152,21 @@ void AppendCompressed(std::string& out, std::string_view content) {
     out.resize(start + kHeaderSize + written);
 }
 
+}  // namespace
+
+void AppendCompressed(std::string& out, std::string_view content) {
+    AppendAtLevel(out, content, g_level);
+}
+
 void WriteZippedBlock(ByteWriter& writer, std::string_view content) {
+    WriteZippedBlock(writer, content, g_level);
+}
+
+void WriteZippedBlock(ByteWriter& writer, std::string_view content, int level) {
     std::string& out = writer.Buffer();
     const std::size_t countAt = out.size();
     writer.Int32(0);
-    AppendCompressed(out, content);
+    AppendAtLevel(out, content, std::clamp(level, 0, kMaxCompressionLevel));
     const std::size_t size = out.size() - countAt - 4;
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         out.resize(countAt);

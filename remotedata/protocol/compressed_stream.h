@@ -38,6 +38,10 @@ void AppendCompressed(std::string& out, std::string_view content);
 // Writes the zipped block of `content` (int32 N, then the compressed
 // stream), compressed straight into the writer.
 void WriteZippedBlock(ByteWriter& writer, std::string_view content);
+// The same at `level`, whatever the process's level; 0 stores the content
+// in the zlib stream uncompressed (for contents so short that compressing
+// costs more time than the bytes saved are worth).
+void WriteZippedBlock(ByteWriter& writer, std::string_view content, int level);
 // Raises CompressedStreamError when the header, the zlib data or the length
 // they yield do not agree, or the header asks for more than maxOriginal.
 std::string DecompressBytes(std::string_view stream, uint64_t maxOriginal = kDefaultMaxOriginalLength);

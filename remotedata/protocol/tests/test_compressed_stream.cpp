@@ -126,6 +126,22 @@ TEST(CompressedStream, EveryLevelWritesAStreamThatPlainZlibAndTheReaderDecode) {
     }
 }
 
+TEST(CompressedStream, AZippedBlockAtAnExplicitLevelIsReadByPlainZlibAndTheReader) {
+    const std::string content = StockLikeContent().substr(0, 700);
+    for (int level : {0, 1, 6}) {
+        rd::ByteWriter writer;
+        rd::WriteZippedBlock(writer, content, level);
+        const std::string block = writer.Take();
+        ASSERT_EQ(rd::GetInt32BE(block.data()), static_cast<int32_t>(block.size() - 4)) << level;
+        const std::string stream = block.substr(4);
+        EXPECT_EQ(PlainZlibRead(stream), content) << level;
+        EXPECT_EQ(rd::DecompressBytes(stream), content) << level;
+        // Level 0 stores: the stream is the content and a few bytes more.
+        if (level == 0) EXPECT_LT(stream.size(), content.size() + 8 + 16);
+    }
+    EXPECT_EQ(rd::CompressionLevel(), rd::kDefaultCompressionLevel);
+}
+
 TEST(CompressedStream, TheDefaultLevelIsTheFastOne) {
     EXPECT_EQ(rd::CompressionLevel(), rd::kDefaultCompressionLevel);
     std::string stream = rd::CompressBytes("abc");
