@@ -125,6 +125,21 @@ void TAsioClient::SendData(TPoolItem* Idata) {
 
 void TAsioClient::QueueSend(std::string_view bytes) {
     std::lock_guard lock(Socket->FSendLock);
+    if (SendRef == 0 && !Socket->IshaveSenddata() && !bytes.empty() && bytes.size() <= INT32_MAX) {
+        // Nothing waits before these bytes: they go from the caller's memory,
+        // and only what the descriptor did not take is copied.
+        int32_t handle = Socketptr;
+        int32_t sent = handle > 0 ? Asio_trysenddata(handle, bytes.data(), static_cast<int32_t>(bytes.size())) : -1;
+        if (sent > 0) {
+            SendCount += sent;
+            LiveTime = NowMs();
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        if (bytes.empty()) {
+            NotifySentLocked();
+            return;
+        }
+    }
     Socket->Writedata->append(bytes);
     if (StartSendLocked()) NotifySentLocked();
 }
