@@ -4,6 +4,8 @@
 // by side. Entries are reused, never closed, and the pool never shrinks.
 #include "engine.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,17 +16,25 @@ class Tdbpool {
 public:
     Tdbpool(int id, tsql::Database& db);
     int id;
-    bool Isused = false;
+    // Taken by whoever turns it from false to true.
+    std::atomic<bool> Isused{false};
     int IcmdKind = 0;
     std::string IParam;
     std::unique_ptr<tsql::Session> FConner;
+
+    bool TryTake() {
+        bool free = false;
+        return Isused.compare_exchange_strong(free, true, std::memory_order_acquire);
+    }
 };
 
 class TDbPoolsMM {
 public:
     using DatabaseSource = std::function<std::shared_ptr<tsql::Database>()>;
-    explicit TDbPoolsMM(DatabaseSource source) : source_(std::move(source)) {}
+    explicit TDbPoolsMM(DatabaseSource source);
     // A free entry, marked in use; a new connected one when all are taken.
+    // The entry this thread used last comes first when it is free: its
+    // session and its statements are warm, and taking it locks nothing.
     // Throws when a new entry cannot connect.
     Tdbpool& GetAnPools();
     void Release(Tdbpool& entry);
@@ -36,4 +46,7 @@ private:
     mutable std::mutex Flock;
     DatabaseSource source_;
     std::vector<std::unique_ptr<Tdbpool>> FLst;
+    // Tells this pool from a later one at the same address, for the entry
+    // each thread remembers.
+    const std::uint64_t serial_;
 };
