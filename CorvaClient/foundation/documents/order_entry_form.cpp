@@ -4,6 +4,8 @@
 #include "remotedata/files/daily_log.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/program_folder.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,6 +97,17 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     }));
     if (pmodelgrid->Editor())
         pmodelgrid->Editor()->installEventFilter(new KeyReleaseWatcher(this, [this](int key) { OnEditorKey(key); }));
+}
+
+void TOrderEntryForm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+    if (opertype == OTAdd)
+        QTimer::singleShot(prepareDelay_, this, &TOrderEntryForm::PrepareNew);
+    else if (!lastguid.isEmpty())
+        QTimer::singleShot(loadDelay_, this, &TOrderEntryForm::LoadStored);
 }
 
 // ---- building -------------------------------------------------------------------------------------
@@ -175,6 +189,27 @@ QPushButton* TOrderEntryForm::AddButton(const char* name, const QString& caption
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString::fromLatin1(name));
     buttonLayout->addWidget(button);
+    return button;
+}
+
+void TOrderEntryForm::AddCompanyInputs(const QString& codeLabel, const QString& nameLabel, const QString& manLabel,
+                                       int customType) {
+    EdtCode = AddCodeEdit(codeLabel, customType);
+    edtName = AddEdit("edtName", nameLabel);
+    EdtMan = AddEdit("EdtMan", manLabel);
+    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
+    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
+    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+}
+
+QPushButton* TOrderEntryForm::AddCloseButton(bool askWhenNew) {
+    QPushButton* button = AddButton("BtnClose", QStringLiteral("关闭"));
+    connect(button, &QPushButton::clicked, this, [this, askWhenNew] {
+        if (askWhenNew && LineCount() > 0 && opertype == OTAdd &&
+            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
+            return;
+        close();
+    });
     return button;
 }
 
@@ -308,7 +343,7 @@ double TOrderEntryForm::HeaderNumber(QLineEdit* edit) const {
 }
 
 double TOrderEntryForm::TaxRate() const {
-    return HeaderNumber(findChild<QLineEdit*>(QStringLiteral("EdtRate")));
+    return HeaderNumber(EdtRate);
 }
 
 void TOrderEntryForm::RecomputeLine(int row) {
@@ -478,7 +513,103 @@ void TOrderEntryForm::ShowCompany(const TModelcustomer& company, const QList<QLi
     for (int i = 0; i < inputs.size() && i < values.size(); ++i) inputs[i]->setText(values[i]);
 }
 
+// ---- header and order -------------------------------------------------------------------------------------
+
+QList<int> TOrderEntryForm::KeptRows(int& skipped) const {
+    QList<int> kept;
+    skipped = 0;
+    for (int row = 0; row < LineCount(); ++row) {
+        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0)
+            ++skipped;
+        else
+            kept << row;
+    }
+    return kept;
+}
+
+TModelcustomer TOrderEntryForm::CompanyFromHeader(int customType) const {
+    TModelcustomer c;
+    c.CustomerGuid = NewGuidText();
+    c.CompanyName = edtName->text();
+    c.CompanyCode = EdtCode->text().trimmed();
+    c.LinkMan = EdtMan->text();
+    c.Phone = EdtTel->text();
+    c.Fax = EdtFax->text();
+    c.Address = edtaddress->text();
+    c.CustomerType = customType;
+    c.AddUserID = c.UpdateUserid = CurrentUserId;
+    c.AddUserName = CurrentUserName;
+    c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+    return c;
+}
+
+int TOrderEntryForm::PrintCount(const QString& column, bool raise) {
+    const QString id = QueryOneField(QStringLiteral("select top 1 CustomerID from customer where CompanyCode=") +
+                                     SqlT(EdtCode->text().trimmed()) + QStringLiteral(" order by CustomerType"));
+    if (id.isEmpty()) return 1;
+    // Raised where it is stored, so two users printing at once both count.
+    if (raise)
+        ExecAnSql(QStringLiteral("update customer set ") + column + QStringLiteral("=isnull(") + column +
+                  QStringLiteral(",0)+1 where CustomerID=") + id);
+    return std::max(
+        1, QueryOneField(QStringLiteral("select ") + column + QStringLiteral(" from customer where CustomerID=") + id)
+               .toInt());
+}
+
+PrintValues TOrderEntryForm::CompanyPrintHead(const QString& nameKey) const {
+    return {{nameKey, edtName->text()},
+            {QStringLiteral("LinkMan"), EdtMan->text()},
+            {QStringLiteral("Phone"), EdtTel->text()},
+            {QStringLiteral("Fax"), EdtFax->text()},
+            {QStringLiteral("Address"), edtaddress->text()}};
+}
+
+QDateTime TOrderEntryForm::AtDate(const QDate& date) {
+    return QDateTime(date, QTime(0, 0));
+}
+
 // ---- saving ---------------------------------------------------------------------------------------------
+
+bool TOrderEntryForm::SaveDocument(const SaveSteps& steps) {
+    if (!CheckRequired(steps.required)) return false;
+    if (opertype == OTLook) {
+        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    try {
+        if (opertype == OTmodi) {
+            const std::optional<bool> audited = steps.storedAudited ? steps.storedAudited() : std::nullopt;
+            if (!audited) {
+                ReportFailure(steps.failed);
+                return false;
+            }
+            if (*audited) {
+                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
+                return false;
+            }
+        } else if (!MakeCode(edtordernum)) {
+            return false;
+        }
+        int skipped = 0;
+        const int kept = steps.build(skipped);
+        if (!ConfirmSave(kept, skipped)) return false;
+        const bool added = opertype == OTAdd;
+        if (!(added ? StoreNewDocument(edtordernum, steps.insert) : steps.update())) {
+            WriteDailyLog((steps.failed + QStringLiteral("：") + edtordernum->text()).toStdString());
+            Message(steps.failed, QStringLiteral("提示"), steps.failedIcon);
+            return false;
+        }
+        steps.stored(added);
+        // From here on the window holds a stored order: a second save
+        // replaces it instead of storing another.
+        if (steps.storedAudited) opertype = OTmodi;
+        Message(steps.saved, QStringLiteral("提示"), steps.savedIcon);
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(steps.failed + QStringLiteral("：") + QString::fromStdString(e.what()));
+        return false;
+    }
+}
 
 bool TOrderEntryForm::ConfirmSave(int kept, int skipped) {
     if (kept == 0) {
@@ -600,7 +731,9 @@ bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Ic
                               okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
 }
 
-void TOrderEntryForm::Preview(const QString&, const QString&, const QString&) {}
+void TOrderEntryForm::Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) {
+    shell::ReportPreview(definitionPath, fields, dataPath);
+}
 
 QWidget* TOrderEntryForm::CreateWindow(const QString& className) {
     return shell::ModuleRegistry::Create(className);
@@ -611,5 +744,5 @@ int TOrderEntryForm::RunModal(QWidget* window) {
 }
 
 QString TOrderEntryForm::ProgramFolder() const {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return shell::ProgramFolder();
 }

@@ -79,45 +79,23 @@ double Num(const QString& text) {
     return StrToFloatOrZero(text.trimmed().toStdString());
 }
 
-QDateTime AtDate(const QDate& date) {
-    return QDateTime(date, QTime(0, 0));
-}
-
 }  // namespace
 
-TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(DocumentKind::SellOrder, parent) {
+TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(DocumentKind::SellOrder, parent) {
     setObjectName(QStringLiteral("TOrder_AddSellForm"));
     setWindowTitle(QStringLiteral("销售单"));
     FormCreate();
     const QStringList payTypes = {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"),
                                   QStringLiteral("挂欠"), QStringLiteral("其他")};
-    edtordernum = AddEdit("edtordernum", QStringLiteral("销售单号："));
-    edtSellDate = AddDate("edtSellDate", QStringLiteral("出库日期："));
-    Edtstatus =
-        AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
-    edtreleaseType = AddCombo(
-        "edtreleaseType", QStringLiteral("交货方式："),
-        {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"), QStringLiteral("后勤送货")},
-        true);
-    edtSendman = AddCombo("edtSendman", QStringLiteral("交货员："), {}, true);
-    edtSeller = AddCombo("edtSeller", QStringLiteral("销售人员："), {}, false);
-    edtOrderdate = AddDate("edtOrderdate", QStringLiteral("单据日期："));
-    EdtDeliverdate = AddDate("EdtDeliverdate", QStringLiteral("交货日期："));
-    edtDeposit = AddEdit("edtDeposit", QStringLiteral("客户定金："));
-    EdtCode = AddCodeEdit(QStringLiteral("客户编码：*"), 1);
-    edtName = AddEdit("edtName", QStringLiteral("客户名称：*"));
-    EdtMan = AddEdit("EdtMan", QStringLiteral("联系人："));
-    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
-    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
-    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+    AddSellHead(
+        {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"), QStringLiteral("后勤送货")});
     Boxpaytype = AddCombo("Boxpaytype", QStringLiteral("收款方式："), payTypes, false);
     BoxMoneyType = AddCombo("BoxMoneyType", QStringLiteral("交易币种："), {}, false);
-    edtReceMoneyman = AddCombo("edtReceMoneyman", QStringLiteral("收款人："), {}, true);
+    AddReceMoneyman();
     EdtRate = AddEdit("EdtRate", QStringLiteral("税率："), true);
     EdtFreight = AddEdit("EdtFreight", QStringLiteral("客户承担运费："), true);
     EdtOthermoney = AddEdit("EdtOthermoney", QStringLiteral("客户承担其他费用："), true);
-    edtneed = AddEdit("edtneed", QStringLiteral("总金额："), false, true);
-    edtneed->setEnabled(false);
+    AddTotal();
     EdtPayed = AddEdit("EdtPayed", QStringLiteral("已收款："), true);
     RecvMoneyDate = AddDate("RecvMoneyDate", QStringLiteral("收款期限："));
     edtqian = AddEdit("edtqian", QStringLiteral("前结欠款："), true);
@@ -156,18 +134,12 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
     n1->setObjectName(QStringLiteral("N1"));
     preview->setMenu(menu);
     QPushButton* express = AddButton("xiaokestbutton2", QStringLiteral("打印快递单"));
-    QPushButton* close = AddButton("BtnClose", QStringLiteral("关闭"));
+    AddCloseButton(true);
     connect(quick, &QPushButton::clicked, this, &TOrder_AddSellForm::btnquickprintClick);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddSellForm::BtnSubmitClick);
     connect(preview, &QPushButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
     connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
     connect(express, &QPushButton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (LineCount() > 0 && opertype == OTAdd &&
-            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
-            return;
-        this->close();
-    });
 
     Edtstatus->setCurrentIndex(SystemInt("SellOrderstatus", 0));
     edtreleaseType->setCurrentIndex(SystemInt("releaseType", 0));
@@ -212,21 +184,9 @@ TOrder_AddSellForm::~TOrder_AddSellForm() = default;
 
 // ---- opening ------------------------------------------------------------------------------------
 
-void TOrder_AddSellForm::ClearAllData() {
-    Remark->clear();
-    TOrderEntryForm::ClearAllData();
-}
-
 void TOrder_AddSellForm::showEvent(QShowEvent* event) {
-    ShellOrderEntryForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-    isnewcustomer = false;
-    if (opertype == OTAdd)
-        QTimer::singleShot(50, this, &TOrder_AddSellForm::PrepareNew);
-    else if (!lastguid.isEmpty())
-        QTimer::singleShot(150, this, &TOrder_AddSellForm::LoadStored);
+    if (!shown_) isnewcustomer = false;
+    TSellEntryForm::showEvent(event);
 }
 
 void TOrder_AddSellForm::PrepareNew() {
@@ -258,18 +218,10 @@ void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
     edtOrderdate->setDate(value.OrderDate.date());
     EdtDeliverdate->setDate(value.Deliverdate.date());
     edtDeposit->setText(NumberText(value.DepositAmount));
-    edtName->setText(value.CompanyName);
-    EdtMan->setText(value.Linkman);
-    EdtTel->setText(value.Phone);
-    EdtFax->setText(value.Fax);
-    edtaddress->setText(value.Address);
+    ShowCompanyOf(value);
+    // The lookup of the code shows the customer's current name and contact.
     EdtCode->setText(value.CompanyCode);
-    Boxpaytype->setCurrentIndex(Boxpaytype->findText(value.PayMethod));
-    BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(value.PayCurrency));
-    EdtPayed->setText(NumberText(value.PayAmount));
-    EdtRate->setText(NumberText(value.TaxRate));
-    EdtFreight->setText(NumberText(value.CarriageAmount));
-    EdtOthermoney->setText(NumberText(value.OthersAmount));
+    ShowMoneyOf(value);
     edtReceMoneyman->setEditText(value.ReceMoneyman);
     // The stored due date stands, whatever the customer's term says today.
     RecvMoneyDate->setDate(value.moneydate);
@@ -308,12 +260,10 @@ void TOrder_AddSellForm::CustomerLookup() {
     edtxingyong->setText(QStringLiteral("0"));
     if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(7));
     try {
-        if (CustomerList.IsEmpty()) GetAllCustomer();
         // Blanks around a typed code do not make another customer.
-        const TModelcustomer* c = CustomerList.Find(code);
+        const TModelcustomer* c = ShowKnownCustomer(code);
         isnewcustomer = c == nullptr;
         if (!c) return;
-        ShowCompany(*c, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
         edtxingyong->setText(NumberText(c->Xingyong));
         if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
         edtqian->setText(NumberText(Num(QueryOneField(OpenReceivablesSql(code)))));
@@ -346,21 +296,6 @@ QString TOrder_AddSellForm::PickListSql(int row, const QString& key, bool replac
                            LineText(row, QStringLiteral("pproductdate")));
 }
 
-void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool replaceColumn) {
-    SetLineText(row, replaceColumn ? QStringLiteral("ReplaceModel") : QStringLiteral("pmodel"), stock.value("pmodel"));
-    for (const char* f : {"pproductor", "ppackage", "pproductdate", "packaging", "storelocation", "marking", "punit",
-                          "weight", "pcostprice", "pprice", "companycode", "pmemo", "description", "description2"})
-        SetLineText(row, QString::fromLatin1(f), stock.value(QString::fromLatin1(f)));
-    SetLineText(row, QStringLiteral("psellprice"), stock.value("pprice"));
-    SetLineText(row, QStringLiteral("pquantity"), QStringLiteral("1"));
-}
-
-void TOrder_AddSellForm::CalcTotal() {
-    const double total =
-        HeaderNumber(EdtFreight) + SumOfLines(QStringLiteral("PayMentTaxamount")) + HeaderNumber(EdtOthermoney);
-    edtneed->setText(NumberText(total));
-}
-
 void TOrder_AddSellForm::LookupHistoryPrice(int row) {
     const QString model = LineText(row, QStringLiteral("pmodel")).trimmed();
     if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel) return;
@@ -379,108 +314,32 @@ void TOrder_AddSellForm::LookupHistoryPrice(int row) {
 // ---- saving -----------------------------------------------------------------------------------------
 
 bool TOrder_AddSellForm::CheckInput() {
-    return CheckRequired({{EdtCode, QStringLiteral("客户编码必须输入")},
-                          {edtName, QStringLiteral("客户名称必须输入")},
-                          {edtordernum, QStringLiteral("销售单号必须输入")}});
+    return CheckRequired(RequiredInputs());
 }
 
 TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
     TModelSellOrderEx o;
-    const bool stored = OldSellstockEx.has_value();
-    o.SalesOrderGUID = stored ? OldSellstockEx->SalesOrderGUID : NewGuidText();
-    o.CreateTime = stored ? OldSellstockEx->CreateTime : QDateTime::currentDateTime();
-    o.AddUserID = stored ? OldSellstockEx->AddUserID : CurrentUserId;
-    o.AddUserName = stored ? OldSellstockEx->AddUserName : CurrentUserName;
-    o.OrderCode = edtordernum->text();
-    o.CompanyCode = EdtCode->text().trimmed();
-    o.CompanyName = edtName->text();
-    o.Linkman = EdtMan->text();
-    o.Phone = EdtTel->text();
-    o.Fax = EdtFax->text();
-    o.Address = edtaddress->text();
-    o.OrderDate = AtDate(edtOrderdate->date());
-    o.SalesDate = AtDate(edtSellDate->date());
-    o.Deliverdate = AtDate(EdtDeliverdate->date());
-    o.moneydate = RecvMoneyDate->date();
-    o.SalesStatus = Edtstatus->currentIndex() + 1;
-    o.ReleaseMethod = edtreleaseType->currentText();
-    o.Deliveryman = edtSendman->currentText();
-    o.SalesUserName = edtSeller->currentText();
-    o.ReceMoneyman = edtReceMoneyman->currentText();
-    o.DepositAmount = HeaderNumber(edtDeposit);
-    o.PayAmount = HeaderNumber(EdtPayed);
-    o.NeedPay = HeaderNumber(edtneed);
-    o.TaxRate = HeaderNumber(EdtRate);
-    o.CarriageAmount = HeaderNumber(EdtFreight);
-    o.OthersAmount = HeaderNumber(EdtOthermoney);
-    o.PayCurrency = BoxMoneyType->currentText();
-    o.PayMethod = Boxpaytype->currentText();
+    IdentityInto(o, &TModelSellOrderEx::SalesOrderGUID, OldSellstockEx);
+    SellHeaderInto(o);
     o.huirate = SelectedRate(BoxMoneyType);
-    o.Remark = Remark->toPlainText();
-    skipped = 0;
-    for (int row = 0; row < LineCount(); ++row) {
-        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0) {
-            ++skipped;
-            continue;
-        }
-        o.Stocks.append(SellDetailOf(row, o.SalesOrderGUID));
-    }
+    SellLinesInto(o, skipped);
     return o;
 }
 
 bool TOrder_AddSellForm::Save() {
-    if (!CheckInput()) return false;
-    if (opertype == OTLook) {
-        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
-        return false;
-    }
-    try {
-        if (opertype == OTmodi) {
-            if (!OldSellstockEx) {
-                ReportFailure(QStringLiteral("销售单保存失败"));
-                return false;
-            }
-            const TModelSellOrderEx current = GetSellOrder(OldSellstockEx->SalesOrderGUID);
-            if (current.Audited) {
-                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
-                return false;
-            }
-        } else if (!MakeCode(edtordernum)) {
-            return false;
-        }
-        int skipped = 0;
-        TModelSellOrderEx order = BuildOrder(skipped);
-        if (!ConfirmSave(order.Stocks.size(), skipped)) return false;
-        bool ok = false;
-        if (opertype == OTAdd)
-            ok = StoreNewDocument(edtordernum, [&](const QStringList& guards) {
-                order.OrderCode = edtordernum->text();
-                return AddSellOrder(order, guards);
-            });
-        else
-            ok = UpdateSellOrder(order);
-        if (!ok) {
-            WriteDailyLog((QStringLiteral("销售单保存失败：") + order.OrderCode).toStdString());
-            Message(QStringLiteral("销售单保存失败"), QStringLiteral("提示"), Icon::Error);
-            return false;
-        }
-        Message(QStringLiteral("销售单保存成功"), QStringLiteral("提示"), Icon::Information);
-        if (opertype == OTAdd)
-            AddLog(QStringLiteral("新增销售单"), static_cast<const TModelSellOrder*>(nullptr),
-                   static_cast<const TModelSellOrder*>(&order), 1);
-        else
-            AddLog(QStringLiteral("修改销售单"), static_cast<const TModelSellOrder*>(&*OldSellstockEx),
-                   static_cast<const TModelSellOrder*>(&order), 2);
-        // From here on this window holds a stored order: a second save
-        // replaces it instead of storing another.
-        OldSellstockEx = order;
-        lastguid = order.SalesOrderGUID;
-        opertype = OTmodi;
-        return true;
-    } catch (const std::exception& e) {
-        ReportFailure(QStringLiteral("销售单保存失败：") + QString::fromStdString(e.what()));
-        return false;
-    }
+    TModelSellOrderEx order;
+    OrderCalls<TModelSellOrderEx> calls;
+    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
+    calls.insert = [this](const TModelSellOrderEx& o, const QStringList& guards) { return AddSellOrder(o, guards); };
+    calls.read = [this](const QString& guid) { return GetSellOrder(guid); };
+    calls.update = [this](const TModelSellOrderEx& o) { return UpdateSellOrder(o); };
+    calls.addLog = QStringLiteral("新增销售单");
+    calls.modiLog = QStringLiteral("修改销售单");
+    SaveSteps steps = OrderSteps(order, OldSellstockEx, &TModelSellOrderEx::SalesOrderGUID, calls);
+    steps.required = RequiredInputs();
+    steps.failed = QStringLiteral("销售单保存失败");
+    steps.saved = QStringLiteral("销售单保存成功");
+    return SaveDocument(steps);
 }
 
 void TOrder_AddSellForm::CustomerUpkeep() {
@@ -490,18 +349,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
         if (isnewcustomer) {
             // A customer the user may not see is in the table already.
             if (CustomerExists(code, 1)) return;
-            TModelcustomer c;
-            c.CustomerGuid = NewGuidText();
-            c.CompanyName = edtName->text();
-            c.CompanyCode = code;
-            c.LinkMan = EdtMan->text();
-            c.Phone = EdtTel->text();
-            c.Fax = EdtFax->text();
-            c.Address = edtaddress->text();
-            c.CustomerType = 1;
-            c.AddUserID = c.UpdateUserid = CurrentUserId;
-            c.AddUserName = CurrentUserName;
-            c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+            TModelcustomer c = CompanyFromHeader(1);
             c.zq = term;
             if (!addCustomer(c)) {
                 ReportFailure(QStringLiteral("客户资料保存失败：") + code);
@@ -580,16 +428,8 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
     doc.head = CompanyHead(tmpcmpname->text(), tmptel->text());
     const double freight = HeaderNumber(EdtFreight);
     const double other = HeaderNumber(EdtOthermoney);
-    doc.head << PrintValues{{"Customer", edtName->text()},
-                            {"LinkMan", EdtMan->text()},
-                            {"Phone", EdtTel->text()},
-                            {"Fax", EdtFax->text()},
-                            {"Address", edtaddress->text()},
-                            {"OrderDate", edtOrderdate->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                            {"OrderCode", edtordernum->text()},
-                            {"ReleaseType", edtreleaseType->currentText()},
-                            {"Remark", RemarkText(Remark->toPlainText())},
-                            {"Qian", edtqian->text()},
+    doc.head << SellPrintHead();
+    doc.head << PrintValues{{"Qian", edtqian->text()},
                             {"CurrentReceive", EdtPayed->text()},
                             {"AmountQian", edtamountqian->text()},
                             {"Cost", NumberText(freight + other)},
@@ -636,18 +476,7 @@ bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
         return false;
     }
     try {
-        const QString code = EdtCode->text().trimmed();
-        const QString customerFilter = QStringLiteral(" where CompanyCode=") + SqlT(code);
-        const QString id = QueryOneField(QStringLiteral("select top 1 CustomerID from customer") + customerFilter +
-                                         QStringLiteral(" order by CustomerType"));
-        if (countPrint && !id.isEmpty())
-            // Raised where it is stored, so two users printing at once both count.
-            ExecAnSql(QStringLiteral("update customer set OrderTimes=isnull(OrderTimes,0)+1 where CustomerID=") + id);
-        const int times = id.isEmpty() ? 1
-                                       : std::max(1, QueryOneField(QStringLiteral("select OrderTimes from customer "
-                                                                                  "where CustomerID=") +
-                                                                   id)
-                                                         .toInt());
+        const int times = PrintCount(QStringLiteral("OrderTimes"), countPrint);
         return PrintDocument(item, TemplatePath(item), QString::fromLatin1(kSellFields), SellPrintData(times));
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
@@ -707,7 +536,7 @@ void TOrder_AddSellForm::WriteSettings() {
 void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {
     FormClose();
     WriteSettings();
-    ShellOrderEntryForm::closeEvent(event);
+    TSellEntryForm::closeEvent(event);
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),
