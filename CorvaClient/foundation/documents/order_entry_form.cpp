@@ -16,11 +16,13 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,18 +39,37 @@ using namespace corva;
 
 namespace {
 
-// An event filter that reports the keys released in the grid's editor.
-class KeyReleaseWatcher : public QObject {
+// Hands the key presses, key releases and focus losses of the watched
+// widgets to the window; a handler that returns true takes the event.
+class KeyWatcher : public QObject {
 public:
-    KeyReleaseWatcher(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+    using Handler = std::function<bool(QObject* watched, QEvent* event)>;
+    KeyWatcher(QObject* parent, Handler handler) : QObject(parent), handler_(std::move(handler)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) onKey_(static_cast<QKeyEvent*>(event)->key());
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::FocusOut) && handler_(watched, event))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void(int)> onKey_;
+    Handler handler_;
 };
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Keys that only move or delete: in the replacement column (and in the
+// model column of windows that say so) they hide the pick list.
+bool IsNavigationKey(int key) {
+    return key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
+           key == Qt::Key_Down || key == Qt::Key_Delete;
+}
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
 
 // The cells whose text does not make a row a line.
 bool IsComputedField(const QString& field) {
@@ -87,16 +108,33 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     mainLayout->addLayout(buttonLayout);
 
     pmodelgrid->OnCellChange = [this](QObject*, int col, int row, QString& text) { OnCellChange(col, row, text); };
+    pmodelgrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers mods) {
+        if (mods == Qt::NoModifier && GridKeyDown(key)) key = 0;
+    };
     connect(DBGridEh1, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { TakePickRow(index.row()); });
-    DBGridEh1->installEventFilter(new KeyReleaseWatcher(this, [this](int key) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DBGridEh1->currentIndex().isValid())
-            TakePickRow(DBGridEh1->currentIndex().row());
-        else if (key == Qt::Key_Escape)
-            pmodelgrid->setFocus();
-    }));
-    if (pmodelgrid->Editor())
-        pmodelgrid->Editor()->installEventFilter(new KeyReleaseWatcher(this, [this](int key) { OnEditorKey(key); }));
+    DBGridEh1->installEventFilter(
+        new KeyWatcher(this, [this](QObject*, QEvent* event) { return PickListEvent(event); }));
+    // Typing goes into the grid, or into its editor for text the grid cannot
+    // take (an input method's); either way the keys end up here.
+    auto* gridKeys = new KeyWatcher(this, [this](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::KeyRelease) {
+            PickListKey(static_cast<QKeyEvent*>(event)->key());
+        } else if (event->type() == QEvent::KeyPress && watched == pmodelgrid->Editor()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier && (IsEnter(key->key()) || key->key() == Qt::Key_Down)) {
+                const int typed = key->key();
+                pmodelgrid->Editor()->HideEdit();
+                pmodelgrid->setFocus();
+                int k = typed;
+                if (!GridKeyDown(k) && k == Qt::Key_Down) return false;
+                return true;
+            }
+        }
+        return false;
+    });
+    pmodelgrid->installEventFilter(gridKeys);
+    if (pmodelgrid->Editor()) pmodelgrid->Editor()->installEventFilter(gridKeys);
 }
 
 void TOrderEntryForm::showEvent(QShowEvent* event) {
@@ -128,6 +166,61 @@ void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {
     if (!label.isEmpty()) headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, (headerCount_ % 4) * 2);
     headerLayout->addWidget(input, headerCount_ / 4, (headerCount_ % 4) * 2 + 1);
     ++headerCount_;
+    WatchEnter(input);
+}
+
+void TOrderEntryForm::WatchEnter(QWidget* input) {
+    const bool typed =
+        qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input) || qobject_cast<QAbstractSpinBox*>(input);
+    if (!typed) return;
+    headerInputs_ << input;
+    auto* watcher = new KeyWatcher(input, [this, input](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsEnter(key->key()) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (input == EdtCode)
+            CodeEnter();
+        else
+            FocusNextInput(input);
+        return true;
+    });
+    input->installEventFilter(watcher);
+    // An editable combo box types into its own line edit.
+    if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit())
+        box->lineEdit()->installEventFilter(watcher);
+}
+
+void TOrderEntryForm::FocusNextInput(QWidget* input) {
+    for (int i = headerInputs_.indexOf(input) + 1; i < headerInputs_.size(); ++i) {
+        QWidget* next = headerInputs_[i];
+        if (next->isEnabled() && !next->isHidden()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+}
+
+void TOrderEntryForm::FocusGridColumn(int col) {
+    pmodelgrid->setFocus(Qt::TabFocusReason);
+    if (col >= 0) pmodelgrid->SetCol(col);
+}
+
+void TOrderEntryForm::CodeEnter() {
+    FocusNextInput(EdtCode);
+}
+
+void TOrderEntryForm::FocusAfterCode(bool codeIsNew) {
+    if (EdtCode->text().trimmed().isEmpty() || codeIsNew || edtName->text().isEmpty())
+        edtName->setFocus(Qt::TabFocusReason);
+    else
+        FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+}
+
+int TOrderEntryForm::FirstLineColumn() const {
+    for (int col = 0; col < 3 && col < columns_.size(); ++col)
+        if (pmodelgrid->Columns()[col].Visible()) return col;
+    return 0;
 }
 
 TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
@@ -140,6 +233,7 @@ TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label,
 }
 
 TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {
+    // The code's Enter goes its own way (CodeEnter); the box around it is no input.
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -152,6 +246,8 @@ TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customTyp
     row->addWidget(edit, 1);
     row->addWidget(ellipsis);
     PlaceInput(label, box);
+    EdtCode = edit;
+    WatchEnter(edit);
     connect(ellipsis, &QToolButton::clicked, this, [this, edit, customType] { PickCompany(edit, customType); });
     return edit;
 }
@@ -395,26 +491,71 @@ void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
 
 // ---- pick list ---------------------------------------------------------------------------------------
 
-void TOrderEntryForm::OnEditorKey(int key) {
-    const int col = pmodelgrid->Col();
-    const QString field = QString::fromLatin1(columns_.value(col).field);
+bool TOrderEntryForm::GridKeyDown(int key) {
+    const QString field = QString::fromLatin1(columns_.value(pmodelgrid->Col()).field);
+    const bool model = field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0;
+    if ((key == Qt::Key_Down || IsEnter(key)) && model && DBGridEh1->isVisible()) {
+        DBGridEh1->setFocus();
+        DBGridEh1->selectRow(0);
+        return true;
+    }
+    if (!IsEnter(key) || !EnterMovesRight() || TypedText().trimmed().isEmpty()) return false;
+    int next = pmodelgrid->Col();
+    for (int col = next + 1; col < columns_.size() && next == pmodelgrid->Col(); ++col)
+        if (pmodelgrid->Columns()[col].Visible()) next = col;
+    if (next != pmodelgrid->Col()) {
+        pmodelgrid->SetCol(next);
+        return true;
+    }
+    // At the last column a new line follows.
+    const int row = pmodelgrid->Row() + 1;
+    if (MaxLines() > 0 && row >= MaxLines()) return true;
+    if (pmodelgrid->RowCount() <= row) pmodelgrid->AddRow();
+    pmodelgrid->SetRow(row);
+    pmodelgrid->SetCol(FirstLineColumn());
+    return true;
+}
+
+QString TOrderEntryForm::TypedText() const {
+    TExcelTitle* editor = pmodelgrid->Editor();
+    return editor && editor->isVisible() ? editor->text() : pmodelgrid->BuffString();
+}
+
+void TOrderEntryForm::PickListKey(int key) {
+    if (IsModifierKey(key) || key == Qt::Key_Escape) return;
+    const QString field = QString::fromLatin1(columns_.value(pmodelgrid->Col()).field);
     const bool model = field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0;
     const bool replace = field.compare(QLatin1String("ReplaceModel"), Qt::CaseInsensitive) == 0;
-    if (!model && !replace) {
+    if ((!model && !replace) || (IsNavigationKey(key) && (replace || NavigationHidesPickList()))) {
         DBGridEh1->hide();
         return;
     }
-    if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) && model && DBGridEh1->isVisible()) {
-        DBGridEh1->setFocus();
-        DBGridEh1->selectRow(0);
-        return;
-    }
-    const QString text = pmodelgrid->Editor() ? pmodelgrid->Editor()->text() : QString();
+    if (IsEnter(key) || key == Qt::Key_Down) return;
     try {
-        FillPickList(pmodelgrid->Row(), text.trimmed(), replace);
+        FillPickList(pmodelgrid->Row(), TypedText().trimmed(), replace);
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
     }
+}
+
+bool TOrderEntryForm::PickListEvent(QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the list for another place of the window hides it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) DBGridEh1->hide();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (IsEnter(key) && DBGridEh1->currentIndex().isValid()) {
+        TakePickRow(DBGridEh1->currentIndex().row());
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        pmodelgrid->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColumn) {

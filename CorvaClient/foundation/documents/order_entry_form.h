@@ -121,6 +121,14 @@ protected:
     virtual void CalcTotal() = 0;
     // What a stock row brings to the header besides its line.
     virtual void StockLineAdded(const QVariantMap&) {}
+    // Enter on a typed cell moves to the next column (at the last one, to a
+    // new line).
+    virtual bool EnterMovesRight() const { return false; }
+    // Backspace, Delete and the arrows hide the list in the model column too.
+    virtual bool NavigationHidesPickList() const { return false; }
+    // Enter in the company code: the next input unless the window says
+    // otherwise.
+    virtual void CodeEnter();
     // ---- user interface the shell provides ----------------------------------
     bool Message(const QString& text, const QString& caption, Icon icon, bool okCancel = false) {
         return MessageBox(text, caption, icon, okCancel);
@@ -148,6 +156,16 @@ protected:
     QDateEdit* AddDate(const char* name, const QString& label);
     QPlainTextEdit* AddMemo(const char* name, const QString& label);
     QPushButton* AddButton(const char* name, const QString& caption);
+    // Enter in a header input moves to the next one (after the last, into
+    // the lines); a memo keeps its Enter.
+    void WatchEnter(QWidget* input);
+    void FocusNextInput(QWidget* input);
+    void FocusGridColumn(int col);
+    // Enter in the code: to the name while the code is blank or not known or
+    // the name is empty, else to the model column of the lines.
+    void FocusAfterCode(bool codeIsNew);
+    // The first visible of the grid's first three columns.
+    int FirstLineColumn() const;
     // Code, name, contact, telephone, fax and address of the company, in
     // this order; telephone, fax and address keep their usual labels.
     void AddCompanyInputs(const QString& codeLabel, const QString& nameLabel, const QString& manLabel, int customType);
@@ -328,9 +346,18 @@ protected:
     bool shown_ = false;
     int headerCount_ = 0;
     QList<LineColumn> columns_;
+    QList<QWidget*> headerInputs_;
+
+    int ColumnOf(const QString& field) const;
 
 private:
     void OnCellChange(int col, int row, QString& text);
-    void OnEditorKey(int key);
-    int ColumnOf(const QString& field) const;
+    // A key pressed in the grid; true when it is taken.
+    bool GridKeyDown(int key);
+    // A key released in the grid or its editor: the pick list follows the
+    // typed text.
+    void PickListKey(int key);
+    bool PickListEvent(QEvent* event);
+    // The text being typed into the current cell; empty after moving.
+    QString TypedText() const;
 };

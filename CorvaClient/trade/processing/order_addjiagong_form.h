@@ -19,6 +19,7 @@ public:
 
 protected:
     int MaxLines() const override { return kMaxLines; }
+    bool NavigationHidesPickList() const override { return true; }
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
     void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
 

@@ -36,6 +36,8 @@ protected:
     void CalcTotal() override;
     // The supplier of the last stock row that names one.
     void StockLineAdded(const QVariantMap& stock) override;
+    // No completion of partial codes here.
+    void CodeEnter() override { FocusAfterCode(isnewcustomer); }
 
 private:
     void SupplierLookup();

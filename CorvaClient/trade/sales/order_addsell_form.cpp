@@ -272,12 +272,21 @@ void TOrder_AddSellForm::CustomerLookup() {
     }
 }
 
-void TOrder_AddSellForm::CompleteCode() {
-    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty()) return;
+bool TOrder_AddSellForm::CompleteCode() {
+    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty()) return false;
     QStringList known;
     for (int i = 0; i < CustomerList.Count(); ++i) known << CustomerList.Key(i);
     const QString completed = CompleteCustomerCode(known, EdtCode->text());
-    if (!completed.isEmpty()) EdtCode->setText(completed);
+    if (completed.isEmpty()) return false;
+    EdtCode->setText(completed);
+    return true;
+}
+
+void TOrder_AddSellForm::CodeEnter() {
+    if (CompleteCode())
+        FocusGridColumn(FirstLineColumn());
+    else
+        FocusAfterCode(isnewcustomer);
 }
 
 void TOrder_AddSellForm::CalcArrears() {

@@ -44,8 +44,9 @@ public:
     // The credit check on the customer's arrears as stored.
     bool CreditCheck();
     void LookupHistoryPrice(int row);
-    // Leaving the code box: a code not yet known is completed from the list.
-    void CompleteCode();
+    // Leaving the code box: a code not yet known is completed from the list;
+    // true when it was.
+    bool CompleteCode();
 
     // Controls, named as the users' column captions and rights know them.
     QLineEdit* edtqian;
@@ -59,6 +60,8 @@ public:
 
 protected:
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
+    bool EnterMovesRight() const override { return true; }
+    void CodeEnter() override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
