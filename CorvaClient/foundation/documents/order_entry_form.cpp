@@ -11,6 +11,7 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
 #include "CorvaClient/foundation/grid/excel_title.h"
+#include "CorvaClient/foundation/grid/grid_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
@@ -80,6 +81,7 @@ bool IsComputedField(const QString& field) {
 }  // namespace
 
 TOrderEntryForm::~TOrderEntryForm() {
+    SaveLayouts();
     pickModel->setDataSet(nullptr);
 }
 
@@ -150,16 +152,36 @@ void TOrderEntryForm::showEvent(QShowEvent* event) {
 
 // ---- building -------------------------------------------------------------------------------------
 
-void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns) {
-    columns_ = columns;
-    pmodelgrid->SetColCount(columns.size());
-    for (int i = 0; i < columns.size(); ++i) {
+void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
+                                    const QString& pickSection) {
+    layoutFile_ = ProgramFolder() + QStringLiteral("gridfile.ini");
+    gridSection_ = section;
+    pickSection_ = pickSection;
+    const TGridLayout layout = TGridLayout::Load(layoutFile_, section).value_or(TGridLayout{});
+    QStringList fields;
+    for (const LineColumn& c : columns) fields << QString::fromLatin1(c.field);
+    columns_.clear();
+    for (const QString& field : layout.Order(fields)) columns_ << columns[fields.indexOf(field)];
+    pmodelgrid->SetColCount(columns_.size());
+    for (int i = 0; i < columns_.size(); ++i) {
         TColumn& c = pmodelgrid->Columns()[i];
-        c.SetTitle(QString::fromUtf8(columns[i].title));
-        c.SetReadOnly(columns[i].readOnly);
-        c.SetVisible(columns[i].visible);
+        c.SetTitle(QString::fromUtf8(columns_[i].title));
+        c.SetReadOnly(columns_[i].readOnly);
+        c.SetVisible(columns_[i].visible);
+        if (const int width = layout.WidthOf(QString::fromLatin1(columns_[i].field)); width > 0) c.SetWidth(width);
     }
     pmodelgrid->SetRowCount(1);
+    if (!pickSection_.isEmpty()) RestoreGridLayout(DBGridEh1, pickSection_, layoutFile_);
+}
+
+void TOrderEntryForm::SaveLayouts() {
+    if (gridSection_.isEmpty()) return;
+    TGridLayout layout;
+    for (int i = 0; i < columns_.size(); ++i)
+        layout.columns.append({QString::fromLatin1(columns_[i].field), pmodelgrid->Columns()[i].Width()});
+    bool saved = layout.Save(layoutFile_, gridSection_);
+    if (!pickSection_.isEmpty()) saved = SaveGridLayout(DBGridEh1, pickSection_, layoutFile_) && saved;
+    if (!saved) WriteDailyLog((QStringLiteral("表格布局无法保存：") + layoutFile_).toStdString());
 }
 
 void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {

@@ -145,7 +145,11 @@ protected:
     int loadDelay_ = 150;
 
     // ---- building -----------------------------------------------------------
-    void BuildLineGrid(const QList<LineColumn>& columns);
+    // The line grid in the column order and widths kept in "gridfile.ini"
+    // under `section`, and the pick list's under `pickSection` (none when
+    // empty); both are kept there again when the window goes.
+    void BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
+                       const QString& pickSection = QString());
     // Four label and input pairs a row.
     void PlaceInput(const QString& label, QWidget* input);
     TKestLabelEdit* AddEdit(const char* name, const QString& label, bool digits = false, bool readOnly = false);
@@ -347,10 +351,14 @@ protected:
     int headerCount_ = 0;
     QList<LineColumn> columns_;
     QList<QWidget*> headerInputs_;
+    QString layoutFile_;
+    QString gridSection_;
+    QString pickSection_;
 
     int ColumnOf(const QString& field) const;
 
 private:
+    void SaveLayouts();
     void OnCellChange(int col, int row, QString& text);
     // A key pressed in the grid; true when it is taken.
     bool GridKeyDown(int key);

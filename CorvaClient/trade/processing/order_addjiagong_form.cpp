@@ -66,7 +66,7 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(D
     AddTotal();
     RecvMoneyDate = AddDate("RecvMoneyDate", QStringLiteral("收款期限："));
     Remark = AddMemo("Remark", QStringLiteral("备注："));
-    BuildLineGrid(kJiagongColumns);
+    BuildLineGrid(kJiagongColumns, QStringLiteral("addjiagongorder"));
     pmodelgrid->SetShowFooter(true);
     // A tenth line cannot be typed either.
     pmodelgrid->OnCellChanging = [](QObject*, int, int row, bool& canChange) { canChange = row < kMaxLines; };

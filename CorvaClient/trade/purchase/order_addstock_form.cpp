@@ -68,7 +68,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(Docu
     EdtOthermoney = AddEdit("EdtOthermoney", QStringLiteral("我方承担其他费用："), true);
     EdtMemo = AddEdit("EdtMemo", QStringLiteral("备注："));
     EdtneedPay = AddEdit("EdtneedPay", QStringLiteral("总金额："), true);
-    BuildLineGrid(kBuyColumns);
+    BuildLineGrid(kBuyColumns, QStringLiteral("addbuyorder"));
     pmodelgrid->SetShowFooter(true);
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));

@@ -122,7 +122,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(Documen
     headerLayout->addWidget(cbbtemplate, headerCount_ / 4, 5);
     headerCount_ += 4;
 
-    BuildLineGrid(kSellColumns);
+    BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
     pmodelgrid->SetShowFooter(true);
 
     QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
