@@ -11,9 +11,11 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
 #include "CorvaClient/foundation/grid/excel_title.h"
+#include "CorvaClient/foundation/grid/granted_cell_delegate.h"
 #include "CorvaClient/foundation/grid/grid_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
@@ -56,6 +58,9 @@ public:
 private:
     Handler handler_;
 };
+
+// The most rows the pick list takes from the stock cache.
+constexpr int kCachedPickRows = 18;
 
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -104,6 +109,8 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     DBGridEh1->hide();
     pickModel = new DataSetModel(this);
     DBGridEh1->setModel(pickModel);
+    // The cost price needs its right to be seen; taken into a line it is kept.
+    DBGridEh1->setItemDelegate(new GrantedCellDelegate(DBGridEh1, {QStringLiteral("PCostPrice")}));
     mainLayout->addWidget(DBGridEh1);
     buttonLayout = new QHBoxLayout();
     buttonLayout->addStretch(1);
@@ -591,7 +598,15 @@ void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColu
     }
     pickModel->setDataSet(nullptr);
     tmpqry->Close();
-    QuerySql(sql, tmpqry);
+    if (ReadsStockCache() && StockCacheReady()) {
+        StockCacheFilter filter{key};
+        if (!replaceColumn)
+            filter = {key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
+                      LineText(row, QStringLiteral("pproductdate"))};
+        PickFromStockCache(filter, kCachedPickRows, *tmpqry);
+    } else {
+        QuerySql(sql, tmpqry);
+    }
     pickModel->setDataSet(tmpqry);
     pickRow_ = row;
     pickReplace_ = replaceColumn;

@@ -121,6 +121,8 @@ protected:
     virtual void CalcTotal() = 0;
     // What a stock row brings to the header besides its line.
     virtual void StockLineAdded(const QVariantMap&) {}
+    // The pick list reads the session's stock cache while it is on.
+    virtual bool ReadsStockCache() const { return false; }
     // Enter on a typed cell moves to the next column (at the last one, to a
     // new line).
     virtual bool EnterMovesRight() const { return false; }

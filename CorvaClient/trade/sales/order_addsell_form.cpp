@@ -8,6 +8,7 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "remotedata/text/money_text.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
@@ -185,8 +186,22 @@ TOrder_AddSellForm::~TOrder_AddSellForm() = default;
 // ---- opening ------------------------------------------------------------------------------------
 
 void TOrder_AddSellForm::showEvent(QShowEvent* event) {
-    if (!shown_) isnewcustomer = false;
+    if (!shown_) {
+        isnewcustomer = false;
+        QTimer::singleShot(prepareDelay_, this, &TOrder_AddSellForm::FillEmptyStockCache);
+    }
     TSellEntryForm::showEvent(event);
+}
+
+void TOrder_AddSellForm::FillEmptyStockCache() {
+    if (!CachStock || !StockCacheTable || StockCacheTable->RecordCount() > 0) return;
+    try {
+        TClientDataSet stock;
+        QuerySql(StockCacheSql(), &stock);
+        FillStockCache(stock);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
 }
 
 void TOrder_AddSellForm::PrepareNew() {

@@ -44,6 +44,8 @@ public:
     // The credit check on the customer's arrears as stored.
     bool CreditCheck();
     void LookupHistoryPrice(int row);
+    // With the cache on and still empty, the whole stock is read into it.
+    void FillEmptyStockCache();
     // Leaving the code box: a code not yet known is completed from the list;
     // true when it was.
     bool CompleteCode();
@@ -61,6 +63,7 @@ public:
 protected:
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
     bool EnterMovesRight() const override { return true; }
+    bool ReadsStockCache() const override { return true; }
     void CodeEnter() override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
