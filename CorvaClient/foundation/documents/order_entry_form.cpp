@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -911,6 +912,10 @@ bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Ic
 
 void TOrderEntryForm::Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) {
     shell::ReportPreview(definitionPath, fields, dataPath);
+}
+
+QString TOrderEntryForm::AskText(const QString& caption, const QString& prompt) {
+    return QInputDialog::getText(this, caption, prompt);
 }
 
 QWidget* TOrderEntryForm::CreateWindow(const QString& className) {

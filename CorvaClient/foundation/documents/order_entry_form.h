@@ -137,6 +137,8 @@ protected:
     }
     virtual bool MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel);
     virtual void Preview(const QString& definitionPath, const QString& fields, const QString& dataPath);
+    // A line of text asked of the user; empty when he cancels.
+    virtual QString AskText(const QString& caption, const QString& prompt);
     virtual QWidget* CreateWindow(const QString& className);
     virtual int RunModal(QWidget* window);
     virtual QString ProgramFolder() const;

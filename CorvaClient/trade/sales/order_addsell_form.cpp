@@ -3,7 +3,9 @@
 #include "remotedata/files/cfger.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
@@ -19,6 +21,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -121,6 +125,19 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(Documen
     cbbtemplate->setObjectName(QStringLiteral("cbbtemplate"));
     headerLayout->addWidget(new QLabel(QStringLiteral("销售单模板"), this), headerCount_ / 4, 4);
     headerLayout->addWidget(cbbtemplate, headerCount_ / 4, 5);
+    auto* links = new QHBoxLayout();
+    for (auto [name, caption, handler] :
+         {std::tuple{"lblTemplateAdd", "新增", &TOrder_AddSellForm::lblTemplateAddClick},
+          std::tuple{"lblTemplateEdit", "修改", &TOrder_AddSellForm::lblTemplateEditClick},
+          std::tuple{"lblTemplateDelete", "删除", &TOrder_AddSellForm::lblTemplateDeleteClick}}) {
+        auto* link = new QPushButton(QString::fromUtf8(caption), this);
+        link->setObjectName(QString::fromLatin1(name));
+        link->setFlat(true);
+        link->setStyleSheet(QStringLiteral("color: blue"));
+        links->addWidget(link);
+        connect(link, &QPushButton::clicked, this, handler);
+    }
+    headerLayout->addLayout(links, headerCount_ / 4, 6, 1, 2);
     headerCount_ += 4;
 
     BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
@@ -508,21 +525,109 @@ bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
     }
 }
 
+QString TOrder_AddSellForm::UserTemplateFolder() const {
+    return ProgramFolder() + QStringLiteral("SellsOrder/");
+}
+
 void TOrder_AddSellForm::FillTemplates() {
     cbbtemplate->clear();
     cbbtemplate->addItem(QStringLiteral("系统模板"));
-    QDir folder(ProgramFolder() + QStringLiteral("SellsOrder"));
-    if (!folder.exists()) QDir().mkpath(folder.path());
-    cbbtemplate->addItems(folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
+    // A missing folder is made, so the first user template has a place to go.
+    if (!QDir().mkpath(UserTemplateFolder()))
+        ReportFailure(QStringLiteral("无法创建销售单模板目录：") + UserTemplateFolder());
+    cbbtemplate->addItems(QDir(UserTemplateFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
     cbbtemplate->setCurrentIndex(0);
 }
 
 QString TOrder_AddSellForm::TemplatePath(const QString& item) const {
-    if (cbbtemplate->currentIndex() > 0) {
-        const QString user = ProgramFolder() + QStringLiteral("SellsOrder/") + cbbtemplate->currentText();
+    if (cbbtemplate->currentIndex() > 0 && IsPlainTemplateName(cbbtemplate->currentText())) {
+        const QString user = UserTemplateFolder() + cbbtemplate->currentText();
         if (QFileInfo::exists(user)) return user;
     }
     return ProgramFolder() + item + QStringLiteral(".xml");
+}
+
+bool TOrder_AddSellForm::TemplatesAllowed() const {
+    QAction* action = MainServices() ? MainServices()->Action(QStringLiteral("actTemplateSell")) : nullptr;
+    return action && action->isEnabled();
+}
+
+void TOrder_AddSellForm::lblTemplateAddClick() {
+    if (!TemplatesAllowed()) return;
+    AddUserTemplate(AskText(QStringLiteral("新增销售单模板"), QStringLiteral("请输入新模板的名称")));
+}
+
+void TOrder_AddSellForm::lblTemplateEditClick() {
+    if (TemplatesAllowed()) EditUserTemplate();
+}
+
+void TOrder_AddSellForm::lblTemplateDeleteClick() {
+    if (TemplatesAllowed()) DeleteUserTemplate();
+}
+
+bool TOrder_AddSellForm::AddUserTemplate(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return false;
+    if (!IsPlainTemplateName(name)) {
+        Message(QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    const QString file = name + QStringLiteral(".xml");
+    const QString path = UserTemplateFolder() + file;
+    // A template of the same name is the user's work: replaced only when he says so.
+    if (QFileInfo::exists(path)) {
+        if (!Message(QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"), Icon::Question, true))
+            return false;
+        if (!QFile::remove(path)) {
+            ReportFailure(QStringLiteral("模板无法替换：") + path);
+            return false;
+        }
+    }
+    // A new template starts as a copy of the system one, brought in step first.
+    try {
+        SyncTemplate(*this, ProgramFolder(), QStringLiteral("SellOrder"));
+    } catch (const std::exception& e) {
+        WriteDailyLog(e.what());
+    }
+    const QString system = ProgramFolder() + QStringLiteral("SellOrder.xml");
+    if (QFileInfo::exists(system) && !QFile::copy(system, path)) {
+        ReportFailure(QStringLiteral("模板无法复制：") + path);
+        return false;
+    }
+    shell::DesignReport(path);
+    if (cbbtemplate->findText(file) < 0) cbbtemplate->addItem(file);
+    return true;
+}
+
+bool TOrder_AddSellForm::EditUserTemplate() {
+    if (cbbtemplate->currentIndex() <= 0) {
+        MainServices()->RunAction(QStringLiteral("actTemplateSell"));
+        return true;
+    }
+    const QString file = cbbtemplate->currentText();
+    if (!IsPlainTemplateName(file) || !QFileInfo::exists(UserTemplateFolder() + file)) {
+        Message(QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    shell::DesignReport(UserTemplateFolder() + file);
+    return true;
+}
+
+bool TOrder_AddSellForm::DeleteUserTemplate() {
+    const int index = cbbtemplate->currentIndex();
+    if (index <= 0) return false;
+    const QString file = cbbtemplate->currentText();
+    if (!Message(QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), Icon::Question, true)) return false;
+    const QString path = UserTemplateFolder() + file;
+    if (!IsPlainTemplateName(file) || !QFileInfo::exists(path)) {
+        Message(QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), Icon::Warning);
+    } else if (!QFile::remove(path)) {
+        ReportFailure(QStringLiteral("打印模板无法删除：") + file);
+        return false;
+    }
+    cbbtemplate->removeItem(index);
+    cbbtemplate->setCurrentIndex(0);
+    return true;
 }
 
 void TOrder_AddSellForm::PrintExpressBill() {

@@ -41,6 +41,18 @@ public:
     // `countPrint` is set.
     bool PrintOrder(const QString& item, bool countPrint);
     corva::PrintDocument SellPrintData(int orderTimes) const;
+    // The user's templates of the folder "SellsOrder" beside the program:
+    // the links 新增, 修改 and 删除 work while the template right is granted.
+    void lblTemplateAddClick();
+    void lblTemplateEditClick();
+    void lblTemplateDeleteClick();
+    // A new template of the typed name (a plain name, made ".xml"), started
+    // from the system template and opened in the designer.
+    bool AddUserTemplate(const QString& typed);
+    // The chosen template in the designer; the system one by its action.
+    bool EditUserTemplate();
+    // The chosen user template deleted after the question.
+    bool DeleteUserTemplate();
     // The credit check on the customer's arrears as stored.
     bool CreditCheck();
     void LookupHistoryPrice(int row);
@@ -76,6 +88,8 @@ private:
     void CustomerUpkeep();
     void FillTemplates();
     QString TemplatePath(const QString& item) const;
+    QString UserTemplateFolder() const;
+    bool TemplatesAllowed() const;
     void WriteSettings();
     QString lastDispPmodel;
 };
