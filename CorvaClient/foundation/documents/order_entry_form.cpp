@@ -78,6 +78,41 @@ bool IsModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
 }
 
+// Every line field's title; the amounts are computed and read-only.
+struct ColumnTitle {
+    const char* field;
+    const char* title;
+    bool readOnly = false;
+};
+constexpr ColumnTitle kColumnTitles[] = {
+    {"chk", "不打"},
+    {"pmodel", "型号*"},
+    {"pproductor", "品牌"},
+    {"ppackage", "封装"},
+    {"pproductdate", "年份"},
+    {"packaging", "包装"},
+    {"storelocation", "位置"},
+    {"marking", "Mark"},
+    {"pquantity", "数量*"},
+    {"punit", "单位"},
+    {"weight", "重量"},
+    {"pprice", "定价"},
+    {"psellprice", "售价"},
+    {"pcostprice", "成本价"},
+    {"paymentamount", "不含税金额", true},
+    {"paymenttaxamount", "含税金额", true},
+    {"companycode", "供应商编码"},
+    {"replacemodel", "替代型号"},
+    {"pmemo", "备注"},
+    {"description", "描述一"},
+    {"description2", "描述二"},
+    {"description3", "描述三"},
+    {"yunfei", "运费"},
+    {"huikou", "回扣"},
+    {"qitafei", "其他费"},
+    {"stockid", "库存号"},
+};
+
 // The cells whose text does not make a row a line.
 bool IsComputedField(const QString& field) {
     const QString f = field.toLower();
@@ -159,6 +194,22 @@ void TOrderEntryForm::showEvent(QShowEvent* event) {
 }
 
 // ---- building -------------------------------------------------------------------------------------
+
+QList<TOrderEntryForm::LineColumn> TOrderEntryForm::LineColumns(const QList<const char*>& fields,
+                                                                const QStringList& hidden) {
+    QList<LineColumn> columns;
+    for (const char* field : fields) {
+        LineColumn column{field, field};
+        for (const ColumnTitle& t : kColumnTitles)
+            if (QString::fromLatin1(field).compare(QLatin1String(t.field), Qt::CaseInsensitive) == 0) {
+                column.title = t.title;
+                column.readOnly = t.readOnly;
+            }
+        column.visible = !hidden.contains(QString::fromLatin1(field), Qt::CaseInsensitive);
+        columns << column;
+    }
+    return columns;
+}
 
 void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
                                     const QString& pickSection) {

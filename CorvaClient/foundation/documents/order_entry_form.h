@@ -47,6 +47,9 @@ public:
         bool visible = true;
     };
     enum class Icon { None, Information, Warning, Error, Question };
+    // The columns of the fields, in this order, under the titles the users
+    // know; `hidden` fields are kept with the line but never shown.
+    static QList<LineColumn> LineColumns(const QList<const char*>& fields, const QStringList& hidden = {});
 
     TOrderEntryForm(corva::DocumentKind kind, QWidget* parent);
     ~TOrderEntryForm() override;

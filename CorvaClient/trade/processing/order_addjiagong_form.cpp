@@ -19,27 +19,12 @@ using namespace corva;
 
 namespace {
 
-const QList<TOrderEntryForm::LineColumn> kJiagongColumns = {
-    {"Pmodel", "型号*"},
-    {"Pproductor", "品牌"},
-    {"ppackage", "封装"},
-    {"pproductdate", "年份"},
-    {"packaging", "包装"},
-    {"Storelocation", "位置"},
-    {"Marking", "Mark"},
-    {"pquantity", "数量*"},
-    {"Weight", "重量"},
-    {"pprice", "定价"},
-    {"PsellPrice", "售价"},
-    {"PayMentAmount", "不含税金额", true},
-    {"PayMentTaxAmount", "含税金额", true},
-    {"CompanyCode", "供应商编码"},
-    {"ReplaceModel", "替代型号"},
-    {"Pmemo", "备注"},
-    // Kept with the line, never shown.
-    {"stockID", "库存号", false, false},
-    {"Pcostprice", "成本价", false, false},
-};
+const QList<TOrderEntryForm::LineColumn> kJiagongColumns =
+    TOrderEntryForm::LineColumns({"Pmodel", "Pproductor", "ppackage", "pproductdate", "packaging", "Storelocation",
+                                  "Marking", "pquantity", "Weight", "pprice", "PsellPrice", "PayMentAmount",
+                                  "PayMentTaxAmount", "CompanyCode", "ReplaceModel", "Pmemo", "stockID", "Pcostprice"},
+                                 // Kept with the line, never shown.
+                                 {"stockID", "Pcostprice"});
 
 const char* const kJiagongFields =
     "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"

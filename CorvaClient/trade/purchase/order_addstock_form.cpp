@@ -18,26 +18,10 @@ using namespace corva;
 
 namespace {
 
-const QList<TOrderEntryForm::LineColumn> kBuyColumns = {
-    {"Pmodel", "型号*"},
-    {"Pproductor", "品牌"},
-    {"ppackage", "封装"},
-    {"pquantity", "数量*"},
-    {"Punit", "单位"},
-    {"Weight", "重量"},
-    {"pproductdate", "年份"},
-    {"packaging", "包装"},
-    {"pcostprice", "成本价"},
-    {"pprice", "定价"},
-    {"PayMentAmount", "不含税金额", true},
-    {"PaymentTaxAmount", "含税金额", true},
-    {"Storelocation", "位置"},
-    {"Marking", "Mark"},
-    {"Pmemo", "备注"},
-    {"Description", "描述一"},
-    {"Description2", "描述二"},
-    {"Description3", "描述三"},
-};
+const QList<TOrderEntryForm::LineColumn> kBuyColumns =
+    TOrderEntryForm::LineColumns({"Pmodel", "Pproductor", "ppackage", "pquantity", "Punit", "Weight", "pproductdate",
+                                  "packaging", "pcostprice", "pprice", "PayMentAmount", "PaymentTaxAmount",
+                                  "Storelocation", "Marking", "Pmemo", "Description", "Description2", "Description3"});
 
 const char* const kBuyFields =
     "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;PCostPrice;PayMentTaxamount;"

@@ -34,33 +34,13 @@ using namespace corva;
 
 namespace {
 
-const QList<TOrderEntryForm::LineColumn> kSellColumns = {
-    {"chk", "不打"},
-    {"Pmodel", "型号*"},
-    {"Pproductor", "品牌"},
-    {"ppackage", "封装"},
-    {"pproductdate", "年份"},
-    {"packaging", "包装"},
-    {"Storelocation", "位置"},
-    {"Marking", "Mark"},
-    {"pquantity", "数量*"},
-    {"PUnit", "单位"},
-    {"Weight", "重量"},
-    {"pprice", "定价"},
-    {"PsellPrice", "售价"},
-    {"PayMentAmount", "不含税金额", true},
-    {"PayMentTaxAmount", "含税金额", true},
-    {"CompanyCode", "供应商编码"},
-    {"ReplaceModel", "替代型号"},
-    {"Pmemo", "备注"},
-    {"Description", "描述一"},
-    {"Description2", "描述二"},
-    {"yunfei", "运费"},
-    {"huikou", "回扣"},
-    {"qitafei", "其他费"},
+const QList<TOrderEntryForm::LineColumn> kSellColumns = TOrderEntryForm::LineColumns(
+    {"chk",           "Pmodel",        "Pproductor",       "ppackage",    "pproductdate", "packaging",
+     "Storelocation", "Marking",       "pquantity",        "PUnit",       "Weight",       "pprice",
+     "PsellPrice",    "PayMentAmount", "PayMentTaxAmount", "CompanyCode", "ReplaceModel", "Pmemo",
+     "Description",   "Description2",  "yunfei",           "huikou",      "qitafei",      "Pcostprice"},
     // Filled from the stock pick and saved, never shown.
-    {"Pcostprice", "成本价", false, false},
-};
+    {"Pcostprice"});
 
 const char* const kSellFields =
     "pmodel;Pproductor;ppackage;pproductdate;Punit;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"

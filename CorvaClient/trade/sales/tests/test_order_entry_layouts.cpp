@@ -80,6 +80,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EntryLayoutTest, WithoutAFileTheColumnsStandAsBuilt) {
     auto f = std::make_unique<TOrder_AddSellForm>();
     EXPECT_EQ(f->ColumnFields().mid(0, 3), (QStringList{"chk", "Pmodel", "Pproductor"}));
+    struct Case {
+        const char* field;
+        const char* title;
+        bool readOnly;
+        bool visible;
+    };
+    const Case cases[] = {{"chk", "不打", false, true},
+                          {"Pmodel", "型号*", false, true},
+                          {"PayMentTaxAmount", "含税金额", true, true},
+                          {"qitafei", "其他费", false, true},
+                          {"Pcostprice", "成本价", false, false}};
+    for (const Case& c : cases) {
+        const TColumn& column = f->LineGrid()->Columns()[f->ColumnFields().indexOf(c.field)];
+        EXPECT_EQ(column.Title(), QString::fromUtf8(c.title)) << c.field;
+        EXPECT_EQ(column.ReadOnly(), c.readOnly) << c.field;
+        EXPECT_EQ(column.Visible(), c.visible) << c.field;
+    }
 }
 
 TEST_F(EntryLayoutTest, ThePrintedOrderFollowsTheColumnsAsTheyStand) {
