@@ -317,6 +317,11 @@ QString TOrder_AddSellForm::PickListSql(int row, const QString& key, bool replac
                            LineText(row, QStringLiteral("pproductdate")));
 }
 
+void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool replaceColumn) {
+    TSellEntryForm::FillFromPick(row, stock, replaceColumn);
+    pmodelgrid->SetCol(ColumnOf(QStringLiteral("pquantity")));
+}
+
 void TOrder_AddSellForm::LookupHistoryPrice(int row) {
     const QString model = LineText(row, QStringLiteral("pmodel")).trimmed();
     if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel) return;

@@ -76,6 +76,8 @@ protected:
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
     bool EnterMovesRight() const override { return true; }
     bool ReadsStockCache() const override { return true; }
+    // A taken stock row leaves the cursor on its quantity.
+    void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
     void CodeEnter() override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -163,6 +163,7 @@ TEST_F(EntryKeysTest, ATypedModelOpensThePickListAndEnterTakesTheRow) {
     EXPECT_EQ(f->LineText(0, "psellprice"), "12.5");
     EXPECT_FALSE(f->PickList()->isVisible());
     EXPECT_EQ(Focused(), grid);
+    EXPECT_EQ(f->ColumnFields().value(grid->Col()), "pquantity");
 }
 
 TEST_F(EntryKeysTest, EscapeInThePickListReturnsToTheLines) {
