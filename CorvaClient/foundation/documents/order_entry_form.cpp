@@ -167,14 +167,13 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
             PickListKey(static_cast<QKeyEvent*>(event)->key());
         } else if (event->type() == QEvent::KeyPress && watched == pmodelgrid->Editor()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->modifiers() == Qt::NoModifier && (IsEnter(key->key()) || key->key() == Qt::Key_Down)) {
-                const int typed = key->key();
-                pmodelgrid->Editor()->HideEdit();
-                pmodelgrid->setFocus();
-                int k = typed;
-                if (!GridKeyDown(k) && k == Qt::Key_Down) return false;
-                return true;
-            }
+            if (key->modifiers() != Qt::NoModifier || !(IsEnter(key->key()) || key->key() == Qt::Key_Down))
+                return false;
+            // Not taken: the editor's own way back to the grid.
+            if (!GridKeyDown(key->key())) return false;
+            pmodelgrid->Editor()->HideEdit();
+            if (!DBGridEh1->hasFocus()) pmodelgrid->setFocus();
+            return true;
         }
         return false;
     });

@@ -8,11 +8,13 @@
 
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_title.h"
 #include "testing/shell_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -195,6 +197,25 @@ TEST_F(EntryKeysTest, EnterOnATypedCellMovesRightAndPastTheLastColumnToANewLine)
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(fields.value(grid->Col()), "Pmodel");
     EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(EntryKeysTest, TextCommittedInTheCellEditorMovesRightOnEnterToo) {
+    auto f = Shown<TOrder_AddSellForm>();
+    TExcelGrid* grid = f->LineGrid();
+    const int brand = f->ColumnFields().indexOf("Pproductor");
+    grid->setFocus();
+    grid->SetCol(brand);
+    // A click on the current cell opens its editor, where an input method types.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(brand, 0).center());
+    ASSERT_TRUE(grid->Editor()->isVisible());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("德州仪器"));
+    QApplication::sendEvent(grid->Editor(), &commit);
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    EXPECT_EQ(f->LineText(0, "pproductor"), QStringLiteral("德州仪器"));
+    EXPECT_EQ(f->ColumnFields().value(grid->Col()), "ppackage");
+    EXPECT_FALSE(grid->Editor()->isVisible());
+    EXPECT_EQ(Focused(), grid);
 }
 
 TEST_F(EntryKeysTest, TheInStockGridKeepsItsOwnEnter) {
