@@ -156,6 +156,12 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     pmodelgrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers mods) {
         if (mods == Qt::NoModifier && GridKeyDown(key)) key = 0;
     };
+    // A click on a cell of another column than the model's puts the list away.
+    pmodelgrid->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        if (QString::fromLatin1(columns_.value(pmodelgrid->Col()).field)
+                .compare(QLatin1String("pmodel"), Qt::CaseInsensitive) != 0)
+            DBGridEh1->hide();
+    };
     connect(DBGridEh1, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { TakePickRow(index.row()); });
     DBGridEh1->installEventFilter(

@@ -179,6 +179,19 @@ TEST_F(EntryKeysTest, EscapeInThePickListReturnsToTheLines) {
     EXPECT_TRUE(f->LineText(0, "pproductor").isEmpty());
 }
 
+TEST_F(EntryKeysTest, AClickOnAnotherColumnPutsThePickListAway) {
+    auto f = Shown<TOrder_AddSellForm>();
+    TExcelGrid* grid = f->LineGrid();
+    TypeInColumn(*f, "Pmodel", "LM");
+    ASSERT_TRUE(f->PickList()->isVisible());
+    const int model = f->ColumnFields().indexOf("Pmodel");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(model, 0).center());
+    EXPECT_TRUE(f->PickList()->isVisible());
+    const int brand = f->ColumnFields().indexOf("Pproductor");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(brand, 0).center());
+    EXPECT_FALSE(f->PickList()->isVisible());
+}
+
 TEST_F(EntryKeysTest, EnterOnATypedCellMovesRightAndPastTheLastColumnToANewLine) {
     auto f = Shown<TOrder_AddSellForm>();
     TExcelGrid* grid = f->LineGrid();
