@@ -2,6 +2,7 @@
 #include "datetime.h"
 #include "convert.h"
 #include "parser.h"
+#include "raiserror.h"
 #include "sqlite_functions.h"
 
 #include <cmath>
@@ -352,6 +353,9 @@ struct Session::Impl {
                                 911);
                 return;
             }
+            case K::Raise:
+                RunRaiserror(st);
+                return;
             case K::Nothing:
                 return;
             case K::Unsupported:
