@@ -3,11 +3,12 @@
 // loop). Each socket's work (opening, reading, writing from the loop,
 // closing) runs on that socket's strand, so the callbacks of one socket come
 // strictly one at a time and in order, while the sockets of different loops
-// are served side by side. With several loops, one whose threads are all held
-// up in callbacks gets a helper thread until one of them is free again. Sends may start on the caller's thread: when
-// nothing of that socket is queued on the loop, the bytes go straight to the descriptor (a kernel call that is safe
-// beside the loop's reads), which saves a thread hop per request and per reply; what cannot go at once is queued on the
-// loop.
+// are served side by side. With several loops, one whose threads are all
+// held up in callbacks gets a helper thread until one of them is free again.
+// Sends may start on the caller's thread: when nothing of that socket is
+// queued on the loop, the bytes go straight to the descriptor (a kernel call
+// that is safe beside the loop's reads), which saves a thread hop per
+// request and per reply; what cannot go at once is queued on the loop.
 #include "svr_intf.h"
 
 #include <asio.hpp>
@@ -425,8 +426,8 @@ void Library::RunHelper(Loop& loop) {
 }
 
 // A loop whose threads are all inside the same callbacks on two checks in a
-// row gets one more thread: a connection whose owner does long work in its callback
-// holds up the other connections of its loop for a moment at most.
+// row gets one more thread: a connection whose owner does long work in its
+// callback holds up the other connections of its loop for a moment at most.
 void Library::Monitor() {
     std::unique_lock lock(mu_);
     while (!stopRequested_) {
