@@ -53,14 +53,18 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             std::string sql = QuoteIdent(info.name) + " AS " + s.sqlAlias;
             // UPDATE ... FROM sees its sources through a subquery where
             // only named columns exist: the target's row id is named.
-            if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_))
+            if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_)) {
                 sql = "(SELECT rowid AS \"__rid\",* FROM " + QuoteIdent(info.name) + ") AS " + s.sqlAlias;
+                s.rowidSql = s.sqlAlias + ".\"__rid\"";
+            }
             AddSource(scope, std::move(s));
             return sql;
         }
         case TableRef::Kind::Derived: {
             if (t.alias.empty()) Fail("Incorrect syntax near ')': a derived table needs an alias.", 102);
             BoundSelect sub = BindSelect(*t.derived, scope.parent);
+            // Only a single select passes its columns' stored values through.
+            const bool single = sub.cores.size() == 1 && !sub.cores[0].nested;
             Source s;
             s.alias = t.alias;
             s.sqlAlias = QuoteIdent(t.alias);
@@ -79,6 +83,7 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
                 c.info = it.expr.column;
                 c.baseTable = it.expr.baseTable;
                 c.sqlName = QuoteIdent(it.name);
+                c.stored = single ? it.stored : nullptr;
                 s.cols.push_back(c);
             }
             std::string sql = "(" + RenderSelect(sub, nullptr) + ") AS " + s.sqlAlias;
@@ -160,6 +165,7 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
                     bi.hasName = true;
                     bi.identity = c.identity;
                     bi.baseColumn = c.info ? c.info->name : "";
+                    bi.stored = c.stored;
                     b.items.push_back(bi);
                 }
             }
@@ -171,6 +177,7 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
         }
         BoundItem bi;
         bi.expr = Bind(*it.expr, scope);
+        if (it.expr->kind == Expr::Kind::Column) bi.stored = LookupColumn(it.expr->parts, scope).column->stored;
         if (isBoolean_.count(bi.expr.sql) && it.expr->kind != Expr::Kind::Column)
             Fail("Incorrect syntax near '='.", 102);
         if (it.hasAlias) {

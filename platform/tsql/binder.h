@@ -127,6 +127,9 @@ struct SourceCol {
     const ColumnInfo* info = nullptr;
     std::string baseTable;
     std::string sqlName;  // the column's name in the SQLite source
+    // The table column whose stored value this column gives unchanged (or
+    // NULL for a row an outer join adds), null when it computes its value.
+    const ColumnInfo* stored = nullptr;
 };
 
 struct Source {
@@ -135,6 +138,7 @@ struct Source {
     std::string tableName;  // base table name, "" for derived tables
     const TableInfo* table = nullptr;
     std::vector<SourceCol> cols;
+    std::string rowidSql;  // the row id of a table source, "" for derived tables
 };
 
 struct Scope {
@@ -148,6 +152,7 @@ struct BoundItem {
     bool hasName = false;
     bool identity = false;
     std::string baseColumn;
+    const ColumnInfo* stored = nullptr;  // as SourceCol::stored, for a plain column item
 };
 
 struct BoundCore {
@@ -186,6 +191,11 @@ public:
     std::string fromOverride_;
     std::string rowidSource_;
     BExpr ResolveColumn(const std::vector<std::string>& parts, const Scope& scope);
+    struct FoundColumn {
+        const Source* source;
+        const SourceCol* column;
+    };
+    FoundColumn LookupColumn(const std::vector<std::string>& parts, const Scope& scope);
     // ---------- expressions ----------
     BExpr Literal(const Expr& e);
     BExpr Numbered(BExpr c, const Expr& e);
@@ -214,6 +224,7 @@ public:
     static std::string OpName(const std::string& op);
     BExpr FoldIfConst(BExpr r, const BExpr& a, const BExpr& b);
     BExpr Like(const Expr& e, const Scope& scope);
+    std::string SearchFilter(const Expr& column, const BExpr& pattern, const Scope& scope);
     BExpr Case(const Expr& e, const Scope& scope);
     int StyleArg(const Expr& e, const Scope& scope);
     BExpr ConvertExpr(const Expr& e, const Scope& scope);

@@ -23,6 +23,7 @@ struct ColumnInfo {
     std::string defaultText;  // T-SQL expression, "" for none
     std::string defaultName;  // constraint name
     int colid = 0;
+    std::string searchIndex;  // its substring index (FTS5 table), "" for none
 };
 
 struct TableInfo {

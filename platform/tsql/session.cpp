@@ -2,6 +2,7 @@
 #include "datetime.h"
 #include "convert.h"
 #include "parser.h"
+#include "search_index.h"
 #include "sqlite_functions.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ struct Session::Impl {
         for (auto& [sql, s] : statements) sqlite3_finalize(s);
         if (db) {
             if (inTransaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            CloseConnection(db);
         }
     }
 
@@ -246,7 +247,7 @@ struct Session::Impl {
             Trust(ConnectionState& s, bool on) : st(s), saved(s.trusted) { st.trusted = saved || on; }
             ~Trust() { st.trusted = saved; }
         } trust(state, t.trusted || t.schemaChange);
-        if (t.sql.size() == 1) {
+        if (t.sql.size() == 1 && !t.schemaChange) {
             ResultSet rs;
             if (t.returnsRows) rs.columns = t.columns;
             std::int64_t changes = Step(t.sql[0], t, t.returnsRows ? &rs : nullptr);
@@ -261,9 +262,17 @@ struct Session::Impl {
         ExecRaw(own ? "BEGIN IMMEDIATE" : "SAVEPOINT tsql_statement");
         std::int64_t firstChanges = 0;
         try {
+            // The connection's index triggers would hold up a change of the
+            // columns they watch; the indexes follow the new schema inside
+            // the same transaction.
+            if (t.schemaChange) DropSearchTriggers(db);
             for (size_t i = 0; i < t.sql.size(); ++i) {
                 std::int64_t c = Step(t.sql[i], t, nullptr);
                 if (i == 0) firstChanges = c;
+            }
+            if (t.schemaChange) {
+                SyncSearchIndexes(db, D().options.searchColumns);
+                InstallSearchTriggers(db, &state);
             }
             ExecRaw(own ? "COMMIT" : "RELEASE tsql_statement");
         } catch (...) {
@@ -271,6 +280,7 @@ struct Session::Impl {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             else
                 sqlite3_exec(db, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
+            triggersVersion = 0;
             if (t.schemaChange) D().ReloadCatalog(db);
             throw;
         }
@@ -381,6 +391,7 @@ struct Session::Impl {
     }
     void RollbackTx() {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        triggersVersion = 0;
         inTransaction = false;
         state.transactionDepth = 0;
         if (schemaChangedInTransaction) D().ReloadCatalog(db);
@@ -416,7 +427,20 @@ struct Session::Impl {
         return true;
     }
 
+    // The catalog version that the connection's index triggers were made
+    // for; 0 when they must be made again (a rollback may have undone them).
+    std::uint64_t triggersVersion = 0;
+
+    // Another session's schema change may have added or dropped an index.
+    void KeepSearchTriggers() {
+        std::uint64_t version = D().CurrentCatalog()->version;
+        if (version == triggersVersion) return;
+        InstallSearchTriggers(db, &state);
+        triggersVersion = version;
+    }
+
     BatchResult Batch(std::string_view text, const Params* p) {
+        KeepSearchTriggers();
         params = p;
         struct Reset {
             const Params*& ref;
@@ -511,6 +535,7 @@ Database& Session::Owner() const {
 std::unique_ptr<Session> Database::OpenSession() {
     auto impl = std::make_unique<Session::Impl>();
     impl->owner = shared_from_this();
+    impl->triggersVersion = impl_->CurrentCatalog()->version;
     impl->db = OpenConnection(impl_->path, false, impl_->options.busyTimeout, &impl->state);
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }

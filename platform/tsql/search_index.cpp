@@ -1,0 +1,294 @@
+#include "search_index.h"
+
+#include "catalog.h"
+#include "collation.h"
+#include "sqlite_functions.h"
+#include "translator.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sqlite3.h>
+
+namespace tsql {
+
+namespace {
+
+constexpr const char* kRegistry = "tsql_search";
+// The format of the indexes; an index of another format is built anew.
+// Raise it whenever SearchKey or the FTS5 table definition changes.
+constexpr int kFormat = 1;
+// More pieces narrow the candidates little but cost a posting list each.
+constexpr size_t kMaxQueryPieces = 12;
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const std::string& sql) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK)
+            throw Error("The substring index cannot be kept: " + std::string(sqlite3_errmsg(db)));
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    bool Row() {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE)
+            throw Error("The substring index cannot be kept: " + std::string(sqlite3_errmsg(sqlite3_db_handle(s))));
+        return false;
+    }
+    std::string Text(int i) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+    }
+    void Bind(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+};
+
+void Exec(sqlite3* db, const std::string& sql) {
+    Stmt s(db, sql);
+    while (s.Row()) {
+    }
+}
+
+bool TableExists(sqlite3* db, const char* schemaTable, const std::string& name) {
+    Stmt s(db, std::string("SELECT 1 FROM ") + schemaTable + " WHERE type='table' AND name=?1");
+    s.Bind(1, name);
+    return s.Row();
+}
+
+// What tsql_search_note keeps per connection: the statements that write
+// each index, prepared once. They are finalized by CloseConnection.
+struct IndexWriter {
+    struct Statements {
+        sqlite3_stmt* put = nullptr;
+        sqlite3_stmt* drop = nullptr;
+    };
+    std::map<std::string, Statements, std::less<>> indexes;
+
+    void Release() {
+        for (auto& [name, st] : indexes) {
+            sqlite3_finalize(st.put);
+            sqlite3_finalize(st.drop);
+        }
+        indexes.clear();
+    }
+
+    // Only an index that the registry lists is written: a file's own schema
+    // cannot point the function at another table.
+    const Statements* For(sqlite3* db, std::string_view name) {
+        auto it = indexes.find(name);
+        if (it != indexes.end()) return &it->second;
+        std::string key(name);
+        {
+            Stmt known(db, std::string("SELECT 1 FROM ") + kRegistry + " WHERE fts=?1");
+            known.Bind(1, key);
+            if (!known.Row()) return nullptr;
+        }
+        Statements st;
+        const std::string fts = QuoteIdent(key);
+        const std::string put = "INSERT INTO " + fts + "(rowid,k) VALUES(?1,?2)";
+        const std::string drop = "INSERT INTO " + fts + "(" + fts + ",rowid,k) VALUES('delete',?1,?2)";
+        if (sqlite3_prepare_v2(db, put.c_str(), -1, &st.put, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, drop.c_str(), -1, &st.drop, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st.put);
+            sqlite3_finalize(st.drop);
+            return nullptr;
+        }
+        return &indexes.emplace(std::move(key), st).first->second;
+    }
+};
+
+std::string_view TextOf(sqlite3_value* v) {
+    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+bool Write(sqlite3_stmt* s, sqlite3_value* rowid, sqlite3_value* text) {
+    std::string key = collation::SearchKey(TextOf(text));
+    sqlite3_bind_int64(s, 1, sqlite3_value_int64(rowid));
+    sqlite3_bind_text(s, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE;
+}
+
+void FnSearchKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string key = collation::SearchKey(TextOf(argv[0]));
+    sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+// tsql_search_note(index, old rowid, old text, new rowid, new text): the
+// row's old value leaves the index and its new value enters it; a NULL text
+// is not indexed.
+void FnSearchNote(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    auto* writer = static_cast<IndexWriter*>(sqlite3_user_data(ctx));
+    const IndexWriter::Statements* st = writer->For(db, TextOf(argv[0]));
+    if (!st) return sqlite3_result_error(ctx, "tsql_search_note: no such substring index", -1);
+    bool ok = true;
+    if (sqlite3_value_type(argv[2]) != SQLITE_NULL) ok = Write(st->drop, argv[1], argv[2]);
+    if (ok && sqlite3_value_type(argv[4]) != SQLITE_NULL) ok = Write(st->put, argv[3], argv[4]);
+    if (!ok) return sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+    sqlite3_result_null(ctx);
+}
+
+struct Registered {
+    std::string table, column, fts;
+    int format = 0;
+};
+
+std::vector<Registered> Registry(sqlite3* db) {
+    std::vector<Registered> r;
+    if (!TableExists(db, "sqlite_master", kRegistry)) return r;
+    Stmt s(db, std::string("SELECT tbl,col,fts,format FROM ") + kRegistry + " ORDER BY fts");
+    while (s.Row()) r.push_back({s.Text(0), s.Text(1), s.Text(2), sqlite3_column_int(s.s, 3)});
+    return r;
+}
+
+// A listed column as the catalog names it, with the name of its index;
+// nullopt when the table or the column is missing or not text.
+std::optional<Registered> Resolve(sqlite3* db, const SearchColumn& c) {
+    Stmt s(db,
+           "SELECT o.name,c.name,o.id,c.colid,c.typename FROM sysobjects o JOIN syscolumns c ON c.id=o.id"
+           " WHERE o.type='U' AND o.name=?1 AND c.name=?2");
+    s.Bind(1, c.table);
+    s.Bind(2, c.column);
+    if (!s.Row()) return std::nullopt;
+    ast::TypeName type;
+    type.name = s.Text(4);
+    try {
+        if (!TypeFromName(type).IsText()) return std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return Registered{s.Text(0), s.Text(1), "tsql_search_" + s.Text(2) + "_" + s.Text(3), kFormat};
+}
+
+void DropIndex(sqlite3* db, const std::string& fts) {
+    Exec(db, "DROP TABLE IF EXISTS " + QuoteIdent(fts));
+    Stmt s(db, std::string("DELETE FROM ") + kRegistry + " WHERE fts=?1");
+    s.Bind(1, fts);
+    s.Row();
+}
+
+void BuildIndex(sqlite3* db, const Registered& r) {
+    const std::string fts = QuoteIdent(r.fts), column = QuoteIdent(r.column);
+    Exec(db, "DROP TABLE IF EXISTS " + fts);
+    Exec(db, "CREATE VIRTUAL TABLE " + fts +
+                 " USING fts5(k, content='', detail=none, columnsize=0, tokenize='trigram case_sensitive 1')");
+    Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT rowid,tsql_search_key(" + column + ") FROM " +
+                 QuoteIdent(r.table) + " WHERE " + column + " IS NOT NULL");
+    Stmt s(db, std::string("INSERT INTO ") + kRegistry + "(tbl,col,fts,format) VALUES(?1,?2,?3,?4)");
+    s.Bind(1, r.table);
+    s.Bind(2, r.column);
+    s.Bind(3, r.fts);
+    sqlite3_bind_int(s.s, 4, r.format);
+    s.Row();
+}
+
+}  // namespace
+
+void RegisterSearchFunctions(sqlite3* db) {
+    sqlite3_create_function_v2(db, "tsql_search_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               FnSearchKey, nullptr, nullptr, nullptr);
+    // Direct only: the connection's own TEMP triggers call it, never the
+    // schema of a file. The writer lives as long as this function does.
+    auto* writer = new IndexWriter;
+    sqlite3_create_function_v2(db, "tsql_search_note", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, writer, FnSearchNote,
+                               nullptr, nullptr, [](void* p) { delete static_cast<IndexWriter*>(p); });
+    sqlite3_create_function_v2(
+        db, "tsql_search_release", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, writer,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            static_cast<IndexWriter*>(sqlite3_user_data(ctx))->Release();
+        },
+        nullptr, nullptr, nullptr);
+}
+
+void ReleaseSearchStatements(sqlite3* db) {
+    sqlite3_exec(db, "SELECT tsql_search_release()", nullptr, nullptr, nullptr);
+}
+
+void DropSearchTriggers(sqlite3* db) {
+    std::vector<std::string> names;
+    {
+        Stmt s(
+            db,
+            "SELECT name FROM sqlite_temp_master WHERE type='trigger' AND name LIKE 'tsql\\_search\\_%' ESCAPE '\\'");
+        while (s.Row()) names.push_back(s.Text(0));
+    }
+    for (const auto& n : names) Exec(db, "DROP TRIGGER IF EXISTS temp." + QuoteIdent(n));
+}
+
+void InstallSearchTriggers(sqlite3* db, ConnectionState* state) {
+    struct Trust {
+        ConnectionState* st;
+        bool saved;
+        explicit Trust(ConnectionState* s) : st(s), saved(s && s->trusted) {
+            if (st) st->trusted = true;
+        }
+        ~Trust() {
+            if (st) st->trusted = saved;
+        }
+    } trust(state);
+    DropSearchTriggers(db);
+    for (const auto& r : Registry(db)) {
+        if (!TableExists(db, "sqlite_master", r.table)) continue;
+        const std::string on = " ON main." + QuoteIdent(r.table), c = QuoteIdent(r.column), fts = Quote(r.fts);
+        Exec(db, "CREATE TEMP TRIGGER " + QuoteIdent(r.fts + "_insert") + " AFTER INSERT" + on + " WHEN new." + c +
+                     " IS NOT NULL BEGIN SELECT tsql_search_note(" + fts + ",NULL,NULL,new.rowid,new." + c + "); END");
+        Exec(db, "CREATE TEMP TRIGGER " + QuoteIdent(r.fts + "_delete") + " AFTER DELETE" + on + " WHEN old." + c +
+                     " IS NOT NULL BEGIN SELECT tsql_search_note(" + fts + ",old.rowid,old." + c + ",NULL,NULL); END");
+        // A change of case or of trailing blanks is a change of the key.
+        Exec(db, "CREATE TEMP TRIGGER " + QuoteIdent(r.fts + "_update") + " AFTER UPDATE" + on +
+                     " WHEN old.rowid IS NOT new.rowid OR old." + c + " IS NOT new." + c +
+                     " COLLATE BINARY BEGIN SELECT tsql_search_note(" + fts + ",old.rowid,old." + c +
+                     ",new.rowid,new." + c + "); END");
+    }
+}
+
+void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
+    std::vector<Registered> existing = Registry(db);
+    if (columns.empty() && existing.empty()) return;
+    if (!TableExists(db, "sqlite_master", kRegistry))
+        Exec(db, std::string("CREATE TABLE ") + kRegistry +
+                     "(fts TEXT PRIMARY KEY, tbl TEXT NOT NULL, col TEXT NOT NULL, format INTEGER NOT NULL)");
+    std::vector<Registered> wanted;
+    for (const auto& c : columns)
+        if (auto r = Resolve(db, c)) wanted.push_back(*r);
+    std::set<std::string> kept;
+    for (const auto& r : existing) {
+        bool keep = r.format == kFormat && TableExists(db, "sqlite_master", r.fts) &&
+                    std::any_of(wanted.begin(), wanted.end(), [&](const Registered& w) {
+                        return w.fts == r.fts && w.table == r.table && w.column == r.column;
+                    });
+        if (keep)
+            kept.insert(r.fts);
+        else
+            DropIndex(db, r.fts);
+    }
+    for (const auto& w : wanted)
+        if (kept.insert(w.fts).second) BuildIndex(db, w);
+}
+
+std::optional<std::string> SearchQuery(std::string_view likePattern) {
+    auto grams = collation::LikeTrigrams(likePattern);
+    if (!grams) return std::nullopt;
+    std::vector<std::string> pieces;
+    for (auto& g : *grams)
+        if (std::find(pieces.begin(), pieces.end(), g) == pieces.end()) pieces.push_back(std::move(g));
+    if (pieces.empty()) return std::nullopt;
+    // Pieces spread over the whole pattern, its ends included.
+    std::vector<std::string> chosen;
+    const size_t n = std::min(pieces.size(), kMaxQueryPieces);
+    for (size_t i = 0; i < n; ++i) chosen.push_back(pieces[n == 1 ? 0 : i * (pieces.size() - 1) / (n - 1)]);
+    // An FTS5 string is quoted as an SQL name is.
+    std::string q;
+    for (const auto& piece : chosen) q += (q.empty() ? "" : " AND ") + QuoteIdent(piece);
+    return q;
+}
+
+}  // namespace tsql
