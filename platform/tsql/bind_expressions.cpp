@@ -536,7 +536,7 @@ std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const
     if (!query) return "";
     const std::string fts = QuoteIdent(stored->searchIndex);
     const std::string rows = "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH " + Quote(*query);
-    if (!f.source->rowidSql.empty()) return f.source->rowidSql + " IN (" + rows + ")";
+    if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
     // A derived table has no row ids: its values are looked up in the
     // table's own index of the column.
     return f.source->sqlAlias + "." + f.column->sqlName + " IN (SELECT " + QuoteIdent(stored->name) + " FROM " +

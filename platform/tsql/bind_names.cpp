@@ -55,9 +55,9 @@ Source Binder::TableSource(const TableInfo& t, const std::string& alias) {
         sc.baseTable = t.name;
         sc.sqlName = QuoteIdent(c.name);
         sc.stored = &c;
+        sc.rowidSql = s.sqlAlias + ".rowid";
         s.cols.push_back(sc);
     }
-    s.rowidSql = s.sqlAlias + ".rowid";
     return s;
 }
 

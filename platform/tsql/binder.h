@@ -130,6 +130,7 @@ struct SourceCol {
     // The table column whose stored value this column gives unchanged (or
     // NULL for a row an outer join adds), null when it computes its value.
     const ColumnInfo* stored = nullptr;
+    std::string rowidSql;  // the row id of the row it is stored in, "" when out of reach
 };
 
 struct Source {
@@ -138,7 +139,6 @@ struct Source {
     std::string tableName;  // base table name, "" for derived tables
     const TableInfo* table = nullptr;
     std::vector<SourceCol> cols;
-    std::string rowidSql;  // the row id of a table source, "" for derived tables
 };
 
 struct Scope {
@@ -152,7 +152,9 @@ struct BoundItem {
     bool hasName = false;
     bool identity = false;
     std::string baseColumn;
-    const ColumnInfo* stored = nullptr;  // as SourceCol::stored, for a plain column item
+    // As SourceCol::stored and rowidSql, for a plain column item.
+    const ColumnInfo* stored = nullptr;
+    std::string storedRowid;
 };
 
 struct BoundCore {
@@ -241,6 +243,7 @@ public:
     void BindFrom(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql);
     std::string BindTableRef(const TableRef& t, Scope& scope);
     std::string BindJoins(const TableRef& t, Scope& scope);
+    void ExposeRowids(BoundSelect& sub, Source& derived);
     void AddSource(Scope& scope, Source s);
     static const BoundCore& FirstCore(const BoundSelect& s);
     BoundCore BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems = nullptr);

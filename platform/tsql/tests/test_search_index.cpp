@@ -88,6 +88,14 @@ protected:
             };
             for (const auto& [form, sql] : forms)
                 EXPECT_EQ(Ids(sql), plain) << phase << ", " << form << ": " << pattern;
+            // Derived tables that do not pass rows through one by one.
+            for (const char* from :
+                 {"(select StockID, Pmodel from Stock union all select StockID, ReplaceModel from Stock)",
+                  "(select distinct StockID % 50 as StockID, Pmodel from Stock)"}) {
+                const std::string head = std::string("select StockID from ") + from + " u where u.Pmodel";
+                EXPECT_EQ(Ids(head + " like " + p + " order by 1"), Ids(head + "+'' like " + p + " order by 1"))
+                    << phase << ", " << from << ": " << pattern;
+            }
             EXPECT_EQ(Ids("select StockID from Stock where Pmodel like " + p + " or ReplaceModel like " + p +
                           " order by StockID"),
                       Ids("select StockID from Stock where Pmodel+'' like " + p + " or ReplaceModel+'' like " + p +
