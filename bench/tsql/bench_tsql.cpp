@@ -114,7 +114,7 @@ void Fill(const std::string& path, const std::vector<Part>& parts) {
     sqlite3_finalize(ins);
     Exec(db, "COMMIT");
     Exec(db, "ANALYZE");
-    tsql::CloseConnection(db);
+    sqlite3_close(db);
 }
 
 // Median of several timed runs, in microseconds.
@@ -314,8 +314,15 @@ int main(int argc, char** argv) {
         });
     // Inserting stock: 10,000 rows in one statement list, into Stock (two
     // indexed columns) and into a copy of it without the index.
-    if (session->Query("select name from sysobjects where name='StockCopy'").rows.empty())
+    if (session->Query("select name from sysobjects where name='StockCopy'").rows.empty()) {
         session->ExecuteBatch(StockCopyDdl());
+        // As many rows as Stock, so that both tables' B-tree indexes are as deep.
+        session->Execute(
+            "insert into StockCopy(StockGUID,Pmodel,PProductor,PPackage,PProductDate,Packaging,StoreLocation,Marking,"
+            "CompanyCode,ReplaceModel,PCostPrice,PPrice,PQuantity,Punit,WarnQuantity,UpdateTime,Weight) select "
+            "StockGUID,Pmodel,PProductor,PPackage,PProductDate,Packaging,StoreLocation,Marking,CompanyCode,"
+            "ReplaceModel,PCostPrice,PPrice,PQuantity,Punit,WarnQuantity,UpdateTime,Weight from Stock");
+    }
     {
         auto parts = LoadParts(partsPath);
         auto insertInto = [&](const std::string& table, int round) {
@@ -339,7 +346,7 @@ int main(int argc, char** argv) {
         }
         std::sort(with.begin(), with.end());
         std::sort(without.begin(), without.end());
-        lines.push_back({"insert 10,000 rows (Stock; hand: a copy without index)", with[1], without[1], 10000});
+        lines.push_back({"insert 10,000 rows (hand: a copy, no index)", with[1], without[1], 10000});
     }
     int key = 1;
     add(
@@ -457,6 +464,6 @@ int main(int argc, char** argv) {
                          }) /
                     static_cast<double>(statements.size());
     std::printf("\ntranslation per statement: cold %.1f us, cached %.2f us\n", cold, cached);
-    tsql::CloseConnection(hand);
+    sqlite3_close(hand);
     return 0;
 }

@@ -534,8 +534,7 @@ std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const
     if (!stored || stored->searchIndex.empty()) return "";
     auto query = SearchQuery(pattern.value.text);
     if (!query) return "";
-    const std::string fts = QuoteIdent(stored->searchIndex);
-    const std::string rows = "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH " + Quote(*query);
+    const std::string rows = SearchRowsSql(stored->searchIndex, *query);
     if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
     // A derived table has no row ids: its values are looked up in the
     // table's own index of the column.

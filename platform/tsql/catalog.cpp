@@ -258,7 +258,10 @@ void LoadSearchIndexes(sqlite3* db, Catalog& cat) {
         auto t = cat.tables.find(LowerAscii(Text(q.s, 0)));
         if (t == cat.tables.end()) continue;
         for (auto& c : t->second.columns)
-            if (c.name == Text(q.s, 1)) c.searchIndex = Text(q.s, 2);
+            if (c.name == Text(q.s, 1)) {
+                c.searchIndex = Text(q.s, 2);
+                cat.searchIndexes = true;
+            }
     }
 }
 

@@ -41,6 +41,7 @@ struct TableInfo {
 struct Catalog {
     std::uint64_t version = 0;
     std::map<std::string, TableInfo> tables;  // key: lower-case name
+    bool searchIndexes = false;               // some column has a substring index
 
     const TableInfo* Find(std::string_view table) const;
 };

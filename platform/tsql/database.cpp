@@ -68,7 +68,7 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
                     " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF");
         ConfigureConnection(db, state);
     } catch (const Error& e) {
-        CloseConnection(db);
+        sqlite3_close(db);
         throw Error("Cannot open the database file '" + path + "': " + e.what(), 5120);
     }
     return db;
@@ -156,10 +156,10 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, D
         SyncSearchIndexesAtOpen(db, options.searchColumns);
         impl->catalog = LoadCatalog(db, 1);
     } catch (...) {
-        CloseConnection(db);
+        sqlite3_close(db);
         throw;
     }
-    CloseConnection(db);
+    sqlite3_close(db);
     impl->path = path;
     impl->name = fs::path(path).stem().string();
     impl->options = options;
@@ -186,7 +186,7 @@ void Database::Backup(const std::string& targetPath) {
     sqlite3* dst = nullptr;
     auto fail = [&](const std::string& why) {
         if (dst) sqlite3_close(dst);
-        CloseConnection(src);
+        if (src) sqlite3_close(src);
         fs::remove(tmp, ec);
         throw Error("BACKUP DATABASE is terminating abnormally: " + why, 3013);
     };
@@ -220,7 +220,7 @@ void Database::Backup(const std::string& targetPath) {
         fail("cannot close the backup file");
     }
     dst = nullptr;
-    CloseConnection(src);
+    sqlite3_close(src);
     src = nullptr;
     int fd = ::open(tmp.c_str(), O_RDONLY);
     if (fd >= 0) {

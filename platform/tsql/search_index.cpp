@@ -15,9 +15,14 @@ namespace tsql {
 namespace {
 
 constexpr const char* kRegistry = "tsql_search";
+// Rows changed since their index last took them in: the triggers note them
+// here, a write is a plain row, and searches take them as candidates until
+// FlushSearchPending moves them into the index at the end of a transaction.
+// "had" and "old" of a row's first note tell what the index holds for it.
+constexpr const char* kPending = "tsql_search_pending";
 // The format of the indexes; an index of another format is built anew.
 // Raise it whenever SearchKey or the FTS5 table definition changes.
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 // More pieces narrow the candidates little but cost a posting list each.
 constexpr size_t kMaxQueryPieces = 12;
 
@@ -58,82 +63,15 @@ bool TableExists(sqlite3* db, const char* schemaTable, const std::string& name) 
     return s.Row();
 }
 
-// What tsql_search_note keeps per connection: the statements that write
-// each index, prepared once. They are finalized by CloseConnection.
-struct IndexWriter {
-    struct Statements {
-        sqlite3_stmt* put = nullptr;
-        sqlite3_stmt* drop = nullptr;
-    };
-    std::map<std::string, Statements, std::less<>> indexes;
-
-    void Release() {
-        for (auto& [name, st] : indexes) {
-            sqlite3_finalize(st.put);
-            sqlite3_finalize(st.drop);
-        }
-        indexes.clear();
-    }
-
-    // Only an index that the registry lists is written: a file's own schema
-    // cannot point the function at another table.
-    const Statements* For(sqlite3* db, std::string_view name) {
-        auto it = indexes.find(name);
-        if (it != indexes.end()) return &it->second;
-        std::string key(name);
-        {
-            Stmt known(db, std::string("SELECT 1 FROM ") + kRegistry + " WHERE fts=?1");
-            known.Bind(1, key);
-            if (!known.Row()) return nullptr;
-        }
-        Statements st;
-        const std::string fts = QuoteIdent(key);
-        const std::string put = "INSERT INTO " + fts + "(rowid,k) VALUES(?1,?2)";
-        const std::string drop = "INSERT INTO " + fts + "(" + fts + ",rowid,k) VALUES('delete',?1,?2)";
-        if (sqlite3_prepare_v2(db, put.c_str(), -1, &st.put, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, drop.c_str(), -1, &st.drop, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st.put);
-            sqlite3_finalize(st.drop);
-            return nullptr;
-        }
-        return &indexes.emplace(std::move(key), st).first->second;
-    }
-};
-
 std::string_view TextOf(sqlite3_value* v) {
     auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
-}
-
-bool Write(sqlite3_stmt* s, sqlite3_value* rowid, sqlite3_value* text) {
-    std::string key = collation::SearchKey(TextOf(text));
-    sqlite3_bind_int64(s, 1, sqlite3_value_int64(rowid));
-    sqlite3_bind_text(s, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE;
 }
 
 void FnSearchKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string key = collation::SearchKey(TextOf(argv[0]));
     sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-// tsql_search_note(index, old rowid, old text, new rowid, new text): the
-// row's old value leaves the index and its new value enters it; a NULL text
-// is not indexed.
-void FnSearchNote(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    auto* writer = static_cast<IndexWriter*>(sqlite3_user_data(ctx));
-    const IndexWriter::Statements* st = writer->For(db, TextOf(argv[0]));
-    if (!st) return sqlite3_result_error(ctx, "tsql_search_note: no such substring index", -1);
-    bool ok = true;
-    if (sqlite3_value_type(argv[2]) != SQLITE_NULL) ok = Write(st->drop, argv[1], argv[2]);
-    if (ok && sqlite3_value_type(argv[4]) != SQLITE_NULL) ok = Write(st->put, argv[3], argv[4]);
-    if (!ok) return sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-    sqlite3_result_null(ctx);
 }
 
 struct Registered {
@@ -168,7 +106,25 @@ std::optional<Registered> Resolve(sqlite3* db, const SearchColumn& c) {
     return Registered{s.Text(0), s.Text(1), "tsql_search_" + s.Text(2) + "_" + s.Text(3), kFormat};
 }
 
+void ForgetPending(sqlite3* db, const std::string& fts) {
+    Exec(db, std::string("DELETE FROM ") + kPending + " WHERE fts=" + Quote(fts));
+}
+
+// The index takes in the pending rows of one table: it drops what it held
+// for each row before the row's first note and adds the row's value now.
+void Apply(sqlite3* db, const Registered& r) {
+    const std::string fts = QuoteIdent(r.fts), name = Quote(r.fts), column = QuoteIdent(r.column);
+    Exec(db, "INSERT INTO " + fts + "(" + fts + ",rowid,k) SELECT 'delete',p.rid,tsql_search_key(p.old) FROM " +
+                 kPending + " p WHERE p.fts=" + name + " AND p.had=1 AND p.id=(SELECT min(q.id) FROM " + kPending +
+                 " q WHERE q.fts=p.fts AND q.rid=p.rid)");
+    Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT t.rowid,tsql_search_key(t." + column + ") FROM " +
+                 QuoteIdent(r.table) + " t WHERE t.rowid IN (SELECT rid FROM " + kPending + " WHERE fts=" + name +
+                 ") AND t." + column + " IS NOT NULL");
+    ForgetPending(db, r.fts);
+}
+
 void DropIndex(sqlite3* db, const std::string& fts) {
+    ForgetPending(db, fts);
     Exec(db, "DROP TABLE IF EXISTS " + QuoteIdent(fts));
     Stmt s(db, std::string("DELETE FROM ") + kRegistry + " WHERE fts=?1");
     s.Bind(1, fts);
@@ -177,6 +133,7 @@ void DropIndex(sqlite3* db, const std::string& fts) {
 
 void BuildIndex(sqlite3* db, const Registered& r) {
     const std::string fts = QuoteIdent(r.fts), column = QuoteIdent(r.column);
+    ForgetPending(db, r.fts);
     Exec(db, "DROP TABLE IF EXISTS " + fts);
     Exec(db, "CREATE VIRTUAL TABLE " + fts +
                  " USING fts5(k, content='', detail=none, columnsize=0, tokenize='trigram case_sensitive 1')");
@@ -195,21 +152,6 @@ void BuildIndex(sqlite3* db, const Registered& r) {
 void RegisterSearchFunctions(sqlite3* db) {
     sqlite3_create_function_v2(db, "tsql_search_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                FnSearchKey, nullptr, nullptr, nullptr);
-    // Direct only: the connection's own TEMP triggers call it, never the
-    // schema of a file. The writer lives as long as this function does.
-    auto* writer = new IndexWriter;
-    sqlite3_create_function_v2(db, "tsql_search_note", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, writer, FnSearchNote,
-                               nullptr, nullptr, [](void* p) { delete static_cast<IndexWriter*>(p); });
-    sqlite3_create_function_v2(
-        db, "tsql_search_release", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, writer,
-        [](sqlite3_context* ctx, int, sqlite3_value**) {
-            static_cast<IndexWriter*>(sqlite3_user_data(ctx))->Release();
-        },
-        nullptr, nullptr, nullptr);
-}
-
-void ReleaseSearchStatements(sqlite3* db) {
-    sqlite3_exec(db, "SELECT tsql_search_release()", nullptr, nullptr, nullptr);
 }
 
 void DropSearchTriggers(sqlite3* db) {
@@ -238,15 +180,17 @@ void InstallSearchTriggers(sqlite3* db, ConnectionState* state) {
     for (const auto& r : Registry(db)) {
         if (!TableExists(db, "sqlite_master", r.table)) continue;
         const std::string on = " ON main." + QuoteIdent(r.table), c = QuoteIdent(r.column), fts = Quote(r.fts);
+        const std::string note =
+            std::string(" BEGIN INSERT INTO ") + kPending + "(fts,rid,had,old) VALUES(" + fts + ",";
         Exec(db, "CREATE TEMP TRIGGER " + QuoteIdent(r.fts + "_insert") + " AFTER INSERT" + on + " WHEN new." + c +
-                     " IS NOT NULL BEGIN SELECT tsql_search_note(" + fts + ",NULL,NULL,new.rowid,new." + c + "); END");
+                     " IS NOT NULL" + note + "new.rowid,0,NULL); END");
         Exec(db, "CREATE TEMP TRIGGER " + QuoteIdent(r.fts + "_delete") + " AFTER DELETE" + on + " WHEN old." + c +
-                     " IS NOT NULL BEGIN SELECT tsql_search_note(" + fts + ",old.rowid,old." + c + ",NULL,NULL); END");
+                     " IS NOT NULL" + note + "old.rowid,1,old." + c + "); END");
         // A change of case or of trailing blanks is a change of the key.
         Exec(db, "CREATE TEMP TRIGGER " + QuoteIdent(r.fts + "_update") + " AFTER UPDATE" + on +
-                     " WHEN old.rowid IS NOT new.rowid OR old." + c + " IS NOT new." + c +
-                     " COLLATE BINARY BEGIN SELECT tsql_search_note(" + fts + ",old.rowid,old." + c +
-                     ",new.rowid,new." + c + "); END");
+                     " WHEN old.rowid IS NOT new.rowid OR old." + c + " IS NOT new." + c + " COLLATE BINARY" + note +
+                     "old.rowid,old." + c + " IS NOT NULL,old." + c + "); INSERT INTO " + kPending +
+                     "(fts,rid,had,old) SELECT " + fts + ",new.rowid,0,NULL WHERE new.rowid IS NOT old.rowid; END");
     }
 }
 
@@ -256,6 +200,13 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
     if (!TableExists(db, "sqlite_master", kRegistry))
         Exec(db, std::string("CREATE TABLE ") + kRegistry +
                      "(fts TEXT PRIMARY KEY, tbl TEXT NOT NULL, col TEXT NOT NULL, format INTEGER NOT NULL)");
+    if (!TableExists(db, "sqlite_master", kPending)) {
+        Exec(db,
+             std::string("CREATE TABLE ") + kPending +
+                 "(id INTEGER PRIMARY KEY, fts TEXT NOT NULL, rid INTEGER NOT NULL, had INTEGER NOT NULL, old TEXT)");
+        Exec(db, std::string("CREATE INDEX ") + kPending + "_rid ON " + kPending + "(fts,rid)");
+    }
+    FlushSearchPending(db);
     std::vector<Registered> wanted;
     for (const auto& c : columns)
         if (auto r = Resolve(db, c)) wanted.push_back(*r);
@@ -272,6 +223,37 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
     }
     for (const auto& w : wanted)
         if (kept.insert(w.fts).second) BuildIndex(db, w);
+}
+
+void FlushSearchPending(sqlite3* db) {
+    if (!TableExists(db, "sqlite_master", kPending)) return;
+    std::vector<std::string> indexes;
+    {
+        Stmt s(db, std::string("SELECT DISTINCT fts FROM ") + kPending);
+        while (s.Row()) indexes.push_back(s.Text(0));
+    }
+    if (indexes.empty()) return;
+    const std::vector<Registered> registry = Registry(db);
+    Exec(db, "SAVEPOINT tsql_search_flush");
+    try {
+        for (const auto& fts : indexes) {
+            auto r = std::find_if(registry.begin(), registry.end(), [&](const Registered& x) { return x.fts == fts; });
+            if (r == registry.end())
+                ForgetPending(db, fts);
+            else
+                Apply(db, *r);
+        }
+        Exec(db, "RELEASE tsql_search_flush");
+    } catch (const Error&) {
+        sqlite3_exec(db, "ROLLBACK TO tsql_search_flush; RELEASE tsql_search_flush", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::string SearchRowsSql(const std::string& index, const std::string& query) {
+    const std::string fts = QuoteIdent(index);
+    return "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH " + Quote(query) + " UNION ALL SELECT rid FROM " +
+           kPending + " WHERE fts=" + Quote(index);
 }
 
 std::optional<std::string> SearchQuery(std::string_view likePattern) {

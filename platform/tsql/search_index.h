@@ -7,11 +7,13 @@
 // lists them. Neither is in sysobjects, so no client sees them, and names
 // starting with "tsql_" are refused to clients.
 //
-// The index changes with its table inside the same statement: every
-// connection has TEMP triggers (the file itself holds none, and the file's
-// triggers stay disabled) that call tsql_search_note, which writes the FTS
-// table. A failed statement, a rolled back savepoint or transaction takes
-// the index changes with it.
+// The index follows its table through the registry's companion
+// "tsql_search_pending": every connection has TEMP triggers (the file itself
+// holds none, and the file's triggers stay disabled) that note each changed
+// row there, inside the statement, so a failed statement or a rolled back
+// transaction takes its notes with it. Searches take the noted rows as
+// candidates; FlushSearchPending moves them into the FTS table, in one
+// write at the end of a transaction rather than one per statement.
 //
 // The index only narrows a search: LIKE still decides every candidate row.
 #include "engine.h"
@@ -27,12 +29,8 @@ namespace tsql {
 
 struct ConnectionState;
 
-// Registers tsql_search_key(text) and tsql_search_note(index, old rowid,
-// old text, new rowid, new text) on a connection.
+// Registers tsql_search_key(text), the key an index holds for a text.
 void RegisterSearchFunctions(sqlite3* db);
-// Finalizes the statements that tsql_search_note keeps (before the
-// connection closes).
-void ReleaseSearchStatements(sqlite3* db);
 
 // Recreates this connection's triggers for the indexes that the registry
 // lists (none when the file has no registry). `state`, when given, is
@@ -48,6 +46,15 @@ void DropSearchTriggers(sqlite3* db);
 // format, is dropped. Runs inside the caller's transaction with the
 // engine's own rights. Throws Error.
 void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns);
+
+// Moves the noted rows into their indexes, all or nothing, inside the
+// caller's transaction (or as a transaction of its own). Throws Error; the
+// notes then stay, and searches stay exact.
+void FlushSearchPending(sqlite3* db);
+
+// The rows of an index's table that a search with the FTS5 `query` must
+// look at: those the index finds and those noted since it last took rows in.
+std::string SearchRowsSql(const std::string& index, const std::string& query);
 
 // The FTS5 query that every value LIKE `pattern` (no ESCAPE) matches
 // satisfies; nullopt when the index cannot narrow the search (fewer than

@@ -30,7 +30,7 @@ struct Session::Impl {
         for (auto& [sql, s] : statements) sqlite3_finalize(s);
         if (db) {
             if (inTransaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            CloseConnection(db);
+            sqlite3_close(db);
         }
     }
 
@@ -384,7 +384,32 @@ struct Session::Impl {
         schemaChangedInTransaction = false;
         state.transactionDepth = 1;
     }
+    // The rows noted for the substring indexes go into them with the
+    // transaction that changed them. Should that fail, they stay noted and
+    // searches stay exact; the next transaction tries again.
+    void FlushSearchNotes() {
+        if (!D().CurrentCatalog()->searchIndexes) return;
+        try {
+            FlushSearchPending(db);
+        } catch (const Error&) {
+        }
+    }
+
+    // After a write outside a transaction, in a transaction of their own;
+    // while another session writes, they wait for a later transaction.
+    void FlushSearchNotesAlone() {
+        if (!D().CurrentCatalog()->searchIndexes) return;
+        sqlite3_busy_timeout(db, 0);
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, static_cast<int>(D().options.busyTimeout.count()));
+        if (rc != SQLITE_OK) return;
+        FlushSearchNotes();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
     void CommitTx() {
+        FlushSearchNotes();
         ExecRaw("COMMIT");
         inTransaction = false;
         state.transactionDepth = 0;
@@ -441,6 +466,14 @@ struct Session::Impl {
 
     BatchResult Batch(std::string_view text, const Params* p) {
         KeepSearchTriggers();
+        const std::int64_t changesBefore = sqlite3_total_changes64(db);
+        struct Flush {
+            Impl& s;
+            std::int64_t before;
+            ~Flush() {
+                if (!s.inTransaction && sqlite3_total_changes64(s.db) != before) s.FlushSearchNotesAlone();
+            }
+        } flush{*this, changesBefore};
         params = p;
         struct Reset {
             const Params*& ref;

@@ -617,10 +617,4 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
     InstallSearchTriggers(db, state);
 }
 
-void CloseConnection(sqlite3* db) {
-    if (!db) return;
-    ReleaseSearchStatements(db);
-    sqlite3_close(db);
-}
-
 }  // namespace tsql

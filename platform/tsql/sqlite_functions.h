@@ -27,8 +27,4 @@ struct ConnectionState {
 // (search_index.h); throws Error when they cannot be made.
 void ConfigureConnection(sqlite3* db, ConnectionState* state);
 
-// Finalizes the statements that the engine's functions keep on a connection
-// and closes it. Every configured connection is closed this way.
-void CloseConnection(sqlite3* db);
-
 }  // namespace tsql

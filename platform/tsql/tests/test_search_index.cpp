@@ -112,7 +112,7 @@ protected:
         char* err = nullptr;
         EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
         sqlite3_free(err);
-        CloseConnection(raw);
+        sqlite3_close(raw);
     }
 
     TempFolder folder;
@@ -155,6 +155,21 @@ TEST_F(SearchIndexTest, ChangesKeepTheIndexExact) {
         "delete from Stock where StockID % 13 = 0\n"
         "delete from Stock where Pmodel like '%74HC%'");
     ExpectSameRows("after inserts, updates and deletes");
+    // Rows changed again and again before their index takes them in.
+    s->ExecuteBatch(
+        "begin tran\n"
+        "update Stock set Pmodel='TWICE358A' where StockID<=30\n"
+        "update Stock set Pmodel='TWICE358B' where StockID<=30\n"
+        "update Stock set Pmodel='358TWICE' where StockID<=15\n"
+        "delete from Stock where StockID between 28 and 29\n"
+        "commit");
+    for (const char* pattern : {"%TWICE358B%", "%358TWICE%", "%WICE358A%"}) {
+        const std::string p = rd::SqlQuoted(pattern);
+        EXPECT_EQ(Ids("select StockID from Stock where Pmodel like " + p + " order by 1"),
+                  Ids("select StockID from Stock where Pmodel+'' like " + p + " order by 1"))
+            << pattern;
+    }
+    ExpectSameRows("after rows changed twice");
 
     // A rolled back transaction leaves the index as it found it.
     s->ExecuteBatch(
@@ -175,6 +190,7 @@ TEST_F(SearchIndexTest, ChangesKeepTheIndexExact) {
     s->Execute("update Stock set Pmodel='S'+convert(varchar(5),StockID) where StockID<=5");
     s->Begin();
     s->Execute("insert into Stock(Pmodel) values('KEPT358')");
+    ExpectSameRows("inside a transaction");
     // The first rows take the longer model, a later one does not fit.
     EXPECT_THROW(
         s->Execute(
@@ -207,6 +223,10 @@ TEST_F(SearchIndexTest, OtherSessionsAndSchemaChangesKeepTheIndex) {
     CreateAndFill(500);
     other->Execute("insert into Stock(Pmodel) values('OTHER358')");
     ExpectSameRows("written by a session opened earlier");
+    Raw("INSERT INTO Stock(Pmodel) VALUES('RAW358'); UPDATE Stock SET Pmodel='raw358' WHERE StockID=2");
+    ExpectSameRows("written beside the engine");
+    s->Execute("update Stock set PQuantity=1 where StockID=1");  // a write moves the notes into the index
+    ExpectSameRows("notes taken in");
     s->ExecuteBatch("alter table Stock add Memo varchar(20) null");
     other->Execute("update Stock set Memo='x', Pmodel='MEMO358' where StockID=3");
     ExpectSameRows("after a column was added");
