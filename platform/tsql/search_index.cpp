@@ -6,7 +6,6 @@
 #include "translator.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <sqlite3.h>
 
@@ -57,8 +56,8 @@ void Exec(sqlite3* db, const std::string& sql) {
     }
 }
 
-bool TableExists(sqlite3* db, const char* schemaTable, const std::string& name) {
-    Stmt s(db, std::string("SELECT 1 FROM ") + schemaTable + " WHERE type='table' AND name=?1");
+bool TableExists(sqlite3* db, const std::string& name) {
+    Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
     s.Bind(1, name);
     return s.Row();
 }
@@ -81,7 +80,7 @@ struct Registered {
 
 std::vector<Registered> Registry(sqlite3* db) {
     std::vector<Registered> r;
-    if (!TableExists(db, "sqlite_master", kRegistry)) return r;
+    if (!TableExists(db, kRegistry)) return r;
     Stmt s(db, std::string("SELECT tbl,col,fts,format FROM ") + kRegistry + " ORDER BY fts");
     while (s.Row()) r.push_back({s.Text(0), s.Text(1), s.Text(2), sqlite3_column_int(s.s, 3)});
     return r;
@@ -178,7 +177,7 @@ void InstallSearchTriggers(sqlite3* db, ConnectionState* state) {
     } trust(state);
     DropSearchTriggers(db);
     for (const auto& r : Registry(db)) {
-        if (!TableExists(db, "sqlite_master", r.table)) continue;
+        if (!TableExists(db, r.table)) continue;
         const std::string on = " ON main." + QuoteIdent(r.table), c = QuoteIdent(r.column), fts = Quote(r.fts);
         const std::string note =
             std::string(" BEGIN INSERT INTO ") + kPending + "(fts,rid,had,old) VALUES(" + fts + ",";
@@ -197,10 +196,10 @@ void InstallSearchTriggers(sqlite3* db, ConnectionState* state) {
 void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
     std::vector<Registered> existing = Registry(db);
     if (columns.empty() && existing.empty()) return;
-    if (!TableExists(db, "sqlite_master", kRegistry))
+    if (!TableExists(db, kRegistry))
         Exec(db, std::string("CREATE TABLE ") + kRegistry +
                      "(fts TEXT PRIMARY KEY, tbl TEXT NOT NULL, col TEXT NOT NULL, format INTEGER NOT NULL)");
-    if (!TableExists(db, "sqlite_master", kPending)) {
+    if (!TableExists(db, kPending)) {
         Exec(db,
              std::string("CREATE TABLE ") + kPending +
                  "(id INTEGER PRIMARY KEY, fts TEXT NOT NULL, rid INTEGER NOT NULL, had INTEGER NOT NULL, old TEXT)");
@@ -212,7 +211,7 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
         if (auto r = Resolve(db, c)) wanted.push_back(*r);
     std::set<std::string> kept;
     for (const auto& r : existing) {
-        bool keep = r.format == kFormat && TableExists(db, "sqlite_master", r.fts) &&
+        bool keep = r.format == kFormat && TableExists(db, r.fts) &&
                     std::any_of(wanted.begin(), wanted.end(), [&](const Registered& w) {
                         return w.fts == r.fts && w.table == r.table && w.column == r.column;
                     });
@@ -226,7 +225,7 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
 }
 
 void FlushSearchPending(sqlite3* db) {
-    if (!TableExists(db, "sqlite_master", kPending)) return;
+    if (!TableExists(db, kPending)) return;
     std::vector<std::string> indexes;
     {
         Stmt s(db, std::string("SELECT DISTINCT fts FROM ") + kPending);
