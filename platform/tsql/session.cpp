@@ -2,6 +2,7 @@
 #include "datetime.h"
 #include "convert.h"
 #include "parser.h"
+#include "raiserror.h"
 #include "search_index.h"
 #include "sqlite_functions.h"
 
@@ -362,6 +363,9 @@ struct Session::Impl {
                                 911);
                 return;
             }
+            case K::Raise:
+                RunRaiserror(st);
+                return;
             case K::Nothing:
                 return;
             case K::Unsupported:
