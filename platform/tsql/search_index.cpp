@@ -224,6 +224,15 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
         if (kept.insert(w.fts).second) BuildIndex(db, w);
 }
 
+bool HasSearchPending(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = std::string("SELECT 1 FROM ") + kPending + " LIMIT 1";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return false;
+    bool any = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return any;
+}
+
 void FlushSearchPending(sqlite3* db) {
     if (!TableExists(db, kPending)) return;
     std::vector<std::string> indexes;

@@ -51,6 +51,8 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns);
 // caller's transaction (or as a transaction of its own). Throws Error; the
 // notes then stay, and searches stay exact.
 void FlushSearchPending(sqlite3* db);
+// Whether rows wait to go into their indexes (a read, no transaction).
+bool HasSearchPending(sqlite3* db);
 
 // The rows of an index's table that a search with the FTS5 `query` must
 // look at: those the index finds and those noted since it last took rows in.

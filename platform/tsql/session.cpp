@@ -402,7 +402,7 @@ struct Session::Impl {
     // After a write outside a transaction, in a transaction of their own;
     // while another session writes, they wait for a later transaction.
     void FlushSearchNotesAlone() {
-        if (!D().CurrentCatalog()->searchIndexes) return;
+        if (!D().CurrentCatalog()->searchIndexes || !HasSearchPending(db)) return;
         sqlite3_busy_timeout(db, 0);
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db, static_cast<int>(D().options.busyTimeout.count()));
