@@ -116,6 +116,8 @@ private:
     // Used by the account thread alone.
     std::unique_ptr<tsql::Session> accountSession_;
     std::unique_ptr<svc::TaskPool> accountWork_;
-    // The packets and replies of large results, shared by the pool threads.
-    svc::BufferPool largeBuffers_{4, std::size_t{1} << 20, std::size_t{256} << 20};
+    // The packets and replies of large results, shared by the pool threads:
+    // two large queries at a time find warm memory; a buffer above 64 MiB
+    // (a rare giant) is not kept.
+    svc::BufferPool largeBuffers_{4, std::size_t{1} << 20, std::size_t{64} << 20};
 };

@@ -2,11 +2,14 @@
 // process:
 //  - one-row queries (command 2) at 1, 8 and 32 clients, beside the
 //    figures of PostgreSQL's pgbench -S that run_road.sh hands in;
-//  - stock results of 40,001 and 200,000 rows: the engine alone, the
-//    packet, its compression, the request to the received bytes, the
-//    decompression, the dataset, and the request to a ready grid model.
+//  - stock results of 40,001 and 200,000 rows: the engine alone (its
+//    result set, and its rows read and dropped), the packet from the result
+//    set and straight from the streamed rows, its compression, the request
+//    to the received bytes, the decompression, the dataset, and the request
+//    to a ready grid model.
 // Every figure is the median of several runs: the machine is shared.
 //   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only]
+// --large-only leaves the one-row queries out.
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "data_model.h"
 #include "loopback_service.h"
