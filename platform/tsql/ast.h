@@ -154,6 +154,7 @@ struct Statement {
         CommitTran,
         RollbackTran,
         Use,
+        Raise,  // RAISERROR(message, severity, state [, argument...])
         Nothing,
         Unsupported,
     };
@@ -183,6 +184,7 @@ struct Statement {
     StatementPtr thenStmt, elseStmt;  // If
     std::vector<StatementPtr> body;   // Block
     std::string message;              // Unsupported: the error to raise
+    std::vector<ExprPtr> raiseArgs;   // Raise: message, severity, state, arguments
 };
 
 }  // namespace tsql::ast

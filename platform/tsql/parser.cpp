@@ -255,8 +255,9 @@ private:
             SkipRestOfStatement();
             return s;
         }
+        if (AtWord("raiserror")) return Raiserror();
         if (AtWord("backup") || AtWord("restore") || AtWord("dbcc") || AtWord("declare") || AtWord("print") ||
-            AtWord("while") || AtWord("raiserror")) {
+            AtWord("while")) {
             auto s = Make(Statement::Kind::Unsupported);
             s->message = "The statement " + Cur().text + " is not supported by this database engine.";
             ++pos_;
@@ -264,6 +265,23 @@ private:
             return s;
         }
         Fail();
+    }
+
+    // RAISERROR(message, severity, state [, argument...]) [WITH option, ...]
+    StatementPtr Raiserror() {
+        ++pos_;
+        auto s = Make(Statement::Kind::Raise);
+        ExpectOp("(");
+        s->raiseArgs.push_back(Expression());
+        while (AcceptOp(",")) s->raiseArgs.push_back(Expression());
+        ExpectOp(")");
+        if (s->raiseArgs.size() < 3) Fail();
+        if (AcceptWord("with")) {
+            do {
+                if (!AcceptWord("log") && !AcceptWord("nowait") && !AcceptWord("seterror")) Fail();
+            } while (AcceptOp(","));
+        }
+        return s;
     }
 
     void SkipRestOfStatement() {

@@ -1,6 +1,7 @@
 #include "database_impl.h"
 #include "datetime.h"
 #include "parser.h"
+#include "raiserror.h"
 #include "sqlite_functions.h"
 #include "sqlite_row.h"
 
@@ -317,6 +318,9 @@ struct Session::Impl {
                                 911);
                 return;
             }
+            case K::Raise:
+                RunRaiserror(st);
+                return;
             case K::Nothing:
                 return;
             case K::Unsupported:

@@ -153,8 +153,10 @@ TEST_F(StockMaintenanceTest, MergeOfARowDeletedMeanwhileChangesNothing) {
     EXPECT_EQ(StockRows(), 1);
     EXPECT_EQ(Quantity(a), 100);
     EXPECT_EQ(Logs("库存合并"), 0);
-    EXPECT_TRUE(
-        std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.startsWith("提示|合并失败"); }));
+    // The guard's own words reach the user, not an engine error.
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+        return m.startsWith("提示|合并失败") && m.contains("库存已被删除");
+    })) << messages.join("\n").toStdString();
 }
 
 TEST_F(StockMaintenanceTest, MergeNeedsTwoRowsAndAFullTarget) {
@@ -205,6 +207,9 @@ TEST_F(StockMaintenanceTest, SplitOfARowDeletedMeanwhileLeavesNoNewRows) {
     EXPECT_EQ(StockRows(), 1);
     EXPECT_EQ(Quantity(other), 100);
     EXPECT_EQ(Logs("库存拆分"), 0);
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+        return m.contains("库存拆分失败") && m.contains("库存已被删除");
+    })) << messages.join("\n").toStdString();
 }
 
 TEST_F(StockMaintenanceTest, UnifySumsGroupsMissingBrandsTogether) {
