@@ -4,29 +4,38 @@
 #include "remotedata/files/daily_log.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/program_folder.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
 #include "CorvaClient/foundation/grid/excel_title.h"
+#include "CorvaClient/foundation/grid/granted_cell_delegate.h"
+#include "CorvaClient/foundation/grid/grid_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,17 +43,74 @@ using namespace corva;
 
 namespace {
 
-// An event filter that reports the keys released in the grid's editor.
-class KeyReleaseWatcher : public QObject {
+// Hands the key presses, key releases and focus losses of the watched
+// widgets to the window; a handler that returns true takes the event.
+class KeyWatcher : public QObject {
 public:
-    KeyReleaseWatcher(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+    using Handler = std::function<bool(QObject* watched, QEvent* event)>;
+    KeyWatcher(QObject* parent, Handler handler) : QObject(parent), handler_(std::move(handler)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) onKey_(static_cast<QKeyEvent*>(event)->key());
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::FocusOut) && handler_(watched, event))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void(int)> onKey_;
+    Handler handler_;
+};
+
+// The most rows the pick list takes from the stock cache.
+constexpr int kCachedPickRows = 18;
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Keys that only move or delete: in the replacement column (and in the
+// model column of windows that say so) they hide the pick list.
+bool IsNavigationKey(int key) {
+    return key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
+           key == Qt::Key_Down || key == Qt::Key_Delete;
+}
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
+// Every line field's title; the amounts are computed and read-only.
+struct ColumnTitle {
+    const char* field;
+    const char* title;
+    bool readOnly = false;
+};
+constexpr ColumnTitle kColumnTitles[] = {
+    {"chk", "不打"},
+    {"pmodel", "型号*"},
+    {"pproductor", "品牌"},
+    {"ppackage", "封装"},
+    {"pproductdate", "年份"},
+    {"packaging", "包装"},
+    {"storelocation", "位置"},
+    {"marking", "Mark"},
+    {"pquantity", "数量*"},
+    {"punit", "单位"},
+    {"weight", "重量"},
+    {"pprice", "定价"},
+    {"psellprice", "售价"},
+    {"pcostprice", "成本价"},
+    {"paymentamount", "不含税金额", true},
+    {"paymenttaxamount", "含税金额", true},
+    {"companycode", "供应商编码"},
+    {"replacemodel", "替代型号"},
+    {"pmemo", "备注"},
+    {"description", "描述一"},
+    {"description2", "描述二"},
+    {"description3", "描述三"},
+    {"yunfei", "运费"},
+    {"huikou", "回扣"},
+    {"qitafei", "其他费"},
+    {"stockid", "库存号"},
 };
 
 // The cells whose text does not make a row a line.
@@ -56,6 +122,7 @@ bool IsComputedField(const QString& field) {
 }  // namespace
 
 TOrderEntryForm::~TOrderEntryForm() {
+    SaveLayouts();
     pickModel->setDataSet(nullptr);
 }
 
@@ -78,42 +145,168 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     DBGridEh1->hide();
     pickModel = new DataSetModel(this);
     DBGridEh1->setModel(pickModel);
+    // The cost price needs its right to be seen; taken into a line it is kept.
+    DBGridEh1->setItemDelegate(new GrantedCellDelegate(DBGridEh1, {QStringLiteral("PCostPrice")}));
     mainLayout->addWidget(DBGridEh1);
     buttonLayout = new QHBoxLayout();
     buttonLayout->addStretch(1);
     mainLayout->addLayout(buttonLayout);
 
     pmodelgrid->OnCellChange = [this](QObject*, int col, int row, QString& text) { OnCellChange(col, row, text); };
+    pmodelgrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers mods) {
+        if (mods == Qt::NoModifier && GridKeyDown(key)) key = 0;
+    };
+    // A click on a cell of another column than the model's puts the list away.
+    pmodelgrid->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        if (QString::fromLatin1(columns_.value(pmodelgrid->Col()).field)
+                .compare(QLatin1String("pmodel"), Qt::CaseInsensitive) != 0)
+            DBGridEh1->hide();
+    };
     connect(DBGridEh1, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { TakePickRow(index.row()); });
-    DBGridEh1->installEventFilter(new KeyReleaseWatcher(this, [this](int key) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DBGridEh1->currentIndex().isValid())
-            TakePickRow(DBGridEh1->currentIndex().row());
-        else if (key == Qt::Key_Escape)
-            pmodelgrid->setFocus();
-    }));
-    if (pmodelgrid->Editor())
-        pmodelgrid->Editor()->installEventFilter(new KeyReleaseWatcher(this, [this](int key) { OnEditorKey(key); }));
+    DBGridEh1->installEventFilter(
+        new KeyWatcher(this, [this](QObject*, QEvent* event) { return PickListEvent(event); }));
+    // Typing goes into the grid, or into its editor for text the grid cannot
+    // take (an input method's); either way the keys end up here.
+    auto* gridKeys = new KeyWatcher(this, [this](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::KeyRelease) {
+            PickListKey(static_cast<QKeyEvent*>(event)->key());
+        } else if (event->type() == QEvent::KeyPress && watched == pmodelgrid->Editor()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() != Qt::NoModifier || !(IsEnter(key->key()) || key->key() == Qt::Key_Down))
+                return false;
+            // Not taken: the editor's own way back to the grid.
+            if (!GridKeyDown(key->key())) return false;
+            pmodelgrid->Editor()->HideEdit();
+            if (!DBGridEh1->hasFocus()) pmodelgrid->setFocus();
+            return true;
+        }
+        return false;
+    });
+    pmodelgrid->installEventFilter(gridKeys);
+    if (pmodelgrid->Editor()) pmodelgrid->Editor()->installEventFilter(gridKeys);
+}
+
+void TOrderEntryForm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+    if (opertype == OTAdd)
+        QTimer::singleShot(prepareDelay_, this, &TOrderEntryForm::PrepareNew);
+    else if (!lastguid.isEmpty())
+        QTimer::singleShot(loadDelay_, this, &TOrderEntryForm::LoadStored);
 }
 
 // ---- building -------------------------------------------------------------------------------------
 
-void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns) {
-    columns_ = columns;
-    pmodelgrid->SetColCount(columns.size());
-    for (int i = 0; i < columns.size(); ++i) {
+QList<TOrderEntryForm::LineColumn> TOrderEntryForm::LineColumns(const QList<const char*>& fields,
+                                                                const QStringList& hidden) {
+    QList<LineColumn> columns;
+    for (const char* field : fields) {
+        LineColumn column{field, field};
+        for (const ColumnTitle& t : kColumnTitles)
+            if (QString::fromLatin1(field).compare(QLatin1String(t.field), Qt::CaseInsensitive) == 0) {
+                column.title = t.title;
+                column.readOnly = t.readOnly;
+            }
+        column.visible = !hidden.contains(QString::fromLatin1(field), Qt::CaseInsensitive);
+        columns << column;
+    }
+    return columns;
+}
+
+void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
+                                    const QString& pickSection) {
+    layoutFile_ = ProgramFolder() + QStringLiteral("gridfile.ini");
+    gridSection_ = section;
+    pickSection_ = pickSection;
+    const TGridLayout layout = TGridLayout::Load(layoutFile_, section).value_or(TGridLayout{});
+    QStringList fields;
+    for (const LineColumn& c : columns) fields << QString::fromLatin1(c.field);
+    columns_.clear();
+    for (const QString& field : layout.Order(fields)) columns_ << columns[fields.indexOf(field)];
+    pmodelgrid->SetColCount(columns_.size());
+    for (int i = 0; i < columns_.size(); ++i) {
         TColumn& c = pmodelgrid->Columns()[i];
-        c.SetTitle(QString::fromUtf8(columns[i].title));
-        c.SetReadOnly(columns[i].readOnly);
-        c.SetVisible(columns[i].visible);
+        c.SetTitle(QString::fromUtf8(columns_[i].title));
+        c.SetReadOnly(columns_[i].readOnly);
+        c.SetVisible(columns_[i].visible);
+        if (const int width = layout.WidthOf(QString::fromLatin1(columns_[i].field)); width > 0) c.SetWidth(width);
     }
     pmodelgrid->SetRowCount(1);
+    if (!pickSection_.isEmpty()) RestoreGridLayout(DBGridEh1, pickSection_, layoutFile_);
+}
+
+void TOrderEntryForm::SaveLayouts() {
+    if (gridSection_.isEmpty()) return;
+    TGridLayout layout;
+    for (int i = 0; i < columns_.size(); ++i)
+        layout.columns.append({QString::fromLatin1(columns_[i].field), pmodelgrid->Columns()[i].Width()});
+    bool saved = layout.Save(layoutFile_, gridSection_);
+    if (!pickSection_.isEmpty()) saved = SaveGridLayout(DBGridEh1, pickSection_, layoutFile_) && saved;
+    if (!saved) WriteDailyLog((QStringLiteral("表格布局无法保存：") + layoutFile_).toStdString());
 }
 
 void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {
     if (!label.isEmpty()) headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, (headerCount_ % 4) * 2);
     headerLayout->addWidget(input, headerCount_ / 4, (headerCount_ % 4) * 2 + 1);
     ++headerCount_;
+    WatchEnter(input);
+}
+
+void TOrderEntryForm::WatchEnter(QWidget* input) {
+    const bool typed =
+        qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input) || qobject_cast<QAbstractSpinBox*>(input);
+    if (!typed) return;
+    headerInputs_ << input;
+    auto* watcher = new KeyWatcher(input, [this, input](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsEnter(key->key()) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (input == EdtCode)
+            CodeEnter();
+        else
+            FocusNextInput(input);
+        return true;
+    });
+    input->installEventFilter(watcher);
+    // An editable combo box types into its own line edit.
+    if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit())
+        box->lineEdit()->installEventFilter(watcher);
+}
+
+void TOrderEntryForm::FocusNextInput(QWidget* input) {
+    for (int i = headerInputs_.indexOf(input) + 1; i < headerInputs_.size(); ++i) {
+        QWidget* next = headerInputs_[i];
+        if (next->isEnabled() && !next->isHidden()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+}
+
+void TOrderEntryForm::FocusGridColumn(int col) {
+    pmodelgrid->setFocus(Qt::TabFocusReason);
+    if (col >= 0) pmodelgrid->SetCol(col);
+}
+
+void TOrderEntryForm::CodeEnter() {
+    FocusNextInput(EdtCode);
+}
+
+void TOrderEntryForm::FocusAfterCode(bool codeIsNew) {
+    if (EdtCode->text().trimmed().isEmpty() || codeIsNew || edtName->text().isEmpty())
+        edtName->setFocus(Qt::TabFocusReason);
+    else
+        FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+}
+
+int TOrderEntryForm::FirstLineColumn() const {
+    for (int col = 0; col < 3 && col < columns_.size(); ++col)
+        if (pmodelgrid->Columns()[col].Visible()) return col;
+    return 0;
 }
 
 TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
@@ -126,6 +319,7 @@ TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label,
 }
 
 TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {
+    // The code's Enter goes its own way (CodeEnter); the box around it is no input.
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -138,6 +332,8 @@ TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customTyp
     row->addWidget(edit, 1);
     row->addWidget(ellipsis);
     PlaceInput(label, box);
+    EdtCode = edit;
+    WatchEnter(edit);
     connect(ellipsis, &QToolButton::clicked, this, [this, edit, customType] { PickCompany(edit, customType); });
     return edit;
 }
@@ -175,6 +371,27 @@ QPushButton* TOrderEntryForm::AddButton(const char* name, const QString& caption
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString::fromLatin1(name));
     buttonLayout->addWidget(button);
+    return button;
+}
+
+void TOrderEntryForm::AddCompanyInputs(const QString& codeLabel, const QString& nameLabel, const QString& manLabel,
+                                       int customType) {
+    EdtCode = AddCodeEdit(codeLabel, customType);
+    edtName = AddEdit("edtName", nameLabel);
+    EdtMan = AddEdit("EdtMan", manLabel);
+    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
+    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
+    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+}
+
+QPushButton* TOrderEntryForm::AddCloseButton(bool askWhenNew) {
+    QPushButton* button = AddButton("BtnClose", QStringLiteral("关闭"));
+    connect(button, &QPushButton::clicked, this, [this, askWhenNew] {
+        if (askWhenNew && LineCount() > 0 && opertype == OTAdd &&
+            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
+            return;
+        close();
+    });
     return button;
 }
 
@@ -308,7 +525,7 @@ double TOrderEntryForm::HeaderNumber(QLineEdit* edit) const {
 }
 
 double TOrderEntryForm::TaxRate() const {
-    return HeaderNumber(findChild<QLineEdit*>(QStringLiteral("EdtRate")));
+    return HeaderNumber(EdtRate);
 }
 
 void TOrderEntryForm::RecomputeLine(int row) {
@@ -360,26 +577,71 @@ void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
 
 // ---- pick list ---------------------------------------------------------------------------------------
 
-void TOrderEntryForm::OnEditorKey(int key) {
-    const int col = pmodelgrid->Col();
-    const QString field = QString::fromLatin1(columns_.value(col).field);
+bool TOrderEntryForm::GridKeyDown(int key) {
+    const QString field = QString::fromLatin1(columns_.value(pmodelgrid->Col()).field);
+    const bool model = field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0;
+    if ((key == Qt::Key_Down || IsEnter(key)) && model && DBGridEh1->isVisible()) {
+        DBGridEh1->setFocus();
+        DBGridEh1->selectRow(0);
+        return true;
+    }
+    if (!IsEnter(key) || !EnterMovesRight() || TypedText().trimmed().isEmpty()) return false;
+    int next = pmodelgrid->Col();
+    for (int col = next + 1; col < columns_.size() && next == pmodelgrid->Col(); ++col)
+        if (pmodelgrid->Columns()[col].Visible()) next = col;
+    if (next != pmodelgrid->Col()) {
+        pmodelgrid->SetCol(next);
+        return true;
+    }
+    // At the last column a new line follows.
+    const int row = pmodelgrid->Row() + 1;
+    if (MaxLines() > 0 && row >= MaxLines()) return true;
+    if (pmodelgrid->RowCount() <= row) pmodelgrid->AddRow();
+    pmodelgrid->SetRow(row);
+    pmodelgrid->SetCol(FirstLineColumn());
+    return true;
+}
+
+QString TOrderEntryForm::TypedText() const {
+    TExcelTitle* editor = pmodelgrid->Editor();
+    return editor && editor->isVisible() ? editor->text() : pmodelgrid->BuffString();
+}
+
+void TOrderEntryForm::PickListKey(int key) {
+    if (IsModifierKey(key) || key == Qt::Key_Escape) return;
+    const QString field = QString::fromLatin1(columns_.value(pmodelgrid->Col()).field);
     const bool model = field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0;
     const bool replace = field.compare(QLatin1String("ReplaceModel"), Qt::CaseInsensitive) == 0;
-    if (!model && !replace) {
+    if ((!model && !replace) || (IsNavigationKey(key) && (replace || NavigationHidesPickList()))) {
         DBGridEh1->hide();
         return;
     }
-    if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) && model && DBGridEh1->isVisible()) {
-        DBGridEh1->setFocus();
-        DBGridEh1->selectRow(0);
-        return;
-    }
-    const QString text = pmodelgrid->Editor() ? pmodelgrid->Editor()->text() : QString();
+    if (IsEnter(key) || key == Qt::Key_Down) return;
     try {
-        FillPickList(pmodelgrid->Row(), text.trimmed(), replace);
+        FillPickList(pmodelgrid->Row(), TypedText().trimmed(), replace);
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
     }
+}
+
+bool TOrderEntryForm::PickListEvent(QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the list for another place of the window hides it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) DBGridEh1->hide();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (IsEnter(key) && DBGridEh1->currentIndex().isValid()) {
+        TakePickRow(DBGridEh1->currentIndex().row());
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        pmodelgrid->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColumn) {
@@ -393,7 +655,15 @@ void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColu
     }
     pickModel->setDataSet(nullptr);
     tmpqry->Close();
-    QuerySql(sql, tmpqry);
+    if (ReadsStockCache() && StockCacheReady()) {
+        StockCacheFilter filter{key};
+        if (!replaceColumn)
+            filter = {key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
+                      LineText(row, QStringLiteral("pproductdate"))};
+        PickFromStockCache(filter, kCachedPickRows, *tmpqry);
+    } else {
+        QuerySql(sql, tmpqry);
+    }
     pickModel->setDataSet(tmpqry);
     pickRow_ = row;
     pickReplace_ = replaceColumn;
@@ -478,7 +748,103 @@ void TOrderEntryForm::ShowCompany(const TModelcustomer& company, const QList<QLi
     for (int i = 0; i < inputs.size() && i < values.size(); ++i) inputs[i]->setText(values[i]);
 }
 
+// ---- header and order -------------------------------------------------------------------------------------
+
+QList<int> TOrderEntryForm::KeptRows(int& skipped) const {
+    QList<int> kept;
+    skipped = 0;
+    for (int row = 0; row < LineCount(); ++row) {
+        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0)
+            ++skipped;
+        else
+            kept << row;
+    }
+    return kept;
+}
+
+TModelcustomer TOrderEntryForm::CompanyFromHeader(int customType) const {
+    TModelcustomer c;
+    c.CustomerGuid = NewGuidText();
+    c.CompanyName = edtName->text();
+    c.CompanyCode = EdtCode->text().trimmed();
+    c.LinkMan = EdtMan->text();
+    c.Phone = EdtTel->text();
+    c.Fax = EdtFax->text();
+    c.Address = edtaddress->text();
+    c.CustomerType = customType;
+    c.AddUserID = c.UpdateUserid = CurrentUserId;
+    c.AddUserName = CurrentUserName;
+    c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+    return c;
+}
+
+int TOrderEntryForm::PrintCount(const QString& column, bool raise) {
+    const QString id = QueryOneField(QStringLiteral("select top 1 CustomerID from customer where CompanyCode=") +
+                                     SqlT(EdtCode->text().trimmed()) + QStringLiteral(" order by CustomerType"));
+    if (id.isEmpty()) return 1;
+    // Raised where it is stored, so two users printing at once both count.
+    if (raise)
+        ExecAnSql(QStringLiteral("update customer set ") + column + QStringLiteral("=isnull(") + column +
+                  QStringLiteral(",0)+1 where CustomerID=") + id);
+    return std::max(
+        1, QueryOneField(QStringLiteral("select ") + column + QStringLiteral(" from customer where CustomerID=") + id)
+               .toInt());
+}
+
+PrintValues TOrderEntryForm::CompanyPrintHead(const QString& nameKey) const {
+    return {{nameKey, edtName->text()},
+            {QStringLiteral("LinkMan"), EdtMan->text()},
+            {QStringLiteral("Phone"), EdtTel->text()},
+            {QStringLiteral("Fax"), EdtFax->text()},
+            {QStringLiteral("Address"), edtaddress->text()}};
+}
+
+QDateTime TOrderEntryForm::AtDate(const QDate& date) {
+    return QDateTime(date, QTime(0, 0));
+}
+
 // ---- saving ---------------------------------------------------------------------------------------------
+
+bool TOrderEntryForm::SaveDocument(const SaveSteps& steps) {
+    if (!CheckRequired(steps.required)) return false;
+    if (opertype == OTLook) {
+        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    try {
+        if (opertype == OTmodi) {
+            const std::optional<bool> audited = steps.storedAudited ? steps.storedAudited() : std::nullopt;
+            if (!audited) {
+                ReportFailure(steps.failed);
+                return false;
+            }
+            if (*audited) {
+                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
+                return false;
+            }
+        } else if (!MakeCode(edtordernum)) {
+            return false;
+        }
+        int skipped = 0;
+        const int kept = steps.build(skipped);
+        if (!ConfirmSave(kept, skipped)) return false;
+        const bool added = opertype == OTAdd;
+        if (!(added ? StoreNewDocument(edtordernum, steps.insert) : steps.update())) {
+            WriteDailyLog((steps.failed + QStringLiteral("：") + edtordernum->text()).toStdString());
+            Message(steps.failed, QStringLiteral("提示"), steps.failedIcon);
+            return false;
+        }
+        steps.stored(added);
+        // From here on the window holds a stored order: a second save
+        // replaces it instead of storing another.
+        if (steps.storedAudited) opertype = OTmodi;
+        Message(steps.saved, QStringLiteral("提示"), steps.savedIcon);
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(steps.failed + QStringLiteral("：") + QString::fromStdString(e.what()));
+        return false;
+    }
+}
 
 bool TOrderEntryForm::ConfirmSave(int kept, int skipped) {
     if (kept == 0) {
@@ -600,7 +966,13 @@ bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Ic
                               okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
 }
 
-void TOrderEntryForm::Preview(const QString&, const QString&, const QString&) {}
+void TOrderEntryForm::Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) {
+    shell::ReportPreview(definitionPath, fields, dataPath);
+}
+
+QString TOrderEntryForm::AskText(const QString& caption, const QString& prompt) {
+    return QInputDialog::getText(this, caption, prompt);
+}
 
 QWidget* TOrderEntryForm::CreateWindow(const QString& className) {
     return shell::ModuleRegistry::Create(className);
@@ -611,5 +983,5 @@ int TOrderEntryForm::RunModal(QWidget* window) {
 }
 
 QString TOrderEntryForm::ProgramFolder() const {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return shell::ProgramFolder();
 }

@@ -8,21 +8,25 @@
 // through properties (`opertype`, `lastguid`) and invokable methods
 // (`ClearAllData`, `AppendLine`, `SetHeaderText`).
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/documents/document_number.h"
+#include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/documents/print_data.h"
 
+#include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -43,6 +47,9 @@ public:
         bool visible = true;
     };
     enum class Icon { None, Information, Warning, Error, Question };
+    // The columns of the fields, in this order, under the titles the users
+    // know; `hidden` fields are kept with the line but never shown.
+    static QList<LineColumn> LineColumns(const QList<const char*>& fields, const QStringList& hidden = {});
 
     TOrderEntryForm(corva::DocumentKind kind, QWidget* parent);
     ~TOrderEntryForm() override;
@@ -52,6 +59,28 @@ public:
 
     TOperType opertype = OTAdd;
     QString lastguid;
+    int modalResult = 0;
+
+    // The show steps of a new document (its number, ...) and the load of
+    // the stored one `lastguid`; they run shortly after the first show.
+    Q_INVOKABLE virtual void PrepareNew() {}
+    Q_INVOKABLE virtual void LoadStored() {}
+
+    // Header inputs every order has, named as the users' rights and column
+    // captions know them; each window places them in its own order.
+    QLineEdit* edtordernum = nullptr;
+    QLineEdit* EdtCode = nullptr;
+    QLineEdit* edtName = nullptr;
+    QLineEdit* EdtMan = nullptr;
+    QLineEdit* EdtTel = nullptr;
+    QLineEdit* EdtFax = nullptr;
+    QLineEdit* edtaddress = nullptr;
+    QComboBox* Boxpaytype = nullptr;
+    QComboBox* BoxMoneyType = nullptr;
+    QLineEdit* EdtPayed = nullptr;
+    QLineEdit* EdtRate = nullptr;
+    QLineEdit* EdtFreight = nullptr;
+    QLineEdit* EdtOthermoney = nullptr;
 
     // ---- lines ---------------------------------------------------------------
     Q_INVOKABLE virtual void ClearAllData();
@@ -95,18 +124,39 @@ protected:
     virtual void CalcTotal() = 0;
     // What a stock row brings to the header besides its line.
     virtual void StockLineAdded(const QVariantMap&) {}
+    // The pick list reads the session's stock cache while it is on.
+    virtual bool ReadsStockCache() const { return false; }
+    // Enter on a typed cell moves to the next column (at the last one, to a
+    // new line).
+    virtual bool EnterMovesRight() const { return false; }
+    // Backspace, Delete and the arrows hide the list in the model column too.
+    virtual bool NavigationHidesPickList() const { return false; }
+    // Enter in the company code: the next input unless the window says
+    // otherwise.
+    virtual void CodeEnter();
     // ---- user interface the shell provides ----------------------------------
     bool Message(const QString& text, const QString& caption, Icon icon, bool okCancel = false) {
         return MessageBox(text, caption, icon, okCancel);
     }
     virtual bool MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel);
     virtual void Preview(const QString& definitionPath, const QString& fields, const QString& dataPath);
+    // A line of text asked of the user; empty when he cancels.
+    virtual QString AskText(const QString& caption, const QString& prompt);
     virtual QWidget* CreateWindow(const QString& className);
     virtual int RunModal(QWidget* window);
     virtual QString ProgramFolder() const;
 
+    void showEvent(QShowEvent* event) override;
+    // Delays of PrepareNew and LoadStored after the first show.
+    int prepareDelay_ = 50;
+    int loadDelay_ = 150;
+
     // ---- building -----------------------------------------------------------
-    void BuildLineGrid(const QList<LineColumn>& columns);
+    // The line grid in the column order and widths kept in "gridfile.ini"
+    // under `section`, and the pick list's under `pickSection` (none when
+    // empty); both are kept there again when the window goes.
+    void BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
+                       const QString& pickSection = QString());
     // Four label and input pairs a row.
     void PlaceInput(const QString& label, QWidget* input);
     TKestLabelEdit* AddEdit(const char* name, const QString& label, bool digits = false, bool readOnly = false);
@@ -117,6 +167,21 @@ protected:
     QDateEdit* AddDate(const char* name, const QString& label);
     QPlainTextEdit* AddMemo(const char* name, const QString& label);
     QPushButton* AddButton(const char* name, const QString& caption);
+    // Enter in a header input moves to the next one (after the last, into
+    // the lines); a memo keeps its Enter.
+    void WatchEnter(QWidget* input);
+    void FocusNextInput(QWidget* input);
+    void FocusGridColumn(int col);
+    // Enter in the code: to the name while the code is blank or not known or
+    // the name is empty, else to the model column of the lines.
+    void FocusAfterCode(bool codeIsNew);
+    // The first visible of the grid's first three columns.
+    int FirstLineColumn() const;
+    // Code, name, contact, telephone, fax and address of the company, in
+    // this order; telephone, fax and address keep their usual labels.
+    void AddCompanyInputs(const QString& codeLabel, const QString& nameLabel, const QString& manLabel, int customType);
+    // "关闭"; with `askWhenNew` a new document with lines asks first.
+    QPushButton* AddCloseButton(bool askWhenNew);
     void FillUserCombos(const QList<QComboBox*>& boxes);
     void FillCurrencies(QComboBox* box);
     double SelectedRate(QComboBox* box) const;
@@ -140,7 +205,122 @@ protected:
     // name, contact, telephone, fax, address).
     static void ShowCompany(const TModelcustomer& company, const QList<QLineEdit*>& inputs);
 
+    // ---- header and order ---------------------------------------------------------
+    // The inputs every order has into the order's fields of the same names.
+    template <class Order>
+    void HeaderInto(Order& o) const {
+        o.OrderCode = edtordernum->text();
+        o.CompanyCode = EdtCode->text().trimmed();
+        o.CompanyName = edtName->text();
+        o.Linkman = EdtMan->text();
+        o.Phone = EdtTel->text();
+        o.Fax = EdtFax->text();
+        o.Address = edtaddress->text();
+        o.PayMethod = Boxpaytype->currentText();
+        o.PayCurrency = BoxMoneyType->currentText();
+        o.PayAmount = HeaderNumber(EdtPayed);
+        o.TaxRate = HeaderNumber(EdtRate);
+        o.CarriageAmount = HeaderNumber(EdtFreight);
+        o.OthersAmount = HeaderNumber(EdtOthermoney);
+    }
+    // A stored order keeps who made it and when; a new one gets a new GUID.
+    template <class Order, class Base>
+    void IdentityInto(Order& o, QString Base::*guid, const std::optional<Order>& stored) const {
+        o.*guid = stored ? (*stored).*guid : corva::NewGuidText();
+        o.CreateTime = stored ? stored->CreateTime : QDateTime::currentDateTime();
+        o.AddUserID = stored ? stored->AddUserID : CurrentUserId;
+        o.AddUserName = stored ? stored->AddUserName : CurrentUserName;
+    }
+    template <class Order>
+    void ShowCompanyOf(const Order& o) {
+        for (const auto& [edit, text] :
+             {std::pair{edtName, o.CompanyName}, std::pair{EdtMan, o.Linkman}, std::pair{EdtTel, o.Phone},
+              std::pair{EdtFax, o.Fax}, std::pair{edtaddress, o.Address}})
+            edit->setText(text);
+    }
+    template <class Order>
+    void ShowMoneyOf(const Order& o) {
+        Boxpaytype->setCurrentIndex(Boxpaytype->findText(o.PayMethod));
+        BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(o.PayCurrency));
+        EdtPayed->setText(corva::NumberText(o.PayAmount));
+        EdtRate->setText(corva::NumberText(o.TaxRate));
+        EdtFreight->setText(corva::NumberText(o.CarriageAmount));
+        EdtOthermoney->setText(corva::NumberText(o.OthersAmount));
+    }
+    // The rows stored as lines: a model and a quantity other than 0; the
+    // others are counted in `skipped`.
+    QList<int> KeptRows(int& skipped) const;
+    // A company of the type made from the header, as a new order adds it.
+    TModelcustomer CompanyFromHeader(int customType) const;
+    // The company's print count (a column of customer) as stored, raised
+    // first in the database when `raise` is set; 1 without a customer row.
+    int PrintCount(const QString& column, bool raise);
+    // The company's name under `nameKey`, then its contact, telephone, fax
+    // and address, as the print data heads them.
+    corva::PrintValues CompanyPrintHead(const QString& nameKey) const;
+    static QDateTime AtDate(const QDate& date);
+
     // ---- saving -----------------------------------------------------------------
+    // What an order's save differs in; the steps are the same for every one.
+    struct SaveSteps {
+        QList<QPair<QLineEdit*, QString>> required;
+        // Reads the stored order again: nullopt when none was loaded, else
+        // whether it is audited. Unset for a window without edit mode.
+        std::function<std::optional<bool>()> storedAudited;
+        // Builds the order; the lines kept, `skipped` the others.
+        std::function<int(int& skipped)> build;
+        std::function<bool(const QStringList& guards)> insert;
+        std::function<bool()> update;
+        // After a stored save: the log row and what the window keeps.
+        std::function<void(bool added)> stored;
+        QString failed;
+        Icon failedIcon = Icon::Error;
+        QString saved;
+        Icon savedIcon = Icon::Information;
+    };
+    // Checks, the audited test of an edited order, a fresh number for a new
+    // one, the question, the store as one batch, the log row and the
+    // messages. A window with edit mode holds the stored order afterwards.
+    bool SaveDocument(const SaveSteps& steps);
+
+    template <class Order>
+    struct OrderCalls {
+        std::function<Order(int& skipped)> build;
+        std::function<bool(const Order&, const QStringList& guards)> insert;
+        // Unset for a window without edit mode.
+        std::function<Order(const QString& guid)> read;
+        std::function<bool(const Order&)> update;
+        QString addLog;
+        QString modiLog;
+    };
+    // The steps of an order type: the save fills `order`, and `stored`
+    // holds it once stored (the order as loaded before).
+    template <class Order, class Logged>
+    SaveSteps OrderSteps(Order& order, std::optional<Order>& stored, QString Logged::*guid,
+                         const OrderCalls<Order>& calls) {
+        SaveSteps steps;
+        if (calls.read)
+            steps.storedAudited = [&stored, guid, read = calls.read]() -> std::optional<bool> {
+                if (!stored) return std::nullopt;
+                return read((*stored).*guid).Audited;
+            };
+        steps.build = [&order, build = calls.build](int& skipped) {
+            order = build(skipped);
+            return int(order.Stocks.size());
+        };
+        steps.insert = [this, &order, insert = calls.insert](const QStringList& guards) {
+            order.OrderCode = edtordernum->text();
+            return insert(order, guards);
+        };
+        steps.update = [&order, update = calls.update] { return update(order); };
+        steps.stored = [this, &order, &stored, guid, calls](bool added) {
+            AddLog(added ? calls.addLog : calls.modiLog, added ? nullptr : static_cast<const Logged*>(&*stored),
+                   static_cast<const Logged*>(&order), added ? 1 : 2);
+            stored = order;
+            lastguid = order.*guid;
+        };
+        return steps;
+    }
     // The question before saving: false when nothing is valid or the user
     // cancels.
     bool ConfirmSave(int kept, int skipped);
@@ -174,11 +354,25 @@ protected:
     int pickRow_ = -1;
     bool pickReplace_ = false;
     bool recomputing_ = false;
+    bool shown_ = false;
     int headerCount_ = 0;
     QList<LineColumn> columns_;
+    QList<QWidget*> headerInputs_;
+    QString layoutFile_;
+    QString gridSection_;
+    QString pickSection_;
+
+    int ColumnOf(const QString& field) const;
 
 private:
+    void SaveLayouts();
     void OnCellChange(int col, int row, QString& text);
-    void OnEditorKey(int key);
-    int ColumnOf(const QString& field) const;
+    // A key pressed in the grid; true when it is taken.
+    bool GridKeyDown(int key);
+    // A key released in the grid or its editor: the pick list follows the
+    // typed text.
+    void PickListKey(int key);
+    bool PickListEvent(QEvent* event);
+    // The text being typed into the current cell; empty after moving.
+    QString TypedText() const;
 };

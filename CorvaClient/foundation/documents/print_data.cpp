@@ -122,4 +122,10 @@ TemplateState SyncTemplate(Tbaseform& form, const QString& folder, const QString
     return TemplateState::Ready;
 }
 
+bool IsPlainTemplateName(const QString& name) {
+    const QString n = name.trimmed();
+    return !n.isEmpty() && n != QLatin1String(".") && !n.contains(QLatin1String("..")) &&
+           !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\')) && !n.contains(QLatin1Char(':'));
+}
+
 }  // namespace corva

@@ -42,4 +42,8 @@ PrintValues RecordOf(const LineValues& line, const QStringList& columnFields, co
 enum class TemplateState { Ready, Missing, ReadFailed };
 TemplateState SyncTemplate(Tbaseform& form, const QString& folder, const QString& item);
 
+// A template name typed by the user is a plain name inside its folder: no
+// separators, no drive, no way up.
+bool IsPlainTemplateName(const QString& name);
+
 }  // namespace corva

@@ -116,6 +116,22 @@ void TGridLayout::ApplyTo(QTableView& grid) const {
     if (rowHeight > 0) grid.verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
+QStringList TGridLayout::Order(const QStringList& fields) const {
+    QStringList ordered;
+    for (const Column& column : columns)
+        for (const QString& field : fields)
+            if (field.compare(column.field, Qt::CaseInsensitive) == 0 && !ordered.contains(field)) ordered << field;
+    for (const QString& field : fields)
+        if (!ordered.contains(field)) ordered << field;
+    return ordered;
+}
+
+int TGridLayout::WidthOf(const QString& field) const {
+    for (const Column& column : columns)
+        if (field.compare(column.field, Qt::CaseInsensitive) == 0) return column.width;
+    return 0;
+}
+
 std::optional<TGridLayout> TGridLayout::Load(const QString& fileName, const QString& section) {
     if (!QFileInfo::exists(fileName)) return std::nullopt;
     QSettings file(fileName, QSettings::IniFormat);

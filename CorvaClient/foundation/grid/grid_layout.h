@@ -24,6 +24,11 @@ struct TGridLayout {
     static std::optional<TGridLayout> Capture(const QTableView& grid);
     // Columns the layout does not name keep their places after the named ones.
     void ApplyTo(QTableView& grid) const;
+    // The same order for a grid that knows its columns by field: the named
+    // fields first, in the layout's order, then the others in their own.
+    QStringList Order(const QStringList& fields) const;
+    // The stored width of a field's column; 0 when the layout has none.
+    int WidthOf(const QString& field) const;
 
     static std::optional<TGridLayout> Load(const QString& fileName, const QString& section);
     // Replaces the whole section. False when the file cannot be written.

@@ -20,12 +20,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool IsPlainTemplateName(const QString& name) {
-    const QString n = name.trimmed();
-    return !n.isEmpty() && n != QLatin1String(".") && !n.contains(QLatin1String("..")) &&
-           !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\')) && !n.contains(QLatin1Char(':'));
-}
-
 Tchoseexpressfrm::Tchoseexpressfrm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("Tchoseexpressfrm"));
     setWindowTitle(QStringLiteral("快递单打印"));
@@ -124,7 +118,7 @@ bool Tchoseexpressfrm::btnokClick() {
 
 bool Tchoseexpressfrm::AddTemplate(const QString& name) {
     if (name.trimmed().isEmpty()) return false;
-    if (!IsPlainTemplateName(name)) {
+    if (!corva::IsPlainTemplateName(name)) {
         Say(QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), int(shell::MsgIcon::Warning));
         return false;
     }

@@ -3,12 +3,10 @@
 // a waybill template of the "express" folder and prints the waybill; also
 // adds, edits and deletes the waybill templates.
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/documents/print_data.h"
 
 class QComboBox;
 class QLineEdit;
-
-// A template name typed by the user is a plain name inside its folder.
-bool IsPlainTemplateName(const QString& name);
 
 class Tchoseexpressfrm : public Tbaseform {
     Q_OBJECT

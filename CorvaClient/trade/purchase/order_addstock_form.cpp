@@ -18,50 +18,27 @@ using namespace corva;
 
 namespace {
 
-const QList<TOrderEntryForm::LineColumn> kBuyColumns = {
-    {"Pmodel", "型号*"},
-    {"Pproductor", "品牌"},
-    {"ppackage", "封装"},
-    {"pquantity", "数量*"},
-    {"Punit", "单位"},
-    {"Weight", "重量"},
-    {"pproductdate", "年份"},
-    {"packaging", "包装"},
-    {"pcostprice", "成本价"},
-    {"pprice", "定价"},
-    {"PayMentAmount", "不含税金额", true},
-    {"PaymentTaxAmount", "含税金额", true},
-    {"Storelocation", "位置"},
-    {"Marking", "Mark"},
-    {"Pmemo", "备注"},
-    {"Description", "描述一"},
-    {"Description2", "描述二"},
-    {"Description3", "描述三"},
-};
+const QList<TOrderEntryForm::LineColumn> kBuyColumns =
+    TOrderEntryForm::LineColumns({"Pmodel", "Pproductor", "ppackage", "pquantity", "Punit", "Weight", "pproductdate",
+                                  "packaging", "pcostprice", "pprice", "PayMentAmount", "PaymentTaxAmount",
+                                  "Storelocation", "Marking", "Pmemo", "Description", "Description2", "Description3"});
 
 const char* const kBuyFields =
     "pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;pquantity;PCostPrice;PayMentTaxamount;"
     "Pmemo";
 
-QDateTime AtDate(const QDate& date) {
-    return QDateTime(date, QTime(0, 0));
-}
-
 }  // namespace
 
-TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : ShellOrderEntryForm(DocumentKind::BuyOrder, parent) {
+TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(DocumentKind::BuyOrder, parent) {
     setObjectName(QStringLiteral("TOrder_addStockForm"));
     setWindowTitle(QStringLiteral("入库单"));
     FormCreate();
+    prepareDelay_ = loadDelay_ = 100;
     edtordernum = AddEdit("edtordernum", QStringLiteral("入库单号："));
     edtOrderDate = AddDate("edtOrderDate", QStringLiteral("入库日期："));
     EdtBuyer = AddCombo("EdtBuyer", QStringLiteral("采购员："), {}, false);
-    EdtCode = AddCodeEdit(QStringLiteral("供应商编码：*"), 2);
-    edtName = AddEdit("edtName", QStringLiteral("供应商名称：*"));
-    EdtMan = AddEdit("EdtMan", QStringLiteral("供应商联系人："));
-    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
-    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
-    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+    AddCompanyInputs(QStringLiteral("供应商编码：*"), QStringLiteral("供应商名称：*"), QStringLiteral("供应商联系人："),
+                     2);
     Boxpaytype = AddCombo("Boxpaytype", QStringLiteral("交易方式："),
                           {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"),
                            QStringLiteral("挂欠"), QStringLiteral("其他")},
@@ -75,15 +52,14 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : ShellOrderEntryForm(
     EdtOthermoney = AddEdit("EdtOthermoney", QStringLiteral("我方承担其他费用："), true);
     EdtMemo = AddEdit("EdtMemo", QStringLiteral("备注："));
     EdtneedPay = AddEdit("EdtneedPay", QStringLiteral("总金额："), true);
-    BuildLineGrid(kBuyColumns);
+    BuildLineGrid(kBuyColumns, QStringLiteral("addbuyorder"));
     pmodelgrid->SetShowFooter(true);
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
     QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
-    QPushButton* close = AddButton("BtnClose", QStringLiteral("关闭"));
+    AddCloseButton(false);
     connect(submit, &QPushButton::clicked, this, &TOrder_addStockForm::BtnSubmitClick);
     connect(print, &QPushButton::clicked, this, &TOrder_addStockForm::btnprintClick);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     try {
         FillUserCombos({EdtBuyer});
@@ -94,21 +70,6 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : ShellOrderEntryForm(
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
-}
-
-void TOrder_addStockForm::ClearAllData() {
-    TOrderEntryForm::ClearAllData();
-}
-
-void TOrder_addStockForm::showEvent(QShowEvent* event) {
-    ShellOrderEntryForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-    if (opertype == OTAdd)
-        QTimer::singleShot(100, this, &TOrder_addStockForm::PrepareNew);
-    else if (!lastguid.isEmpty())
-        QTimer::singleShot(100, this, &TOrder_addStockForm::LoadStored);
 }
 
 void TOrder_addStockForm::PrepareNew() {
@@ -133,18 +94,9 @@ void TOrder_addStockForm::Dispdata(const TModelInstockEx& value) {
     EdtBuyer->setCurrentIndex(EdtBuyer->findText(value.BuyerUserName));
     EdtCode->setText(value.CompanyCode);
     // The stored values win over the supplier's current ones.
-    edtName->setText(value.CompanyName);
-    EdtMan->setText(value.Linkman);
-    EdtTel->setText(value.Phone);
-    EdtFax->setText(value.Fax);
-    edtaddress->setText(value.Address);
+    ShowCompanyOf(value);
     EdtReceiver->setText(value.ReceiveMan);
-    Boxpaytype->setCurrentIndex(Boxpaytype->findText(value.PayMethod));
-    BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(value.PayCurrency));
-    EdtPayed->setText(NumberText(value.PayAmount));
-    EdtRate->setText(NumberText(value.TaxRate));
-    EdtFreight->setText(NumberText(value.CarriageAmount));
-    EdtOthermoney->setText(NumberText(value.OthersAmount));
+    ShowMoneyOf(value);
     EdtMemo->setText(value.Remark);
     TOrderEntryForm::ClearAllData();
     for (const TModelInstockOrderDetail& d : value.Stocks)
@@ -209,37 +161,16 @@ void TOrder_addStockForm::StockLineAdded(const QVariantMap& stock) {
 
 TModelInstockEx TOrder_addStockForm::BuildOrder(int& skipped) const {
     TModelInstockEx o;
-    const bool stored = OldInstockEx.has_value();
-    o.InStockGUID = stored ? OldInstockEx->InStockGUID : NewGuidText();
-    o.CreateTime = stored ? OldInstockEx->CreateTime : QDateTime::currentDateTime();
-    o.AddUserID = stored ? OldInstockEx->AddUserID : CurrentUserId;
-    o.AddUserName = stored ? OldInstockEx->AddUserName : CurrentUserName;
+    IdentityInto(o, &TModelInstockEx::InStockGUID, OldInstockEx);
+    HeaderInto(o);
     // An edited order keeps its stored in-stock date.
-    o.InStockDate = stored ? OldInstockEx->InStockDate : AtDate(edtOrderDate->date());
-    o.OrderCode = edtordernum->text();
-    o.CompanyCode = EdtCode->text().trimmed();
-    o.CompanyName = edtName->text();
-    o.Linkman = EdtMan->text();
-    o.Phone = EdtTel->text();
-    o.Fax = EdtFax->text();
-    o.Address = edtaddress->text();
+    o.InStockDate = OldInstockEx ? OldInstockEx->InStockDate : AtDate(edtOrderDate->date());
     o.BuyerUserName = EdtBuyer->currentText();
-    o.PayCurrency = BoxMoneyType->currentText();
     o.huirate = SelectedRate(BoxMoneyType);
-    o.PayMethod = Boxpaytype->currentText();
-    o.PayAmount = HeaderNumber(EdtPayed);
     o.TotalAmount = HeaderNumber(EdtneedPay);
-    o.TaxRate = HeaderNumber(EdtRate);
-    o.CarriageAmount = HeaderNumber(EdtFreight);
-    o.OthersAmount = HeaderNumber(EdtOthermoney);
     o.ReceiveMan = EdtReceiver->text();
     o.Remark = EdtMemo->text();
-    skipped = 0;
-    for (int row = 0; row < LineCount(); ++row) {
-        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0) {
-            ++skipped;
-            continue;
-        }
+    for (int row : KeptRows(skipped)) {
         TModelInstockOrderDetail d;
         d.PModel = LineText(row, "pmodel");
         d.PProductor = LineText(row, "pproductor");
@@ -268,73 +199,31 @@ TModelInstockEx TOrder_addStockForm::BuildOrder(int& skipped) const {
 }
 
 bool TOrder_addStockForm::Save() {
-    if (!CheckRequired({{EdtCode, QStringLiteral("供应商编码必须输入")},
-                        {edtName, QStringLiteral("供应商名称必须输入")},
-                        {edtordernum, QStringLiteral("入库单号必须输入")}}))
-        return false;
-    if (opertype == OTLook) {
-        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
-        return false;
-    }
-    try {
-        if (opertype == OTmodi) {
-            if (!OldInstockEx) {
-                ReportFailure(QStringLiteral("保存失败"));
-                return false;
-            }
-            if (GetBuyOrder(OldInstockEx->InStockGUID).Audited) {
-                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
-                return false;
-            }
-        } else if (!MakeCode(edtordernum)) {
-            return false;
-        }
-        int skipped = 0;
-        TModelInstockEx order = BuildOrder(skipped);
-        if (!ConfirmSave(order.Stocks.size(), skipped)) return false;
-        const bool ok = opertype == OTAdd ? StoreNewDocument(edtordernum,
-                                                             [&](const QStringList& guards) {
-                                                                 order.OrderCode = edtordernum->text();
-                                                                 return AddBuyOrder(order, guards);
-                                                             })
-                                          : UpdateBuyOrder(order);
-        if (!ok) {
-            Message(QStringLiteral("保存失败"), QStringLiteral("提示"), Icon::None);
-            return false;
-        }
-        if (opertype == OTAdd)
-            AddLog(QStringLiteral("新增入库单"), static_cast<const TModelInstockOrder*>(nullptr),
-                   static_cast<const TModelInstockOrder*>(&order), 1);
-        else
-            AddLog(QStringLiteral("修改入库单"), static_cast<const TModelInstockOrder*>(&*OldInstockEx),
-                   static_cast<const TModelInstockOrder*>(&order), 2);
-        Message(QStringLiteral("保存完毕"), QStringLiteral("提示"), Icon::None);
-        OldInstockEx = order;
-        lastguid = order.InStockGUID;
-        opertype = OTmodi;
-        AddSupplier();
-        return true;
-    } catch (const std::exception& e) {
-        ReportFailure(QStringLiteral("保存失败：") + QString::fromStdString(e.what()));
-        return false;
-    }
+    TModelInstockEx order;
+    OrderCalls<TModelInstockEx> calls;
+    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
+    calls.insert = [this](const TModelInstockEx& o, const QStringList& guards) { return AddBuyOrder(o, guards); };
+    calls.read = [this](const QString& guid) { return GetBuyOrder(guid); };
+    calls.update = [this](const TModelInstockEx& o) { return UpdateBuyOrder(o); };
+    calls.addLog = QStringLiteral("新增入库单");
+    calls.modiLog = QStringLiteral("修改入库单");
+    SaveSteps steps = OrderSteps(order, OldInstockEx, &TModelInstockEx::InStockGUID, calls);
+    steps.required = {{EdtCode, QStringLiteral("供应商编码必须输入")},
+                      {edtName, QStringLiteral("供应商名称必须输入")},
+                      {edtordernum, QStringLiteral("入库单号必须输入")}};
+    steps.failed = QStringLiteral("保存失败");
+    steps.failedIcon = Icon::None;
+    steps.saved = QStringLiteral("保存完毕");
+    steps.savedIcon = Icon::None;
+    if (!SaveDocument(steps)) return false;
+    AddSupplier();
+    return true;
 }
 
 void TOrder_addStockForm::AddSupplier() {
     const QString code = EdtCode->text().trimmed();
     if (!isnewcustomer || CustomerExists(code, 2)) return;
-    TModelcustomer c;
-    c.CustomerGuid = NewGuidText();
-    c.CompanyName = edtName->text();
-    c.CompanyCode = code;
-    c.LinkMan = EdtMan->text();
-    c.Phone = EdtTel->text();
-    c.Fax = EdtFax->text();
-    c.Address = edtaddress->text();
-    c.CustomerType = 2;
-    c.AddUserID = c.UpdateUserid = CurrentUserId;
-    c.AddUserName = CurrentUserName;
-    c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+    TModelcustomer c = CompanyFromHeader(2);
     if (addCustomer(c))
         isnewcustomer = false;
     else
@@ -350,12 +239,8 @@ void TOrder_addStockForm::BtnSubmitClick() {
 corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
     corva::PrintDocument doc;
     doc.head = CompanyHead(QString(), QString());
-    doc.head << PrintValues{{"Provider", edtName->text()},
-                            {"LinkMan", EdtMan->text()},
-                            {"Phone", EdtTel->text()},
-                            {"Fax", EdtFax->text()},
-                            {"Address", edtaddress->text()},
-                            {"OrderDate", edtOrderDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+    doc.head << CompanyPrintHead(QStringLiteral("Provider"));
+    doc.head << PrintValues{{"OrderDate", edtOrderDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                             {"OrderCode", edtordernum->text()},
                             {"Remark", EdtMemo->text()},
                             {"BigAmount", QString::fromStdString(MoneyToChineseCapital(HeaderNumber(EdtneedPay)))},

@@ -1,23 +1,21 @@
 #pragma once
 // TOrder_addStockForm: enters, edits and shows one in-stock order (goods
 // received from a supplier), saves it whole and prints it.
-#include "CorvaClient/foundation/documents/entry_window_shell.h"
+#include "CorvaClient/foundation/documents/order_entry_form.h"
 
 class QComboBox;
 class QDateEdit;
 
-class TOrder_addStockForm : public shell::ShellOrderEntryForm {
+class TOrder_addStockForm : public TOrderEntryForm {
     Q_OBJECT
 public:
     explicit TOrder_addStockForm(QWidget* parent = nullptr);
 
     std::optional<TModelInstockEx> OldInstockEx;
     bool isnewcustomer = false;
-    int modalResult = 0;
 
-    Q_INVOKABLE void ClearAllData() override;
-    Q_INVOKABLE void PrepareNew();
-    Q_INVOKABLE void LoadStored();
+    Q_INVOKABLE void PrepareNew() override;
+    Q_INVOKABLE void LoadStored() override;
     void Dispdata(const TModelInstockEx& value);
 
     bool Save();
@@ -25,22 +23,9 @@ public:
     void btnprintClick();
     corva::PrintDocument BuyPrintData() const;
 
-    QLineEdit* edtordernum;
     QDateEdit* edtOrderDate;
     QComboBox* EdtBuyer;
-    QLineEdit* EdtCode;
-    QLineEdit* edtName;
-    QLineEdit* EdtMan;
-    QLineEdit* EdtTel;
-    QLineEdit* EdtFax;
-    QLineEdit* edtaddress;
-    QComboBox* Boxpaytype;
-    QComboBox* BoxMoneyType;
     QLineEdit* EdtReceiver;
-    QLineEdit* EdtPayed;
-    QLineEdit* EdtRate;
-    QLineEdit* EdtFreight;
-    QLineEdit* EdtOthermoney;
     QLineEdit* EdtMemo;
     QLineEdit* EdtneedPay;
 
@@ -51,11 +36,11 @@ protected:
     void CalcTotal() override;
     // The supplier of the last stock row that names one.
     void StockLineAdded(const QVariantMap& stock) override;
-    void showEvent(QShowEvent* event) override;
+    // No completion of partial codes here.
+    void CodeEnter() override { FocusAfterCode(isnewcustomer); }
 
 private:
     void SupplierLookup();
     TModelInstockEx BuildOrder(int& skipped) const;
     void AddSupplier();
-    bool shown_ = false;
 };

@@ -3,11 +3,14 @@
 #include "remotedata/files/cfger.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "remotedata/text/money_text.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
@@ -18,6 +21,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,33 +34,13 @@ using namespace corva;
 
 namespace {
 
-const QList<TOrderEntryForm::LineColumn> kSellColumns = {
-    {"chk", "不打"},
-    {"Pmodel", "型号*"},
-    {"Pproductor", "品牌"},
-    {"ppackage", "封装"},
-    {"pproductdate", "年份"},
-    {"packaging", "包装"},
-    {"Storelocation", "位置"},
-    {"Marking", "Mark"},
-    {"pquantity", "数量*"},
-    {"PUnit", "单位"},
-    {"Weight", "重量"},
-    {"pprice", "定价"},
-    {"PsellPrice", "售价"},
-    {"PayMentAmount", "不含税金额", true},
-    {"PayMentTaxAmount", "含税金额", true},
-    {"CompanyCode", "供应商编码"},
-    {"ReplaceModel", "替代型号"},
-    {"Pmemo", "备注"},
-    {"Description", "描述一"},
-    {"Description2", "描述二"},
-    {"yunfei", "运费"},
-    {"huikou", "回扣"},
-    {"qitafei", "其他费"},
+const QList<TOrderEntryForm::LineColumn> kSellColumns = TOrderEntryForm::LineColumns(
+    {"chk",           "Pmodel",        "Pproductor",       "ppackage",    "pproductdate", "packaging",
+     "Storelocation", "Marking",       "pquantity",        "PUnit",       "Weight",       "pprice",
+     "PsellPrice",    "PayMentAmount", "PayMentTaxAmount", "CompanyCode", "ReplaceModel", "Pmemo",
+     "Description",   "Description2",  "yunfei",           "huikou",      "qitafei",      "Pcostprice"},
     // Filled from the stock pick and saved, never shown.
-    {"Pcostprice", "成本价", false, false},
-};
+    {"Pcostprice"});
 
 const char* const kSellFields =
     "pmodel;Pproductor;ppackage;pproductdate;Punit;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"
@@ -79,45 +64,23 @@ double Num(const QString& text) {
     return StrToFloatOrZero(text.trimmed().toStdString());
 }
 
-QDateTime AtDate(const QDate& date) {
-    return QDateTime(date, QTime(0, 0));
-}
-
 }  // namespace
 
-TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(DocumentKind::SellOrder, parent) {
+TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(DocumentKind::SellOrder, parent) {
     setObjectName(QStringLiteral("TOrder_AddSellForm"));
     setWindowTitle(QStringLiteral("销售单"));
     FormCreate();
     const QStringList payTypes = {QStringLiteral("现金"), QStringLiteral("银行转帐"), QStringLiteral("支票"),
                                   QStringLiteral("挂欠"), QStringLiteral("其他")};
-    edtordernum = AddEdit("edtordernum", QStringLiteral("销售单号："));
-    edtSellDate = AddDate("edtSellDate", QStringLiteral("出库日期："));
-    Edtstatus =
-        AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);
-    edtreleaseType = AddCombo(
-        "edtreleaseType", QStringLiteral("交货方式："),
-        {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"), QStringLiteral("后勤送货")},
-        true);
-    edtSendman = AddCombo("edtSendman", QStringLiteral("交货员："), {}, true);
-    edtSeller = AddCombo("edtSeller", QStringLiteral("销售人员："), {}, false);
-    edtOrderdate = AddDate("edtOrderdate", QStringLiteral("单据日期："));
-    EdtDeliverdate = AddDate("EdtDeliverdate", QStringLiteral("交货日期："));
-    edtDeposit = AddEdit("edtDeposit", QStringLiteral("客户定金："));
-    EdtCode = AddCodeEdit(QStringLiteral("客户编码：*"), 1);
-    edtName = AddEdit("edtName", QStringLiteral("客户名称：*"));
-    EdtMan = AddEdit("EdtMan", QStringLiteral("联系人："));
-    EdtTel = AddEdit("EdtTel", QStringLiteral("联系电话："));
-    EdtFax = AddEdit("EdtFax", QStringLiteral("传真："));
-    edtaddress = AddEdit("edtaddress", QStringLiteral("地址："));
+    AddSellHead(
+        {QStringLiteral("销售送货"), QStringLiteral("客户自提"), QStringLiteral("货运"), QStringLiteral("后勤送货")});
     Boxpaytype = AddCombo("Boxpaytype", QStringLiteral("收款方式："), payTypes, false);
     BoxMoneyType = AddCombo("BoxMoneyType", QStringLiteral("交易币种："), {}, false);
-    edtReceMoneyman = AddCombo("edtReceMoneyman", QStringLiteral("收款人："), {}, true);
+    AddReceMoneyman();
     EdtRate = AddEdit("EdtRate", QStringLiteral("税率："), true);
     EdtFreight = AddEdit("EdtFreight", QStringLiteral("客户承担运费："), true);
     EdtOthermoney = AddEdit("EdtOthermoney", QStringLiteral("客户承担其他费用："), true);
-    edtneed = AddEdit("edtneed", QStringLiteral("总金额："), false, true);
-    edtneed->setEnabled(false);
+    AddTotal();
     EdtPayed = AddEdit("EdtPayed", QStringLiteral("已收款："), true);
     RecvMoneyDate = AddDate("RecvMoneyDate", QStringLiteral("收款期限："));
     edtqian = AddEdit("edtqian", QStringLiteral("前结欠款："), true);
@@ -142,9 +105,22 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
     cbbtemplate->setObjectName(QStringLiteral("cbbtemplate"));
     headerLayout->addWidget(new QLabel(QStringLiteral("销售单模板"), this), headerCount_ / 4, 4);
     headerLayout->addWidget(cbbtemplate, headerCount_ / 4, 5);
+    auto* links = new QHBoxLayout();
+    for (auto [name, caption, handler] :
+         {std::tuple{"lblTemplateAdd", "新增", &TOrder_AddSellForm::lblTemplateAddClick},
+          std::tuple{"lblTemplateEdit", "修改", &TOrder_AddSellForm::lblTemplateEditClick},
+          std::tuple{"lblTemplateDelete", "删除", &TOrder_AddSellForm::lblTemplateDeleteClick}}) {
+        auto* link = new QPushButton(QString::fromUtf8(caption), this);
+        link->setObjectName(QString::fromLatin1(name));
+        link->setFlat(true);
+        link->setStyleSheet(QStringLiteral("color: blue"));
+        links->addWidget(link);
+        connect(link, &QPushButton::clicked, this, handler);
+    }
+    headerLayout->addLayout(links, headerCount_ / 4, 6, 1, 2);
     headerCount_ += 4;
 
-    BuildLineGrid(kSellColumns);
+    BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
     pmodelgrid->SetShowFooter(true);
 
     QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
@@ -156,18 +132,12 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : ShellOrderEntryForm(Do
     n1->setObjectName(QStringLiteral("N1"));
     preview->setMenu(menu);
     QPushButton* express = AddButton("xiaokestbutton2", QStringLiteral("打印快递单"));
-    QPushButton* close = AddButton("BtnClose", QStringLiteral("关闭"));
+    AddCloseButton(true);
     connect(quick, &QPushButton::clicked, this, &TOrder_AddSellForm::btnquickprintClick);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddSellForm::BtnSubmitClick);
     connect(preview, &QPushButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
     connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
     connect(express, &QPushButton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (LineCount() > 0 && opertype == OTAdd &&
-            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
-            return;
-        this->close();
-    });
 
     Edtstatus->setCurrentIndex(SystemInt("SellOrderstatus", 0));
     edtreleaseType->setCurrentIndex(SystemInt("releaseType", 0));
@@ -212,21 +182,23 @@ TOrder_AddSellForm::~TOrder_AddSellForm() = default;
 
 // ---- opening ------------------------------------------------------------------------------------
 
-void TOrder_AddSellForm::ClearAllData() {
-    Remark->clear();
-    TOrderEntryForm::ClearAllData();
+void TOrder_AddSellForm::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        isnewcustomer = false;
+        QTimer::singleShot(prepareDelay_, this, &TOrder_AddSellForm::FillEmptyStockCache);
+    }
+    TSellEntryForm::showEvent(event);
 }
 
-void TOrder_AddSellForm::showEvent(QShowEvent* event) {
-    ShellOrderEntryForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-    isnewcustomer = false;
-    if (opertype == OTAdd)
-        QTimer::singleShot(50, this, &TOrder_AddSellForm::PrepareNew);
-    else if (!lastguid.isEmpty())
-        QTimer::singleShot(150, this, &TOrder_AddSellForm::LoadStored);
+void TOrder_AddSellForm::FillEmptyStockCache() {
+    if (!CachStock || !StockCacheTable || StockCacheTable->RecordCount() > 0) return;
+    try {
+        TClientDataSet stock;
+        QuerySql(StockCacheSql(), &stock);
+        FillStockCache(stock);
+    } catch (const std::exception& e) {
+        ReportFailure(QString::fromStdString(e.what()));
+    }
 }
 
 void TOrder_AddSellForm::PrepareNew() {
@@ -258,18 +230,10 @@ void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
     edtOrderdate->setDate(value.OrderDate.date());
     EdtDeliverdate->setDate(value.Deliverdate.date());
     edtDeposit->setText(NumberText(value.DepositAmount));
-    edtName->setText(value.CompanyName);
-    EdtMan->setText(value.Linkman);
-    EdtTel->setText(value.Phone);
-    EdtFax->setText(value.Fax);
-    edtaddress->setText(value.Address);
+    ShowCompanyOf(value);
+    // The lookup of the code shows the customer's current name and contact.
     EdtCode->setText(value.CompanyCode);
-    Boxpaytype->setCurrentIndex(Boxpaytype->findText(value.PayMethod));
-    BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(value.PayCurrency));
-    EdtPayed->setText(NumberText(value.PayAmount));
-    EdtRate->setText(NumberText(value.TaxRate));
-    EdtFreight->setText(NumberText(value.CarriageAmount));
-    EdtOthermoney->setText(NumberText(value.OthersAmount));
+    ShowMoneyOf(value);
     edtReceMoneyman->setEditText(value.ReceMoneyman);
     // The stored due date stands, whatever the customer's term says today.
     RecvMoneyDate->setDate(value.moneydate);
@@ -308,12 +272,10 @@ void TOrder_AddSellForm::CustomerLookup() {
     edtxingyong->setText(QStringLiteral("0"));
     if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(7));
     try {
-        if (CustomerList.IsEmpty()) GetAllCustomer();
         // Blanks around a typed code do not make another customer.
-        const TModelcustomer* c = CustomerList.Find(code);
+        const TModelcustomer* c = ShowKnownCustomer(code);
         isnewcustomer = c == nullptr;
         if (!c) return;
-        ShowCompany(*c, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
         edtxingyong->setText(NumberText(c->Xingyong));
         if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
         edtqian->setText(NumberText(Num(QueryOneField(OpenReceivablesSql(code)))));
@@ -322,12 +284,21 @@ void TOrder_AddSellForm::CustomerLookup() {
     }
 }
 
-void TOrder_AddSellForm::CompleteCode() {
-    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty()) return;
+bool TOrder_AddSellForm::CompleteCode() {
+    if (!isnewcustomer || EdtCode->text().trimmed().isEmpty()) return false;
     QStringList known;
     for (int i = 0; i < CustomerList.Count(); ++i) known << CustomerList.Key(i);
     const QString completed = CompleteCustomerCode(known, EdtCode->text());
-    if (!completed.isEmpty()) EdtCode->setText(completed);
+    if (completed.isEmpty()) return false;
+    EdtCode->setText(completed);
+    return true;
+}
+
+void TOrder_AddSellForm::CodeEnter() {
+    if (CompleteCode())
+        FocusGridColumn(FirstLineColumn());
+    else
+        FocusAfterCode(isnewcustomer);
 }
 
 void TOrder_AddSellForm::CalcArrears() {
@@ -347,18 +318,8 @@ QString TOrder_AddSellForm::PickListSql(int row, const QString& key, bool replac
 }
 
 void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool replaceColumn) {
-    SetLineText(row, replaceColumn ? QStringLiteral("ReplaceModel") : QStringLiteral("pmodel"), stock.value("pmodel"));
-    for (const char* f : {"pproductor", "ppackage", "pproductdate", "packaging", "storelocation", "marking", "punit",
-                          "weight", "pcostprice", "pprice", "companycode", "pmemo", "description", "description2"})
-        SetLineText(row, QString::fromLatin1(f), stock.value(QString::fromLatin1(f)));
-    SetLineText(row, QStringLiteral("psellprice"), stock.value("pprice"));
-    SetLineText(row, QStringLiteral("pquantity"), QStringLiteral("1"));
-}
-
-void TOrder_AddSellForm::CalcTotal() {
-    const double total =
-        HeaderNumber(EdtFreight) + SumOfLines(QStringLiteral("PayMentTaxamount")) + HeaderNumber(EdtOthermoney);
-    edtneed->setText(NumberText(total));
+    TSellEntryForm::FillFromPick(row, stock, replaceColumn);
+    pmodelgrid->SetCol(ColumnOf(QStringLiteral("pquantity")));
 }
 
 void TOrder_AddSellForm::LookupHistoryPrice(int row) {
@@ -379,108 +340,32 @@ void TOrder_AddSellForm::LookupHistoryPrice(int row) {
 // ---- saving -----------------------------------------------------------------------------------------
 
 bool TOrder_AddSellForm::CheckInput() {
-    return CheckRequired({{EdtCode, QStringLiteral("客户编码必须输入")},
-                          {edtName, QStringLiteral("客户名称必须输入")},
-                          {edtordernum, QStringLiteral("销售单号必须输入")}});
+    return CheckRequired(RequiredInputs());
 }
 
 TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
     TModelSellOrderEx o;
-    const bool stored = OldSellstockEx.has_value();
-    o.SalesOrderGUID = stored ? OldSellstockEx->SalesOrderGUID : NewGuidText();
-    o.CreateTime = stored ? OldSellstockEx->CreateTime : QDateTime::currentDateTime();
-    o.AddUserID = stored ? OldSellstockEx->AddUserID : CurrentUserId;
-    o.AddUserName = stored ? OldSellstockEx->AddUserName : CurrentUserName;
-    o.OrderCode = edtordernum->text();
-    o.CompanyCode = EdtCode->text().trimmed();
-    o.CompanyName = edtName->text();
-    o.Linkman = EdtMan->text();
-    o.Phone = EdtTel->text();
-    o.Fax = EdtFax->text();
-    o.Address = edtaddress->text();
-    o.OrderDate = AtDate(edtOrderdate->date());
-    o.SalesDate = AtDate(edtSellDate->date());
-    o.Deliverdate = AtDate(EdtDeliverdate->date());
-    o.moneydate = RecvMoneyDate->date();
-    o.SalesStatus = Edtstatus->currentIndex() + 1;
-    o.ReleaseMethod = edtreleaseType->currentText();
-    o.Deliveryman = edtSendman->currentText();
-    o.SalesUserName = edtSeller->currentText();
-    o.ReceMoneyman = edtReceMoneyman->currentText();
-    o.DepositAmount = HeaderNumber(edtDeposit);
-    o.PayAmount = HeaderNumber(EdtPayed);
-    o.NeedPay = HeaderNumber(edtneed);
-    o.TaxRate = HeaderNumber(EdtRate);
-    o.CarriageAmount = HeaderNumber(EdtFreight);
-    o.OthersAmount = HeaderNumber(EdtOthermoney);
-    o.PayCurrency = BoxMoneyType->currentText();
-    o.PayMethod = Boxpaytype->currentText();
+    IdentityInto(o, &TModelSellOrderEx::SalesOrderGUID, OldSellstockEx);
+    SellHeaderInto(o);
     o.huirate = SelectedRate(BoxMoneyType);
-    o.Remark = Remark->toPlainText();
-    skipped = 0;
-    for (int row = 0; row < LineCount(); ++row) {
-        if (LineText(row, "pmodel").trimmed().isEmpty() || LineNumber(row, "pquantity") == 0) {
-            ++skipped;
-            continue;
-        }
-        o.Stocks.append(SellDetailOf(row, o.SalesOrderGUID));
-    }
+    SellLinesInto(o, skipped);
     return o;
 }
 
 bool TOrder_AddSellForm::Save() {
-    if (!CheckInput()) return false;
-    if (opertype == OTLook) {
-        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
-        return false;
-    }
-    try {
-        if (opertype == OTmodi) {
-            if (!OldSellstockEx) {
-                ReportFailure(QStringLiteral("销售单保存失败"));
-                return false;
-            }
-            const TModelSellOrderEx current = GetSellOrder(OldSellstockEx->SalesOrderGUID);
-            if (current.Audited) {
-                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
-                return false;
-            }
-        } else if (!MakeCode(edtordernum)) {
-            return false;
-        }
-        int skipped = 0;
-        TModelSellOrderEx order = BuildOrder(skipped);
-        if (!ConfirmSave(order.Stocks.size(), skipped)) return false;
-        bool ok = false;
-        if (opertype == OTAdd)
-            ok = StoreNewDocument(edtordernum, [&](const QStringList& guards) {
-                order.OrderCode = edtordernum->text();
-                return AddSellOrder(order, guards);
-            });
-        else
-            ok = UpdateSellOrder(order);
-        if (!ok) {
-            WriteDailyLog((QStringLiteral("销售单保存失败：") + order.OrderCode).toStdString());
-            Message(QStringLiteral("销售单保存失败"), QStringLiteral("提示"), Icon::Error);
-            return false;
-        }
-        Message(QStringLiteral("销售单保存成功"), QStringLiteral("提示"), Icon::Information);
-        if (opertype == OTAdd)
-            AddLog(QStringLiteral("新增销售单"), static_cast<const TModelSellOrder*>(nullptr),
-                   static_cast<const TModelSellOrder*>(&order), 1);
-        else
-            AddLog(QStringLiteral("修改销售单"), static_cast<const TModelSellOrder*>(&*OldSellstockEx),
-                   static_cast<const TModelSellOrder*>(&order), 2);
-        // From here on this window holds a stored order: a second save
-        // replaces it instead of storing another.
-        OldSellstockEx = order;
-        lastguid = order.SalesOrderGUID;
-        opertype = OTmodi;
-        return true;
-    } catch (const std::exception& e) {
-        ReportFailure(QStringLiteral("销售单保存失败：") + QString::fromStdString(e.what()));
-        return false;
-    }
+    TModelSellOrderEx order;
+    OrderCalls<TModelSellOrderEx> calls;
+    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
+    calls.insert = [this](const TModelSellOrderEx& o, const QStringList& guards) { return AddSellOrder(o, guards); };
+    calls.read = [this](const QString& guid) { return GetSellOrder(guid); };
+    calls.update = [this](const TModelSellOrderEx& o) { return UpdateSellOrder(o); };
+    calls.addLog = QStringLiteral("新增销售单");
+    calls.modiLog = QStringLiteral("修改销售单");
+    SaveSteps steps = OrderSteps(order, OldSellstockEx, &TModelSellOrderEx::SalesOrderGUID, calls);
+    steps.required = RequiredInputs();
+    steps.failed = QStringLiteral("销售单保存失败");
+    steps.saved = QStringLiteral("销售单保存成功");
+    return SaveDocument(steps);
 }
 
 void TOrder_AddSellForm::CustomerUpkeep() {
@@ -490,18 +375,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
         if (isnewcustomer) {
             // A customer the user may not see is in the table already.
             if (CustomerExists(code, 1)) return;
-            TModelcustomer c;
-            c.CustomerGuid = NewGuidText();
-            c.CompanyName = edtName->text();
-            c.CompanyCode = code;
-            c.LinkMan = EdtMan->text();
-            c.Phone = EdtTel->text();
-            c.Fax = EdtFax->text();
-            c.Address = edtaddress->text();
-            c.CustomerType = 1;
-            c.AddUserID = c.UpdateUserid = CurrentUserId;
-            c.AddUserName = CurrentUserName;
-            c.CreateTime = c.UpdateTime = QDateTime::currentDateTime();
+            TModelcustomer c = CompanyFromHeader(1);
             c.zq = term;
             if (!addCustomer(c)) {
                 ReportFailure(QStringLiteral("客户资料保存失败：") + code);
@@ -580,16 +454,8 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
     doc.head = CompanyHead(tmpcmpname->text(), tmptel->text());
     const double freight = HeaderNumber(EdtFreight);
     const double other = HeaderNumber(EdtOthermoney);
-    doc.head << PrintValues{{"Customer", edtName->text()},
-                            {"LinkMan", EdtMan->text()},
-                            {"Phone", EdtTel->text()},
-                            {"Fax", EdtFax->text()},
-                            {"Address", edtaddress->text()},
-                            {"OrderDate", edtOrderdate->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                            {"OrderCode", edtordernum->text()},
-                            {"ReleaseType", edtreleaseType->currentText()},
-                            {"Remark", RemarkText(Remark->toPlainText())},
-                            {"Qian", edtqian->text()},
+    doc.head << SellPrintHead();
+    doc.head << PrintValues{{"Qian", edtqian->text()},
                             {"CurrentReceive", EdtPayed->text()},
                             {"AmountQian", edtamountqian->text()},
                             {"Cost", NumberText(freight + other)},
@@ -636,18 +502,7 @@ bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
         return false;
     }
     try {
-        const QString code = EdtCode->text().trimmed();
-        const QString customerFilter = QStringLiteral(" where CompanyCode=") + SqlT(code);
-        const QString id = QueryOneField(QStringLiteral("select top 1 CustomerID from customer") + customerFilter +
-                                         QStringLiteral(" order by CustomerType"));
-        if (countPrint && !id.isEmpty())
-            // Raised where it is stored, so two users printing at once both count.
-            ExecAnSql(QStringLiteral("update customer set OrderTimes=isnull(OrderTimes,0)+1 where CustomerID=") + id);
-        const int times = id.isEmpty() ? 1
-                                       : std::max(1, QueryOneField(QStringLiteral("select OrderTimes from customer "
-                                                                                  "where CustomerID=") +
-                                                                   id)
-                                                         .toInt());
+        const int times = PrintCount(QStringLiteral("OrderTimes"), countPrint);
         return PrintDocument(item, TemplatePath(item), QString::fromLatin1(kSellFields), SellPrintData(times));
     } catch (const std::exception& e) {
         ReportFailure(QString::fromStdString(e.what()));
@@ -655,21 +510,109 @@ bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
     }
 }
 
+QString TOrder_AddSellForm::UserTemplateFolder() const {
+    return ProgramFolder() + QStringLiteral("SellsOrder/");
+}
+
 void TOrder_AddSellForm::FillTemplates() {
     cbbtemplate->clear();
     cbbtemplate->addItem(QStringLiteral("系统模板"));
-    QDir folder(ProgramFolder() + QStringLiteral("SellsOrder"));
-    if (!folder.exists()) QDir().mkpath(folder.path());
-    cbbtemplate->addItems(folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
+    // A missing folder is made, so the first user template has a place to go.
+    if (!QDir().mkpath(UserTemplateFolder()))
+        ReportFailure(QStringLiteral("无法创建销售单模板目录：") + UserTemplateFolder());
+    cbbtemplate->addItems(QDir(UserTemplateFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
     cbbtemplate->setCurrentIndex(0);
 }
 
 QString TOrder_AddSellForm::TemplatePath(const QString& item) const {
-    if (cbbtemplate->currentIndex() > 0) {
-        const QString user = ProgramFolder() + QStringLiteral("SellsOrder/") + cbbtemplate->currentText();
+    if (cbbtemplate->currentIndex() > 0 && IsPlainTemplateName(cbbtemplate->currentText())) {
+        const QString user = UserTemplateFolder() + cbbtemplate->currentText();
         if (QFileInfo::exists(user)) return user;
     }
     return ProgramFolder() + item + QStringLiteral(".xml");
+}
+
+bool TOrder_AddSellForm::TemplatesAllowed() const {
+    QAction* action = MainServices() ? MainServices()->Action(QStringLiteral("actTemplateSell")) : nullptr;
+    return action && action->isEnabled();
+}
+
+void TOrder_AddSellForm::lblTemplateAddClick() {
+    if (!TemplatesAllowed()) return;
+    AddUserTemplate(AskText(QStringLiteral("新增销售单模板"), QStringLiteral("请输入新模板的名称")));
+}
+
+void TOrder_AddSellForm::lblTemplateEditClick() {
+    if (TemplatesAllowed()) EditUserTemplate();
+}
+
+void TOrder_AddSellForm::lblTemplateDeleteClick() {
+    if (TemplatesAllowed()) DeleteUserTemplate();
+}
+
+bool TOrder_AddSellForm::AddUserTemplate(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return false;
+    if (!IsPlainTemplateName(name)) {
+        Message(QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    const QString file = name + QStringLiteral(".xml");
+    const QString path = UserTemplateFolder() + file;
+    // A template of the same name is the user's work: replaced only when he says so.
+    if (QFileInfo::exists(path)) {
+        if (!Message(QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"), Icon::Question, true))
+            return false;
+        if (!QFile::remove(path)) {
+            ReportFailure(QStringLiteral("模板无法替换：") + path);
+            return false;
+        }
+    }
+    // A new template starts as a copy of the system one, brought in step first.
+    try {
+        SyncTemplate(*this, ProgramFolder(), QStringLiteral("SellOrder"));
+    } catch (const std::exception& e) {
+        WriteDailyLog(e.what());
+    }
+    const QString system = ProgramFolder() + QStringLiteral("SellOrder.xml");
+    if (QFileInfo::exists(system) && !QFile::copy(system, path)) {
+        ReportFailure(QStringLiteral("模板无法复制：") + path);
+        return false;
+    }
+    shell::DesignReport(path);
+    if (cbbtemplate->findText(file) < 0) cbbtemplate->addItem(file);
+    return true;
+}
+
+bool TOrder_AddSellForm::EditUserTemplate() {
+    if (cbbtemplate->currentIndex() <= 0) {
+        MainServices()->RunAction(QStringLiteral("actTemplateSell"));
+        return true;
+    }
+    const QString file = cbbtemplate->currentText();
+    if (!IsPlainTemplateName(file) || !QFileInfo::exists(UserTemplateFolder() + file)) {
+        Message(QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), Icon::Warning);
+        return false;
+    }
+    shell::DesignReport(UserTemplateFolder() + file);
+    return true;
+}
+
+bool TOrder_AddSellForm::DeleteUserTemplate() {
+    const int index = cbbtemplate->currentIndex();
+    if (index <= 0) return false;
+    const QString file = cbbtemplate->currentText();
+    if (!Message(QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), Icon::Question, true)) return false;
+    const QString path = UserTemplateFolder() + file;
+    if (!IsPlainTemplateName(file) || !QFileInfo::exists(path)) {
+        Message(QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), Icon::Warning);
+    } else if (!QFile::remove(path)) {
+        ReportFailure(QStringLiteral("打印模板无法删除：") + file);
+        return false;
+    }
+    cbbtemplate->removeItem(index);
+    cbbtemplate->setCurrentIndex(0);
+    return true;
 }
 
 void TOrder_AddSellForm::PrintExpressBill() {
@@ -707,7 +650,7 @@ void TOrder_AddSellForm::WriteSettings() {
 void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {
     FormClose();
     WriteSettings();
-    ShellOrderEntryForm::closeEvent(event);
+    TSellEntryForm::closeEvent(event);
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),

@@ -1,7 +1,7 @@
 #pragma once
 // TOrder_AddSellForm: enters, edits and shows one sales order, saves it whole
 // and prints the order, the contract or a waybill.
-#include "CorvaClient/foundation/documents/entry_window_shell.h"
+#include "CorvaClient/foundation/documents/sell_entry_form.h"
 
 #include <QTimer>
 
@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TKestLabelEdit;
 
-class TOrder_AddSellForm : public shell::ShellOrderEntryForm {
+class TOrder_AddSellForm : public TSellEntryForm {
     Q_OBJECT
 public:
     explicit TOrder_AddSellForm(QWidget* parent = nullptr);
@@ -23,11 +23,10 @@ public:
     std::optional<TModelSellOrderEx> OldSellstockEx;
     bool isnewcustomer = false;
 
-    Q_INVOKABLE void ClearAllData() override;
     // The show steps for a new order: its number and the seller.
-    Q_INVOKABLE void PrepareNew();
+    Q_INVOKABLE void PrepareNew() override;
     // Loads the order `lastguid`.
-    Q_INVOKABLE void LoadStored();
+    Q_INVOKABLE void LoadStored() override;
     void Dispdata(const TModelSellOrderEx& value);
 
     // ---- commands ---------------------------------------------------------------
@@ -42,39 +41,28 @@ public:
     // `countPrint` is set.
     bool PrintOrder(const QString& item, bool countPrint);
     corva::PrintDocument SellPrintData(int orderTimes) const;
+    // The user's templates of the folder "SellsOrder" beside the program:
+    // the links 新增, 修改 and 删除 work while the template right is granted.
+    void lblTemplateAddClick();
+    void lblTemplateEditClick();
+    void lblTemplateDeleteClick();
+    // A new template of the typed name (a plain name, made ".xml"), started
+    // from the system template and opened in the designer.
+    bool AddUserTemplate(const QString& typed);
+    // The chosen template in the designer; the system one by its action.
+    bool EditUserTemplate();
+    // The chosen user template deleted after the question.
+    bool DeleteUserTemplate();
     // The credit check on the customer's arrears as stored.
     bool CreditCheck();
     void LookupHistoryPrice(int row);
-    // Leaving the code box: a code not yet known is completed from the list.
-    void CompleteCode();
-
-    int modalResult = 0;
+    // With the cache on and still empty, the whole stock is read into it.
+    void FillEmptyStockCache();
+    // Leaving the code box: a code not yet known is completed from the list;
+    // true when it was.
+    bool CompleteCode();
 
     // Controls, named as the users' column captions and rights know them.
-    QLineEdit* edtordernum;
-    QDateEdit* edtSellDate;
-    QComboBox* Edtstatus;
-    QComboBox* edtreleaseType;
-    QComboBox* edtSendman;
-    QComboBox* edtSeller;
-    QDateEdit* edtOrderdate;
-    QDateEdit* EdtDeliverdate;
-    QLineEdit* edtDeposit;
-    QLineEdit* EdtCode;
-    QLineEdit* edtName;
-    QLineEdit* EdtMan;
-    QLineEdit* EdtTel;
-    QLineEdit* EdtFax;
-    QLineEdit* edtaddress;
-    QComboBox* Boxpaytype;
-    QComboBox* BoxMoneyType;
-    QComboBox* edtReceMoneyman;
-    QLineEdit* EdtRate;
-    QLineEdit* EdtFreight;
-    QLineEdit* EdtOthermoney;
-    QLineEdit* edtneed;
-    QLineEdit* EdtPayed;
-    QDateEdit* RecvMoneyDate;
     QLineEdit* edtqian;
     QLineEdit* edtamountqian;
     QLineEdit* edtxingyong;
@@ -83,13 +71,14 @@ public:
     QCheckBox* chktaoprint;
     QLabel* lblhistory;
     QComboBox* cbbtemplate;
-    QPlainTextEdit* Remark;
 
 protected:
-    QString PriceField() const override { return QStringLiteral("PsellPrice"); }
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
+    bool EnterMovesRight() const override { return true; }
+    bool ReadsStockCache() const override { return true; }
+    // A taken stock row leaves the cursor on its quantity.
     void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
-    void CalcTotal() override;
+    void CodeEnter() override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -101,7 +90,8 @@ private:
     void CustomerUpkeep();
     void FillTemplates();
     QString TemplatePath(const QString& item) const;
+    QString UserTemplateFolder() const;
+    bool TemplatesAllowed() const;
     void WriteSettings();
-    bool shown_ = false;
     QString lastDispPmodel;
 };

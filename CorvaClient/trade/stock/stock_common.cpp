@@ -8,16 +8,6 @@
 
 namespace stock {
 
-const QStringList& RightColumns() {
-    static const QStringList columns = {"PCostPrice", "PPrice", "CompanyCode", "phone"};
-    return columns;
-}
-
-bool MaySeeColumn(const QString& field) {
-    if (CurrentUserType == 1 || !RightColumns().contains(field, Qt::CaseInsensitive)) return true;
-    return GridColumnList.contains(field, Qt::CaseInsensitive);
-}
-
 namespace {
 
 int FieldIndex(const TClientDataSet& ds, const QString& field) {

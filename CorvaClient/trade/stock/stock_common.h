@@ -2,6 +2,7 @@
 // What the stock windows share: the column rights, the values of a stock
 // row as its fields hold them, the twelve cells of the merge and split
 // grids, and the number filter of entry grids.
+#include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/models/models.h"
 #include "CorvaClient/trade/stock/stock_change_sql.h"
 
@@ -14,8 +15,8 @@ class TExcelGrid;
 namespace stock {
 
 // Columns a user sees only with their right (or as administrator).
-const QStringList& RightColumns();
-bool MaySeeColumn(const QString& field);
+using corva::MaySeeColumn;
+using corva::RightColumns;
 
 // The row's value of a field as text: texts as stored, numbers in their
 // shortest decimal form, missing values empty. Never the grid's display

@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 
+#include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/trade/stock/batch_replace_form.h"
 #include "CorvaClient/trade/stock/clean_merge_form.h"
@@ -521,24 +522,7 @@ void TStockQryForm::RefillStockCache(const QString& where) {
             .count();
     if (lastCacheRefill != 0 && now - lastCacheRefill <= kCacheRefillMs) return;
     lastCacheRefill = now;
-    StockCacheTable->DisableControls();
-    const int keep = qrystock->RecNo();
-    StockCacheTable->EmptyDataSet();
-    for (int r = 0; r < qrystock->RecordCount(); ++r) {
-        StockCacheTable->Append();
-        for (int f = 0; f < StockCacheTable->FieldCount(); ++f) {
-            TField& target = StockCacheTable->Fields(f);
-            for (int s = 0; s < qrystock->FieldCount(); ++s)
-                if (QString::fromStdString(qrystock->Fields(s).FieldName())
-                        .compare(QString::fromStdString(target.FieldName()), Qt::CaseInsensitive) == 0) {
-                    target.SetValue(qrystock->CellValue(r, s));
-                    break;
-                }
-        }
-        StockCacheTable->Post();
-    }
-    qrystock->SetRecNo(keep);
-    StockCacheTable->EnableControls();
+    corva::FillStockCache(*qrystock);
 }
 
 QColor TStockQryForm::WarningColor(int row) const {

@@ -1,0 +1,13 @@
+#pragma once
+// Columns of stock data that a user sees only with their data right (a key
+// of `GridColumnList`) or as administrator: cost, list price, supplier code
+// and telephone. Every window that shows stock rows asks here.
+#include <QString>
+#include <QStringList>
+
+namespace corva {
+
+const QStringList& RightColumns();
+bool MaySeeColumn(const QString& field);
+
+}  // namespace corva
