@@ -49,6 +49,18 @@ public:
 
     TICCORVA& Service() { return service_; }
     unsigned short Port() const { return service_.Port(); }
+    // The largest database file of the service's data folder ("" for none).
+    std::string DataFile() const {
+        std::string best;
+        std::uintmax_t size = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder_, ec))
+            if (e.is_regular_file() && e.path().extension() == ".db" && e.file_size() >= size) {
+                size = e.file_size();
+                best = e.path().string();
+            }
+        return best;
+    }
 
 private:
     static svc::HostOptions Options(const std::filesystem::path& folder) {

@@ -14,6 +14,11 @@ TMSSQLMgr::~TMSSQLMgr() {
 }
 
 bool TMSSQLMgr::Start() {
+    // The columns that the stock query's any-match search ("like '%x%'")
+    // reads get the engine's substring index.
+    tsql::DatabaseOptions options;
+    options.searchColumns = {{"Stock", "Pmodel"}, {"Stock", "ReplaceModel"}};
+    instance_.SetDatabaseOptions(options);
     if (!instance_.Start(DataFolder().string())) {
         log_.Mylog("the data folder " + DataFolder().string() + " cannot be used: " + instance_.LastError());
         return false;

@@ -14,6 +14,7 @@
 #include "remotedata/text/sql_value.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
+#include "platform/tsql/sqlite_functions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +65,46 @@ void FillStock(TRmoHelper& db, const std::vector<std::string>& models, long rows
         db.ExecAnSql("insert into Stock(" + columns + ",StoreLocation) select top " + std::to_string(take) + " " +
                      columns + ",'A" + std::to_string(copy) + "' from Stock");
     }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Contains searches on the model through the service (the engine's
+// substring index), beside SQLite's own LIKE over the same database file.
+void ContainsBesideSqlite(const std::string& file, const std::function<int(const std::string&)>& viaService) {
+    sqlite3* raw = nullptr;
+    if (file.empty() || sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the service's database file\n");
+        sqlite3_close(raw);
+        return;
+    }
+    tsql::ConfigureConnection(raw, nullptr);
+    const std::string columns = "StockID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,StoreLocation,UpdateTime";
+    std::printf("%-36s %8s %12s %12s\n", "contains search", "rows", "service ms", "SQLite ms");
+    for (const char* pattern : {"%358%", "%BQ25601%", "%100%"}) {
+        const std::string where = std::string(" from Stock where Pmodel like '") + pattern + "'";
+        std::vector<double> service, hand;
+        int rows = 0;
+        for (int run = 0; run < 5; ++run) {
+            auto t = Clock::now();
+            rows = viaService("select " + columns + where);
+            service.push_back(Ms(t));
+            t = Clock::now();
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(raw, ("select " + columns + where).c_str(), -1, &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(s); ++i) sqlite3_column_text(s, i);
+            sqlite3_finalize(s);
+            hand.push_back(Ms(t));
+        }
+        std::printf("%-36s %8d %12.1f %12.1f\n", (std::string("like '") + pattern + "'").c_str(), rows, Median(service),
+                    Median(hand));
+    }
+    std::printf("\n");
+    sqlite3_close(raw);
 }
 
 struct Search {
@@ -155,6 +198,12 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
+    ContainsBesideSqlite(service.DataFile(), [&](const std::string& sql) {
+        Tbaseform f;
+        TClientDataSet ds;
+        f.QuerySql(QString::fromStdString(sql), &ds);
+        return ds.RecordCount();
+    });
     std::printf("%-36s %8s %10s %10s %10s\n", "search", "rows", "best ms", "median ms", "worst ms");
     for (const Search& s : searches) {
         std::vector<double> times;

@@ -206,6 +206,23 @@ std::vector<std::string> UpgradeScript() {
     return batches;
 }
 
+// Stock's table and indexes under another name: a table like Stock that no
+// substring index follows.
+std::string StockCopyDdl() {
+    std::string schema = ReadFile(fs::path(CORVA_SOURCE_DIR) / "service/schema/base_schema.sql");
+    auto from = schema.find("create table Stock (");
+    auto to = schema.find("create table", from + 1);
+    std::string ddl = schema.substr(from, to - from);
+    for (const char* name : {"table Stock ", "on Stock ", "IX_Stock_", "PK_Stock", "DF_Stock_"}) {
+        std::string n = name;
+        std::string renamed = n.find("Stock ") != std::string::npos ? n.substr(0, n.size() - 1) + "Copy " : n;
+        if (renamed == n) renamed = n.substr(0, n.find("Stock") + 5) + "Copy" + n.substr(n.find("Stock") + 5);
+        for (size_t at = ddl.find(n); at != std::string::npos; at = ddl.find(n, at + renamed.size()))
+            ddl.replace(at, n.size(), renamed);
+    }
+    return ddl;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,12 +231,13 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     fs::path file = work / "iccorva.db";
 
-    bool fresh = !fs::exists(file);
-    auto db = tsql::Database::Open(file.string(), true);
-    auto session = db->OpenSession();
-    if (fresh) {
+    // The file is made as a database of before the substring index was
+    // there; opening it with the service's list of columns builds the index.
+    if (!fs::exists(file)) {
         std::printf("building %d stock rows in %s ...\n", kRows, file.c_str());
-        session->ExecuteBatch(ReadFile(fs::path(CORVA_SOURCE_DIR) / "service/schema/base_schema.sql"));
+        auto plain = tsql::Database::Open(file.string(), true);
+        plain->OpenSession()->ExecuteBatch(ReadFile(fs::path(CORVA_SOURCE_DIR) / "service/schema/base_schema.sql"));
+        plain.reset();
         auto parts = LoadParts(partsPath);
         if (parts.empty()) {
             std::fprintf(stderr, "no parts in %s\n", partsPath.c_str());
@@ -227,6 +245,13 @@ int main(int argc, char** argv) {
         }
         Fill(file.string(), parts);
     }
+    tsql::DatabaseOptions options;
+    options.searchColumns = {{"Stock", "Pmodel"}, {"Stock", "ReplaceModel"}};
+    auto opening = Clock::now();
+    auto db = tsql::Database::Open(file.string(), true, options);
+    std::printf("open with the substring index (built when missing): %.2f s\n",
+                std::chrono::duration<double>(Clock::now() - opening).count());
+    auto session = db->OpenSession();
     std::printf("stock rows: %s\n", session->Query("select count(*) from Stock").rows[0][0].ToString().c_str());
 
     sqlite3* hand = nullptr;
@@ -256,10 +281,73 @@ int main(int argc, char** argv) {
             return HandQuery(
                 hand, "SELECT " + cols + " FROM Stock WHERE Pmodel>='LM35' AND Pmodel<'LM36' ORDER BY UpdateTime DESC");
         });
+    // Contains searches: through the substring index, then the same search
+    // that the index cannot narrow (LIKE on an expression), each beside
+    // SQLite's own LIKE on the same rows.
+    for (const char* pattern : {"%358%", "%BQ25601%", "%100%", "%STM32%"}) {
+        const std::string p = pattern;
+        add(
+            "contains '" + p + "', index", 9,
+            [&] { return session->Query("select " + cols + " from Stock where Pmodel like '" + p + "'").rows.size(); },
+            [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '" + p + "'"); });
+        add(
+            "contains '" + p + "', no index", 3,
+            [&] {
+                return session->Query("select " + cols + " from Stock where Pmodel+'' like '" + p + "'").rows.size();
+            },
+            [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '" + p + "'"); });
+    }
     add(
-        "contains search (like '%358%')", 5,
-        [&] { return session->Query("select " + cols + " from Stock where Pmodel like '%358%'").rows.size(); },
-        [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '%358%'"); });
+        "stock query any-match '%358%' (derived table)", 9,
+        [&] {
+            return session
+                ->Query("select " + cols +
+                        " from (select stock.* from Stock left join (select companycode,max(companyname) cn from "
+                        "Customer group by companycode) c on stock.companycode=c.companycode) st where (1=1) and "
+                        "(Pmodel like '%358%' Or ReplaceModel like '%358%') order by UpdateTime desc,Pmodel")
+                .rows.size();
+        },
+        [&] {
+            return HandQuery(hand, "SELECT " + cols +
+                                       " FROM Stock WHERE Pmodel LIKE '%358%' OR ReplaceModel LIKE '%358%' ORDER BY "
+                                       "UpdateTime DESC, Pmodel");
+        });
+    // Inserting stock: 10,000 rows in one statement list, into Stock (two
+    // indexed columns) and into a copy of it without the index.
+    if (session->Query("select name from sysobjects where name='StockCopy'").rows.empty()) {
+        session->ExecuteBatch(StockCopyDdl());
+        // As many rows as Stock, so that both tables' B-tree indexes are as deep.
+        session->Execute(
+            "insert into StockCopy(StockGUID,Pmodel,PProductor,PPackage,PProductDate,Packaging,StoreLocation,Marking,"
+            "CompanyCode,ReplaceModel,PCostPrice,PPrice,PQuantity,Punit,WarnQuantity,UpdateTime,Weight) select "
+            "StockGUID,Pmodel,PProductor,PPackage,PProductDate,Packaging,StoreLocation,Marking,CompanyCode,"
+            "ReplaceModel,PCostPrice,PPrice,PQuantity,Punit,WarnQuantity,UpdateTime,Weight from Stock");
+    }
+    {
+        auto parts = LoadParts(partsPath);
+        auto insertInto = [&](const std::string& table, int round) {
+            auto a = Clock::now();
+            session->RunInTransaction([&](tsql::Session& t) {
+                for (int i = 0; i < 10000; ++i)
+                    t.Execute(
+                        "insert into " + table +
+                        "(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,UpdateTime) values(newid(),'" +
+                        parts[static_cast<size_t>(i * 7 + round) % parts.size()].model + "','TI','SOP8'," +
+                        std::to_string(i % 500) + ",1.25,getdate())");
+            });
+            double us = std::chrono::duration<double, std::micro>(Clock::now() - a).count();
+            session->Execute("delete from " + table + " where StockID>" + std::to_string(kRows));
+            return us;
+        };
+        std::vector<double> with, without;
+        for (int round = 0; round < 3; ++round) {
+            with.push_back(insertInto("Stock", round));
+            without.push_back(insertInto("StockCopy", round));
+        }
+        std::sort(with.begin(), with.end());
+        std::sort(without.begin(), without.end());
+        lines.push_back({"insert 10,000 rows (hand: a copy, no index)", with[1], without[1], 10000});
+    }
     int key = 1;
     add(
         "key lookup (StockID=n)", 2000,

@@ -16,7 +16,9 @@
 namespace tsql::bind {
 
 void Binder::CheckNewName(const std::string& name) {
-    if (name.empty() || LowerAscii(name).rfind("sqlite_", 0) == 0)
+    // "tsql_" names the engine's own tables (the substring indexes).
+    const std::string lower = LowerAscii(name);
+    if (name.empty() || lower.rfind("sqlite_", 0) == 0 || lower.rfind("tsql_", 0) == 0)
         Fail("The name '" + name + "' is not permitted.", 50000);
 }
 

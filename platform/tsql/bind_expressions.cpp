@@ -7,6 +7,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "parser.h"
+#include "search_index.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -495,6 +496,7 @@ BExpr Binder::FoldIfConst(BExpr r, const BExpr& a, const BExpr& b) {
 
 BExpr Binder::Like(const Expr& e, const Scope& scope) {
     BExpr a = Bind(*e.args[0], scope), p = Bind(*e.args[1], scope);
+    const bool textColumn = e.args[0]->kind == Expr::Kind::Column && a.type.IsText();
     if (!a.type.IsText() && a.type.id != TypeId::Null) a = Convert(a, T(TypeId::VarChar, 8000));
     if (!p.type.IsText() && p.type.id != TypeId::Null) p = Convert(p, T(TypeId::VarChar, 8000));
     std::string esc;
@@ -514,8 +516,30 @@ BExpr Binder::Like(const Expr& e, const Scope& scope) {
             return Bool("(" + a.sql + ">=" + Quote(prefix) + " AND " + a.sql + "<=" + Quote(upper) + " AND " + match +
                         ")");
         }
+        if (textColumn) {
+            std::string filter = SearchFilter(*e.args[0], p, scope);
+            if (!filter.empty()) return Bool("(" + filter + " AND " + match + ")");
+        }
     }
     return Bool(match);
+}
+
+// The rows whose value can match a pattern without a fixed prefix, from the
+// substring index of the column (search_index.h); "" when the column has
+// none or the pattern gives it nothing to look up. The column must give its
+// table's stored values unchanged, which the index holds.
+std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const Scope& scope) {
+    FoundColumn f = LookupColumn(column.parts, scope);
+    const ColumnInfo* stored = f.column->stored;
+    if (!stored || stored->searchIndex.empty()) return "";
+    auto query = SearchQuery(pattern.value.text);
+    if (!query) return "";
+    const std::string rows = SearchRowsSql(stored->searchIndex, *query);
+    if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
+    // A derived table has no row ids: its values are looked up in the
+    // table's own index of the column.
+    return f.source->sqlAlias + "." + f.column->sqlName + " IN (SELECT " + QuoteIdent(stored->name) + " FROM " +
+           QuoteIdent(f.column->baseTable) + " WHERE rowid IN (" + rows + "))";
 }
 
 BExpr Binder::Case(const Expr& e, const Scope& scope) {

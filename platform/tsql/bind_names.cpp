@@ -54,6 +54,8 @@ Source Binder::TableSource(const TableInfo& t, const std::string& alias) {
         sc.info = &c;
         sc.baseTable = t.name;
         sc.sqlName = QuoteIdent(c.name);
+        sc.stored = &c;
+        sc.rowidSql = s.sqlAlias + ".rowid";
         s.cols.push_back(sc);
     }
     return s;
@@ -86,6 +88,17 @@ Source Binder::SysDatabasesSource(const std::string& alias) {
 
 // Finds a column by its (possibly qualified) name in the scopes.
 BExpr Binder::ResolveColumn(const std::vector<std::string>& parts, const Scope& scope) {
+    FoundColumn f = LookupColumn(parts, scope);
+    BExpr e;
+    e.sql = f.source->sqlAlias + "." + f.column->sqlName;
+    e.type = f.column->type;
+    e.nullable = f.column->nullable;
+    e.column = f.column->info;
+    e.baseTable = f.column->baseTable;
+    return e;
+}
+
+Binder::FoundColumn Binder::LookupColumn(const std::vector<std::string>& parts, const Scope& scope) {
     const std::string& col = parts.back();
     std::string qual = parts.size() >= 2 ? parts[parts.size() - 2] : "";
     for (const Scope* sc = &scope; sc; sc = sc->parent) {
@@ -106,15 +119,7 @@ BExpr Binder::ResolveColumn(const std::vector<std::string>& parts, const Scope& 
             }
         }
         if (hits > 1) Fail("Ambiguous column name '" + col + "'.", 209);
-        if (found) {
-            BExpr e;
-            e.sql = found->sqlAlias + "." + foundCol->sqlName;
-            e.type = foundCol->type;
-            e.nullable = foundCol->nullable;
-            e.column = foundCol->info;
-            e.baseTable = foundCol->baseTable;
-            return e;
-        }
+        if (found) return {found, foundCol};
     }
     if (!qual.empty()) {
         bool knownQual = false;

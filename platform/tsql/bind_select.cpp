@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace tsql::bind {
@@ -53,14 +54,18 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             std::string sql = QuoteIdent(info.name) + " AS " + s.sqlAlias;
             // UPDATE ... FROM sees its sources through a subquery where
             // only named columns exist: the target's row id is named.
-            if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_))
+            if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_)) {
                 sql = "(SELECT rowid AS \"__rid\",* FROM " + QuoteIdent(info.name) + ") AS " + s.sqlAlias;
+                for (auto& c : s.cols) c.rowidSql = s.sqlAlias + ".\"__rid\"";
+            }
             AddSource(scope, std::move(s));
             return sql;
         }
         case TableRef::Kind::Derived: {
             if (t.alias.empty()) Fail("Incorrect syntax near ')': a derived table needs an alias.", 102);
             BoundSelect sub = BindSelect(*t.derived, scope.parent);
+            // Only a single select passes its columns' stored values through.
+            const bool single = sub.cores.size() == 1 && !sub.cores[0].nested;
             Source s;
             s.alias = t.alias;
             s.sqlAlias = QuoteIdent(t.alias);
@@ -79,8 +84,10 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
                 c.info = it.expr.column;
                 c.baseTable = it.expr.baseTable;
                 c.sqlName = QuoteIdent(it.name);
+                c.stored = single ? it.stored : nullptr;
                 s.cols.push_back(c);
             }
+            ExposeRowids(sub, s);
             std::string sql = "(" + RenderSelect(sub, nullptr) + ") AS " + s.sqlAlias;
             AddSource(scope, std::move(s));
             return sql;
@@ -89,6 +96,36 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             break;
     }
     return "";
+}
+
+// A derived table that passes the rows of its tables through one by one
+// (one select, no DISTINCT, no grouping) also carries the row ids of the
+// rows whose columns have a substring index, under names no T-SQL text can
+// see: a search through the derived table then reaches the index by row id.
+void Binder::ExposeRowids(BoundSelect& sub, Source& derived) {
+    if (sub.cores.size() != 1 || sub.cores[0].nested) return;
+    BoundCore& core = sub.cores[0];
+    if (core.distinct || !core.groupSql.empty() || !core.havingSql.empty()) return;
+    for (const auto& it : core.items)
+        if (it.expr.aggregate) return;
+    std::map<std::string, std::string> names;  // inner row id -> its column in the derived table
+    const size_t count = core.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        const BoundItem& it = core.items[i];
+        if (!it.stored || it.stored->searchIndex.empty() || it.storedRowid.empty()) continue;
+        auto [name, added] = names.emplace(it.storedRowid, "__rowid" + Num(static_cast<std::int64_t>(names.size())));
+        if (added) {
+            for (size_t k = 0; k < count; ++k)
+                if (EqualNoCase(core.items[k].name, name->second)) return;  // a column of that name already
+            BoundItem id;
+            id.expr.sql = it.storedRowid;
+            id.expr.type = T(TypeId::BigInt);
+            id.name = name->second;
+            id.hasName = true;
+            core.items.push_back(std::move(id));
+        }
+        derived.cols[i].rowidSql = derived.sqlAlias + "." + QuoteIdent(name->second);
+    }
 }
 
 // Joins chain to the left: the chain is walked in a loop.
@@ -160,6 +197,8 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
                     bi.hasName = true;
                     bi.identity = c.identity;
                     bi.baseColumn = c.info ? c.info->name : "";
+                    bi.stored = c.stored;
+                    bi.storedRowid = c.rowidSql;
                     b.items.push_back(bi);
                 }
             }
@@ -171,6 +210,11 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
         }
         BoundItem bi;
         bi.expr = Bind(*it.expr, scope);
+        if (it.expr->kind == Expr::Kind::Column) {
+            const SourceCol* c = LookupColumn(it.expr->parts, scope).column;
+            bi.stored = c->stored;
+            bi.storedRowid = c->rowidSql;
+        }
         if (isBoolean_.count(bi.expr.sql) && it.expr->kind != Expr::Kind::Column)
             Fail("Incorrect syntax near '='.", 102);
         if (it.hasAlias) {

@@ -127,6 +127,10 @@ struct SourceCol {
     const ColumnInfo* info = nullptr;
     std::string baseTable;
     std::string sqlName;  // the column's name in the SQLite source
+    // The table column whose stored value this column gives unchanged (or
+    // NULL for a row an outer join adds), null when it computes its value.
+    const ColumnInfo* stored = nullptr;
+    std::string rowidSql;  // the row id of the row it is stored in, "" when out of reach
 };
 
 struct Source {
@@ -148,6 +152,9 @@ struct BoundItem {
     bool hasName = false;
     bool identity = false;
     std::string baseColumn;
+    // As SourceCol::stored and rowidSql, for a plain column item.
+    const ColumnInfo* stored = nullptr;
+    std::string storedRowid;
 };
 
 struct BoundCore {
@@ -186,6 +193,11 @@ public:
     std::string fromOverride_;
     std::string rowidSource_;
     BExpr ResolveColumn(const std::vector<std::string>& parts, const Scope& scope);
+    struct FoundColumn {
+        const Source* source;
+        const SourceCol* column;
+    };
+    FoundColumn LookupColumn(const std::vector<std::string>& parts, const Scope& scope);
     // ---------- expressions ----------
     BExpr Literal(const Expr& e);
     BExpr Numbered(BExpr c, const Expr& e);
@@ -214,6 +226,7 @@ public:
     static std::string OpName(const std::string& op);
     BExpr FoldIfConst(BExpr r, const BExpr& a, const BExpr& b);
     BExpr Like(const Expr& e, const Scope& scope);
+    std::string SearchFilter(const Expr& column, const BExpr& pattern, const Scope& scope);
     BExpr Case(const Expr& e, const Scope& scope);
     int StyleArg(const Expr& e, const Scope& scope);
     BExpr ConvertExpr(const Expr& e, const Scope& scope);
@@ -230,6 +243,7 @@ public:
     void BindFrom(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql);
     std::string BindTableRef(const TableRef& t, Scope& scope);
     std::string BindJoins(const TableRef& t, Scope& scope);
+    void ExposeRowids(BoundSelect& sub, Source& derived);
     void AddSource(Scope& scope, Source s);
     static const BoundCore& FirstCore(const BoundSelect& s);
     BoundCore BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems = nullptr);

@@ -250,6 +250,21 @@ std::string Text(sqlite3_stmt* s, int i) {
     return p ? reinterpret_cast<const char*>(p) : "";
 }
 
+// The substring indexes that the registry lists (see search_index.h).
+void LoadSearchIndexes(sqlite3* db, Catalog& cat) {
+    Stmt q;
+    if (sqlite3_prepare_v2(db, "SELECT tbl,col,fts FROM tsql_search", -1, &q.s, nullptr) != SQLITE_OK) return;
+    while (sqlite3_step(q.s) == SQLITE_ROW) {
+        auto t = cat.tables.find(LowerAscii(Text(q.s, 0)));
+        if (t == cat.tables.end()) continue;
+        for (auto& c : t->second.columns)
+            if (c.name == Text(q.s, 1)) {
+                c.searchIndex = Text(q.s, 2);
+                cat.searchIndexes = true;
+            }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Catalog> LoadCatalog(sqlite3* db, std::uint64_t version) {
@@ -314,6 +329,7 @@ std::shared_ptr<Catalog> LoadCatalog(sqlite3* db, std::uint64_t version) {
         c.defaultName = Text(q.s, 10);
         cat->tables[it->second].columns.push_back(std::move(c));
     }
+    LoadSearchIndexes(db, *cat);
     return cat;
 }
 

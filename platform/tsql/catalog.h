@@ -23,6 +23,7 @@ struct ColumnInfo {
     std::string defaultText;  // T-SQL expression, "" for none
     std::string defaultName;  // constraint name
     int colid = 0;
+    std::string searchIndex;  // its substring index (FTS5 table), "" for none
 };
 
 struct TableInfo {
@@ -40,6 +41,7 @@ struct TableInfo {
 struct Catalog {
     std::uint64_t version = 0;
     std::map<std::string, TableInfo> tables;  // key: lower-case name
+    bool searchIndexes = false;               // some column has a substring index
 
     const TableInfo* Find(std::string_view table) const;
 };

@@ -236,6 +236,106 @@ bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape
 }
 
 namespace {
+// The first code point of every BMP code point's class of equal keys.
+struct ClassTable {
+    std::vector<std::uint32_t> first;
+    ClassTable() : first(0x10000) {
+        const KeyTable& t = Keys();
+        std::vector<std::uint32_t> byKey(0x20000, UINT32_MAX);
+        for (std::uint32_t cp = 0; cp < 0x10000; ++cp) {
+            std::uint32_t& f = byKey[t.key[cp]];
+            if (f == UINT32_MAX) f = cp;
+            first[cp] = f;
+        }
+    }
+};
+
+const ClassTable& Classes() {
+    static const ClassTable table;
+    return table;
+}
+
+inline std::uint32_t FirstOfClass(std::uint32_t cp) {
+    return cp < 0x10000 ? Classes().first[cp] : cp;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// A character that Next decoded from s[from, to) is well-formed UTF-8.
+bool WellFormed(std::string_view s, size_t from, size_t to) {
+    unsigned char c = static_cast<unsigned char>(s[from]);
+    if (to - from == 1) return c < 0x80;
+    for (size_t k = from + 1; k < to; ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return false;
+    return true;
+}
+}  // namespace
+
+std::string SearchKey(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool wellFormed = true;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t start = i;
+        std::uint32_t cp = Next(s, i);
+        if (!WellFormed(s, start, i)) wellFormed = false;
+        AppendUtf8(out, FirstOfClass(cp));
+    }
+    if (!wellFormed) {
+        // A control character no search pattern puts in the index query
+        // keeps the two renderings apart.
+        out += '\x01';
+        for (char c : s) AppendUtf8(out, FirstOfClass(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> LikeTrigrams(std::string_view p) {
+    // Walks the pattern as the matcher does: '%' and '_' stand for any
+    // characters, anything else is one character compared by its key.
+    std::vector<std::string> grams;
+    std::vector<std::string> run;  // the characters since the last wildcard
+    auto endRun = [&] { run.clear(); };
+    size_t pi = 0;
+    while (pi < p.size()) {
+        char c = p[pi];
+        if (c == '[') return std::nullopt;
+        if (c == '%' || c == '_') {
+            ++pi;
+            endRun();
+            continue;
+        }
+        std::uint32_t cp = Next(p, pi);
+        if (cp < 0x20) {  // never part of an index query: it travels as SQL text
+            endRun();
+            continue;
+        }
+        std::string ch;
+        AppendUtf8(ch, FirstOfClass(cp));
+        run.push_back(std::move(ch));
+        if (run.size() >= 3) grams.push_back(run[run.size() - 3] + run[run.size() - 2] + run[run.size() - 1]);
+    }
+    return grams;
+}
+
+namespace {
 // Character start offsets of a text, with the size at the end.
 std::vector<size_t> CharStarts(std::string_view s) {
     std::vector<size_t> starts;

@@ -3,7 +3,10 @@
 // case-insensitive, blind to trailing blanks, Chinese text in GBK order.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tsql::collation {
 
@@ -20,6 +23,18 @@ bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape
 // 1-based position of `needle` in `hay` from `start` (1-based), compared as
 // Compare does (case-insensitive); 0 when absent. Positions count characters.
 std::int64_t CharIndex(std::string_view needle, std::string_view hay, std::int64_t start = 1);
+
+// The text as the substring index keeps it: every character replaced by the
+// first character that the collation holds equal to it, so that two texts
+// LIKE matches character for character have equal keys. Bytes that are not
+// well-formed UTF-8 follow once more one by one, for the byte-wise search
+// that LIKE makes for plain ASCII patterns.
+std::string SearchKey(std::string_view utf8);
+
+// The three-character pieces, rendered as SearchKey renders text, that every
+// text LIKE `pattern` (without ESCAPE) matches contains; nullopt when the
+// pattern holds a [...] class, which the pieces cannot describe.
+std::optional<std::vector<std::string>> LikeTrigrams(std::string_view pattern);
 
 // REPLACE with the collation's matching.
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);

@@ -1,6 +1,7 @@
 #include "database_impl.h"
 
 #include "parser.h"
+#include "search_index.h"
 #include "sqlite_functions.h"
 
 #include <cstdio>
@@ -30,6 +31,22 @@ bool HasCatalog(sqlite3* db) {
     sqlite3_finalize(s);
     return found;
 }
+// An existing database gets the indexes of its listed columns once, here,
+// in one transaction. The indexes only speed searches up: when they cannot
+// be built the database opens without them and the next open tries again.
+void SyncSearchIndexesAtOpen(sqlite3* db, const std::vector<SearchColumn>& columns) {
+    try {
+        ExecOrThrow(db, "BEGIN IMMEDIATE");
+    } catch (const Error&) {
+        return;
+    }
+    try {
+        SyncSearchIndexes(db, columns);
+        ExecOrThrow(db, "COMMIT");
+    } catch (const Error&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
 }  // namespace
 
 sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milliseconds busyTimeout,
@@ -49,11 +66,11 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
         ExecOrThrow(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768;"
                     " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF");
+        ConfigureConnection(db, state);
     } catch (const Error& e) {
         sqlite3_close(db);
         throw Error("Cannot open the database file '" + path + "': " + e.what(), 5120);
     }
-    ConfigureConnection(db, state);
     return db;
 }
 
@@ -136,6 +153,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, D
             if (objects != 0 || !create) throw Error("The file '" + path + "' is not a database of this engine.", 5120);
             CreateCatalogTables(db);
         }
+        SyncSearchIndexesAtOpen(db, options.searchColumns);
         impl->catalog = LoadCatalog(db, 1);
     } catch (...) {
         sqlite3_close(db);

@@ -201,12 +201,25 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A text column that users search by substring ("like '%358%'"): the
+// engine keeps a trigram index of it, which narrows such searches to the
+// rows that can match before LIKE itself decides.
+struct SearchColumn {
+    std::string table;
+    std::string column;
+};
+
 struct DatabaseOptions {
     // How long a session waits for another session's write lock before
     // failing with a lock time-out error.
     std::chrono::milliseconds busyTimeout{30000};
     // Maximum number of statement translations kept.
     std::size_t translationCacheSize = 4096;
+    // Columns with a substring index. Opening the database builds the index
+    // of a listed column that has none yet and drops the index of a column
+    // no longer listed; a listed table or column created later gets its
+    // index with it.
+    std::vector<SearchColumn> searchColumns;
 };
 
 class Database : public std::enable_shared_from_this<Database> {

@@ -39,6 +39,11 @@ bool Instance::Running() const {
     return running_;
 }
 
+void Instance::SetDatabaseOptions(DatabaseOptions options) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    options_ = std::move(options);
+}
+
 std::vector<std::string> Instance::DataFiles() const {
     std::vector<std::string> files;
     std::error_code ec;
@@ -61,7 +66,7 @@ bool Instance::AttachDB(const std::string& dbname, const std::string& dataFilePa
     std::string key = LowerAscii(dbname);
     if (databases_.count(key)) return true;
     try {
-        auto db = Database::Open(dataFilePath, false);
+        auto db = Database::Open(dataFilePath, false, options_);
         db->SetDatabaseListProvider([this] { return DatabaseNames(); });
         databases_[key] = db;
         return true;
@@ -82,14 +87,16 @@ std::vector<std::string> Instance::AttachAll() {
 
 std::shared_ptr<Database> Instance::CreateDatabase(const std::string& dbname) {
     std::string path;
+    DatabaseOptions options;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        options = options_;
         if (!running_) throw Error("The database instance is not running.");
         auto it = databases_.find(LowerAscii(dbname));
         if (it != databases_.end()) return it->second;
         path = (fs::path(folder_) / (dbname + kDataFileExtension)).string();
     }
-    auto db = Database::Open(path, true);
+    auto db = Database::Open(path, true, options);
     db->SetDatabaseListProvider([this] { return DatabaseNames(); });
     std::lock_guard<std::mutex> lock(mutex_);
     databases_[LowerAscii(dbname)] = db;

@@ -26,6 +26,8 @@ public:
     // Closes every attached database; true when the instance was running.
     bool Stop();
     bool Running() const;
+    // Options of the databases attached or created from now on.
+    void SetDatabaseOptions(DatabaseOptions options);
 
     // Every "*.db" file of the data folder and its subfolders, sorted.
     std::vector<std::string> DataFiles() const;
@@ -54,6 +56,7 @@ private:
     mutable std::mutex mutex_;
     std::string folder_;
     bool running_ = false;
+    DatabaseOptions options_;
     std::map<std::string, std::shared_ptr<Database>> databases_;  // key: lower-case name
     std::string lastError_;
 };

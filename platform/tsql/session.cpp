@@ -2,6 +2,7 @@
 #include "datetime.h"
 #include "parser.h"
 #include "raiserror.h"
+#include "search_index.h"
 #include "sqlite_functions.h"
 #include "sqlite_row.h"
 
@@ -208,7 +209,7 @@ struct Session::Impl {
             Trust(ConnectionState& s, bool on) : st(s), saved(s.trusted) { st.trusted = saved || on; }
             ~Trust() { st.trusted = saved; }
         } trust(state, t.trusted || t.schemaChange);
-        if (t.sql.size() == 1 && t.returnsRows) {
+        if (t.sql.size() == 1 && !t.schemaChange && t.returnsRows) {
             if (!rows) {
                 keptRows.emplace(out.resultSets.emplace_back());
                 rows = &*keptRows;
@@ -217,7 +218,7 @@ struct Session::Impl {
             Step(t.sql[0], t, rows);
             return;
         }
-        if (t.sql.size() == 1) {
+        if (t.sql.size() == 1 && !t.schemaChange) {
             std::int64_t changes = Step(t.sql[0], t, nullptr);
             if (isDataChange) out.rowsAffected.push_back(changes);
             return;
@@ -227,9 +228,17 @@ struct Session::Impl {
         ExecRaw(own ? "BEGIN IMMEDIATE" : "SAVEPOINT tsql_statement");
         std::int64_t firstChanges = 0;
         try {
+            // The connection's index triggers would hold up a change of the
+            // columns they watch; the indexes follow the new schema inside
+            // the same transaction.
+            if (t.schemaChange) DropSearchTriggers(db);
             for (size_t i = 0; i < t.sql.size(); ++i) {
                 std::int64_t c = Step(t.sql[i], t, nullptr);
                 if (i == 0) firstChanges = c;
+            }
+            if (t.schemaChange) {
+                SyncSearchIndexes(db, D().options.searchColumns);
+                InstallSearchTriggers(db, &state);
             }
             ExecRaw(own ? "COMMIT" : "RELEASE tsql_statement");
         } catch (...) {
@@ -237,6 +246,7 @@ struct Session::Impl {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             else
                 sqlite3_exec(db, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
+            triggersVersion = 0;
             if (t.schemaChange) D().ReloadCatalog(db);
             throw;
         }
@@ -343,13 +353,39 @@ struct Session::Impl {
         schemaChangedInTransaction = false;
         state.transactionDepth = 1;
     }
+    // The rows noted for the substring indexes go into them with the
+    // transaction that changed them. Should that fail, they stay noted and
+    // searches stay exact; the next transaction tries again.
+    void FlushSearchNotes() {
+        if (!D().CurrentCatalog()->searchIndexes) return;
+        try {
+            FlushSearchPending(db);
+        } catch (const Error&) {
+        }
+    }
+
+    // After a write outside a transaction, in a transaction of their own;
+    // while another session writes, they wait for a later transaction.
+    void FlushSearchNotesAlone() {
+        if (!D().CurrentCatalog()->searchIndexes || !HasSearchPending(db)) return;
+        sqlite3_busy_timeout(db, 0);
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, static_cast<int>(D().options.busyTimeout.count()));
+        if (rc != SQLITE_OK) return;
+        FlushSearchNotes();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
     void CommitTx() {
+        FlushSearchNotes();
         ExecRaw("COMMIT");
         inTransaction = false;
         state.transactionDepth = 0;
     }
     void RollbackTx() {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        triggersVersion = 0;
         inTransaction = false;
         state.transactionDepth = 0;
         if (schemaChangedInTransaction) D().ReloadCatalog(db);
@@ -385,7 +421,28 @@ struct Session::Impl {
         return true;
     }
 
+    // The catalog version that the connection's index triggers were made
+    // for; 0 when they must be made again (a rollback may have undone them).
+    std::uint64_t triggersVersion = 0;
+
+    // Another session's schema change may have added or dropped an index.
+    void KeepSearchTriggers() {
+        std::uint64_t version = D().CurrentCatalog()->version;
+        if (version == triggersVersion) return;
+        InstallSearchTriggers(db, &state);
+        triggersVersion = version;
+    }
+
     BatchResult Batch(std::string_view text, const Params* p) {
+        KeepSearchTriggers();
+        const std::int64_t changesBefore = sqlite3_total_changes64(db);
+        struct Flush {
+            Impl& s;
+            std::int64_t before;
+            ~Flush() {
+                if (!s.inTransaction && sqlite3_total_changes64(s.db) != before) s.FlushSearchNotesAlone();
+            }
+        } flush{*this, changesBefore};
         params = p;
         struct Reset {
             const Params*& ref;
@@ -491,6 +548,7 @@ Database& Session::Owner() const {
 std::unique_ptr<Session> Database::OpenSession() {
     auto impl = std::make_unique<Session::Impl>();
     impl->owner = shared_from_this();
+    impl->triggersVersion = impl_->CurrentCatalog()->version;
     impl->db = OpenConnection(impl_->path, false, impl_->options.busyTimeout, &impl->state);
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }

@@ -5,6 +5,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "engine.h"
+#include "search_index.h"
 
 #include <cmath>
 #include <cstring>
@@ -494,14 +495,22 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
         case SQLITE_DETACH:
             return SQLITE_DENY;
         case SQLITE_PRAGMA:
+            // The substring indexes (FTS5) read the file's change counter.
+            if (a && strcasecmp(a, "data_version") == 0 && !b) return SQLITE_OK;
             return st->trusted ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_FUNCTION:
             if (b && (strcasecmp(b, "load_extension") == 0 || strcasecmp(b, "fts3_tokenizer") == 0 ||
                       strcasecmp(b, "readfile") == 0 || strcasecmp(b, "writefile") == 0 || strcasecmp(b, "edit") == 0))
                 return SQLITE_DENY;
             return SQLITE_OK;
-        case SQLITE_INSERT:
         case SQLITE_UPDATE:
+            // Declaring the columns of a virtual table (a substring index)
+            // as a connection first uses it goes through the nested update
+            // of the schema row that CREATE TABLE makes. Defensive mode
+            // refuses every statement that writes the schema table itself.
+            if (a && strcasecmp(a, "sqlite_master") == 0) return SQLITE_OK;
+            [[fallthrough]];
+        case SQLITE_INSERT:
         case SQLITE_DELETE:
             if (isEngineTable(a) && !st->trusted) return SQLITE_DENY;
             return SQLITE_OK;
@@ -604,6 +613,8 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         sqlite3_create_function_v2(db, f.name, f.args, flags, state, f.fn, nullptr, nullptr, nullptr);
     }
     if (state) sqlite3_set_authorizer(db, Authorize, state);
+    RegisterSearchFunctions(db);
+    InstallSearchTriggers(db, state);
 }
 
 }  // namespace tsql

@@ -23,6 +23,8 @@ struct ConnectionState {
 // loading, untrusted schema, collation, functions and the guard. `state`
 // must outlive the connection; null gives a connection without the guard
 // (tools that check a file: integrity checks, benchmarks).
+// It also gets the triggers that keep the substring indexes of the file
+// (search_index.h); throws Error when they cannot be made.
 void ConfigureConnection(sqlite3* db, ConnectionState* state);
 
 }  // namespace tsql

@@ -1,0 +1,66 @@
+#pragma once
+// The substring index of the columns users search with "like '%x%'".
+//
+// Each indexed column has a contentless FTS5 table of trigrams,
+// "tsql_search_<table id>_<column id>", that holds collation::SearchKey of
+// the column's value under the row's rowid; the registry table "tsql_search"
+// lists them. Neither is in sysobjects, so no client sees them, and names
+// starting with "tsql_" are refused to clients.
+//
+// The index follows its table through the registry's companion
+// "tsql_search_pending": every connection has TEMP triggers (the file itself
+// holds none, and the file's triggers stay disabled) that note each changed
+// row there, inside the statement, so a failed statement or a rolled back
+// transaction takes its notes with it. Searches take the noted rows as
+// candidates; FlushSearchPending moves them into the FTS table, in one
+// write at the end of a transaction rather than one per statement.
+//
+// The index only narrows a search: LIKE still decides every candidate row.
+#include "engine.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace tsql {
+
+struct ConnectionState;
+
+// Registers tsql_search_key(text), the key an index holds for a text.
+void RegisterSearchFunctions(sqlite3* db);
+
+// Recreates this connection's triggers for the indexes that the registry
+// lists (none when the file has no registry). `state`, when given, is
+// trusted while the triggers are made. Throws Error.
+void InstallSearchTriggers(sqlite3* db, ConnectionState* state);
+// Drops this connection's triggers: schema changes then meet no trigger
+// that names a column they drop.
+void DropSearchTriggers(sqlite3* db);
+
+// Brings the indexes of the file in line with `columns`: a listed text
+// column of an existing table that has no index gets one, filled from its
+// rows; an index of a column no longer listed or gone, or of an older
+// format, is dropped. Runs inside the caller's transaction with the
+// engine's own rights. Throws Error.
+void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns);
+
+// Moves the noted rows into their indexes, all or nothing, inside the
+// caller's transaction (or as a transaction of its own). Throws Error; the
+// notes then stay, and searches stay exact.
+void FlushSearchPending(sqlite3* db);
+// Whether rows wait to go into their indexes (a read, no transaction).
+bool HasSearchPending(sqlite3* db);
+
+// The rows of an index's table that a search with the FTS5 `query` must
+// look at: those the index finds and those noted since it last took rows in.
+std::string SearchRowsSql(const std::string& index, const std::string& query);
+
+// The FTS5 query that every value LIKE `pattern` (no ESCAPE) matches
+// satisfies; nullopt when the index cannot narrow the search (fewer than
+// three literal characters in a row, or a [...] class).
+std::optional<std::string> SearchQuery(std::string_view likePattern);
+
+}  // namespace tsql
