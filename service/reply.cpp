@@ -5,6 +5,12 @@
 
 namespace svc {
 
+Reply::Reply(std::string buffer) {
+    std::string& bytes = writer_.Buffer();
+    bytes = std::move(buffer);
+    bytes.clear();
+}
+
 Reply& Reply::Int32(std::int32_t v) {
     writer_.Int32(v);
     return *this;

@@ -11,6 +11,9 @@ namespace svc {
 
 class Reply {
 public:
+    Reply() = default;
+    // Built in the memory of `buffer` (its content is dropped).
+    explicit Reply(std::string buffer);
     Reply& Int32(std::int32_t v);
     // Text element in the ANSI code page; `utf8` is converted.
     Reply& Text(std::string_view utf8);

@@ -87,7 +87,7 @@ rd::FieldDef FieldOf(const tsql::Column& c) {
 
 // The general road: the value as the dataset would hold it, converted and
 // checked by the packet writer.
-rd::Variant VariantOf(const rd::FieldDef& f, const tsql::Value& v) {
+rd::Variant VariantOf(const rd::FieldDef& f, const tsql::CellView& v) {
     using K = tsql::Value::Kind;
     switch (v.kind) {
         case K::Null:
@@ -100,10 +100,10 @@ rd::Variant VariantOf(const rd::FieldDef& f, const tsql::Value& v) {
         case K::Float:
             return rd::Variant(v.real);
         case K::Blob:
-            return rd::Variant::Blob(v.text);
+            return rd::Variant::Blob(std::string(v.text));
         case K::Text:
-            if (f.type == FieldType::Guid) return rd::Variant::Guid(v.text);
-            if (f.type == FieldType::Blob) return rd::Variant::Blob(v.text);
+            if (f.type == FieldType::Guid) return rd::Variant::Guid(std::string(v.text));
+            if (f.type == FieldType::Blob) return rd::Variant::Blob(std::string(v.text));
             return rd::Variant(v.text);
     }
     return {};
@@ -127,7 +127,7 @@ bool IsClientGuidForm(std::string_view t) {
 // Writes the value straight from the engine's cell when it already has its
 // field's form (the common case: no copy, no allocation); false leaves it to
 // the general road, with its conversions and errors.
-bool WroteAsIs(rd::DataPacketWriter& w, std::size_t c, const tsql::Value& v) {
+bool WroteAsIs(rd::DataPacketWriter& w, std::size_t c, const tsql::CellView& v) {
     using K = tsql::Value::Kind;
     const FieldType type = w.Fields()[c].type;
     switch (v.kind) {
@@ -155,6 +155,8 @@ bool WroteAsIs(rd::DataPacketWriter& w, std::size_t c, const tsql::Value& v) {
             return true;
         case K::Text:
             if (type == FieldType::DateTime) {
+                // The engine's own text of a date-time, read once into
+                // milliseconds: no value is made on the way.
                 auto dt = rd::DateTime::Parse(v.text);
                 if (dt) w.DateTimeMs(c, dt->ms);
                 return dt.has_value();
@@ -172,12 +174,12 @@ bool WroteAsIs(rd::DataPacketWriter& w, std::size_t c, const tsql::Value& v) {
     return false;
 }
 
-std::vector<rd::FieldDef> FieldsOf(const tsql::ResultSet& result) {
+std::vector<rd::FieldDef> FieldsOf(const std::vector<tsql::Column>& columns) {
     std::vector<rd::FieldDef> fields;
     std::set<std::string> taken;
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
-        rd::FieldDef f = FieldOf(result.columns[i]);
-        std::string name = result.columns[i].name.empty() ? "Column" + std::to_string(i + 1) : result.columns[i].name;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        rd::FieldDef f = FieldOf(columns[i]);
+        std::string name = columns[i].name.empty() ? "Column" + std::to_string(i + 1) : columns[i].name;
         std::string unique = name;
         for (int n = 1; taken.count(platform::AsciiLower(unique)); ++n) unique = name + "_" + std::to_string(n);
         taken.insert(platform::AsciiLower(unique));
@@ -189,22 +191,51 @@ std::vector<rd::FieldDef> FieldsOf(const tsql::ResultSet& result) {
 
 }  // namespace
 
-void EncodeResultPacket(const tsql::ResultSet& result, std::string& out) {
-    const std::vector<rd::FieldDef> fields = FieldsOf(result);
-    rd::DataPacketWriter w(out, fields, result.rows.size());
-    for (std::size_t r = 0; r < result.rows.size(); ++r) {
-        const auto& row = result.rows[r];
-        // The engine never gives a row of another width; a shorter one is
-        // refused, values beyond the columns have no field to go to.
-        if (row.size() < fields.size())
-            throw rd::DataPacketError("data packet: row " + std::to_string(r + 1) + " has " +
-                                      std::to_string(row.size()) + " values for " + std::to_string(fields.size()) +
-                                      " fields");
-        w.BeginRow();
-        for (std::size_t c = 0; c < fields.size(); ++c)
-            if (!WroteAsIs(w, c, row[c])) w.Value(c, VariantOf(fields[c], row[c]));
+ResultPacketWriter::ResultPacketWriter(std::string& out) : out_(out) {
+    out_.clear();
+}
+
+ResultPacketWriter::~ResultPacketWriter() = default;
+
+void ResultPacketWriter::Begin(const std::vector<tsql::Column>& columns) {
+    // A later statement's rows replace those of an earlier one.
+    writer_.reset();
+    fields_ = FieldsOf(columns);
+    writer_.emplace(out_, fields_);
+}
+
+void ResultPacketWriter::Row(const tsql::RowView& row) {
+    rd::DataPacketWriter& w = *writer_;
+    // The engine never gives a row of another width; a shorter one is
+    // refused, values beyond the columns have no field to go to.
+    if (row.Width() < fields_.size())
+        throw rd::DataPacketError("data packet: row " + std::to_string(w.Rows() + 1) + " has " +
+                                  std::to_string(row.Width()) + " values for " + std::to_string(fields_.size()) +
+                                  " fields");
+    w.BeginRow();
+    for (std::size_t c = 0; c < fields_.size(); ++c) {
+        const tsql::CellView cell = row.Cell(c);
+        if (!WroteAsIs(w, c, cell)) w.Value(c, VariantOf(fields_[c], cell));
     }
-    w.Finish();
+}
+
+void ResultPacketWriter::Finish() {
+    // No statement gave rows: the packet of no fields and no rows.
+    if (!writer_) Begin({});
+    writer_->Finish();
+}
+
+void QueryPacket(tsql::Session& session, std::string_view sql, std::string& out) {
+    ResultPacketWriter packet(out);
+    session.Stream(sql, packet);
+    packet.Finish();
+}
+
+void EncodeResultPacket(const tsql::ResultSet& result, std::string& out) {
+    ResultPacketWriter packet(out);
+    packet.Begin(result.columns);
+    for (const auto& row : result.rows) packet.Row(tsql::ValuesRow(row));
+    packet.Finish();
 }
 
 std::string EncodeResultPacket(const tsql::ResultSet& result) {

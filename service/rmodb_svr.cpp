@@ -204,7 +204,9 @@ void TRmodbSvr::RunRequest(svc::Connection& conn, const std::string& body) {
             reply = FailureOf(*handler, e);
         }
     }
-    conn.FinishRequest(reply.Take());
+    std::string bytes = reply.Take();
+    conn.FinishRequest(bytes);
+    largeBuffers_.Give(std::move(bytes));
 }
 
 svc::Reply TRmodbSvr::FailureOf(const CommandHandler& handler, const std::exception& e) {
@@ -261,12 +263,11 @@ svc::Reply TRmodbSvr::ExecSql(const Request& r) {
 
 svc::Reply TRmodbSvr::OpenDataSet(const Request& r) {
     const std::string sql = r.Text();
-    // One buffer per pool thread: a large result reuses the memory of the
-    // last one instead of faulting in fresh pages.
-    thread_local std::string packet;
-    OnPoolEntry([&](tsql::Session& s) { svc::EncodeResultPacket(s.Query(sql), packet); });
-    svc::Reply ok;
-    ok.Int32(1).ZipBlock(packet);
+    svc::BufferPool::Lease packet(largeBuffers_);
+    OnPoolEntry([&](tsql::Session& s) { svc::QueryPacket(s, sql, packet.Bytes()); });
+    // Handed back to the pool once the reply is on its way (RunRequest).
+    svc::Reply ok(largeBuffers_.Take());
+    ok.Int32(1).ZipBlock(packet.Bytes());
     return ok;
 }
 

@@ -9,6 +9,7 @@
 // long statement of one client holds up no other. The login record and the
 // log-off are written by one thread of their own, in the order they
 // happened.
+#include "buffer_pool.h"
 #include "center_server.h"
 #include "db_pool.h"
 #include "file_store.h"
@@ -113,4 +114,8 @@ private:
     // Used by the account thread alone.
     std::unique_ptr<tsql::Session> accountSession_;
     std::unique_ptr<svc::TaskPool> accountWork_;
+    // The packets and replies of large results, shared by the pool threads:
+    // two large queries at a time find warm memory; a buffer above 64 MiB
+    // (a rare giant) is not kept.
+    svc::BufferPool largeBuffers_{4, std::size_t{1} << 20, std::size_t{64} << 20};
 };

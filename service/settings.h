@@ -1,5 +1,7 @@
 #pragma once
 // The service's sys.ini (section "System"), read once at start.
+#include "remotedata/protocol/compressed_stream.h"
+
 #include <filesystem>
 #include <string>
 
@@ -31,7 +33,7 @@ struct ServiceSettings {
     std::string SystemdUnit;
     // Level of the zlib streams the service writes (1 fastest to 12
     // smallest); every zlib reader decodes any level.
-    int ZipLevel = 6;
+    int ZipLevel = rd::kDefaultCompressionLevel;
 };
 
 // Reads <folder>/sys.ini, creating it when missing; a missing or empty key

@@ -2,11 +2,14 @@
 // process:
 //  - one-row queries (command 2) at 1, 8 and 32 clients, beside the
 //    figures of PostgreSQL's pgbench -S that run_road.sh hands in;
-//  - stock results of 40,001 and 200,000 rows: the engine alone, the
-//    packet, its compression, the request to the received bytes, the
-//    decompression, the dataset, and the request to a ready grid model.
+//  - stock results of 40,001 and 200,000 rows: the engine alone (its
+//    result set, and its rows read and dropped), the packet from the result
+//    set and straight from the streamed rows, its compression, the request
+//    to the received bytes, the decompression, the dataset, and the request
+//    to a ready grid model.
 // Every figure is the median of several runs: the machine is shared.
-//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv]
+//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only]
+// --large-only leaves the one-row queries out.
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "data_model.h"
 #include "loopback_service.h"
@@ -18,6 +21,7 @@
 #include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"
 #include "result_packet.h"
+#include "row_stream.h"
 
 #include <QApplication>
 
@@ -156,6 +160,22 @@ std::map<int, double> ParsePgbench(const std::string& text) {
     return out;
 }
 
+void PointQueryTable(unsigned short port, const std::map<int, double>& pgbench, int stockRows) {
+    std::printf("One-row query (command 2, random StockID), median of 3 runs of 2 s; pgbench -S from run_road.sh\n\n");
+    std::printf("| clients | service q/s | pgbench -S tps | service / pgbench |\n|---|---|---|---|\n");
+    for (int clients : {1, 8, 32}) {
+        std::vector<double> rates;
+        for (int run = 0; run < 3; ++run) rates.push_back(PointQueries(port, clients, 2.0, stockRows));
+        double rate = Median(rates);
+        auto pg = pgbench.find(clients);
+        if (pg == pgbench.end())
+            std::printf("| %d | %.0f | - | - |\n", clients, rate);
+        else
+            std::printf("| %d | %.0f | %.0f | %.2f |\n", clients, rate, pg->second, rate / pg->second);
+    }
+    std::printf("\n");
+}
+
 void Stage(const char* what) {
     std::fprintf(stderr, "  %s\n", what);
 }
@@ -167,9 +187,20 @@ void LargeResult(TICCORVA& service, TRmoHelper& helper, int rows) {
     tsql::ResultSet rs;
     Stage("engine");
     double engine = MedianMs(runs, [&] { rs = session->Query(sql); });
+    // The rows read and dropped: the engine's own pace without keeping them.
+    struct Drop : tsql::RowSink {
+        void Begin(const std::vector<tsql::Column>&) override {}
+        void Row(const tsql::RowView&) override {}
+    } drop;
+    Stage("scan");
+    double scan = MedianMs(runs, [&] { session->Stream(sql, drop); });
     std::string packet;
     Stage("encode");
     double encode = MedianMs(runs, [&] { packet = svc::EncodeResultPacket(rs); });
+    std::string streamed;
+    Stage("streamed");
+    double stream = MedianMs(runs, [&] { svc::QueryPacket(*session, sql, streamed); });
+    if (streamed != packet) std::fprintf(stderr, "the streamed packet differs from the encoded one\n");
     std::string zipped;
     Stage("compress");
     double compress = MedianMs(runs, [&] { zipped = rd::CompressBytes(packet); });
@@ -201,9 +232,9 @@ void LargeResult(TICCORVA& service, TRmoHelper& helper, int rows) {
             for (int c = 0; c < model.columnCount(); ++c) model.data(model.index(r, c));
     });
     model.setDataSet(nullptr);
-    std::printf("| %d | %.0f | %.0f | %.0f (%zu -> %zu B) | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", rows, engine,
-                encode, compress, packet.size(), zipped.size(), inflate, decode, received, filled, ready,
-                filled / engine);
+    std::printf("| %d | %.0f | %.0f | %.0f | %.0f | %.0f (%zu -> %zu B) | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n",
+                rows, engine, scan, encode, stream, compress, packet.size(), zipped.size(), inflate, decode, received,
+                filled, ready, filled / engine);
     if (ds.RecordCount() != rows)
         std::fprintf(stderr, "expected %d rows, the dataset holds %d\n", rows, ds.RecordCount());
 }
@@ -227,11 +258,14 @@ int Run(int argc, char** argv) {
     QApplication app(argc, argv);
     std::string parts = CORVA_PARTS_FILE;
     std::map<int, double> pgbench;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--pgbench") == 0)
-            pgbench = ParsePgbench(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--parts") == 0)
-            parts = argv[i + 1];
+    bool pointQueries = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large-only") == 0)
+            pointQueries = false;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--pgbench") == 0)
+            pgbench = ParsePgbench(argv[++i]);
+        else if (i + 1 < argc && std::strcmp(argv[i], "--parts") == 0)
+            parts = argv[++i];
     }
     bench::LoopbackService host("corva-bench-road-");
     if (!host.Start()) return 1;
@@ -241,18 +275,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
                  std::chrono::duration<double>(Clock::now() - t0).count());
 
-    std::printf("One-row query (command 2, random StockID), median of 3 runs of 2 s; pgbench -S from run_road.sh\n\n");
-    std::printf("| clients | service q/s | pgbench -S tps | service / pgbench |\n|---|---|---|---|\n");
-    for (int clients : {1, 8, 32}) {
-        std::vector<double> rates;
-        for (int run = 0; run < 3; ++run) rates.push_back(PointQueries(host.Port(), clients, 2.0, largest));
-        double rate = Median(rates);
-        auto pg = pgbench.find(clients);
-        if (pg == pgbench.end())
-            std::printf("| %d | %.0f | - | - |\n", clients, rate);
-        else
-            std::printf("| %d | %.0f | %.0f | %.2f |\n", clients, rate, pg->second, rate / pg->second);
-    }
+    if (pointQueries) PointQueryTable(host.Port(), pgbench, largest);
 
     TRmoHelper helper(host.Port(), rd::kDefaultLoginKey, 0);
     if (!helper.ReConnSvr("127.0.0.1", host.Port(), "admin", "admin")) {
@@ -262,12 +285,15 @@ int Run(int argc, char** argv) {
     Stage("first query of the client");
     helper.Client().OpenAndataSet("select count(*) from Stock", nullptr);
     std::printf(
-        "\nLarge stock results, ms (median): engine = the query in-process; packet = encoding; zlib = "
+        "Large stock results, ms (median): engine = the query in-process (a result set); scan = its rows read "
+        "and dropped; packet = encoding the result set; streamed = the query straight into a packet; zlib = "
         "compression; inflate = decompression; dataset = decoding into a dataset; received = request to "
         "decompressed bytes at the client; filled = request to a filled dataset; grid = request to a "
         "ready grid model; ratio = filled / engine\n\n");
-    std::printf("| rows | engine | packet | zlib | inflate | dataset | received | filled | grid | ratio |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| rows | engine | scan | packet | streamed | zlib | inflate | dataset | received | filled | grid | ratio "
+        "|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int rows : {40001, largest}) LargeResult(host.Service(), helper, rows);
     return 0;
 }

@@ -79,7 +79,17 @@ std::optional<std::string> TextToGuid(std::string_view text) {
 }
 
 std::string GuidForDisplay(std::string_view stored) {
-    return "{" + std::string(stored) + "}";
+    std::string out;
+    GuidForDisplay(stored, out);
+    return out;
+}
+
+void GuidForDisplay(std::string_view stored, std::string& out) {
+    out.clear();
+    out.reserve(stored.size() + 2);
+    out += '{';
+    out += stored;
+    out += '}';
 }
 
 std::string FloatToText(double v) {

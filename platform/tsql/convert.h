@@ -20,7 +20,9 @@ std::optional<std::string> TextToDateTime(std::string_view text, bool small);
 // form is upper case without braces.
 std::optional<std::string> TextToGuid(std::string_view text);
 std::string GuidForDisplay(std::string_view stored);  // "{...}"
-std::string FloatToText(double v);                    // as CONVERT(varchar, float) writes it
+// The same into `out` (replacing its content, keeping its memory).
+void GuidForDisplay(std::string_view stored, std::string& out);
+std::string FloatToText(double v);  // as CONVERT(varchar, float) writes it
 std::string NewGuid();
 
 // Messages of failed conversions, as SQL Server words them.

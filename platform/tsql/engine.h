@@ -147,6 +147,7 @@ struct BatchResult {
 };
 
 class Database;
+class RowSink;
 
 // Named parameters of a statement text (":Pbob" in the text is {"Pbob", value}).
 using Params = std::vector<std::pair<std::string, Value>>;
@@ -166,6 +167,12 @@ public:
     // Runs a text whose last SELECT gives the result set (an empty set with
     // no columns when none returns rows).
     ResultSet Query(std::string_view text, const Params& params = {});
+    // Runs a text as Query does but hands the rows of each statement that
+    // gives rows to `rows` (row_stream.h) as SQLite reads them, keeping
+    // none: the rows after the last Begin are Query's result. No Begin when
+    // no statement gives rows. A failure part way throws as Query does,
+    // after `rows` has seen some of the rows. `rows` may not use this session.
+    void Stream(std::string_view text, RowSink& rows, const Params& params = {});
     // Runs a text and gives the rows affected by its last data change (0
     // when none).
     std::int64_t Execute(std::string_view text, const Params& params = {});

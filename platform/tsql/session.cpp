@@ -1,12 +1,11 @@
 #include "database_impl.h"
 #include "datetime.h"
-#include "convert.h"
 #include "parser.h"
 #include "raiserror.h"
 #include "search_index.h"
 #include "sqlite_functions.h"
+#include "sqlite_row.h"
 
-#include <cmath>
 #include <list>
 #include <sqlite3.h>
 
@@ -22,6 +21,8 @@ struct Session::Impl {
     // not end or begin transactions of their own.
     bool atomicWork = false;
     const Params* params = nullptr;
+    // Where the rows of the statements of a streamed text go (Stream).
+    RowSink* stream = nullptr;
 
     // Prepared statements by SQL text, most recently used first.
     std::list<std::pair<std::string, sqlite3_stmt*>> statements;
@@ -179,68 +180,28 @@ struct Session::Impl {
         }
     }
 
-    static Value ReadValue(sqlite3_stmt* s, int i, const SqlType& t) {
-        int type = sqlite3_column_type(s, i);
-        if (type == SQLITE_NULL) return Value::Null();
-        switch (t.id) {
-            case TypeId::Bit:
-            case TypeId::TinyInt:
-            case TypeId::SmallInt:
-            case TypeId::Int:
-            case TypeId::BigInt:
-            case TypeId::Null:
-                if (type == SQLITE_FLOAT) return Value::Int(static_cast<std::int64_t>(sqlite3_column_double(s, i)));
-                return Value::Int(sqlite3_column_int64(s, i));
-            case TypeId::Decimal:
-            case TypeId::Money:
-            case TypeId::SmallMoney:
-                if (type == SQLITE_FLOAT)
-                    return Value::Dec(static_cast<std::int64_t>(std::llround(sqlite3_column_double(s, i))), t.scale);
-                return Value::Dec(sqlite3_column_int64(s, i), t.scale);
-            case TypeId::Float:
-            case TypeId::Real:
-                return Value::Flt(sqlite3_column_double(s, i));
-            case TypeId::Binary:
-            case TypeId::VarBinary:
-            case TypeId::Image: {
-                auto p = static_cast<const char*>(sqlite3_column_blob(s, i));
-                return Value::Bytes(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
-            }
-            case TypeId::UniqueIdentifier: {
-                auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                return Value::Str(conv::GuidForDisplay(p ? p : ""));
-            }
-            default: {
-                auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                return Value::Str(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
-            }
-        }
-    }
-
-    // Runs one SQLite statement; returns rows when `into` is given.
-    std::int64_t Step(const std::string& sql, const Translation& t, ResultSet* into) {
+    // Runs one SQLite statement, handing its rows to `rows` when given.
+    std::int64_t Step(const std::string& sql, const Translation& t, RowSink* rows) {
         sqlite3_stmt* s = Prepare(sql);
+        // However the run ends (a reader of the rows may throw half way),
+        // the statement lets go of its read.
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() { sqlite3_reset(s); }
+        } reset{s};
         BindParams(s, t);
+        const SqliteRow row(s, t.columns);
         int rc;
-        const int n = into ? static_cast<int>(into->columns.size()) : 0;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            if (!into) continue;
-            std::vector<Value> row;
-            row.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) row.push_back(ReadValue(s, i, into->columns[static_cast<size_t>(i)].type));
-            into->rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) {
-            Error e = MapError(rc, sql);
-            sqlite3_reset(s);
-            throw e;
-        }
-        std::int64_t changes = sqlite3_changes64(db);
-        sqlite3_reset(s);
-        return changes;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            if (rows) rows->Row(row);
+        if (rc != SQLITE_DONE) throw MapError(rc, sql);
+        return sqlite3_changes64(db);
     }
 
-    void RunTranslation(const Translation& t, BatchResult& out, bool isDataChange) {
+    // The rows of a statement that gives them go to `rows`, or, without
+    // one, into a result set of `out`.
+    void RunTranslation(const Translation& t, BatchResult& out, bool isDataChange, RowSink* rows) {
+        std::optional<ResultSetRows> keptRows;
         state.statementTime = dt::Now();
         struct Trust {
             ConnectionState& st;
@@ -248,14 +209,18 @@ struct Session::Impl {
             Trust(ConnectionState& s, bool on) : st(s), saved(s.trusted) { st.trusted = saved || on; }
             ~Trust() { st.trusted = saved; }
         } trust(state, t.trusted || t.schemaChange);
+        if (t.sql.size() == 1 && !t.schemaChange && t.returnsRows) {
+            if (!rows) {
+                keptRows.emplace(out.resultSets.emplace_back());
+                rows = &*keptRows;
+            }
+            rows->Begin(t.columns);
+            Step(t.sql[0], t, rows);
+            return;
+        }
         if (t.sql.size() == 1 && !t.schemaChange) {
-            ResultSet rs;
-            if (t.returnsRows) rs.columns = t.columns;
-            std::int64_t changes = Step(t.sql[0], t, t.returnsRows ? &rs : nullptr);
-            if (t.returnsRows)
-                out.resultSets.push_back(std::move(rs));
-            else if (isDataChange)
-                out.rowsAffected.push_back(changes);
+            std::int64_t changes = Step(t.sql[0], t, nullptr);
+            if (isDataChange) out.rowsAffected.push_back(changes);
             return;
         }
         // Several SQLite statements make one T-SQL statement: all or none.
@@ -328,7 +293,7 @@ struct Session::Impl {
             case K::If: {
                 auto t = TranslationOf(prog, st, st.condition.get());
                 BatchResult cond;
-                RunTranslation(*t, cond, false);
+                RunTranslation(*t, cond, false, nullptr);
                 bool yes = !cond.resultSets.empty() && !cond.resultSets[0].rows.empty() &&
                            cond.resultSets[0].rows[0][0].integer != 0;
                 if (yes)
@@ -375,7 +340,7 @@ struct Session::Impl {
         }
         auto t = TranslationOf(prog, st, nullptr);
         bool change = st.kind == K::Insert || st.kind == K::Update || st.kind == K::Delete || st.kind == K::Truncate;
-        RunTranslation(*t, out, change);
+        RunTranslation(*t, out, change, stream);
         if (t->schemaChange) {
             D().ReloadCatalog(db);
             if (inTransaction) schemaChangedInTransaction = true;
@@ -447,7 +412,7 @@ struct Session::Impl {
         }
         literalValues = &values;
         try {
-            RunTranslation(t, out, entry->dataChange);
+            RunTranslation(t, out, entry->dataChange, stream);
         } catch (...) {
             literalValues = nullptr;
             throw;
@@ -518,9 +483,20 @@ BatchResult Session::ExecuteBatch(std::string_view text) {
 }
 
 ResultSet Session::Query(std::string_view text, const Params& params) {
-    BatchResult r = impl_->Batch(text, &params);
-    if (r.resultSets.empty()) return {};
-    return std::move(r.resultSets.back());
+    ResultSet result;
+    ResultSetRows rows(result);
+    Stream(text, rows, params);
+    return result;
+}
+
+void Session::Stream(std::string_view text, RowSink& rows, const Params& params) {
+    struct Streaming {
+        RowSink*& to;
+        RowSink* saved;
+        ~Streaming() { to = saved; }
+    } streaming{impl_->stream, impl_->stream};
+    impl_->stream = &rows;
+    impl_->Batch(text, &params);
 }
 
 std::int64_t Session::Execute(std::string_view text, const Params& params) {

@@ -200,6 +200,13 @@ DataPacketWriter::DataPacketWriter(std::string& out, const std::vector<FieldDef>
     Le(rowCount, 4);
 }
 
+DataPacketWriter::DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields)
+    : DataPacketWriter(out, fields, 0) {
+    // A packet without fields has no rows, counted or not.
+    rowCount_ = fields.empty() ? 0 : UINT32_MAX;
+    countAt_ = out_.size() - 4;
+}
+
 void DataPacketWriter::BeginRow() {
     if (rowsBegun_ == rowCount_)
         throw DataPacketError("data packet: more rows than the " + std::to_string(rowCount_) + " announced");
@@ -261,7 +268,11 @@ void DataPacketWriter::Value(std::size_t field, const Variant& v) {
     WriteValue(*this, field, def, converted);
 }
 
-void DataPacketWriter::Finish() const {
+void DataPacketWriter::Finish() {
+    if (countAt_) {
+        for (std::size_t i = 0; i < 4; ++i) out_[*countAt_ + i] = static_cast<char>((rowsBegun_ >> (8 * i)) & 0xFF);
+        return;
+    }
     if (rowsBegun_ != rowCount_)
         throw DataPacketError("data packet: " + std::to_string(rowsBegun_) + " rows written of the " +
                               std::to_string(rowCount_) + " announced");

@@ -2,6 +2,7 @@
 // The data packet: one result set (its columns and all its rows) as bytes.
 // The data service encodes what a query returned, the client decodes it into
 // a TClientDataSet. The byte layout is described in data_packet.md.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class DataPacketWriter {
 public:
     // Clears `out` (keeping its memory) and writes the head.
     DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields, std::size_t rowCount);
+    // The same for rows that are not counted beforehand: Finish writes
+    // their count into the head.
+    DataPacketWriter(std::string& out, const std::vector<FieldDef>& fields);
 
     // Starts the next row with every field marked not null.
     void BeginRow();
@@ -55,9 +59,11 @@ public:
     // and the field.
     void Value(std::size_t field, const Variant& v);
     // Raises unless exactly the announced rows were written.
-    void Finish() const;
+    void Finish();
 
     const std::vector<FieldDef>& Fields() const { return fields_; }
+    // Rows begun so far.
+    std::size_t Rows() const { return rowsBegun_; }
 
 private:
     void Le(std::uint64_t v, int n) {
@@ -69,6 +75,8 @@ private:
     std::string& out_;
     const std::vector<FieldDef>& fields_;
     std::size_t rowCount_;
+    // Where the row count goes when the rows were not counted beforehand.
+    std::optional<std::size_t> countAt_;
     std::size_t rowsBegun_ = 0;
     std::size_t bitmapAt_ = 0;
 };

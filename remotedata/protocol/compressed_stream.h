@@ -22,8 +22,10 @@ public:
 // header is checked against it before any memory is taken.
 inline constexpr uint64_t kDefaultMaxOriginalLength = uint64_t{1} << 30;
 
-// Level 6 is both faster and smaller than zlib's own level 9 here.
-inline constexpr int kDefaultCompressionLevel = 6;
+// The fastest level: it takes about half the time of level 6 for streams
+// some 5% longer, and a result's way to the client is bound by that time,
+// not by the network.
+inline constexpr int kDefaultCompressionLevel = 1;
 inline constexpr int kMinCompressionLevel = 1;
 inline constexpr int kMaxCompressionLevel = 12;
 // The level every writer of this process uses from now on; a level outside

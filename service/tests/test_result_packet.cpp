@@ -91,6 +91,30 @@ TEST_F(ResultPacket, EngineRowsDecodeToTheExpectedValues) {
     EXPECT_EQ(ds.RecordCount(), 3);
 }
 
+TEST_F(ResultPacket, AStreamedQueryWritesThePacketOfItsResultSet) {
+    session_->ExecuteBatch(
+        "insert into T(Flag,Tiny,Small,Big,Price,Rate,Cash,Ratio,Made,Code,Name,Note,Raw) values"
+        " (1,255,-32768,9000000000,12.5,3.1,7.25,0.5,'2024-02-29 13:45:10.123',"
+        " '{6F9619FF-8B86-D011-B42D-00C04FC964FF}','LM358 运放','备注',0x00FF10)"
+        " insert into T(Flag,Name,Made) values(0,'',' 1900-01-01 ')"
+        " insert into T(Flag) values(null)");
+    const char* const cases[] = {
+        "select *, Price * 2 as Twice, 'x' as Name, 1 from T order by ID",
+        "select * from T where 1 = 0",
+        "select Name from T select Made, Code, Raw from T order by ID desc",
+        "if exists (select * from T where Tiny = 255) select Big, Cash from T else select Name from T",
+        "select Price from T update T set Note = Note where 1 = 0",
+        "update T set Note = Note where 1 = 0",
+        "select convert(varchar(30), Made) as M, cast(Price as float) as P, Flag + 1 as F from T",
+    };
+    std::string streamed = "left over from an earlier packet";
+    for (const char* sql : cases) {
+        svc::QueryPacket(*session_, sql, streamed);
+        EXPECT_TRUE(streamed == svc::EncodeResultPacket(session_->Query(sql))) << sql;
+        EXPECT_NO_THROW(rd::DecodeDataPacket(streamed)) << sql;
+    }
+}
+
 TEST_F(ResultPacket, AReusedBufferHoldsOnlyTheLatestPacket) {
     session_->ExecuteBatch("insert into T(Name) values('first') insert into T(Name) values('second')");
     std::string buffer;

@@ -145,7 +145,8 @@ TEST(CompressedStream, AZippedBlockAtAnExplicitLevelIsReadByPlainZlibAndTheReade
 TEST(CompressedStream, TheDefaultLevelIsTheFastOne) {
     EXPECT_EQ(rd::CompressionLevel(), rd::kDefaultCompressionLevel);
     std::string stream = rd::CompressBytes("abc");
-    EXPECT_EQ(stream.substr(8, 2), std::string("\x78\x9C", 2));
+    // The zlib header's level bits say "fastest".
+    EXPECT_EQ(stream.substr(8, 2), std::string("\x78\x01", 2));
 }
 
 TEST(CompressedStream, LevelsOutsideTheRangeAreBroughtIntoIt) {

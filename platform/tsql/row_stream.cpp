@@ -1,0 +1,48 @@
+#include "row_stream.h"
+
+#include <string>
+
+namespace tsql {
+
+Value CellView::ToValue() const {
+    switch (kind) {
+        case Value::Kind::Null:
+            return Value::Null();
+        case Value::Kind::Int:
+            return Value::Int(integer);
+        case Value::Kind::Decimal:
+            return Value::Dec(integer, scale);
+        case Value::Kind::Float:
+            return Value::Flt(real);
+        case Value::Kind::Text:
+            return Value::Str(std::string(text));
+        case Value::Kind::Blob:
+            return Value::Bytes(std::string(text));
+    }
+    return Value::Null();
+}
+
+CellView ValuesRow::Cell(std::size_t column) const {
+    const Value& v = values_[column];
+    CellView c;
+    c.kind = v.kind;
+    c.integer = v.integer;
+    c.scale = v.scale;
+    c.real = v.real;
+    c.text = v.text;
+    return c;
+}
+
+void ResultSetRows::Begin(const std::vector<Column>& columns) {
+    into_.columns = columns;
+    into_.rows.clear();
+}
+
+void ResultSetRows::Row(const RowView& row) {
+    std::vector<Value> values;
+    values.reserve(row.Width());
+    for (std::size_t i = 0; i < row.Width(); ++i) values.push_back(row.Cell(i).ToValue());
+    into_.rows.push_back(std::move(values));
+}
+
+}  // namespace tsql
