@@ -421,6 +421,10 @@ void Library::RunHelper(Loop& loop) {
         } catch (...) {
         }
     }
+    // The wait for events may have been this thread's when it left: a
+    // no-op wakes the loop's own thread, which then takes the wait over
+    // instead of sleeping while a send waits for room.
+    if (!loop.ctx.stopped()) asio::post(loop.ctx, [] {});
     --loop.runners;
     onLoop_ = false;
 }
