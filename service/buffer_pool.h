@@ -19,6 +19,9 @@ public:
     // The buffer given back last (its memory is the warmest), emptied; a new
     // one when none is kept.
     std::string Take();
+    // A warm buffer for about `bytes` when that many are worth one; else an
+    // empty string, without touching the pool (a point query's reply).
+    std::string TakeFor(std::size_t bytes) { return bytes < smallest_ ? std::string() : Take(); }
     // Keeps `buffer` for a later Take when it is worth keeping and there is
     // room; cheap for a small buffer.
     void Give(std::string&& buffer);

@@ -266,7 +266,7 @@ svc::Reply TRmodbSvr::OpenDataSet(const Request& r) {
     svc::BufferPool::Lease packet(largeBuffers_);
     OnPoolEntry([&](tsql::Session& s) { svc::QueryPacket(s, sql, packet.Bytes()); });
     // Handed back to the pool once the reply is on its way (RunRequest).
-    svc::Reply ok(largeBuffers_.Take());
+    svc::Reply ok(largeBuffers_.TakeFor(packet.Bytes().size()));
     ok.Int32(1).ZipBlock(packet.Bytes());
     return ok;
 }

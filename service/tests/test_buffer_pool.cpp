@@ -66,4 +66,14 @@ TEST(BufferPool, ALeaseGivesItsBufferBack) {
     EXPECT_EQ(again.Bytes().data(), memory);
 }
 
+TEST(BufferPool, ASmallReplyLeavesTheWarmBufferForALargeOne) {
+    svc::BufferPool pool(1, 1000, 100000);
+    std::string warm = BufferOf(8000, 'a');
+    const char* memory = warm.data();
+    pool.Give(std::move(warm));
+    EXPECT_EQ(pool.TakeFor(999).capacity(), std::string().capacity());
+    std::string large = pool.TakeFor(1000);
+    EXPECT_EQ(large.data(), memory);
+}
+
 }  // namespace
