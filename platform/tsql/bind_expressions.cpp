@@ -531,9 +531,10 @@ BExpr Binder::Like(const Expr& e, const Scope& scope) {
 std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const Scope& scope) {
     FoundColumn f = LookupColumn(column.parts, scope);
     const ColumnInfo* stored = f.column->stored;
-    if (!stored || stored->searchIndex.empty()) return "";
+    if (!stored || stored->searchIndex.empty() || !ctx_.searchIndexes) return "";
     auto query = SearchQuery(pattern.value.text);
     if (!query) return "";
+    result.searchProbes.push_back({stored->searchIndex, *query, f.column->baseTable});
     const std::string rows = SearchRowsSql(stored->searchIndex, *query);
     if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
     // A derived table has no row ids: its values are looked up in the

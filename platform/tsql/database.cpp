@@ -70,7 +70,7 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
         // durable at every checkpoint and safe against corruption.
         ExecOrThrow(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768;"
-                    " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF");
+                    " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA mmap_size=4294967296");
         ConfigureConnection(db, state);
     } catch (const Error& e) {
         sqlite3_close(db);

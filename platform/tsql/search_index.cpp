@@ -6,6 +6,7 @@
 #include "translator.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sqlite3.h>
 
@@ -24,6 +25,10 @@ constexpr const char* kPending = "tsql_search_pending";
 constexpr int kFormat = 2;
 // More pieces narrow the candidates little but cost a posting list each.
 constexpr size_t kMaxQueryPieces = 12;
+// A row that the index gives is looked up by its row id, which costs about
+// as much as reading this many rows in order (measured on a million stock
+// rows, memory-mapped or not).
+constexpr std::int64_t kLookupCost = 10;
 
 struct Stmt {
     sqlite3_stmt* s = nullptr;
@@ -48,6 +53,7 @@ struct Stmt {
     void Bind(int i, const std::string& v) {
         sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
+    std::int64_t Int(int i) const { return sqlite3_column_int64(s, i); }
 };
 
 void Exec(sqlite3* db, const std::string& sql) {
@@ -256,6 +262,42 @@ void FlushSearchPending(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK TO tsql_search_flush; RELEASE tsql_search_flush", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+namespace {
+
+// About as many rows as the table holds: the span of its row ids, which a
+// delete in the middle only widens.
+std::int64_t RowSpan(sqlite3* db, const std::string& table) {
+    const std::string t = QuoteIdent(table);
+    Stmt s(db, "SELECT (SELECT max(rowid) FROM " + t + ") - (SELECT min(rowid) FROM " + t + ") + 1");
+    return s.Row() ? s.Int(0) : 0;
+}
+
+// The rows a search takes from its index, counted up to `limit`.
+std::int64_t CandidatesUpTo(sqlite3* db, const SearchProbe& p, std::int64_t limit) {
+    const std::string fts = QuoteIdent(p.index);
+    Stmt s(db, "SELECT (SELECT count(*) FROM (SELECT 1 FROM " + fts + " WHERE " + fts +
+                   " MATCH ?1 LIMIT ?3)) + (SELECT count(*) FROM (SELECT 1 FROM " + kPending +
+                   " WHERE fts=?2 LIMIT ?3))");
+    s.Bind(1, p.query);
+    s.Bind(2, p.index);
+    sqlite3_bind_int64(s.s, 3, limit);
+    return s.Row() ? s.Int(0) : 0;
+}
+
+}  // namespace
+
+bool SearchIndexPays(sqlite3* db, const std::vector<SearchProbe>& probes) {
+    // The rows each table may still give through its indexes.
+    std::map<std::string, std::int64_t> budget;
+    for (const auto& p : probes) {
+        auto [it, fresh] = budget.try_emplace(p.table, 0);
+        if (fresh) it->second = RowSpan(db, p.table) / kLookupCost;
+        it->second -= CandidatesUpTo(db, p, it->second + 1);
+        if (it->second < 0) return false;
+    }
+    return true;
 }
 
 std::string SearchRowsSql(const std::string& index, const std::string& query) {

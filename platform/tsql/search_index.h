@@ -58,6 +58,19 @@ bool HasSearchPending(sqlite3* db);
 // look at: those the index finds and those noted since it last took rows in.
 std::string SearchRowsSql(const std::string& index, const std::string& query);
 
+// A search that a statement makes through an index: the index, its FTS5
+// query and the table whose rows it finds.
+struct SearchProbe {
+    std::string index, query, table;
+};
+
+// Whether the index serves the searches of a statement better than a read of
+// the whole table: each row the index gives costs a lookup of the row, which
+// costs about as much as reading ten rows in order, so the index pays while
+// it gives fewer rows of a table than a tenth of them. Counts at most that
+// many rows of each search. Throws Error.
+bool SearchIndexPays(sqlite3* db, const std::vector<SearchProbe>& probes);
+
 // The FTS5 query that every value LIKE `pattern` (no ESCAPE) matches
 // satisfies; nullopt when the index cannot narrow the search (fewer than
 // three literal characters in a row, or a [...] class).

@@ -209,17 +209,19 @@ struct Session::Impl {
             Trust(ConnectionState& s, bool on) : st(s), saved(s.trusted) { st.trusted = saved || on; }
             ~Trust() { st.trusted = saved; }
         } trust(state, t.trusted || t.schemaChange);
-        if (t.sql.size() == 1 && !t.schemaChange && t.returnsRows) {
+        const std::vector<std::string>& sql =
+            t.searchProbes.empty() || SearchIndexPays(db, t.searchProbes) ? t.sql : t.sqlWithoutIndexes;
+        if (sql.size() == 1 && !t.schemaChange && t.returnsRows) {
             if (!rows) {
                 keptRows.emplace(out.resultSets.emplace_back());
                 rows = &*keptRows;
             }
             rows->Begin(t.columns);
-            Step(t.sql[0], t, rows);
+            Step(sql[0], t, rows);
             return;
         }
-        if (t.sql.size() == 1 && !t.schemaChange) {
-            std::int64_t changes = Step(t.sql[0], t, nullptr);
+        if (sql.size() == 1 && !t.schemaChange) {
+            std::int64_t changes = Step(sql[0], t, nullptr);
             if (isDataChange) out.rowsAffected.push_back(changes);
             return;
         }
@@ -232,8 +234,8 @@ struct Session::Impl {
             // columns they watch; the indexes follow the new schema inside
             // the same transaction.
             if (t.schemaChange) DropSearchTriggers(db);
-            for (size_t i = 0; i < t.sql.size(); ++i) {
-                std::int64_t c = Step(t.sql[i], t, nullptr);
+            for (size_t i = 0; i < sql.size(); ++i) {
+                std::int64_t c = Step(sql[i], t, nullptr);
                 if (i == 0) firstChanges = c;
             }
             if (t.schemaChange) {

@@ -84,9 +84,8 @@ void TakeLiterals(Translation& t, LiteralScope& scope) {
     t.reusable = scope.state.enabled && scope.state.folded.empty() && t.cacheable && !t.schemaChange && !t.trusted &&
                  t.params.empty();
 }
-}  // namespace
 
-Translation Translate(const Statement& st, const TranslateContext& ctx) {
+Translation TranslateParameterized(const Statement& st, const TranslateContext& ctx) {
     {
         LiteralScope scope(ctx.parameterizeLiterals);
         Binder b(ctx);
@@ -101,7 +100,28 @@ Translation Translate(const Statement& st, const TranslateContext& ctx) {
     }
     TranslateContext plain = ctx;
     plain.parameterizeLiterals = false;
-    return Translate(st, plain);
+    return TranslateParameterized(st, plain);
+}
+
+// A statement that searches through substring indexes also gets its form
+// without them, which reads the tables; both take the same literals.
+template <typename TranslateFn>
+Translation WithScanForm(const TranslateContext& ctx, TranslateFn translate) {
+    Translation t = translate(ctx);
+    if (t.searchProbes.empty()) return t;
+    TranslateContext scan = ctx;
+    scan.searchIndexes = false;
+    Translation s = translate(scan);
+    if (s.sql.size() == t.sql.size() && s.literals.size() == t.literals.size() && s.params == t.params)
+        t.sqlWithoutIndexes = std::move(s.sql);
+    else
+        t.searchProbes.clear();
+    return t;
+}
+}  // namespace
+
+Translation Translate(const Statement& st, const TranslateContext& ctx) {
+    return WithScanForm(ctx, [&](const TranslateContext& c) { return TranslateParameterized(st, c); });
 }
 
 Value SlotValue(const LiteralSlot& slot, const Token& literal) {
@@ -117,21 +137,24 @@ Value SlotValue(const LiteralSlot& slot, const Token& literal) {
 }
 
 Translation TranslateCondition(const Expr& cond, const TranslateContext& ctx) {
-    LiteralScope scope(ctx.parameterizeLiterals);
-    Binder b(ctx);
-    Scope empty;
-    BExpr e = b.Bind(cond, empty);
-    Translation t;
-    t.sql.push_back("SELECT CASE WHEN " + b.Truth(e) + " THEN 1 ELSE 0 END");
-    t.returnsRows = true;
-    t.cacheable = b.result.cacheable;
-    t.params = b.result.params;
-    Column c;
-    c.name = "";
-    c.type.id = TypeId::Int;
-    t.columns.push_back(c);
-    TakeLiterals(t, scope);
-    return t;
+    return WithScanForm(ctx, [&](const TranslateContext& c) {
+        LiteralScope scope(c.parameterizeLiterals);
+        Binder b(c);
+        Scope empty;
+        BExpr e = b.Bind(cond, empty);
+        Translation t;
+        t.sql.push_back("SELECT CASE WHEN " + b.Truth(e) + " THEN 1 ELSE 0 END");
+        t.returnsRows = true;
+        t.cacheable = b.result.cacheable;
+        t.params = b.result.params;
+        t.searchProbes = std::move(b.result.searchProbes);
+        Column col;
+        col.name = "";
+        col.type.id = TypeId::Int;
+        t.columns.push_back(col);
+        TakeLiterals(t, scope);
+        return t;
+    });
 }
 
 }  // namespace tsql

@@ -8,6 +8,7 @@
 #include "catalog.h"
 #include "engine.h"
 #include "lexer.h"
+#include "search_index.h"
 
 #include <functional>
 #include <string>
@@ -51,6 +52,11 @@ struct Translation {
     // Every literal of the statement is a parameter whose value changes
     // nothing else: any text of the same shape can run this translation.
     bool reusable = false;
+    // The searches that `sql` makes through substring indexes, and the same
+    // statements reading their tables instead: which of the two runs is
+    // decided when it runs, by the rows the indexes give (SearchIndexPays).
+    std::vector<SearchProbe> searchProbes;
+    std::vector<std::string> sqlWithoutIndexes;
 };
 
 struct TranslateContext {
@@ -61,6 +67,8 @@ struct TranslateContext {
     std::function<const Value*(const std::string&)> paramValue;
     // Literals become parameters (off when the text has named parameters).
     bool parameterizeLiterals = true;
+    // Searches by substring go through the columns' indexes.
+    bool searchIndexes = true;
 };
 
 // Data statements and DDL. Throws Error with SQL Server's wording.

@@ -26,10 +26,51 @@ const char* const kOddModels[] = {
 // with fewer than three characters, and with the characters an index
 // query has to quote.
 const char* const kPatterns[] = {
-    "%358%",    "%lm358%", "%LM358%",   "%Lm358 %", "%358 %",    "%358",     "358%",   "%358  ", "%35%",     "%3_8%",
-    "%LM3_8D%", "%[3]58%", "%[^x]358%", "%电阻器%", "%阻器件%",  "%ａｂｃ%", "%ABC%",  "%abc1%", "%10[%]O%", "%A_B%",
-    "%A[_]B%",  "%\"hi%",  "%'s 3%",    "%x[1]y%",  "%%%",       "%",        "",       "___",    "%74HC%",   "%2N%",
-    "%-358-%",  "%AB%CD%", "%00%0%",    "%\t358%",  "SN74%595%", "%Ω-3%",    "%中文%", "%文35%",
+    "%358%",
+    "%lm358%",
+    "%LM358%",
+    "%Lm358 %",
+    "%358 %",
+    "%358",
+    "358%",
+    "%358  ",
+    "%35%",
+    "%3_8%",
+    "%LM3_8D%",
+    "%[3]58%",
+    "%[^x]358%",
+    "%电阻器%",
+    "%阻器件%",
+    "%ａｂｃ%",
+    "%ABC%",
+    "%abc1%",
+    "%10[%]O%",
+    "%A_B%",
+    "%A[_]B%",
+    "%\"hi%",
+    "%'s 3%",
+    "%x[1]y%",
+    "%%%",
+    "%",
+    "",
+    "___",
+    "%74HC%",
+    "%2N%",
+    "%-358-%",
+    "%AB%CD%",
+    "%00%0%",
+    "%\t358%",
+    "SN74%595%",
+    "%Ω-3%",
+    "%中文%",
+    "%文35%",
+    // Broad: many rows of the real parts, and of the rows that
+    // ReadsTheTableForABroadSearch widens.
+    "%74L%",
+    "%STM32%",
+    "%100%",
+    "%wide%",
+    "%-WIDE",
 };
 
 class SearchIndexTest : public ::testing::Test {
@@ -139,6 +180,37 @@ TEST_F(SearchIndexTest, TheIndexNarrowsTheSearch) {
         " FROM Stock WHERE Pmodel='LM358DR' COLLATE BINARY");
     EXPECT_EQ(s->Query(sql).rows[0][0].integer, found - 1);
     EXPECT_EQ(s->Query("select count(*) from Stock where Pmodel+'' like '%LM358%'").rows[0][0].integer, found);
+}
+
+// A search whose pattern the index finds in many rows reads the table
+// instead, and a narrow one still takes the index: the index is made to miss
+// a row of each, which only the table read finds.
+TEST_F(SearchIndexTest, ReadsTheTableForABroadSearch) {
+    CreateAndFill(300);
+    s->Execute("update Stock set Pmodel=Pmodel+'-WIDE' where StockID % 3 = 0 and Pmodel<>'LM358DR'");
+    ExpectSameRows("a third of the rows widened");
+    const std::string narrow = "select count(*) from Stock where Pmodel like '%LM358%'",
+                      broad = "select count(*) from Stock where Pmodel like '%WIDE%'";
+    const std::int64_t narrowFound = s->Query(narrow).rows[0][0].integer,
+                       broadFound = s->Query(broad).rows[0][0].integer;
+    ASSERT_GE(narrowFound, 4);
+    ASSERT_GE(broadFound, 100);
+    Raw("INSERT INTO tsql_search_1_2(tsql_search_1_2,rowid,k) SELECT 'delete',StockID,tsql_search_key(Pmodel)"
+        " FROM Stock WHERE Pmodel='LM358DR' COLLATE BINARY OR StockID=3");
+    EXPECT_EQ(s->Query(narrow).rows[0][0].integer, narrowFound - 1);
+    EXPECT_EQ(s->Query(broad).rows[0][0].integer, broadFound);
+    // Both in one statement: together they are broad.
+    EXPECT_EQ(
+        s->Query("select count(*) from Stock where Pmodel like '%WIDE%' or Pmodel like '%LM358%'").rows[0][0].integer,
+        s->Query("select count(*) from Stock where Pmodel+'' like '%WIDE%' or Pmodel+'' like '%LM358%'")
+            .rows[0][0]
+            .integer);
+    // The rows a transaction notes count too: narrow before, broad after.
+    s->Begin();
+    s->Execute("update Stock set Pmodel='LM358-'+convert(varchar(10),StockID) where StockID % 3 = 2");
+    EXPECT_EQ(s->Query(narrow).rows[0][0].integer,
+              s->Query("select count(*) from Stock where Pmodel+'' like '%LM358%'").rows[0][0].integer);
+    s->Rollback();
 }
 
 TEST_F(SearchIndexTest, ChangesKeepTheIndexExact) {
