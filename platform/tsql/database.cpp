@@ -67,10 +67,12 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     try {
         // WAL lets readers go on while one writer writes; NORMAL sync is
-        // durable at every checkpoint and safe against corruption.
+        // durable at every checkpoint and safe against corruption. Reads go
+        // through a memory map of the file: a row looked up by its id (the
+        // rows of a substring search) takes no copy into the page cache.
         ExecOrThrow(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768;"
-                    " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA mmap_size=4294967296");
+                    " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA mmap_size=2147483648");
         ConfigureConnection(db, state);
     } catch (const Error& e) {
         sqlite3_close(db);

@@ -117,15 +117,16 @@ void ForgetPending(sqlite3* db, const std::string& fts) {
 
 // The index takes in the pending rows of one table: it drops what it held
 // for each row before the row's first note and adds the row's value now.
+// The notes stay; the caller forgets them.
 void Apply(sqlite3* db, const Registered& r) {
     const std::string fts = QuoteIdent(r.fts), name = Quote(r.fts), column = QuoteIdent(r.column);
-    Exec(db, "INSERT INTO " + fts + "(" + fts + ",rowid,k) SELECT 'delete',p.rid,tsql_search_key(p.old) FROM " +
-                 kPending + " p WHERE p.fts=" + name + " AND p.had=1 AND p.id=(SELECT min(q.id) FROM " + kPending +
-                 " q WHERE q.fts=p.fts AND q.rid=p.rid)");
+    // Of min(), SQLite gives the other columns of the row with the least id.
+    Exec(db, "INSERT INTO " + fts + "(" + fts +
+                 ",rowid,k) SELECT 'delete',rid,tsql_search_key(old) FROM (SELECT rid,had,old,min(id) FROM " +
+                 kPending + " WHERE fts=" + name + " GROUP BY rid) WHERE had=1");
     Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT t.rowid,tsql_search_key(t." + column + ") FROM " +
                  QuoteIdent(r.table) + " t WHERE t.rowid IN (SELECT rid FROM " + kPending + " WHERE fts=" + name +
                  ") AND t." + column + " IS NOT NULL");
-    ForgetPending(db, r.fts);
 }
 
 void DropIndex(sqlite3* db, const std::string& fts) {
@@ -205,12 +206,13 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
     if (!TableExists(db, kRegistry))
         Exec(db, std::string("CREATE TABLE ") + kRegistry +
                      "(fts TEXT PRIMARY KEY, tbl TEXT NOT NULL, col TEXT NOT NULL, format INTEGER NOT NULL)");
-    if (!TableExists(db, kPending)) {
+    if (!TableExists(db, kPending))
         Exec(db,
              std::string("CREATE TABLE ") + kPending +
                  "(id INTEGER PRIMARY KEY, fts TEXT NOT NULL, rid INTEGER NOT NULL, had INTEGER NOT NULL, old TEXT)");
-        Exec(db, std::string("CREATE INDEX ") + kPending + "_rid ON " + kPending + "(fts,rid)");
-    }
+    // Files of before kept an index of the notes, which made every note
+    // two writes; the notes are read whole at the end of a transaction.
+    Exec(db, std::string("DROP INDEX IF EXISTS ") + kPending + "_rid");
     FlushSearchPending(db);
     std::vector<Registered> wanted;
     for (const auto& c : columns)
@@ -252,11 +254,9 @@ void FlushSearchPending(sqlite3* db) {
     try {
         for (const auto& fts : indexes) {
             auto r = std::find_if(registry.begin(), registry.end(), [&](const Registered& x) { return x.fts == fts; });
-            if (r == registry.end())
-                ForgetPending(db, fts);
-            else
-                Apply(db, *r);
+            if (r != registry.end()) Apply(db, *r);
         }
+        Exec(db, std::string("DELETE FROM ") + kPending);
         Exec(db, "RELEASE tsql_search_flush");
     } catch (const Error&) {
         sqlite3_exec(db, "ROLLBACK TO tsql_search_flush; RELEASE tsql_search_flush", nullptr, nullptr, nullptr);

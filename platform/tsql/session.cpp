@@ -220,13 +220,17 @@ struct Session::Impl {
             Step(sql[0], t, rows);
             return;
         }
-        if (sql.size() == 1 && !t.schemaChange) {
+        const bool own = !inTransaction && sqlite3_get_autocommit(db);
+        // A change outside a transaction moves its notes into the substring
+        // indexes inside its own transaction: one commit, and notes that
+        // never reach the file.
+        const bool flushNotes = own && isDataChange && D().CurrentCatalog()->searchIndexes;
+        if (sql.size() == 1 && !t.schemaChange && !flushNotes) {
             std::int64_t changes = Step(sql[0], t, nullptr);
             if (isDataChange) out.rowsAffected.push_back(changes);
             return;
         }
         // Several SQLite statements make one T-SQL statement: all or none.
-        bool own = !inTransaction && sqlite3_get_autocommit(db);
         ExecRaw(own ? "BEGIN IMMEDIATE" : "SAVEPOINT tsql_statement");
         std::int64_t firstChanges = 0;
         try {
@@ -242,6 +246,7 @@ struct Session::Impl {
                 SyncSearchIndexes(db, D().options.searchColumns);
                 InstallSearchTriggers(db, &state);
             }
+            if (flushNotes) FlushSearchNotes();
             ExecRaw(own ? "COMMIT" : "RELEASE tsql_statement");
         } catch (...) {
             if (own)
