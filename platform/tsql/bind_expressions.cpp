@@ -35,30 +35,45 @@ int SqlitePrecedence(std::string_view op) {
 // binds at least as tightly loses its parentheses, and so does a right one
 // of the same associative operator: "a+b+c" and "a or (b or c)" stay flat.
 // SQLite's parser has a fixed stack, so the translation must never nest
-// deeper than the statement does.
-// An overflow check of the same width as the one around the whole (`check`)
-// needs no check of its own: an operand that leaves 64 bits turns to a real
-// and stays one.
-std::string ChainOperand(const BExpr& e, std::string_view op, bool right, int check) {
-    if (e.chainPrec == 0 || e.chainOf != e.sql || (e.chainCheck != 0 && e.chainCheck != check)) return e.sql;
+// deeper than the statement does. A checked chain (tsql_ichain) is whole
+// in itself.
+std::string ChainOperand(const BExpr& e, std::string_view op, bool right) {
+    if (e.chainPrec == 0 || e.chainOf != e.sql || e.chainCheck != 0) return e.sql;
     int p = SqlitePrecedence(op);
     bool sameAssociative = (op == "AND" || op == "OR" || op == "||") && e.chainPrec == p;
     bool flat = right ? sameAssociative : e.chainPrec >= p;
-    if (flat) return e.chainInner;
-    if (e.chainCheck) return "(" + e.chainInner + ")";
-    return e.sql;
+    return flat ? e.chainInner : e.sql;
 }
 
 // `a op b` with a blank on both sides of the operator, so that no two
 // tokens can ever fuse (a minus before a negative number would open a
-// "--" comment). `open` and `close` wrap it: parentheses, or a check.
-void SetInfix(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check = 0) {
-    std::string inner =
-        ChainOperand(a, op, false, check) + " " + std::string(op) + " " + ChainOperand(b, op, true, check);
-    r.sql = check ? "tsql_ick(" + inner + "," + std::to_string(check) + ")" : "(" + inner + ")";
+// "--" comment).
+void SetInfix(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b) {
+    std::string inner = ChainOperand(a, op, false) + " " + std::string(op) + " " + ChainOperand(b, op, true);
+    r.sql = "(" + inner + ")";
+    r.chainPrec = SqlitePrecedence(op);
+    r.chainCheck = 0;
+    r.chainInner = std::move(inner);
+    r.chainOf = r.sql;
+}
+
+// A call takes at most 127 arguments in SQLite; a longer chain continues
+// in a call around the first.
+constexpr int kMaxChainCallLinks = 60;
+
+// `a op b` of int (check 32) or bigint (64) arithmetic, where SQL Server
+// stops with an overflow error at any step that leaves the type: one
+// tsql_ichain call works a chain "a + b - c * ..." left to right, checking
+// every step. A chain is a left spine (the right operand of + - * is never
+// the rest of a chain), so working it from the left gives the value that
+// precedence gives.
+void SetChecked(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check) {
+    const bool extend = a.chainCheck == check && a.chainOf == a.sql && a.chainLinks < kMaxChainCallLinks;
+    r.chainInner = (extend ? a.chainInner : a.sql) + ",'" + std::string(op) + "'," + b.sql;
+    r.chainLinks = extend ? a.chainLinks + 1 : 1;
+    r.sql = "tsql_ichain(" + std::to_string(check) + "," + r.chainInner + ")";
     r.chainPrec = SqlitePrecedence(op);
     r.chainCheck = check;
-    r.chainInner = std::move(inner);
     r.chainOf = r.sql;
 }
 
@@ -414,7 +429,7 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
         else if (op == "+" || op == "-" || op == "*")
             // SQLite widens or turns to real where SQL Server stops with
             // an overflow: the check raises its error.
-            SetInfix(r, a, op, b, common.id == TypeId::BigInt ? 64 : 32);
+            SetChecked(r, a, op, b, common.id == TypeId::BigInt ? 64 : 32);
         else
             SetInfix(r, a, op, b);
         return FoldIfConst(r, a, b);

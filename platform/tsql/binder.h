@@ -61,8 +61,12 @@ struct BExpr {
     // When sql wraps an operator expression (chainInner) whose top operator
     // has SQLite precedence chainPrec, a chain continues chainInner instead
     // of nesting sql. Valid only while sql is still chainOf.
+    // A checked chain of int or bigint arithmetic (chainCheck 32 or 64) is
+    // a tsql_ichain call: chainInner is then the list of its operands and
+    // operators after the width, chainLinks the number of its operators.
     int chainPrec = 0;
-    int chainCheck = 0;  // bits of the overflow check around chainInner, 0 for parentheses
+    int chainCheck = 0;
+    int chainLinks = 0;
     std::string chainOf, chainInner;
 };
 

@@ -216,24 +216,62 @@ void FnIDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // Integer arithmetic in int (32 bits) or bigint (64): SQLite widens past
 // 32 bits and turns an overflow of 64 into a real, where SQL Server stops.
-void FnICheck(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
-    bool wide = sqlite3_value_int(argv[1]) == 64;
+// An operand of int or bigint arithmetic as a 64-bit integer; false for a
+// real that no row can hold, which came from an overflow.
+bool IntOperand(sqlite3_value* v, std::int64_t& out) {
+    switch (sqlite3_value_numeric_type(v)) {
+        case SQLITE_INTEGER:
+            out = sqlite3_value_int64(v);
+            return true;
+        case SQLITE_FLOAT: {
+            // A whole real that a double holds exactly is a value a row may
+            // hold; anything larger came from an overflow.
+            double d = sqlite3_value_double(v);
+            if (!(std::abs(d) <= 9007199254740992.0) || d != std::trunc(d)) return false;
+            out = static_cast<std::int64_t>(d);
+            return true;
+        }
+        default:  // a text that is no number counts as 0, as in SQLite's own arithmetic
+            out = 0;
+            return true;
+    }
+}
+
+// tsql_ichain(bits, a, op, b, op, c, ...): the chain a op b op c ... of int
+// (bits 32) or bigint (64) arithmetic, worked left to right as SQL Server
+// works it, each step stopping with its overflow error; the chain is one
+// call, so a long sum nests no deeper than a short one. NULL propagates.
+void FnIChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const bool wide = sqlite3_value_int(argv[0]) == 64;
     const char* overflow = wide ? "Arithmetic overflow error converting expression to data type bigint."
                                 : "Arithmetic overflow error converting expression to data type int.";
-    std::int64_t v = 0;
-    if (type == SQLITE_INTEGER) {
-        v = sqlite3_value_int64(argv[0]);
-    } else {
-        // A whole real that a double holds exactly is a value a row may
-        // hold; anything larger came from an overflow.
-        double d = sqlite3_value_double(argv[0]);
-        if (!(std::abs(d) <= 9007199254740992.0) || d != std::trunc(d)) return Err(ctx, overflow);
-        v = static_cast<std::int64_t>(d);
+    auto fits = [&](std::int64_t v) { return wide || (v >= INT32_MIN && v <= INT32_MAX); };
+    if (argc < 2 || argc % 2 != 0) return Err(ctx, "tsql_ichain: wrong number of arguments");
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::int64_t acc = 0;
+    if (!IntOperand(argv[1], acc) || !fits(acc)) return Err(ctx, overflow);
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (sqlite3_value_type(argv[i + 1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        std::int64_t b = 0;
+        if (!IntOperand(argv[i + 1], b)) return Err(ctx, overflow);
+        const auto op = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        bool over = false;
+        switch (op ? op[0] : 0) {
+            case '+':
+                over = __builtin_add_overflow(acc, b, &acc);
+                break;
+            case '-':
+                over = __builtin_sub_overflow(acc, b, &acc);
+                break;
+            case '*':
+                over = __builtin_mul_overflow(acc, b, &acc);
+                break;
+            default:
+                return Err(ctx, "tsql_ichain: unknown operator");
+        }
+        if (over || !fits(acc)) return Err(ctx, overflow);
     }
-    if (!wide && (v < INT32_MIN || v > INT32_MAX)) return Err(ctx, overflow);
-    sqlite3_result_int64(ctx, v);
+    sqlite3_result_int64(ctx, acc);
 }
 
 void FnIMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -577,7 +615,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_dmul", 5, FnDMul, true},
         {"tsql_ddiv", 5, FnDDiv, true},
         {"tsql_idiv", 2, FnIDiv, true},
-        {"tsql_ick", 2, FnICheck, true},
+        {"tsql_ichain", -1, FnIChain, true},
         {"tsql_imod", 2, FnIMod, true},
         {"tsql_fdiv", 2, FnFDiv, true},
         {"tsql_vlen", 4, FnVLen, true},

@@ -95,6 +95,20 @@ TEST_F(RobustnessTest, IntegerOverflowRaisesSqlServersError) {
         "select cast(-9223372036854775807 as bigint)-2",
         "select cast(x+1 as bigint)*cast(4611686018427387904 as bigint) from t1",
         "update t1 set x=x*2147483647*2",
+        // A step of a chain leaves the type, a later one brings it back.
+        "select 2147483647+1-1",
+        "select -2147483647-2+5",
+        "select 65536*65536/65536",
+        "select 2147483647*2-2147483647",
+        "select x+2147483647-x from t1",
+        "select (x+2147483647)*1 from t1",
+        "select 1+2+2147483647-10",
+        "select 2147483647+1+null",
+        "select cast(9223372036854775807 as bigint)+1-1",
+        "select cast(-9223372036854775807 as bigint)-2+2",
+        "select cast(4611686018427387904 as bigint)*2-1",
+        "select x from t1 where x+2147483647-2147483647=1",
+        "update t1 set x=x+2147483647-2147483647",
     };
     for (const char* sql : overflow) {
         std::string msg = ErrorOf(sql);
@@ -106,6 +120,25 @@ TEST_F(RobustnessTest, IntegerOverflowRaisesSqlServersError) {
     EXPECT_EQ(One("select cast(2147483647 as bigint)+1"), "2147483648");
     EXPECT_EQ(One("select cast(9223372036854775806 as bigint)+1"), "9223372036854775807");
     EXPECT_EQ(One("select -2147483647-1"), "-2147483648");
+    // Chains whose every step stays inside the type, and a NULL that ends
+    // a chain before a step could overflow.
+    const std::pair<const char*, const char*> fine[] = {
+        {"select 2147483647-1+1", "2147483647"},
+        {"select -2147483647-1+0", "-2147483648"},
+        {"select 3-5*2+x*4 from t1", "-3"},
+        {"select 2147483646+x-2147483647*x from t1", "0"},
+        {"select cast(2147483647 as bigint)+1-1", "2147483647"},
+        {"select 2147483647+cast(1 as bigint)-1", "2147483647"},
+        {"select null+2147483647+1", "NULL"},
+        {"select 46340*46340+1", "2147395601"},
+    };
+    for (const auto& [sql, value] : fine) EXPECT_EQ(One(sql), value) << sql;
+    // Longer than one call holds: the first step and the last are checked.
+    std::string terms;
+    for (int i = 0; i < 300; ++i) terms += i % 2 ? "+1" : "-1";
+    EXPECT_EQ(One("select 2147483647" + terms), "2147483647");
+    EXPECT_EQ(ErrorNumber("select 2147483647" + terms + "+1"), 8115);
+    EXPECT_EQ(ErrorNumber("select 2147483647+1" + terms + "-1"), 8115);
     EXPECT_EQ(One("select x from t1"), "1");
 }
 
