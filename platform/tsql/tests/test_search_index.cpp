@@ -145,6 +145,18 @@ protected:
         }
     }
 
+    // The rows noted for the indexes and not yet taken in, read beside the engine.
+    std::int64_t PendingNotes() {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT count(*) FROM tsql_search_pending", -1, &q, nullptr);
+        std::int64_t n = q && sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        return n;
+    }
+
     // Runs raw SQL on the file, as a tool beside the engine would.
     void Raw(const std::string& sql) {
         sqlite3* raw = nullptr;
@@ -226,6 +238,8 @@ TEST_F(SearchIndexTest, ChangesKeepTheIndexExact) {
         "update Stock set ReplaceModel=Pmodel where ReplaceModel is null and StockID % 3 = 0\n"
         "delete from Stock where StockID % 13 = 0\n"
         "delete from Stock where Pmodel like '%74HC%'");
+    // Each change outside a transaction took its notes in with it.
+    EXPECT_EQ(PendingNotes(), 0);
     ExpectSameRows("after inserts, updates and deletes");
     // Rows changed again and again before their index takes them in.
     s->ExecuteBatch(
@@ -235,6 +249,7 @@ TEST_F(SearchIndexTest, ChangesKeepTheIndexExact) {
         "update Stock set Pmodel='358TWICE' where StockID<=15\n"
         "delete from Stock where StockID between 28 and 29\n"
         "commit");
+    EXPECT_EQ(PendingNotes(), 0);
     for (const char* pattern : {"%TWICE358B%", "%358TWICE%", "%WICE358A%"}) {
         const std::string p = rd::SqlQuoted(pattern);
         EXPECT_EQ(Ids("select StockID from Stock where Pmodel like " + p + " order by 1"),
