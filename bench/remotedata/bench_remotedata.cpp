@@ -105,6 +105,10 @@ public:
             buffer.Write(body);
         };
         configured_ = SetUnitsOnLoop(core_, unitsOnLoop);
+        // On the loops the data service runs: one per core. The benchmark's
+        // own client connection then has a loop of its own, as it has in a
+        // client process, instead of sharing the echo's thread.
+        if (unitsOnLoop) core_.SetLoops(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
         core_.SetMaxUnitLength(int64_t{64} << 20);
         core_.StartSvr(port, "tcp");
     }
@@ -238,7 +242,7 @@ void RunTransportSection(std::ostream& out) {
             out << "units on the loop: not offered by this core\n";
             continue;
         }
-        const std::string where = onLoop ? "units on the loop" : "units on the worker";
+        const std::string where = onLoop ? "units on the loops" : "units on the worker";
         for (std::size_t frameBytes : {kSmall, kLarge}) {
             TransportClient t(port, frameBytes);
             PlainClient p(plain.Port(), frameBytes);
