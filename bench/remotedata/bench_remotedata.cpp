@@ -105,6 +105,10 @@ public:
             buffer.Write(body);
         };
         configured_ = SetUnitsOnLoop(core_, unitsOnLoop);
+        // On the loops the data service runs: one per core. The benchmark's
+        // own client connection then has a loop of its own, as it has in a
+        // client process, instead of sharing the echo's thread.
+        if (unitsOnLoop) core_.SetLoops(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
         core_.SetMaxUnitLength(int64_t{64} << 20);
         core_.StartSvr(port, "tcp");
     }
@@ -229,8 +233,8 @@ void RunTransportSection(std::ostream& out) {
     out << std::left << std::setw(44) << "frame" << std::right << std::setw(12) << "rt/s" << std::setw(12)
         << "asio rt/s" << std::setw(12) << "MiB/s" << std::setw(12) << "asio MiB/s" << std::setw(8) << "ratio"
         << "\n";
-    // Units on the worker thread (as the data service reads its frames
-    // today), then on the loop thread.
+    // Units on the worker thread (as the desktop client's core serves
+    // them), then on the loop thread (as the data service does).
     for (bool onLoop : {false, true}) {
         uint16_t port = FreePort();
         TransportEcho echo(port, onLoop);
@@ -238,11 +242,13 @@ void RunTransportSection(std::ostream& out) {
             out << "units on the loop: not offered by this core\n";
             continue;
         }
-        const std::string where = onLoop ? "units on the loop" : "units on the worker";
+        const std::string where = onLoop ? "units on the loops" : "units on the worker";
         for (std::size_t frameBytes : {kSmall, kLarge}) {
             TransportClient t(port, frameBytes);
             PlainClient p(plain.Port(), frameBytes);
-            const int rounds = frameBytes == kSmall ? 5000 : 60;
+            // Each timed run lasts a few tenths of a second, long enough
+            // that one scheduling hiccup does not decide it.
+            const int rounds = frameBytes == kSmall ? 5000 : 300;
             PrintRow(out, (frameBytes == kSmall ? "16 B, " : "1 MiB body, ") + where, frameBytes,
                      MeasurePair(
                          rounds, [&] { t.RoundTrip(); }, [&] { p.RoundTrip(); }));

@@ -58,7 +58,9 @@ double MedianMs(int runs, Action action) {
     return Median(ms);
 }
 
-// A client as lean as pgbench's: blocking asio, one request at a time.
+// A client as lean as pgbench's: blocking asio, one request at a time, and
+// like libpq it reads whatever has come into a buffer of its own, so a reply
+// costs one receive instead of one per field.
 class WireClient {
 public:
     explicit WireClient(unsigned short port) : socket_(io_) {
@@ -69,26 +71,40 @@ public:
     }
     void Send(const std::string& b) { asio::write(socket_, asio::buffer(b)); }
     std::int32_t Int32() {
-        char b[4];
-        asio::read(socket_, asio::buffer(b, 4));
-        return rd::GetInt32BE(b);
+        Need(4);
+        std::int32_t v = rd::GetInt32BE(received_.data() + begin_);
+        begin_ += 4;
+        return v;
     }
-    void Skip(std::size_t n) {
-        buffer_.resize(n);
-        if (n) asio::read(socket_, asio::buffer(buffer_));
+    std::string_view Bytes(std::size_t n) {
+        Need(n);
+        std::string_view v(received_.data() + begin_, n);
+        begin_ += n;
+        return v;
     }
     void Query(const std::string& sql) {
         Send(rd::TextFrame(rd::kCmdOpenDataSet, sql));
         std::int32_t status = Int32();
         std::int32_t n = Int32();
-        Skip(static_cast<std::size_t>(std::max(n, 0)));
-        if (status != 1) throw std::runtime_error(rd::Utf8FromAnsi(buffer_));
+        std::string_view body = Bytes(static_cast<std::size_t>(std::max(n, 0)));
+        if (status != 1) throw std::runtime_error(rd::Utf8FromAnsi(std::string(body)));
     }
 
 private:
+    // At least n unread bytes in received_[begin_, end_).
+    void Need(std::size_t n) {
+        if (end_ - begin_ >= n) return;
+        std::memmove(received_.data(), received_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (received_.size() < n) received_.resize(std::max(n, received_.size() * 2));
+        while (end_ < n) end_ += socket_.read_some(asio::buffer(received_.data() + end_, received_.size() - end_));
+    }
+
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
-    std::string buffer_;
+    std::string received_ = std::string(64 * 1024, '\0');
+    std::size_t begin_ = 0, end_ = 0;
 };
 
 // Queries per second over `clients` connections during `seconds`.

@@ -49,6 +49,7 @@ std::atomic<Asio_AcceptProc> g_onAccept{nullptr};
 std::atomic<Asio_DisconnectProc> g_onDisconnect{nullptr};
 std::atomic<Asio_ReceiveProc> g_onReceive{nullptr};
 std::atomic<Asio_SendDoneProc> g_onSendDone{nullptr};
+std::atomic<Asio_ReceiveBufferProc> g_onReceiveBuffer{nullptr};
 
 struct PendingSend {
     const char* buffer;
@@ -296,8 +297,19 @@ void Library::OnAccepted(const SessionPtr& s, const tcp::endpoint& peer) {
     StartRead(s);
 }
 
+// The owner's memory when it offers some, else the socket's own buffer.
+asio::mutable_buffer ReadTarget(Session& s) {
+    if (auto onReceiveBuffer = g_onReceiveBuffer.load()) {
+        int32_t room = 0;
+        if (char* owned = onReceiveBuffer(s.conn, &room); owned && room > 0)
+            return asio::buffer(owned, static_cast<std::size_t>(room));
+    }
+    return asio::buffer(s.readBuffer);
+}
+
 void Library::StartRead(const SessionPtr& s) {
-    s->socket.async_read_some(asio::buffer(s->readBuffer), [this, s](const asio::error_code& ec, std::size_t n) {
+    asio::mutable_buffer target = ReadTarget(*s);
+    s->socket.async_read_some(target, [this, s, target](const asio::error_code& ec, std::size_t n) {
         if (ec) {
             ReportClosed(s);
             return;
@@ -309,10 +321,11 @@ void Library::StartRead(const SessionPtr& s) {
                 Loop& loop;
                 ~Left() { --loop.inCallback; }
             } left{*s->loop};
-            onReceive(s->readBuffer.data(), static_cast<int32_t>(n), s->conn, 0);
+            onReceive(static_cast<const char*>(target.data()), static_cast<int32_t>(n), s->conn, 0);
         }
         // A large transfer is read in fewer, larger pieces.
-        if (n == s->readBuffer.size() && n < kLargestReadChunk) s->readBuffer.resize(n * 4);
+        if (target.data() == s->readBuffer.data() && n == s->readBuffer.size() && n < kLargestReadChunk)
+            s->readBuffer.resize(n * 4);
         if (!s->closeReported && s->socket.is_open()) StartRead(s);
     });
 }
@@ -562,6 +575,9 @@ int32_t Asio_SetCallback(int32_t id, void* routine) {
             return 1;
         case ASIO_CB_SEND_DONE:
             g_onSendDone = reinterpret_cast<Asio_SendDoneProc>(routine);
+            return 1;
+        case ASIO_CB_RECEIVE_BUFFER:
+            g_onReceiveBuffer = reinterpret_cast<Asio_ReceiveBufferProc>(routine);
             return 1;
         default:
             return 0;

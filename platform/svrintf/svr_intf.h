@@ -19,7 +19,13 @@
 extern "C" {
 #endif
 
-enum { ASIO_CB_ACCEPT = 1, ASIO_CB_DISCONNECT = 2, ASIO_CB_RECEIVE = 3, ASIO_CB_SEND_DONE = 4 };
+enum {
+    ASIO_CB_ACCEPT = 1,
+    ASIO_CB_DISCONNECT = 2,
+    ASIO_CB_RECEIVE = 3,
+    ASIO_CB_SEND_DONE = 4,
+    ASIO_CB_RECEIVE_BUFFER = 5
+};
 
 // Accept: the owner answers its connection object (null refuses the socket)
 // and the bytes it wants first.
@@ -27,9 +33,16 @@ typedef void (*Asio_AcceptProc)(int32_t socket, const char* peerIp, int32_t peer
 typedef void (*Asio_DisconnectProc)(void* conn);
 typedef void (*Asio_ReceiveProc)(const char* buffer, int32_t len, void* conn, int32_t reserved);
 typedef void (*Asio_SendDoneProc)(void* conn, void* userData);
+// Optional: where the next read of a connected socket lands. Asked on the
+// socket's loop before each read; the owner answers memory of its own with
+// its size in *room (null or no room: the library's own buffer). The
+// library writes only there until the receive callback reports bytes at
+// that address or the disconnect callback comes, and the owner must neither
+// move nor free that memory meanwhile. Saves copying every received byte.
+typedef char* (*Asio_ReceiveBufferProc)(void* conn, int32_t* room);
 
 // Registers the routine of one callback id (1 accept, 2 disconnect,
-// 3 receive, 4 send done); 1 = registered, 0 = unknown id.
+// 3 receive, 4 send done, 5 receive buffer); 1 = registered, 0 = unknown id.
 SVR_INTF_API int32_t Asio_SetCallback(int32_t id, void* routine);
 // Prepares the loop; a port above 0 also opens the listener on every
 // interface. 1 = ready, 0 = the port could not be opened.

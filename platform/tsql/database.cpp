@@ -67,12 +67,13 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     try {
         // WAL lets readers go on while one writer writes; NORMAL sync is
-        // durable at every checkpoint and safe against corruption. Reads go
-        // through a memory map of the file: a row looked up by its id (the
-        // rows of a substring search) takes no copy into the page cache.
+        // durable at every checkpoint and safe against corruption. Pages are
+        // read through a shared memory map: every pooled connection reads
+        // the same memory instead of a system call and a private copy per
+        // page (writes still go through the file).
         ExecOrThrow(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768;"
-                    " PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA mmap_size=2147483648");
+                    " PRAGMA mmap_size=1073741824; PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF");
         ConfigureConnection(db, state);
     } catch (const Error& e) {
         sqlite3_close(db);

@@ -56,6 +56,7 @@ bool TAsioClient::LibraryLetGo() const {
 void TAsioClient::LinkEnded() {
     FisConning = false;
     Socketptr = 0;
+    Socket->LandingEnded();
     std::lock_guard lock(Socket->FDataLock);
     libraryHolds_ = 0;
     Socket->NotifyReadersLocked();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 TAsioDataBuffer::TAsioDataBuffer(TAsioClient* parent) : Parent(parent) {}
@@ -21,13 +22,70 @@ std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
     bool wake;
     {
         std::lock_guard lock(FDataLock);
-        Memory.insert(Memory.end(), Idata, Idata + ilen);
+        if (landing_ && Idata == landing_) {
+            // Read in place; only a block emptied meanwhile (ResetReceive)
+            // has its end elsewhere.
+            char* end = Memory.data() + Memory.size();
+            if (end != Idata) std::memmove(end, Idata, ilen);
+            Memory.commit(ilen);
+            landing_ = nullptr;
+        } else {
+            if (landing_)
+                throw std::logic_error("received bytes from elsewhere while the library reads into this buffer");
+            Memory.append(Idata, ilen);
+        }
         appended_.fetch_add(ilen, std::memory_order_release);
         unread = UnreadLocked();
         wake = waitingFor_ != 0 && unread >= waitingFor_;
     }
     if (wake) dataArrived_.notify_all();
     return unread;
+}
+
+std::size_t TAsioDataBuffer::ReadRoomWantedLocked() const {
+    const std::size_t unread = UnreadLocked();
+    std::size_t wanted = rd::kLeastReadRoom;
+    // Room for the rest of the unit (or of what a reader waits for) lets it
+    // land in one piece; a length a peer made up buys no more than the
+    // largest read, the rest grows with what really comes.
+    const auto unit = static_cast<std::size_t>(std::max<int32_t>(WantData, 0));
+    if (unit > unread) wanted = std::max(wanted, std::min(unit - unread, rd::kLargestReadRoom));
+    if (waitingFor_ > unread) wanted = std::max(wanted, std::min(waitingFor_ - unread, rd::kLargestReadRoom));
+    return wanted;
+}
+
+char* TAsioDataBuffer::LandingRoom(int32_t* room) {
+    std::lock_guard lock(FDataLock);
+    // Asked between reads only: a room still out was never read into.
+    landing_ = nullptr;
+    const std::size_t unread = UnreadLocked();
+    const std::size_t wanted = ReadRoomWantedLocked();
+    if (unread == 0) {
+        Memory.clear();
+        CurrPost = 0;
+    }
+    if (Memory.room() < wanted) {
+        if (CurrPost > 0 && static_cast<std::size_t>(CurrPost) >= unread && Memory.capacity() - unread >= wanted) {
+            // Each byte moves at most about once, however the block is read.
+            std::memmove(Memory.data(), Memory.data() + CurrPost, unread);
+            Memory.truncate(unread);
+        } else {
+            Memory.reallocate(static_cast<std::size_t>(CurrPost), std::max(Memory.capacity() * 2, unread + wanted));
+        }
+        CurrPost = 0;
+    } else if (Memory.capacity() > 8 * rd::kCompactAbove && unread + wanted < rd::kCompactAbove) {
+        // One large transfer should not pin its memory for the connection's life.
+        Memory.reallocate(static_cast<std::size_t>(CurrPost), unread + wanted);
+        CurrPost = 0;
+    }
+    landing_ = Memory.data() + Memory.size();
+    *room = static_cast<int32_t>(std::min<std::size_t>(Memory.room(), INT32_MAX));
+    return Memory.data() + Memory.size();
+}
+
+void TAsioDataBuffer::LandingEnded() {
+    std::lock_guard lock(FDataLock);
+    landing_ = nullptr;
 }
 
 std::size_t TAsioDataBuffer::GetCanUseSize() {
@@ -41,6 +99,9 @@ void TAsioDataBuffer::ReLoadData() {
 }
 
 void TAsioDataBuffer::CompactLocked() {
+    // The library's read in flight writes behind the data, so nothing moves
+    // meanwhile; the next LandingRoom compacts instead.
+    if (landing_) return;
     std::size_t unread = UnreadLocked();
     if (unread == 0 && CurrPost > 0) {
         // Nothing to move: the block starts over in the memory it has.
@@ -51,10 +112,11 @@ void TAsioDataBuffer::CompactLocked() {
     // byte at most about once, however a large block is read.
     if (Memory.size() <= rd::kCompactAbove || static_cast<std::size_t>(CurrPost) < unread) return;
     std::memmove(Memory.data(), Memory.data() + CurrPost, unread);
-    Memory.resize(unread);
+    Memory.truncate(unread);
     CurrPost = 0;
     // One large upload should not pin its memory for the connection's life.
-    if (Memory.capacity() > 8 * rd::kCompactAbove && unread < rd::kCompactAbove) Memory.shrink_to_fit();
+    if (Memory.capacity() > 8 * rd::kCompactAbove && unread < rd::kCompactAbove)
+        Memory.reallocate(0, unread + rd::kLeastReadRoom);
 }
 
 bool TAsioDataBuffer::DoCase() {
@@ -218,6 +280,7 @@ void TAsioDataBuffer::NotifyReaders() {
 
 void TAsioDataBuffer::ResetReceive() {
     std::lock_guard lock(FDataLock);
+    // Keeps the memory: a read may still land in it (Indata moves it down).
     Memory.clear();
     CurrPost = 0;
     ReadPos = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // The byte buffers of one connection: received bytes pile up in one block
-// with a read cursor, and replies of an accepted connection collect in one
-// of two send streams while the other is on the wire.
+// with a read cursor (the socket library reads straight into its room), and
+// replies of an accepted connection collect in one of two send streams while
+// the other is on the wire.
+#include "remotedata/transport/receive_block.h"
+
 #include <array>
 #include <chrono>
 #include <atomic>
@@ -21,6 +24,10 @@ inline constexpr std::size_t kReaderWakeBytes = 256 * 1024;
 // Compaction moves the unread bytes to the front only past this write
 // position, so small exchanges never copy.
 inline constexpr std::size_t kCompactAbove = 512000;
+// The least room offered to a read of the socket library.
+inline constexpr std::size_t kLeastReadRoom = 64 * 1024;
+// The most room a read is given ahead of the bytes it is for.
+inline constexpr std::size_t kLargestReadRoom = 1024 * 1024;
 inline constexpr std::size_t kGbuffSize = 2052;
 }  // namespace rd
 
@@ -33,8 +40,16 @@ public:
     int32_t Fstate() const { return Fstate_; }
     void SetFstate(int32_t state);
 
-    // Appends received bytes; answers the unread count afterwards.
+    // Received bytes: those the library read into the room it was given
+    // (LandingRoom) are taken where they lie, others are copied in. Answers
+    // the unread count afterwards.
     std::size_t Indata(const char* Idata, std::size_t ilen);
+    // Where the library's next read of this connection lands, and its size
+    // in *room; the block neither moves nor shrinks until Indata reports
+    // that read or LandingEnded. Asked on the loop between two reads.
+    char* LandingRoom(int32_t* room);
+    // The connection's read is over without bytes (closed).
+    void LandingEnded();
     std::size_t GetCanUseSize();
     void ReLoadData();
     // Hands one unit to the owner's handler; false when it consumed nothing
@@ -83,8 +98,8 @@ public:
     std::mutex FSendLock;
     TAsioClient* Parent;
     std::array<char, rd::kGbuffSize> Gbuff{};
-    // Received bytes; the vector's size is the end of the received data.
-    std::vector<char> Memory;
+    // Received bytes; its size is the end of the received data.
+    ReceiveBlock Memory;
     std::atomic<int32_t> WantData{8};
     std::string Data1;
     std::string data2;
@@ -95,6 +110,9 @@ private:
     std::size_t UnreadLocked() const { return Memory.size() - static_cast<std::size_t>(CurrPost); }
     void ConsumeLocked(void* out, std::size_t n, bool keepCopy);
     void CompactLocked();
+    // Room for the next read: what the unit being waited for still needs,
+    // at least kLeastReadRoom.
+    std::size_t ReadRoomWantedLocked() const;
     void Queue(std::string_view bytes);
     void WaitSlice(std::unique_lock<std::mutex>& lock);
 
@@ -106,4 +124,7 @@ private:
     // Unread bytes the waiting reader needs (0: nobody waits); arrivals
     // short of it do not wake the reader.
     std::size_t waitingFor_ = 0;
+    // The room handed to the library's read in flight (null: none); the
+    // block must not move while it is out.
+    const char* landing_ = nullptr;
 };

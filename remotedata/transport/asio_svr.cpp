@@ -57,6 +57,7 @@ TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
     Asio_SetCallback(ASIO_CB_DISCONNECT, reinterpret_cast<void*>(&TAsioSvr::OnDisconnect));
     Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&TAsioSvr::OnReceive));
     Asio_SetCallback(ASIO_CB_SEND_DONE, reinterpret_cast<void*>(&TAsioSvr::OnSendDone));
+    Asio_SetCallback(ASIO_CB_RECEIVE_BUFFER, reinterpret_cast<void*>(&TAsioSvr::OnReceiveBuffer));
     workPool->StartFirst();
 }
 
@@ -183,6 +184,7 @@ void TAsioSvr::OnDisconnect(void* conn) {
 }
 
 void TAsioSvr::ClientClosed(TAsioClient* client) {
+    client->Socket->LandingEnded();
     client->Socketptr = 0;
     client->FisConning = false;
     if (client->DeadTime == 0) {
@@ -231,6 +233,14 @@ void TAsioSvr::ClientReceived(TAsioClient* client, const char* data, int32_t len
         }
     }
     if (FOnClientRecvData) FOnClientRecvData(client, data, len);
+}
+
+char* TAsioSvr::OnReceiveBuffer(void* conn, int32_t* room) {
+    auto client = static_cast<TAsioClient*>(conn);
+    if (!client) return nullptr;
+    // Received bytes land in the connection's own buffer instead of being
+    // copied there from the library's.
+    return client->Socket->LandingRoom(room);
 }
 
 void TAsioSvr::OnSendDone(void* conn, void* userData) {

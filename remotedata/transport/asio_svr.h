@@ -108,6 +108,7 @@ public:
     static void OnDisconnect(void* conn);
     static void OnReceive(const char* buffer, int32_t len, void* conn, int32_t reserved);
     static void OnSendDone(void* conn, void* userData);
+    static char* OnReceiveBuffer(void* conn, int32_t* room);
 
     int32_t Fport = 0;
     int32_t FNoliveTimeOut = rd::kNoliveTimeOutMs;

@@ -308,3 +308,62 @@ TEST_F(SeveralLoops, TheBytesOfOneSocketArriveInTheOrderSent) {
                                          [&] { return g_slots.received[1].size() >= sent.size(); }));
     EXPECT_EQ(g_slots.received[1], sent);
 }
+
+namespace {
+
+// The accepted socket reads into a small window of the owner's memory,
+// which moves along, so a read that ignored it would be noticed.
+struct OwnerMemory {
+    std::mutex mutex;
+    char block[64];
+    std::size_t offset = 0;
+    int asked = 0;
+    int outside = 0;
+    std::string received;
+};
+OwnerMemory* g_owner = nullptr;
+
+char* OwnerRoom(void* conn, int32_t* room) {
+    if (conn != &g_acceptedConn) return nullptr;
+    std::lock_guard lock(g_owner->mutex);
+    ++g_owner->asked;
+    g_owner->offset = (g_owner->offset + 16) % 48;
+    *room = 16;
+    return g_owner->block + g_owner->offset;
+}
+
+void OnReceiveIntoOwner(const char* buffer, int32_t len, void* conn, int32_t reserved) {
+    if (conn != &g_acceptedConn) return OnReceive(buffer, len, conn, reserved);
+    std::lock_guard lock(g_owner->mutex);
+    if (buffer != g_owner->block + g_owner->offset || len > 16) ++g_owner->outside;
+    g_owner->received.append(buffer, static_cast<std::size_t>(len));
+}
+
+}  // namespace
+
+TEST_F(Library, ReadsLandInTheMemoryTheOwnerOffers) {
+    OwnerMemory owner;
+    g_owner = &owner;
+    Asio_SetCallback(ASIO_CB_RECEIVE_BUFFER, reinterpret_cast<void*>(&OwnerRoom));
+    Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceiveIntoOwner));
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    int clientTag = 0;
+    ASSERT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &clientTag), 1);
+    std::string sent;
+    for (int i = 0; i < 200; ++i) sent += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(Asio_Client_senddata(handle, sent.data(), static_cast<int32_t>(sent.size())), 200);
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(owner.mutex);
+        return owner.received.size() >= sent.size();
+    }));
+    Asio_Client_DisConn(handle);
+    EXPECT_TRUE(WaitUntil([&] { return rec.disconnects == 2; }));
+    Asio_SetCallback(ASIO_CB_RECEIVE_BUFFER, nullptr);
+    g_owner = nullptr;
+
+    std::lock_guard lock(owner.mutex);
+    EXPECT_EQ(owner.received, sent);
+    EXPECT_EQ(owner.outside, 0);
+    EXPECT_GE(owner.asked, 13);  // 200 bytes in reads of at most 16
+}

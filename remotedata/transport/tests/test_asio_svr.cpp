@@ -353,9 +353,8 @@ TEST_F(TransportLoopback, FrameAtTheLimitIsServed) {
 }
 
 TEST_F(TransportLoopback, CompactionLeavesTheUnreadBytesAtTheFront) {
-    TSocketClient client;
-    auto conn = Connect(client);
-    TAsioDataBuffer& buffer = *conn->Socket;
+    TAsioClient unconnected;
+    TAsioDataBuffer& buffer = *unconnected.Socket;
     struct Case {
         std::size_t written;
         std::size_t consumed;
@@ -379,10 +378,59 @@ TEST_F(TransportLoopback, CompactionLeavesTheUnreadBytesAtTheFront) {
     }
 }
 
+// The library reads into the room the buffer hands out; here a memcpy
+// plays the library's read.
+std::size_t LandBytes(TAsioDataBuffer& buffer, const std::string& bytes) {
+    int32_t room = 0;
+    char* landing = buffer.LandingRoom(&room);
+    EXPECT_GE(static_cast<std::size_t>(room), bytes.size());
+    std::memcpy(landing, bytes.data(), bytes.size());
+    return buffer.Indata(landing, bytes.size());
+}
+
+TEST_F(TransportLoopback, ReadsLandInTheBufferAndARoomOutHoldsTheBlockInPlace) {
+    TAsioClient unconnected;
+    TAsioDataBuffer& buffer = *unconnected.Socket;
+    EXPECT_EQ(LandBytes(buffer, "head1234"), 8u);
+    EXPECT_EQ(buffer.ReadStr(8, false), "head1234");
+
+    // The room covers the rest of the unit waited for, up to the largest read.
+    struct Case {
+        int32_t unit;
+        std::size_t leastRoom, mostCapacity;
+    };
+    for (const Case& c : {Case{8, rd::kLeastReadRoom, std::size_t{1} << 20}, Case{300000, 300000, std::size_t{1} << 20},
+                          Case{64 << 20, rd::kLargestReadRoom, std::size_t{4} << 20}}) {
+        buffer.WantData = c.unit;
+        int32_t room = 0;
+        buffer.LandingRoom(&room);
+        EXPECT_GE(static_cast<std::size_t>(room), c.leastRoom) << c.unit;
+        EXPECT_LE(buffer.Memory.capacity(), c.mostCapacity) << c.unit;
+        buffer.LandingEnded();
+    }
+
+    // While a read is out, reading and compacting never move the block, and
+    // an emptied buffer still takes the read's bytes at its front.
+    std::string big(600000, 'b');
+    LandBytes(buffer, big);
+    int32_t room = 0;
+    char* landing = buffer.LandingRoom(&room);
+    const char* block = buffer.Memory.data();
+    EXPECT_EQ(buffer.ReadStr(599999, false), std::string(599999, 'b'));
+    buffer.ReLoadData();
+    EXPECT_EQ(buffer.Memory.data(), block);
+    buffer.ResetReceive();
+    std::memcpy(landing, "tail", 4);
+    EXPECT_EQ(buffer.Indata(landing, 4), 4u);
+    EXPECT_EQ(buffer.ReadStr(4, false), "tail");
+    // Bytes from anywhere else while a room is out would be overwritten.
+    buffer.LandingRoom(&room);
+    EXPECT_THROW(buffer.Indata("x", 1), std::logic_error);
+}
+
 TEST_F(TransportLoopback, ReadsOfAnAcceptedConnectionNeverRunPastTheBuffer) {
-    TSocketClient client;
-    auto conn = Connect(client);
-    TAsioDataBuffer& buffer = *conn->Socket;
+    TAsioClient unconnected;
+    TAsioDataBuffer& buffer = *unconnected.Socket;
     buffer.Indata("\0\0\0\5ab", 6);
     EXPECT_EQ(buffer.ReadInteger(false), 5);
     char out[8];
