@@ -547,10 +547,12 @@ std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const
     FoundColumn f = LookupColumn(column.parts, scope);
     const ColumnInfo* stored = f.column->stored;
     if (!stored || stored->searchIndex.empty() || !ctx_.searchIndexes) return "";
-    auto query = SearchQuery(pattern.value.text);
-    if (!query) return "";
-    result.searchProbes.push_back({stored->searchIndex, *query, f.column->baseTable});
-    const std::string rows = SearchRowsSql(stored->searchIndex, *query);
+    auto probe = SearchQuery(pattern.value.text);
+    if (!probe) return "";
+    probe->index = stored->searchIndex;
+    probe->table = f.column->baseTable;
+    const std::string rows = SearchRowsSql(probe->index, probe->query);
+    result.searchProbes.push_back(std::move(*probe));
     if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
     // A derived table has no row ids: its values are looked up in the
     // table's own index of the column.

@@ -266,35 +266,54 @@ void FlushSearchPending(sqlite3* db) {
 
 namespace {
 
-// About as many rows as the table holds: the span of its row ids, which a
-// delete in the middle only widens.
-std::int64_t RowSpan(sqlite3* db, const std::string& table) {
-    const std::string t = QuoteIdent(table);
-    Stmt s(db, "SELECT (SELECT max(rowid) FROM " + t + ") - (SELECT min(rowid) FROM " + t + ") + 1");
-    return s.Row() ? s.Int(0) : 0;
+// The first row's first column of a statement that `prepare` gives, as an
+// integer (0 without rows); the statement is reset.
+std::int64_t FirstInt(sqlite3_stmt* s) {
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{s};
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return sqlite3_column_int64(s, 0);
+    if (rc != SQLITE_DONE)
+        throw Error("The substring index cannot be read: " + std::string(sqlite3_errmsg(sqlite3_db_handle(s))));
+    return 0;
 }
 
-// The rows a search takes from its index, counted up to `limit`.
-std::int64_t CandidatesUpTo(sqlite3* db, const SearchProbe& p, std::int64_t limit) {
-    const std::string fts = QuoteIdent(p.index);
-    Stmt s(db, "SELECT (SELECT count(*) FROM (SELECT 1 FROM " + fts + " WHERE " + fts +
-                   " MATCH ?1 LIMIT ?3)) + (SELECT count(*) FROM (SELECT 1 FROM " + kPending +
-                   " WHERE fts=?2 LIMIT ?3))");
-    s.Bind(1, p.query);
-    s.Bind(2, p.index);
-    sqlite3_bind_int64(s.s, 3, limit);
-    return s.Row() ? s.Int(0) : 0;
+void BindText(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// About as many rows as the table holds: the span of its row ids, which a
+// delete in the middle only widens.
+std::int64_t RowSpan(const std::string& table, const PrepareFn& prepare) {
+    const std::string t = QuoteIdent(table);
+    return FirstInt(prepare("SELECT (SELECT max(rowid) FROM " + t + ") - (SELECT min(rowid) FROM " + t + ") + 1"));
+}
+
+// The rows an index gives for an FTS5 query, with the rows noted since it
+// last took rows in, counted up to `limit`.
+std::int64_t CandidatesUpTo(const std::string& index, const std::string& query, std::int64_t limit,
+                            const PrepareFn& prepare) {
+    const std::string fts = QuoteIdent(index);
+    sqlite3_stmt* s =
+        prepare("SELECT (SELECT count(*) FROM (SELECT 1 FROM " + fts + " WHERE " + fts +
+                " MATCH ?1 LIMIT ?3)) + (SELECT count(*) FROM (SELECT 1 FROM " + kPending + " WHERE fts=?2 LIMIT ?3))");
+    BindText(s, 1, query);
+    BindText(s, 2, index);
+    sqlite3_bind_int64(s, 3, limit);
+    return FirstInt(s);
 }
 
 }  // namespace
 
-bool SearchIndexPays(sqlite3* db, const std::vector<SearchProbe>& probes) {
+bool SearchIndexPays(const std::vector<SearchProbe>& probes, const PrepareFn& prepare) {
     // The rows each table may still give through its indexes.
     std::map<std::string, std::int64_t> budget;
     for (const auto& p : probes) {
         auto [it, fresh] = budget.try_emplace(p.table, 0);
-        if (fresh) it->second = RowSpan(db, p.table) / kLookupCost;
-        it->second -= CandidatesUpTo(db, p, it->second + 1);
+        if (fresh) it->second = RowSpan(p.table, prepare) / kLookupCost;
+        it->second -= CandidatesUpTo(p.index, p.query, it->second + 1, prepare);
         if (it->second < 0) return false;
     }
     return true;
@@ -306,7 +325,7 @@ std::string SearchRowsSql(const std::string& index, const std::string& query) {
            kPending + " WHERE fts=" + Quote(index);
 }
 
-std::optional<std::string> SearchQuery(std::string_view likePattern) {
+std::optional<SearchProbe> SearchQuery(std::string_view likePattern) {
     auto grams = collation::LikeTrigrams(likePattern);
     if (!grams) return std::nullopt;
     std::vector<std::string> pieces;
@@ -318,9 +337,9 @@ std::optional<std::string> SearchQuery(std::string_view likePattern) {
     const size_t n = std::min(pieces.size(), kMaxQueryPieces);
     for (size_t i = 0; i < n; ++i) chosen.push_back(pieces[n == 1 ? 0 : i * (pieces.size() - 1) / (n - 1)]);
     // An FTS5 string is quoted as an SQL name is.
-    std::string q;
-    for (const auto& piece : chosen) q += (q.empty() ? "" : " AND ") + QuoteIdent(piece);
-    return q;
+    SearchProbe probe;
+    for (const auto& piece : chosen) probe.query += (probe.query.empty() ? "" : " AND ") + QuoteIdent(piece);
+    return probe;
 }
 
 }  // namespace tsql

@@ -18,12 +18,14 @@
 // The index only narrows a search: LIKE still decides every candidate row.
 #include "engine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tsql {
 
@@ -58,22 +60,25 @@ bool HasSearchPending(sqlite3* db);
 // look at: those the index finds and those noted since it last took rows in.
 std::string SearchRowsSql(const std::string& index, const std::string& query);
 
-// A search that a statement makes through an index: the index, its FTS5
-// query and the table whose rows it finds.
+// A search that a statement makes through an index: the index, the table
+// whose rows it finds and its FTS5 query.
 struct SearchProbe {
-    std::string index, query, table;
+    std::string index, table, query;
 };
 
-// Whether the index serves the searches of a statement better than a read of
-// the whole table: each row the index gives costs a lookup of the row, which
-// costs about as much as reading ten rows in order, so the index pays while
-// it gives fewer rows of a table than a tenth of them. Counts at most that
-// many rows of each search. Throws Error.
-bool SearchIndexPays(sqlite3* db, const std::vector<SearchProbe>& probes);
+// The probe of a search with `likePattern` (no ESCAPE), index and table
+// not yet filled in; nullopt when the index cannot narrow the search (fewer
+// than three literal characters in a row, or a [...] class). Every value
+// LIKE the pattern matches satisfies its query.
+std::optional<SearchProbe> SearchQuery(std::string_view likePattern);
 
-// The FTS5 query that every value LIKE `pattern` (no ESCAPE) matches
-// satisfies; nullopt when the index cannot narrow the search (fewer than
-// three literal characters in a row, or a [...] class).
-std::optional<std::string> SearchQuery(std::string_view likePattern);
+// Whether the indexes serve the searches of a statement better than reads
+// of whole tables: each row an index gives costs a lookup of the row, which
+// costs about as much as reading ten rows in order, so an index pays while
+// it gives fewer rows than a tenth of its table's; no more rows than that
+// are counted. `prepare` gives a statement ready to bind, kept by the
+// caller. Throws Error.
+using PrepareFn = std::function<sqlite3_stmt*(const std::string& sql)>;
+bool SearchIndexPays(const std::vector<SearchProbe>& probes, const PrepareFn& prepare);
 
 }  // namespace tsql

@@ -210,7 +210,10 @@ struct Session::Impl {
             ~Trust() { st.trusted = saved; }
         } trust(state, t.trusted || t.schemaChange);
         const std::vector<std::string>& sql =
-            t.searchProbes.empty() || SearchIndexPays(db, t.searchProbes) ? t.sql : t.sqlWithoutIndexes;
+            t.searchProbes.empty() ||
+                    SearchIndexPays(t.searchProbes, [this](const std::string& q) { return Prepare(q); })
+                ? t.sql
+                : t.sqlWithoutIndexes;
         if (sql.size() == 1 && !t.schemaChange && t.returnsRows) {
             if (!rows) {
                 keptRows.emplace(out.resultSets.emplace_back());
