@@ -8,6 +8,7 @@
 #include "platform/tsql/database_impl.h"
 #include "platform/tsql/engine.h"
 #include "platform/tsql/parser.h"
+#include "platform/tsql/row_stream.h"
 #include "platform/tsql/sqlite_functions.h"
 #include "platform/tsql/translator.h"
 
@@ -170,6 +171,44 @@ size_t HandQuery(sqlite3* db, const std::string& sql) {
     return rows;
 }
 
+// Where the streamed reads go, so that none is left out.
+volatile size_t taken = 0;
+
+// What the data service's encoder does with a streamed result: read every
+// value once, keep none.
+struct EveryValue : tsql::RowSink {
+    size_t rows = 0, sum = 0;
+    void Begin(const std::vector<tsql::Column>&) override { rows = 0; }
+    ~EveryValue() override { taken = sum; }
+    void Row(const tsql::RowView& row) override {
+        ++rows;
+        for (size_t i = 0; i < row.Width(); ++i) {
+            tsql::CellView c = row.Cell(i);
+            sum += c.text.size() + static_cast<size_t>(c.integer);
+        }
+    }
+};
+
+// The same by hand: every value read once from SQLite, none kept.
+size_t HandStream(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "hand query: %s\n  %s\n", sqlite3_errmsg(db), sql.c_str());
+        std::exit(1);
+    }
+    size_t rows = 0, sum = 0;
+    const int n = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i)
+            sum += sqlite3_column_type(s, i) == SQLITE_INTEGER ? static_cast<size_t>(sqlite3_column_int64(s, i))
+                                                               : static_cast<size_t>(sqlite3_column_bytes(s, i));
+        ++rows;
+    }
+    sqlite3_finalize(s);
+    taken = sum;
+    return rows;
+}
+
 struct Line {
     std::string name;
     double engine, hand;
@@ -283,35 +322,46 @@ int main(int argc, char** argv) {
         });
     // Contains searches: through the substring index, then the same search
     // that the index cannot narrow (LIKE on an expression), each beside
-    // SQLite's own LIKE on the same rows.
+    // SQLite's own LIKE on the same rows; kept as a result set, then
+    // streamed as the data service takes rows (every value read, none kept).
+    EveryValue sink;
     for (const char* pattern : {"%358%", "%BQ25601%", "%100%", "%STM32%"}) {
         const std::string p = pattern;
-        add(
-            "contains '" + p + "', index", 9,
-            [&] { return session->Query("select " + cols + " from Stock where Pmodel like '" + p + "'").rows.size(); },
-            [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '" + p + "'"); });
-        add(
-            "contains '" + p + "', no index", 3,
-            [&] {
-                return session->Query("select " + cols + " from Stock where Pmodel+'' like '" + p + "'").rows.size();
-            },
-            [&] { return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '" + p + "'"); });
+        for (const char* column : {"Pmodel", "Pmodel+''"}) {
+            const std::string how = std::string(column) == "Pmodel" ? "index" : "no index";
+            const std::string where = std::string(" from Stock where ") + column + " like '" + p + "'";
+            const std::string plain = "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '" + p + "'";
+            add(
+                "contains '" + p + "', " + how, how == "index" ? 9 : 3,
+                [&] { return session->Query("select " + cols + where).rows.size(); },
+                [&] { return HandQuery(hand, plain); });
+            add(
+                "contains '" + p + "', " + how + ", streamed", how == "index" ? 9 : 3,
+                [&] {
+                    session->Stream("select " + cols + where, sink);
+                    return sink.rows;
+                },
+                [&] { return HandStream(hand, plain); });
+        }
     }
-    add(
-        "stock query any-match '%358%' (derived table)", 9,
-        [&] {
-            return session
-                ->Query("select " + cols +
-                        " from (select stock.* from Stock left join (select companycode,max(companyname) cn from "
-                        "Customer group by companycode) c on stock.companycode=c.companycode) st where (1=1) and "
-                        "(Pmodel like '%358%' Or ReplaceModel like '%358%') order by UpdateTime desc,Pmodel")
-                .rows.size();
-        },
-        [&] {
-            return HandQuery(hand, "SELECT " + cols +
-                                       " FROM Stock WHERE Pmodel LIKE '%358%' OR ReplaceModel LIKE '%358%' ORDER BY "
-                                       "UpdateTime DESC, Pmodel");
-        });
+    for (const char* pattern : {"%358%", "%STM32%"}) {
+        const std::string p = pattern;
+        add(
+            "stock query any-match '" + p + "' (derived table)", 9,
+            [&] {
+                return session
+                    ->Query("select " + cols +
+                            " from (select stock.* from Stock left join (select companycode,max(companyname) cn from "
+                            "Customer group by companycode) c on stock.companycode=c.companycode) st where (1=1) and "
+                            "(Pmodel like '" +
+                            p + "' Or ReplaceModel like '" + p + "') order by UpdateTime desc,Pmodel")
+                    .rows.size();
+            },
+            [&] {
+                return HandQuery(hand, "SELECT " + cols + " FROM Stock WHERE Pmodel LIKE '" + p +
+                                           "' OR ReplaceModel LIKE '" + p + "' ORDER BY UpdateTime DESC, Pmodel");
+            });
+    }
     // Inserting stock: 10,000 rows in one statement list, into Stock (two
     // indexed columns) and into a copy of it without the index.
     if (session->Query("select name from sysobjects where name='StockCopy'").rows.empty()) {
