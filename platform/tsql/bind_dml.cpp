@@ -68,6 +68,8 @@ BExpr Binder::LengthChecked(BExpr r, const ColumnInfo& col, const std::string& t
 const TableInfo& Binder::WritableTable(const std::vector<std::string>& name) {
     const TableInfo& t = ResolveTable(name);
     if (t.system) Fail("Ad hoc updates to system catalogs are not allowed.", 259);
+    for (const auto& c : t.columns)
+        if (!c.searchIndex.empty()) result.notesSearchIndex = true;
     return t;
 }
 

@@ -242,7 +242,7 @@ bool HasSearchPending(sqlite3* db) {
 }
 
 void FlushSearchPending(sqlite3* db) {
-    if (!TableExists(db, kPending)) return;
+    if (!HasSearchPending(db)) return;
     std::vector<std::string> indexes;
     {
         Stmt s(db, std::string("SELECT DISTINCT fts FROM ") + kPending);

@@ -227,7 +227,7 @@ struct Session::Impl {
         // A change outside a transaction moves its notes into the substring
         // indexes inside its own transaction: one commit, and notes that
         // never reach the file.
-        const bool flushNotes = own && isDataChange && D().CurrentCatalog()->searchIndexes;
+        const bool flushNotes = own && t.notesSearchIndex;
         if (sql.size() == 1 && !t.schemaChange && !flushNotes) {
             std::int64_t changes = Step(sql[0], t, nullptr);
             if (isDataChange) out.rowsAffected.push_back(changes);

@@ -57,6 +57,9 @@ struct Translation {
     // decided when it runs, by the rows the indexes give (SearchIndexPays).
     std::vector<SearchProbe> searchProbes;
     std::vector<std::string> sqlWithoutIndexes;
+    // Writes a table with a substring index: the connection's triggers
+    // note the rows it changes.
+    bool notesSearchIndex = false;
 };
 
 struct TranslateContext {
