@@ -313,7 +313,9 @@ bool SearchIndexPays(const std::vector<SearchProbe>& probes, const PrepareFn& pr
     for (const auto& p : probes) {
         auto [it, fresh] = budget.try_emplace(p.table, 0);
         if (fresh) it->second = RowSpan(p.table, prepare) / kLookupCost;
-        it->second -= CandidatesUpTo(p.index, p.query, it->second + 1, prepare);
+        std::int64_t rows = CandidatesUpTo(p.index, p.ends, it->second + 1, prepare);
+        if (rows > it->second && p.ends != p.query) rows = CandidatesUpTo(p.index, p.query, it->second + 1, prepare);
+        it->second -= rows;
         if (it->second < 0) return false;
     }
     return true;
@@ -339,6 +341,8 @@ std::optional<SearchProbe> SearchQuery(std::string_view likePattern) {
     // An FTS5 string is quoted as an SQL name is.
     SearchProbe probe;
     for (const auto& piece : chosen) probe.query += (probe.query.empty() ? "" : " AND ") + QuoteIdent(piece);
+    probe.ends = QuoteIdent(chosen.front());
+    if (chosen.size() > 1) probe.ends += " AND " + QuoteIdent(chosen.back());
     return probe;
 }
 

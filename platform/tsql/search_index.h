@@ -61,9 +61,11 @@ bool HasSearchPending(sqlite3* db);
 std::string SearchRowsSql(const std::string& index, const std::string& query);
 
 // A search that a statement makes through an index: the index, the table
-// whose rows it finds and its FTS5 query.
+// whose rows it finds, its FTS5 query, and the query of its first and last
+// pieces alone, which finds the same rows and some more but reads fewer
+// posting lists.
 struct SearchProbe {
-    std::string index, table, query;
+    std::string index, table, query, ends;
 };
 
 // The probe of a search with `likePattern` (no ESCAPE), index and table
@@ -76,8 +78,9 @@ std::optional<SearchProbe> SearchQuery(std::string_view likePattern);
 // of whole tables: each row an index gives costs a lookup of the row, which
 // costs about as much as reading ten rows in order, so an index pays while
 // it gives fewer rows than a tenth of its table's; no more rows than that
-// are counted. `prepare` gives a statement ready to bind, kept by the
-// caller. Throws Error.
+// are counted, and the whole query only when its ends alone give too many.
+// `prepare` gives a statement ready to bind, kept by the caller. Throws
+// Error.
 using PrepareFn = std::function<sqlite3_stmt*(const std::string& sql)>;
 bool SearchIndexPays(const std::vector<SearchProbe>& probes, const PrepareFn& prepare);
 
