@@ -251,6 +251,7 @@ struct Session::Impl {
             }
             if (flushNotes) FlushSearchNotes();
             ExecRaw(own ? "COMMIT" : "RELEASE tsql_statement");
+            if (flushNotes) changesAtFlush = sqlite3_total_changes64(db);
         } catch (...) {
             if (own)
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -363,6 +364,9 @@ struct Session::Impl {
         schemaChangedInTransaction = false;
         state.transactionDepth = 1;
     }
+    // The connection's count of changed rows when a change last took its
+    // notes into the indexes within its own transaction.
+    std::int64_t changesAtFlush = -1;
     // The rows noted for the substring indexes go into them with the
     // transaction that changed them. Should that fail, they stay noted and
     // searches stay exact; the next transaction tries again.
@@ -450,7 +454,8 @@ struct Session::Impl {
             Impl& s;
             std::int64_t before;
             ~Flush() {
-                if (!s.inTransaction && sqlite3_total_changes64(s.db) != before) s.FlushSearchNotesAlone();
+                const std::int64_t now = sqlite3_total_changes64(s.db);
+                if (!s.inTransaction && now != before && now != s.changesAtFlush) s.FlushSearchNotesAlone();
             }
         } flush{*this, changesBefore};
         params = p;
