@@ -29,6 +29,7 @@ std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
             if (end != Idata) std::memmove(end, Idata, ilen);
             Memory.commit(ilen);
             landing_ = nullptr;
+            if (ilen == landingRoom_) nextReadRoom_ = std::min(nextReadRoom_ * 4, rd::kLargestReadRoom);
         } else {
             if (landing_)
                 throw std::logic_error("received bytes from elsewhere while the library reads into this buffer");
@@ -44,7 +45,7 @@ std::size_t TAsioDataBuffer::Indata(const char* Idata, std::size_t ilen) {
 
 std::size_t TAsioDataBuffer::ReadRoomWantedLocked() const {
     const std::size_t unread = UnreadLocked();
-    std::size_t wanted = rd::kLeastReadRoom;
+    std::size_t wanted = nextReadRoom_;
     // Room for the rest of the unit (or of what a reader waits for) lets it
     // land in one piece; a length a peer made up buys no more than the
     // largest read, the rest grows with what really comes.
@@ -79,7 +80,8 @@ char* TAsioDataBuffer::LandingRoom(int32_t* room) {
         CurrPost = 0;
     }
     landing_ = Memory.data() + Memory.size();
-    *room = static_cast<int32_t>(std::min<std::size_t>(Memory.room(), INT32_MAX));
+    landingRoom_ = std::min<std::size_t>(Memory.room(), INT32_MAX);
+    *room = static_cast<int32_t>(landingRoom_);
     return Memory.data() + Memory.size();
 }
 

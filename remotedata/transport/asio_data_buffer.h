@@ -127,4 +127,8 @@ private:
     // The room handed to the library's read in flight (null: none); the
     // block must not move while it is out.
     const char* landing_ = nullptr;
+    std::size_t landingRoom_ = 0;
+    // The least room of the next read: a large transfer, whose reads fill
+    // their room, is read in fewer, larger pieces.
+    std::size_t nextReadRoom_ = rd::kLeastReadRoom;
 };

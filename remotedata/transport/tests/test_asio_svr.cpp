@@ -423,6 +423,20 @@ TEST_F(TransportLoopback, ReadsLandInTheBufferAndARoomOutHoldsTheBlockInPlace) {
     std::memcpy(landing, "tail", 4);
     EXPECT_EQ(buffer.Indata(landing, 4), 4u);
     EXPECT_EQ(buffer.ReadStr(4, false), "tail");
+    // A read that filled its whole room is followed by a larger one.
+    {
+        TAsioClient other;
+        TAsioDataBuffer& fresh = *other.Socket;
+        char* full = fresh.LandingRoom(&room);
+        const auto filled = static_cast<std::size_t>(room);
+        std::memset(full, 'f', filled);
+        fresh.Indata(full, filled);
+        fresh.ReadStr(static_cast<int32_t>(filled), false);
+        fresh.LandingRoom(&room);
+        EXPECT_GE(static_cast<std::size_t>(room), std::min(4 * filled, rd::kLargestReadRoom));
+        fresh.LandingEnded();
+    }
+
     // Bytes from anywhere else while a room is out would be overwritten.
     buffer.LandingRoom(&room);
     EXPECT_THROW(buffer.Indata("x", 1), std::logic_error);
