@@ -74,7 +74,7 @@ char* TAsioDataBuffer::LandingRoom(int32_t* room) {
             Memory.reallocate(static_cast<std::size_t>(CurrPost), std::max(Memory.capacity() * 2, unread + wanted));
         }
         CurrPost = 0;
-    } else if (Memory.capacity() > 8 * rd::kCompactAbove && unread + wanted < rd::kCompactAbove) {
+    } else if (Memory.capacity() > 8 * rd::kCompactAbove && unread < rd::kCompactAbove) {
         // One large transfer should not pin its memory for the connection's life.
         Memory.reallocate(static_cast<std::size_t>(CurrPost), unread + wanted);
         CurrPost = 0;

@@ -437,6 +437,24 @@ TEST_F(TransportLoopback, ReadsLandInTheBufferAndARoomOutHoldsTheBlockInPlace) {
         fresh.LandingEnded();
     }
 
+    // One large transfer does not pin its memory once it has been read.
+    {
+        TAsioClient other;
+        TAsioDataBuffer& fresh = *other.Socket;
+        fresh.WantData = 8;
+        for (std::size_t total = 0; total < (std::size_t{6} << 20);) {
+            char* into = fresh.LandingRoom(&room);
+            std::memset(into, 'g', static_cast<std::size_t>(room));
+            fresh.Indata(into, static_cast<std::size_t>(room));
+            total += static_cast<std::size_t>(room);
+        }
+        EXPECT_GT(fresh.Memory.capacity(), std::size_t{6} << 20);
+        fresh.ReadStr(static_cast<int32_t>(fresh.GetCanUseSize()), false);
+        fresh.LandingRoom(&room);
+        EXPECT_LE(fresh.Memory.capacity(), std::size_t{2} << 20);
+        fresh.LandingEnded();
+    }
+
     // Bytes from anywhere else while a room is out would be overwritten.
     buffer.LandingRoom(&room);
     EXPECT_THROW(buffer.Indata("x", 1), std::logic_error);
