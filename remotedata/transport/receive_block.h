@@ -14,7 +14,6 @@ public:
     std::size_t size() const { return size_; }
     std::size_t capacity() const { return capacity_; }
     std::size_t room() const { return capacity_ - size_; }
-    bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
 
     // Bytes written into the room become part of the data.
