@@ -75,6 +75,11 @@ QString NeedDetailSql(const QString& orderCode, bool fromReturns) {
            SqlT(orderCode);
 }
 
+QStringList DeleteNeedStatements(int needId) {
+    return {QStringLiteral("delete from MoneyNeed where NeedID=") + QString::number(needId),
+            RaiseUnlessTouched(QStringLiteral("该款项已被删除"))};
+}
+
 // ---- ledger rows ---------------------------------------------------------------------
 
 QString LedgerInsertSql(const LedgerRow& r) {

@@ -42,6 +42,9 @@ QString NeedQuerySql(const NeedSearch& search);
 // negative one) behind a receivable.
 QString NeedDetailSql(const QString& orderCode, bool fromReturns);
 
+// Deletes the row `needId`; stops when it is gone already.
+QStringList DeleteNeedStatements(int needId);
+
 // ---- ledger rows ---------------------------------------------------------------------
 
 struct LedgerRow {

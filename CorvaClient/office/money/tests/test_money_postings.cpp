@@ -8,7 +8,7 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/rmo_client.h"
-#include "testing/shell_fixture.h"
+#include "money_test_support.h"
 
 #include <atomic>
 #include <thread>
@@ -17,47 +17,10 @@ using namespace money;
 
 namespace {
 
-const char* const kBank = "{6A1B2C3D-0000-4000-8000-00000000BA4C}";
+using namespace moneytest;
 
-class MoneyPostingTest : public shelltest::ShellTest {
+class MoneyPostingTest : public MoneyTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        LogIn();
-        road = std::make_unique<Tbaseform>();
-    }
-    void TearDown() override {
-        road.reset();
-        ShellTest::TearDown();
-    }
-
-    // An audited sales order and the receivable its audit booked.
-    void AuditedSalesOrder(const std::string& code, const std::string& needGuid, const std::string& total) {
-        Exec(
-            "insert into SalesOrder(SalesOrderGUID,OrderCode,CompanyCode,CompanyName,SalesUserName,NeedPay,"
-            "PayAmount,Audited,AuditName,AuditTime,CreateTime) values('{" +
-            code + "}','" + code + "','C1','客户一','李四'," + total + ",0,1,'admin',getdate(),getdate())");
-        OpenReceivable(code, needGuid, total);
-    }
-    void OpenReceivable(const std::string& code, const std::string& needGuid, const std::string& total, int type = 1) {
-        Exec(
-            "Insert into Moneyneed(NeedGuid,OrderCode,Companycode,Companyname,SalesUsername,NeedPay,Payed,Adduserid,"
-            "Addusername,Moneytype,MoneyDate,Remark)values('" +
-            needGuid + "','" + code + "','C1','客户一','李四'," + total + ",0,1,'admin'," + std::to_string(type) +
-            ",getdate(),'')");
-    }
-    void Account(const std::string& balance) {
-        Exec(std::string("insert into Ebank(BankGuid,Bankname,Accountname,Passport,Balance) values('") + kBank +
-             "','工行','公司','6222'," + balance + ")");
-    }
-
-    // The amount of a query's single value, in its shortest form ("" for NULL).
-    QString Sum(const std::string& sql) {
-        const tsql::Value v = Scalar(sql);
-        if (v.IsNull()) return {};
-        return Amount::Parse(QString::fromStdString(v.ToString()))->Text();
-    }
-
     LedgerEntry Receipt(const QString& needGuid, const QString& orderCode, const char* amount) {
         LedgerEntry e;
         e.row.companyCode = "C1";
@@ -98,8 +61,6 @@ protected:
             << "the balance is the opening one and the audited rows";
     }
     int LastDetail() { return int(Count("select max(DetailID) from ChargeDetail")); }
-
-    std::unique_ptr<Tbaseform> road;
 };
 
 TEST_F(MoneyPostingTest, AReceivableSettledInTwoPartsToABankAccountAgreesAtEveryStep) {

@@ -1,0 +1,99 @@
+#include "CorvaClient/office/money/money_window.h"
+
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/modules/main_services.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+namespace money {
+
+namespace {
+
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        run_();
+        return true;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+}  // namespace
+
+QString SendBatch(Tbaseform& road, const QStringList& batch) {
+    try {
+        return road.ExecBatchSql(batch) ? QString() : QStringLiteral("连接服务器失败");
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
+bool MainActionEnabled(const char* name) {
+    if (!MainServices()) return true;
+    const QAction* action = MainServices()->Action(QLatin1String(name));
+    return action && action->isEnabled();
+}
+
+QString CellText(const TClientDataSet& ds, int row, const char* field) {
+    const TField* f = ds.FindField(field);
+    if (!f || row < 0 || row >= ds.RecordCount()) return {};
+    const rd::Variant& value = ds.CellValue(row, f->Index());
+    return value.IsNull() ? QString() : QString::fromStdString(value.ToString());
+}
+
+void RunOnEnter(QWidget* input, std::function<void()> run) {
+    input->installEventFilter(new EnterFilter(input, std::move(run)));
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QHBoxLayout* SaveCancelRow(QWidget* dialog, QPushButton*& btnsave, QPushButton*& btncancel,
+                           std::function<bool()> save) {
+    btnsave = NewButton(dialog, "btnsave", QStringLiteral("保存"));
+    btncancel = NewButton(dialog, "btncancel", QStringLiteral("取消"));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(btnsave);
+    row->addWidget(btncancel);
+    QObject::connect(btnsave, &QPushButton::clicked, dialog, [dialog, save = std::move(save)] {
+        if (save()) dialog->close();
+    });
+    QObject::connect(btncancel, &QPushButton::clicked, dialog, &QWidget::close);
+    return row;
+}
+
+QLineEdit* NewAmountEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
+    return edit;
+}
+
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QLatin1String(name));
+    memo->setFixedHeight(70);
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        if (memo->toPlainText().size() > maxLength) memo->setPlainText(memo->toPlainText().left(maxLength));
+    });
+    return memo;
+}
+
+}  // namespace money
