@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -330,6 +331,10 @@ void TListGrid::RefreshFooter() {
         const int rows = ds && ds->Active() ? ds->RecordCount() : 0;
         if (c.footer == FooterKind::Count) {
             value = QString::number(rows);
+        } else if (c.footer == FooterKind::Distinct) {
+            QSet<QString> seen;
+            for (int r = 0; r < rows; ++r) seen.insert(QString::fromStdString(ds->CellValue(r, column).ToString()));
+            value = QString::number(seen.size());
         } else {
             double sum = 0;
             for (int r = 0; r < rows; ++r) sum += CellNumber(ds->CellValue(r, column));

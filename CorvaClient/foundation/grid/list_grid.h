@@ -24,7 +24,9 @@ class QVBoxLayout;
 // A colour as the form files give it: a number 0x00BBGGRR.
 QColor ColorFromValue(int value);
 
-enum class FooterKind { None, Sum, Count };
+// Distinct: how many different values the column holds (an empty one is one
+// of them).
+enum class FooterKind { None, Sum, Count, Distinct };
 
 struct TListGridColumn {
     QString field;

@@ -1,7 +1,7 @@
 #include "CorvaClient/office/money/batch_money_form.h"
 
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
-#include "CorvaClient/office/money/money_window.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -10,16 +10,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace corva;
+
 TBatchMoneyForm::TBatchMoneyForm(QWidget* parent) : Tbaseform(parent) {
     setWindowFlags(Qt::Dialog);
     setObjectName(QStringLiteral("BatchMoneyForm"));
     FormCreate();
     auto* form = new QFormLayout(this);
-    edtTotalCount = money::NewAmountEdit(this, "edtTotalCount");
-    mmoDescription = money::NewMemo(this, "mmoDescription", 200);
+    edtTotalCount = NewAmountEdit(this, "edtTotalCount");
+    mmoDescription = NewMemo(this, "mmoDescription", 200);
     form->addRow(QStringLiteral("总金额："), edtTotalCount);
     form->addRow(QStringLiteral("描述摘要："), mmoDescription);
-    form->addRow(money::SaveCancelRow(this, btnsave, btncancel, [this] { return btnsaveClick(); }));
+    form->addRow(SaveCancelRow(this, btnsave, btncancel, [this] { return btnsaveClick(); }));
 }
 
 bool TBatchMoneyForm::btnsaveClick() {

@@ -5,7 +5,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/batch_money_form.h"
-#include "CorvaClient/office/money/money_window.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/money/pre_money_form.h"
 #include "remotedata/dataset/client_data_set.h"
 
@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace money;
+using namespace corva;
 
 namespace {
 
@@ -139,21 +140,13 @@ void TMoneyNeedFrm::BuildFilterBar() {
     bar->setObjectName(QStringLiteral("pnlfilter"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    Keybox = new QComboBox(bar);
-    Keybox->setObjectName(QStringLiteral("Keybox"));
-    Keybox->addItems({U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")});
+    Keybox = NewChoice(bar, "Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")});
     KeyEdit = new QLineEdit(bar);
     KeyEdit->setObjectName(QStringLiteral("KeyEdit"));
     cbbuser = new QComboBox(bar);
     cbbuser->setObjectName(QStringLiteral("cbbuser"));
-    datetime1 = new QDateEdit(bar);
-    datetime1->setObjectName(QStringLiteral("datetime1"));
-    datetime2 = new QDateEdit(bar);
-    datetime2->setObjectName(QStringLiteral("datetime2"));
-    for (QDateEdit* d : {datetime1, datetime2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    datetime1 = NewDateEdit(bar, "datetime1", QDate::currentDate());
+    datetime2 = NewDateEdit(bar, "datetime2", QDate::currentDate());
     row->addWidget(Keybox);
     row->addWidget(KeyEdit, 1);
     row->addWidget(new QLabel(QStringLiteral("建立者"), bar));
@@ -206,13 +199,10 @@ void TMoneyNeedFrm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     try {
         FormShow();
-        cbbuser->clear();
-        cbbuser->addItem(QStringLiteral("所有"));
-        cbbuser->addItems(GetUserNameList());
-        cbbuser->setCurrentIndex(0);
-    } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+    } catch (const std::exception&) {
+        // The window works with its own captions when the lists cannot be read.
     }
+    FillUserChoice(*this, cbbuser);
     AdaptToMoneyType();
     if (!KeyEdit->text().isEmpty()) actMoneyNeedExecute();
 }
@@ -353,15 +343,10 @@ void TMoneyNeedFrm::actdeleteExecute() {
     if (!reason.isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
     } else {
-        try {
-            AddLog(
-                U(Kind(MoneyType).deleted),
-                QStringLiteral("单据号:%1 往来单位:%2 %3 总金额:%4 已结:%5")
-                    .arg(cell("Ordercode"), cell("CompanyCode"), cell("CompanyName"), cell("NeedPay"), cell("Payed")),
-                QString(), 3);
-        } catch (const std::exception&) {
-            // The row is gone; a log row that cannot be written changes nothing of that.
-        }
+        LogAfter(*this, U(Kind(MoneyType).deleted),
+                 QStringLiteral("单据号:%1 往来单位:%2 %3 总金额:%4 已结:%5")
+                     .arg(cell("Ordercode"), cell("CompanyCode"), cell("CompanyName"), cell("NeedPay"), cell("Payed")),
+                 QString(), 3);
     }
     actMoneyNeedExecute();
 }

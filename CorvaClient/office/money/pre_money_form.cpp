@@ -5,7 +5,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/ledger_sql.h"
-#include "CorvaClient/office/money/money_window.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 using namespace money;
+using namespace corva;
 
 namespace {
 
@@ -76,14 +77,14 @@ TPreMoneyForm::TPreMoneyForm(int moneyType, QWidget* parent) : Tbaseform(parent)
     edtName->setReadOnly(true);
     edtordernum = new QLineEdit(this);
     edtordernum->setObjectName(QStringLiteral("edtordernum"));
-    edtTotalCount = money::NewAmountEdit(this, "edtTotalCount");
-    mmoDescription = money::NewMemo(this, "mmoDescription", 200);
+    edtTotalCount = NewAmountEdit(this, "edtTotalCount");
+    mmoDescription = NewMemo(this, "mmoDescription", 200);
     form->addRow(U(t.code) + QStringLiteral("*"), codeRow);
     form->addRow(U(t.name) + QStringLiteral("*"), edtName);
     form->addRow(U(t.order), edtordernum);
     form->addRow(U(t.amount) + QStringLiteral("*"), edtTotalCount);
     form->addRow(QStringLiteral("描述摘要："), mmoDescription);
-    form->addRow(money::SaveCancelRow(this, btnsave, btncancel, [this] { return btnsaveClick(); }));
+    form->addRow(SaveCancelRow(this, btnsave, btncancel, [this] { return btnsaveClick(); }));
     connect(EdtCode, &QLineEdit::textChanged, this, &TPreMoneyForm::EdtCodeChange);
     connect(EdtCodeButton, &QToolButton::clicked, this, &TPreMoneyForm::PickCompany);
 }
@@ -201,15 +202,11 @@ bool TPreMoneyForm::btnsaveClick() {
     entry.moneyType = moneyType_;
     const QString reason = SendBatch(*this, EntryStatements(entry));
     if (!reason.isEmpty()) return Refuse(QStringLiteral("保存失败：") + reason, QStringLiteral("错误"));
-    try {
-        AddLog((ModiType == 1 ? QStringLiteral("修改") : QStringLiteral("新增")) + mycaption, QString(),
-               QStringLiteral("往来单位:") + edtName->text() + QStringLiteral(" 单据号:") + edtordernum->text() +
-                   QLatin1Char(' ') + U(t.amountWord) + QLatin1Char(':') + edtTotalCount->text() +
-                   QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
-               ModiType == 1 ? 2 : 1);
-    } catch (const std::exception&) {
-        // The money is stored; a log row that cannot be written takes nothing from it.
-    }
+    LogAfter(*this, (ModiType == 1 ? QStringLiteral("修改") : QStringLiteral("新增")) + mycaption, QString(),
+             QStringLiteral("往来单位:") + edtName->text() + QStringLiteral(" 单据号:") + edtordernum->text() +
+                 QLatin1Char(' ') + U(t.amountWord) + QLatin1Char(':') + edtTotalCount->text() +
+                 QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
+             ModiType == 1 ? 2 : 1);
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     return true;

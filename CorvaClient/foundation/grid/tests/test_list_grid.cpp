@@ -107,6 +107,15 @@ TEST_F(ListGridTest, FooterShowsSumAndCountAndFollowsTheRows) {
     EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("记录条数:0"));
 }
 
+TEST_F(ListGridTest, ADistinctFooterCountsDifferentValuesAnEmptyOneAmongThem) {
+    QList<TListGridColumn> columns = Columns();
+    columns[0].footer = columns[2].footer = FooterKind::Distinct;
+    columns[2].footerPrefix = QStringLiteral("品牌数：");
+    grid.SetColumns(columns);
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PModel")), QStringLiteral("3"));
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("品牌数：3")) << "TI, ST and the empty one";
+}
+
 TEST_F(ListGridTest, RowColourPaintsUnselectedRowsOnly) {
     grid.SetRowBackground(
         [this](int row) { return ds.CellValue(row, 1).ToDouble() < 0 ? ColorFromValue(255) : QColor(); });

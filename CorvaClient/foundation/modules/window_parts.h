@@ -1,11 +1,14 @@
 #pragma once
-// What the money windows share on their road to the service and to the
-// main window.
+// What module windows share on their road to the service and to the main
+// window, and the small inputs of their dialogs.
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QComboBox;
+class QDate;
+class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -14,11 +17,17 @@ class QWidget;
 class Tbaseform;
 class TClientDataSet;
 
-namespace money {
+namespace corva {
 
 // Sends one batch; the service's reason when it refused it (or why it did
 // not go), empty when it was stored.
 QString SendBatch(Tbaseform& road, const QStringList& batch);
+// Writes a row of the operation log after the change it records was
+// stored; a row that cannot be written takes nothing from the change.
+void LogAfter(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type);
+// "所有" and every account name, the earlier choice kept; false (the list
+// holding "所有" alone) when the names cannot be read.
+bool FillUserChoice(Tbaseform& road, QComboBox* box);
 // A right-only action of the main window as the user holds it; without a
 // main window (a window run on its own) the right is held.
 bool MainActionEnabled(const char* name);
@@ -33,10 +42,14 @@ QLineEdit* NewAmountEdit(QWidget* parent, const char* name);
 // "保存" (btnsave) and "取消" (btncancel) at the foot of a dialog: saving
 // closes it when `save` succeeds, cancelling closes it.
 QHBoxLayout* SaveCancelRow(QWidget* dialog, QPushButton*& btnsave, QPushButton*& btncancel, std::function<bool()> save);
+// A date edit with a calendar, "yyyy-MM-dd".
+QDateEdit* NewDateEdit(QWidget* parent, const char* name, const QDate& date);
+// A choice of fixed items, on the first.
+QComboBox* NewChoice(QWidget* parent, const char* name, const QStringList& items);
 // A button known by `name`.
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
 
 // A text of several lines that keeps to `maxLength` characters.
 QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength);
 
-}  // namespace money
+}  // namespace corva

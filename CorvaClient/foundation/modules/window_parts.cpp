@@ -1,10 +1,13 @@
-#include "CorvaClient/office/money/money_window.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
+#include <QSignalBlocker>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -12,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
-namespace money {
+namespace corva {
 
 namespace {
 
@@ -41,6 +44,28 @@ QString SendBatch(Tbaseform& road, const QStringList& batch) {
     }
 }
 
+void LogAfter(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type) {
+    try {
+        road.AddLog(title, oldData, newData, type);
+    } catch (const std::exception&) {
+    }
+}
+
+bool FillUserChoice(Tbaseform& road, QComboBox* box) {
+    const QString chosen = box->currentText();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItem(QStringLiteral("所有"));
+    bool read = true;
+    try {
+        box->addItems(road.GetUserNameList());
+    } catch (const std::exception&) {
+        read = false;
+    }
+    box->setCurrentIndex(std::max(0, box->findText(chosen)));
+    return read;
+}
+
 bool MainActionEnabled(const char* name) {
     if (!MainServices()) return true;
     const QAction* action = MainServices()->Action(QLatin1String(name));
@@ -56,6 +81,21 @@ QString CellText(const TClientDataSet& ds, int row, const char* field) {
 
 void RunOnEnter(QWidget* input, std::function<void()> run) {
     input->installEventFilter(new EnterFilter(input, std::move(run)));
+}
+
+QDateEdit* NewDateEdit(QWidget* parent, const char* name, const QDate& date) {
+    auto* edit = new QDateEdit(date, parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
+}
+
+QComboBox* NewChoice(QWidget* parent, const char* name, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->addItems(items);
+    return box;
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
@@ -96,4 +136,4 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength) {
     return memo;
 }
 
-}  // namespace money
+}  // namespace corva
