@@ -775,12 +775,11 @@ void TStockQryForm::actqryOutputStockExecute() {
 
 namespace {
 
-// The inquiry grid's cells of a stock row: model, order quantity 1, brand,
-// package, date code, and the list price as the quoted price.
+// An inquiry row of a stock row: model, order quantity 1, brand, package,
+// date code, and the list price as the quoted price.
 QStringList InquiryCells(const TClientDataSet& ds, int row) {
     auto f = [&](const char* field) { return FieldText(ds, row, QLatin1String(field)); };
-    return {f("PModel"), QStringLiteral("1"), f("PProductor"), f("PPackage"), f("PProductDate"), QString(),
-            f("PPrice")};
+    return {f("PModel"), QStringLiteral("1"), f("PProductor"), f("PPackage"), f("PProductDate"), f("PPrice")};
 }
 
 // Every field of a stock row: the document window takes what its lines
