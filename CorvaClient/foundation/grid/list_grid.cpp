@@ -70,6 +70,10 @@ int ListGridModel::columnOf(const QString& field) const {
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
+        case Qt::DisplayRole:
+            if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->draw)
+                return spec->draw(DataSetModel::data(index, role).toString());
+            return DataSetModel::data(index, role);
         case Qt::BackgroundRole:
             if (rowBackground && index.isValid()) {
                 const QColor color = rowBackground(index.row());

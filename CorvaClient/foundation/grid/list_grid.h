@@ -43,6 +43,8 @@ struct TListGridColumn {
     QString right;
     // Shown exactly while that column is: an amount beside its cost.
     QString follows;
+    // The text drawn in place of a value's own ("收入" for 1); none: the value.
+    std::function<QString(const QString& value)> draw;
 
     // The data right behind a tag > 0.
     QString RightName() const { return right.isEmpty() ? field : right; }

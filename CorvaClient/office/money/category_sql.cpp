@@ -19,6 +19,10 @@ QString NameTaken(const QString& name, int exceptId) {
 
 }  // namespace
 
+QString KindText(const QString& cagOrIcm) {
+    return cagOrIcm.trimmed() == QLatin1String("0") ? QStringLiteral("支出") : QStringLiteral("收入");
+}
+
 QString CategoryListSql() {
     return QStringLiteral("select ItemID,Pitem,CagOrIcm from Cag_Item");
 }

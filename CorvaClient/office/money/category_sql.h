@@ -7,6 +7,9 @@
 
 namespace money {
 
+// What a CagOrIcm value is called: "支出" for 0, "收入" otherwise.
+QString KindText(const QString& cagOrIcm);
+
 QString CategoryListSql();
 // The categories of one kind (1 income, 0 expense) for the entry dialogs.
 QString CategoriesOfKindSql(int cagOrIcm);

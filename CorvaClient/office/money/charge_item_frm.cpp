@@ -57,7 +57,7 @@ bool TChargeItemfrm::Save() {
         SendBatch(*this, Isadd ? AddCategoryStatements(name, kind) : RenameCategoryStatements(tmpid, name, kind));
     if (!reason.isEmpty()) {
         shell::ShowMessage(nullptr,
-                           reason == QLatin1String("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,
+                           reason == QStringLiteral("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,
                            QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }

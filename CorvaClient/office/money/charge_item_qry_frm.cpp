@@ -26,7 +26,7 @@ TChargeItemQryfrm::TChargeItemQryfrm(QWidget* parent) : Tbaseform(parent) {
     gridItem = new TListGrid(QStringLiteral("gridItem"), this);
     QList<TListGridColumn> columns = {{QStringLiteral("Pitem"), QStringLiteral("收支名称")},
                                       {QStringLiteral("CagOrIcm"), QStringLiteral("类别")}};
-    columns[1].format = QStringLiteral("'收入';'收入';'支出'");
+    columns[1].draw = money::KindText;
     gridItem->SetColumns(columns);
     gridItem->SetDataSet(qryChargeItem);
     layout->addWidget(gridItem, 1);

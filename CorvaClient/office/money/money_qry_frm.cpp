@@ -5,6 +5,7 @@
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/office/money/chose_bank_frm.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/money/other_money_form.h"
@@ -52,7 +53,7 @@ QList<TListGridColumn> LedgerColumns() {
     columns[2].footer = FooterKind::Distinct;
     columns[2].footerPrefix = U("单据数：");
     columns[5].footer = FooterKind::Sum;
-    columns[6].format = U("'收入';'收入';'支出'");
+    columns[6].draw = money::KindText;
     columns[9].format = columns[12].format = QStringLiteral("yyyy-mm-dd");
     return columns;
 }

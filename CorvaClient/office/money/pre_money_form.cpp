@@ -136,7 +136,7 @@ void TPreMoneyForm::PickCompany() {
 
 bool TPreMoneyForm::Refuse(const QString& text, const QString& caption, QWidget* focus) {
     shell::ShowMessage(this, text, caption,
-                       caption == QLatin1String("错误") ? shell::MsgIcon::Error : shell::MsgIcon::Information);
+                       caption == QStringLiteral("错误") ? shell::MsgIcon::Error : shell::MsgIcon::Information);
     if (focus) focus->setFocus();
     return false;
 }

@@ -118,6 +118,14 @@ TEST_F(ListGridTest, ADistinctFooterCountsDifferentValuesAnEmptyOneAmongThem) {
     EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("品牌数：3")) << "TI, ST and the empty one";
 }
 
+TEST_F(ListGridTest, AColumnCanDrawATextInPlaceOfItsValue) {
+    QList<TListGridColumn> columns = Columns();
+    columns[2].draw = [](const QString& v) { return v == QLatin1String("TI") ? QStringLiteral("德州仪器") : v; };
+    grid.SetColumns(columns);
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("德州仪器"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("ST"));
+}
+
 TEST_F(ListGridTest, RowColourPaintsUnselectedRowsOnly) {
     grid.SetRowBackground(
         [this](int row) { return ds.CellValue(row, 1).ToDouble() < 0 ? ColorFromValue(255) : QColor(); });

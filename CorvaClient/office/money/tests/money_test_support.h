@@ -58,13 +58,7 @@ protected:
         return money::Amount::Parse(QString::fromStdString(v.ToString()))->Text();
     }
 
-    // Replaces an edit's text as the user types it.
-    static void Type(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
+    static void Type(QLineEdit* edit, const QString& text) { gui_test::TypeInto(edit, text); }
 
     // Clicks the tool button of a window's action.
     static void ClickAction(QWidget* window, const char* name) {
