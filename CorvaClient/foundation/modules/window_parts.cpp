@@ -1,5 +1,7 @@
 #include "CorvaClient/foundation/modules/window_parts.h"
 
+#include "CorvaClient/foundation/controls/input_layout.h"
+
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -10,44 +12,17 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
 namespace corva {
 
-namespace {
-
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        run_();
-        return true;
-    }
-
-private:
-    std::function<void()> run_;
-};
-
-}  // namespace
-
 QString SendBatch(Tbaseform& road, const QStringList& batch) {
     try {
         return road.ExecBatchSql(batch) ? QString() : QStringLiteral("连接服务器失败");
     } catch (const std::exception& e) {
         return QString::fromStdString(e.what());
-    }
-}
-
-void LogAfter(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type) {
-    try {
-        road.AddLog(title, oldData, newData, type);
-    } catch (const std::exception&) {
     }
 }
 
@@ -79,10 +54,6 @@ QString CellText(const TClientDataSet& ds, int row, const char* field) {
     return value.IsNull() ? QString() : QString::fromStdString(value.ToString());
 }
 
-void RunOnEnter(QWidget* input, std::function<void()> run) {
-    input->installEventFilter(new EnterFilter(input, std::move(run)));
-}
-
 QDateEdit* NewDateEdit(QWidget* parent, const char* name, const QDate& date) {
     auto* edit = new QDateEdit(date, parent);
     edit->setObjectName(QLatin1String(name));
@@ -98,16 +69,10 @@ QComboBox* NewChoice(QWidget* parent, const char* name, const QStringList& items
     return box;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QHBoxLayout* SaveCancelRow(QWidget* dialog, QPushButton*& btnsave, QPushButton*& btncancel,
                            std::function<bool()> save) {
-    btnsave = NewButton(dialog, "btnsave", QStringLiteral("保存"));
-    btncancel = NewButton(dialog, "btncancel", QStringLiteral("取消"));
+    btnsave = NewNamed<QPushButton>("btnsave", QStringLiteral("保存"), dialog);
+    btncancel = NewNamed<QPushButton>("btncancel", QStringLiteral("取消"), dialog);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(btnsave);

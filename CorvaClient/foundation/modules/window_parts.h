@@ -22,9 +22,6 @@ namespace corva {
 // Sends one batch; the service's reason when it refused it (or why it did
 // not go), empty when it was stored.
 QString SendBatch(Tbaseform& road, const QStringList& batch);
-// Writes a row of the operation log after the change it records was
-// stored; a row that cannot be written takes nothing from the change.
-void LogAfter(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type);
 // "所有" and every account name, the earlier choice kept; false (the list
 // holding "所有" alone) when the names cannot be read.
 bool FillUserChoice(Tbaseform& road, QComboBox* box);
@@ -33,9 +30,6 @@ bool FillUserChoice(Tbaseform& road, QComboBox* box);
 bool MainActionEnabled(const char* name);
 // The text of a column of a row of a list ("" for NULL or a missing column).
 QString CellText(const TClientDataSet& ds, int row, const char* field);
-
-// Enter (or Return) in `input` runs `run`, as in every filter bar.
-void RunOnEnter(QWidget* input, std::function<void()> run);
 
 // An edit of an amount: digits, one point, a leading minus.
 QLineEdit* NewAmountEdit(QWidget* parent, const char* name);
@@ -46,8 +40,6 @@ QHBoxLayout* SaveCancelRow(QWidget* dialog, QPushButton*& btnsave, QPushButton*&
 QDateEdit* NewDateEdit(QWidget* parent, const char* name, const QDate& date);
 // A choice of fixed items, on the first.
 QComboBox* NewChoice(QWidget* parent, const char* name, const QStringList& items);
-// A button known by `name`.
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
 
 // A text of several lines that keeps to `maxLength` characters.
 QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength);

@@ -1,7 +1,9 @@
 #include "CorvaClient/office/money/charge_item_frm.h"
 
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/category_sql.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 
 #include <QComboBox>
@@ -25,9 +27,9 @@ TChargeItemfrm::TChargeItemfrm(QWidget* parent) : Tbaseform(parent) {
     cbbType = NewChoice(this, "cbbType", {QStringLiteral("支出"), QStringLiteral("收入")});
     form->addRow(QStringLiteral("收支名称："), lbledtItem);
     form->addRow(QStringLiteral("类别："), cbbType);
-    btnsave = NewButton(this, "btnsave", QStringLiteral("保存增加"));
-    btnsavequit = NewButton(this, "btnsavequit", QStringLiteral("保存退出"));
-    btnclose = NewButton(this, "btnclose", QStringLiteral("取消关闭"));
+    btnsave = NewNamed<QPushButton>("btnsave", QStringLiteral("保存增加"), this);
+    btnsavequit = NewNamed<QPushButton>("btnsavequit", QStringLiteral("保存退出"), this);
+    btnclose = NewNamed<QPushButton>("btnclose", QStringLiteral("取消关闭"), this);
     auto* row = new QHBoxLayout;
     for (QPushButton* b : {btnsave, btnsavequit, btnclose}) row->addWidget(b);
     form->addRow(row);
@@ -54,17 +56,16 @@ bool TChargeItemfrm::Save() {
         }
     }
     const QString reason =
-        SendBatch(*this, Isadd ? AddCategoryStatements(name, kind) : RenameCategoryStatements(tmpid, name, kind));
+        SendBatch(*this, Isadd ? AddCategoryStatements(name, kind)
+                                     << LogStatement(QStringLiteral("新增收支类目"), QString(), name.trimmed(), 1)
+                               : RenameCategoryStatements(tmpid, name, kind)
+                                     << LogStatement(QStringLiteral("修改收支类目"), oldName, name.trimmed(), 2));
     if (!reason.isEmpty()) {
         shell::ShowMessage(nullptr,
                            reason == QStringLiteral("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,
                            QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
-    if (Isadd)
-        LogAfter(*this, QStringLiteral("新增收支类目"), QString(), name.trimmed(), 1);
-    else
-        LogAfter(*this, QStringLiteral("修改收支类目"), oldName, name.trimmed(), 2);
     return true;
 }
 

@@ -2,9 +2,11 @@
 
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/office/money/charge_item_frm.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
@@ -31,10 +33,10 @@ TChargeItemQryfrm::TChargeItemQryfrm(QWidget* parent) : Tbaseform(parent) {
     gridItem->SetDataSet(qryChargeItem);
     layout->addWidget(gridItem, 1);
     auto* buttons = new QVBoxLayout;
-    btn_addchargeitem = NewButton(this, "btn_addchargeitem", QStringLiteral("添加"));
-    btn_editchargeitem = NewButton(this, "btn_editchargeitem", QStringLiteral("修改"));
-    btn_deletechargeitem = NewButton(this, "btn_deletechargeitem", QStringLiteral("删除"));
-    btnclose = NewButton(this, "btnclose", QStringLiteral("关闭"));
+    btn_addchargeitem = NewNamed<QPushButton>("btn_addchargeitem", QStringLiteral("添加"), this);
+    btn_editchargeitem = NewNamed<QPushButton>("btn_editchargeitem", QStringLiteral("修改"), this);
+    btn_deletechargeitem = NewNamed<QPushButton>("btn_deletechargeitem", QStringLiteral("删除"), this);
+    btnclose = NewNamed<QPushButton>("btnclose", QStringLiteral("关闭"), this);
     for (QPushButton* b : {btn_addchargeitem, btn_editchargeitem, btn_deletechargeitem, btnclose})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -100,12 +102,10 @@ void TChargeItemQryfrm::DeleteClick() {
         return;
     const int row = gridItem->CurrentRow();
     const QString name = CellText(*qryChargeItem, row, "Pitem");
-    const QString reason = SendBatch(*this, {DeleteCategorySql(CellText(*qryChargeItem, row, "ItemID").toInt())});
-    if (!reason.isEmpty()) {
+    const QString reason = SendBatch(*this, {DeleteCategorySql(CellText(*qryChargeItem, row, "ItemID").toInt()),
+                                             LogStatement(QStringLiteral("删除收支类目"), name, QString(), 3)});
+    if (!reason.isEmpty())
         shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
-    } else {
-        LogAfter(*this, QStringLiteral("删除收支类目"), name, QString(), 3);
-    }
     Query();
 }
 

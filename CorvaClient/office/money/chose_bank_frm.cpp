@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/modules/program_folder.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/files/cfger.h"
 
@@ -40,8 +41,8 @@ Tchosebankfrm::Tchosebankfrm(QWidget* parent) : Tbaseform(parent) {
     cbbuserbox = new QComboBox(this);
     cbbuserbox->setObjectName(QStringLiteral("cbbuserbox"));
     form->addRow(QStringLiteral("往来银行："), cbbuserbox);
-    btnchose = NewButton(this, "btnchose", QStringLiteral("选择"));
-    btncancel = NewButton(this, "btncancel", QStringLiteral("取消"));
+    btnchose = NewNamed<QPushButton>("btnchose", QStringLiteral("选择"), this);
+    btncancel = NewNamed<QPushButton>("btncancel", QStringLiteral("取消"), this);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(btnchose);

@@ -1,11 +1,13 @@
 #include "CorvaClient/office/money/ebank_form.h"
 
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/add_bank_frm.h"
 #include "CorvaClient/office/money/bank_sql.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
@@ -59,7 +61,7 @@ TEbankform::TEbankform(QWidget* parent) : Tbaseform(parent) {
     datetime1 = NewDateEdit(panel, "datetime1", QDate::currentDate());
     datetime2 = NewDateEdit(panel, "datetime2", QDate::currentDate());
     cbbtype = NewChoice(panel, "cbbtype", {QStringLiteral("全部收支"), QStringLiteral("收入"), QStringLiteral("支出")});
-    BtnFind = NewButton(panel, "BtnFind", QStringLiteral("过滤"));
+    BtnFind = NewNamed<QPushButton>("BtnFind", QStringLiteral("过滤"), panel);
     filter->addWidget(datetime1);
     filter->addWidget(new QLabel(QStringLiteral("至"), panel));
     filter->addWidget(datetime2);
@@ -85,9 +87,9 @@ TEbankform::TEbankform(QWidget* parent) : Tbaseform(parent) {
     layout->addWidget(bankGrid, 1);
 
     auto* buttons = new QVBoxLayout;
-    cxButton1 = NewButton(this, "cxButton1", QStringLiteral("添加"));
-    BtnModi = NewButton(this, "BtnModi", QStringLiteral("修改"));
-    BtnDelete = NewButton(this, "BtnDelete", QStringLiteral("删除"));
+    cxButton1 = NewNamed<QPushButton>("cxButton1", QStringLiteral("添加"), this);
+    BtnModi = NewNamed<QPushButton>("BtnModi", QStringLiteral("修改"), this);
+    BtnDelete = NewNamed<QPushButton>("BtnDelete", QStringLiteral("删除"), this);
     for (QPushButton* b : {cxButton1, BtnModi, BtnDelete}) buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -179,8 +181,10 @@ void TEbankform::cxButton1Click() {
     shell::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount account = dialog.Account();
-    if (!Send({AddBankSql(corva::NewGuidText(), account)}, QStringLiteral("添加失败"))) return;
-    LogAfter(*this, QStringLiteral("添加银行账号"), QString(), AccountText(account), 1);
+    if (!Send({AddBankSql(corva::NewGuidText(), account),
+               LogStatement(QStringLiteral("添加银行账号"), QString(), AccountText(account), 1)},
+              QStringLiteral("添加失败")))
+        return;
     tmr1->start();
     BankList.Clear();
 }
@@ -195,10 +199,12 @@ void TEbankform::BtnModiClick() {
     shell::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount after = dialog.Account();
-    const QStringList batch = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
-    if (batch.isEmpty() || !Send(batch, QStringLiteral("修改失败"))) return;
-    LogAfter(*this, before.balance != after.balance ? QStringLiteral("修改账户余额") : QStringLiteral("修改银行账号"),
-             AccountText(before), AccountText(after), 2);
+    QStringList batch = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
+    if (batch.isEmpty()) return;
+    batch << LogStatement(
+        before.balance != after.balance ? QStringLiteral("修改账户余额") : QStringLiteral("修改银行账号"),
+        AccountText(before), AccountText(after), 2);
+    if (!Send(batch, QStringLiteral("修改失败"))) return;
     BankList.Clear();
     tmr1Timer();
 }
@@ -210,8 +216,10 @@ void TEbankform::BtnDeleteClick() {
         return;
     const BankAccount gone{Cell("Bankname"), Cell("Accountname"), Cell("Passport"),
                            Amount::Parse(Cell("Balance")).value_or(Amount()), Cell("REMARK")};
-    if (!Send(DeleteBankStatements(Cell("Bankid").toInt()), QStringLiteral("删除失败"))) return;
-    LogAfter(*this, QStringLiteral("删除银行账号"), AccountText(gone), QString(), 3);
+    if (!Send(DeleteBankStatements(Cell("Bankid").toInt())
+                  << LogStatement(QStringLiteral("删除银行账号"), AccountText(gone), QString(), 3),
+              QStringLiteral("删除失败")))
+        return;
     BankList.Clear();
     tmr1Timer();
 }

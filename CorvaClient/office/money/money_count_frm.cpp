@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
@@ -30,7 +31,7 @@ TMoneyCountFrm::TMoneyCountFrm(QWidget* parent) : Tbaseform(parent) {
     datetime2->setDate(QDate::currentDate());
     chkaudited = new QCheckBox(QStringLiteral("只分析通过审核的"), this);
     chkaudited->setObjectName(QStringLiteral("chkaudited"));
-    btnCount = NewButton(this, "btnCount", QStringLiteral("分析"));
+    btnCount = NewNamed<QPushButton>("btnCount", QStringLiteral("分析"), this);
     bar->addWidget(datetime1);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
     bar->addWidget(datetime2);
@@ -79,7 +80,11 @@ bool TMoneyCountFrm::btnCountClick() {
     }
     qry->Close();
     resultedit->setPlainText(AnalysisLines(rows).join(QLatin1Char('\n')));
-    LogAfter(*this, QStringLiteral("经营分析"), QString(), resultedit->toPlainText(), 0);
+    try {
+        AddLog(QStringLiteral("经营分析"), QString(), resultedit->toPlainText(), 0);
+    } catch (const std::exception&) {
+        // The report stands; a log row the service refuses takes nothing from it.
+    }
     return true;
 }
 

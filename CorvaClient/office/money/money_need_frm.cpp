@@ -1,6 +1,8 @@
 #include "CorvaClient/office/money/money_need_frm.h"
 
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,27 +111,44 @@ QList<TListGridColumn> DetailColumns() {
 
 }  // namespace
 
-TMoneyNeedFrm::TMoneyNeedFrm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("MoneyNeedFrm"));
-    setWindowTitle(QStringLiteral("应收/应付款"));
-    FormCreate();
+const querykit::ActionTable<TMoneyNeedFrm>& TMoneyNeedFrm::Actions() {
+    using F = TMoneyNeedFrm;
+    // No action is a right of its own: the main window's actions open the
+    // window, and "删除" follows the main window's right-only actions.
+    static const querykit::ActionTable<F> table = {
+        {.name = "actMoneyNeed", .caption = "查询", .run = &F::actMoneyNeedExecute},
+        {.name = "actOperate", .caption = "收款", .run = &F::actOperateExecute},
+        {.name = "actBatchmoney", .caption = "批量收款", .run = &F::actBatchmoneyExecute},
+        {.name = "actdelete", .caption = "删除", .run = &F::actdeleteExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TMoneyNeedFrm::Describe() {
+    return {QStringLiteral("MoneyNeedFrm"),
+            QStringLiteral("应收/应付款"),
+            querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("gridMoney", NeedColumns(Kind(Receivable))),
+             querykit::DescribeGrid("saledetail", DetailColumns())}};
+}
+
+TMoneyNeedFrm::TMoneyNeedFrm(QWidget* parent)
+    : TQueryForm(QStringLiteral("MoneyNeedFrm"), QStringLiteral("应收/应付款"), parent) {
     qrymoneyNeed = GetAnQuery(QStringLiteral("qrymoneyNeed"));
     qrydetailsellformoney = GetAnQuery(QStringLiteral("qrydetailsellformoney"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildFilterBar();
-    BuildActions();
+    AddActions(Actions());
+    actMoneyNeed = Action(QStringLiteral("actMoneyNeed"));
+    actOperate = Action(QStringLiteral("actOperate"));
+    actBatchmoney = Action(QStringLiteral("actBatchmoney"));
+    actdelete = Action(QStringLiteral("actdelete"));
+    layout->addWidget(AddToolBar({"actMoneyNeed", "|", "actOperate", "actBatchmoney", "|", "actdelete"}));
     BuildGrids();
-    datetime1->setDate(QDate::currentDate().addDays(-7));
-    datetime2->setDate(QDate::currentDate());
-    Keybox->setCurrentIndex(1);
-    gridMoney->RestoreLayout(QStringLiteral("qrymoneyNeed"));
-    saledetail->RestoreLayout(QStringLiteral("qrydetailsellformoney"));
 }
 
 TMoneyNeedFrm::~TMoneyNeedFrm() {
-    gridMoney->SaveLayout(QStringLiteral("qrymoneyNeed"));
-    saledetail->SaveLayout(QStringLiteral("qrydetailsellformoney"));
     gridMoney->SetDataSet(nullptr);
     saledetail->SetDataSet(nullptr);
     qrymoneyNeed->Close();
@@ -136,74 +156,46 @@ TMoneyNeedFrm::~TMoneyNeedFrm() {
 }
 
 void TMoneyNeedFrm::BuildFilterBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlfilter"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    Keybox = NewChoice(bar, "Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")});
-    KeyEdit = new QLineEdit(bar);
-    KeyEdit->setObjectName(QStringLiteral("KeyEdit"));
-    cbbuser = new QComboBox(bar);
-    cbbuser->setObjectName(QStringLiteral("cbbuser"));
-    datetime1 = NewDateEdit(bar, "datetime1", QDate::currentDate());
-    datetime2 = NewDateEdit(bar, "datetime2", QDate::currentDate());
-    row->addWidget(Keybox);
-    row->addWidget(KeyEdit, 1);
-    row->addWidget(new QLabel(QStringLiteral("建立者"), bar));
-    row->addWidget(cbbuser);
-    row->addWidget(new QLabel(QStringLiteral("建立时间"), bar));
-    row->addWidget(datetime1);
-    row->addWidget(new QLabel(QStringLiteral("至"), bar));
-    row->addWidget(datetime2);
-    for (QWidget* input : std::initializer_list<QWidget*>{KeyEdit, Keybox, cbbuser, datetime1, datetime2})
-        RunOnEnter(input, [this] { actMoneyNeedExecute(); });
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-void TMoneyNeedFrm::BuildActions() {
-    auto* bar = new QToolBar(this);
-    auto make = [&](const char* name, const QString& caption, void (TMoneyNeedFrm::*slot)()) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        bar->addAction(action);
-        return action;
-    };
-    actMoneyNeed = make("actMoneyNeed", QStringLiteral("查询"), &TMoneyNeedFrm::actMoneyNeedExecute);
-    actOperate = make("actOperate", QStringLiteral("收款"), &TMoneyNeedFrm::actOperateExecute);
-    actBatchmoney = make("actBatchmoney", QStringLiteral("批量收款"), &TMoneyNeedFrm::actBatchmoneyExecute);
-    actdelete = make("actdelete", QStringLiteral("删除"), &TMoneyNeedFrm::actdeleteExecute);
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")}, 1),
+        input::Edit("KeyEdit"),
+        input::Choice("cbbuser", {}, 0, U("建立者")),
+        input::Date("datetime1", U("建立时间")),
+        input::Date("datetime2", U("至")),
+    });
+    Keybox = inputs.Get<QComboBox>("Keybox");
+    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
+    cbbuser = inputs.Get<QComboBox>("cbbuser");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    datetime1->setDate(QDate::currentDate().addDays(-7));
+    inputs.OnEnter([this] { actMoneyNeedExecute(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
 void TMoneyNeedFrm::BuildGrids() {
-    gridMoney = new TListGrid(QStringLiteral("gridMoney"), this);
-    gridMoney->SetColumns(NeedColumns(Kind(MoneyType)));
-    gridMoney->SetDataSet(qrymoneyNeed);
-    saledetail = new TListGrid(QStringLiteral("saledetail"));
-    saledetail->SetColumns(DetailColumns());
-    saledetail->SetDataSet(qrydetailsellformoney);
+    gridMoney = AddGrid("gridMoney", NeedColumns(Kind(MoneyType)), qrymoneyNeed, QStringLiteral("qrymoneyNeed"));
+    saledetail = AddGrid("saledetail", DetailColumns(), qrydetailsellformoney, QStringLiteral("qrydetailsellformoney"),
+                         gridMoney);
     gridMoney->SetDetailPanel(saledetail);
-    connect(gridMoney, &TListGrid::detailOpened, this, &TMoneyNeedFrm::LoadDetail);
-    connect(gridMoney->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (gridMoney->IsDetailOpen()) LoadDetail();
-    });
+    connect(gridMoney, &TListGrid::detailRowChanged, this, &TMoneyNeedFrm::LoadDetail);
     connect(gridMoney, &TListGrid::rowDoubleClicked, this, [this] {
         if (MoneyType == Receivable) gridMoney->IsDetailOpen() ? gridMoney->CloseDetail() : gridMoney->OpenDetail();
     });
     static_cast<QVBoxLayout*>(layout())->addWidget(gridMoney, 1);
 }
 
-void TMoneyNeedFrm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window works with its own captions when the lists cannot be read.
-    }
+void TMoneyNeedFrm::BeforeFormShow() {
     FillUserChoice(*this, cbbuser);
     AdaptToMoneyType();
+}
+
+void TMoneyNeedFrm::showEvent(QShowEvent* event) {
+    TQueryForm::showEvent(event);
     if (!KeyEdit->text().isEmpty()) actMoneyNeedExecute();
 }
 
@@ -322,9 +314,9 @@ void TMoneyNeedFrm::actBatchmoneyExecute() {
                                 .arg(TotalOf(marked).Text(), plan.excess.Text()),
                             QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return actMoneyNeedExecute();
-    const QString reason = SendBatch(
-        *this, BatchSettlementStatements(MoneyType, plan, dialog.mmoDescription->toPlainText(), CurrentUserName));
-    if (reason.isEmpty())
+    QString reason;
+    if (SendBatch(BatchSettlementStatements(MoneyType, plan, dialog.mmoDescription->toPlainText(), CurrentUserName),
+                  &reason))
         shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
         shell::ShowMessage(this, QStringLiteral("保存失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
@@ -339,17 +331,17 @@ void TMoneyNeedFrm::actdeleteExecute() {
     const int row = gridMoney->CurrentRow();
     auto cell = [&](const char* field) { return CellText(*qrymoneyNeed, row, field); };
     auto amount = [&](const char* field) { return Amount::Parse(cell(field)).value_or(Amount()).Text(); };
-    const QString reason = SendBatch(*this, DeleteNeedStatements(cell("NeedID").toInt()));
-    if (!reason.isEmpty()) {
+    const QString gone =
+        QStringLiteral("单据号:%1 往来单位:%2 %3 总金额:%4 已结:%5")
+            .arg(cell("Ordercode"), cell("CompanyCode"), cell("CompanyName"), amount("NeedPay"), amount("Payed"));
+    QString reason;
+    if (!SendBatch(DeleteNeedStatements(cell("NeedID").toInt())
+                       << LogStatement(U(Kind(MoneyType).deleted), gone, QString(), 3),
+                   &reason))
         shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
-    } else {
-        LogAfter(*this, U(Kind(MoneyType).deleted),
-                 QStringLiteral("单据号:%1 往来单位:%2 %3 总金额:%4 已结:%5")
-                     .arg(cell("Ordercode"), cell("CompanyCode"), cell("CompanyName"), cell("NeedPay"), cell("Payed")),
-                 QString(), 3);
-    }
     actMoneyNeedExecute();
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TMoneyNeedFrm"),
                                               [](QWidget* owner) { return new TMoneyNeedFrm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TMoneyNeedFrm"), &TMoneyNeedFrm::Describe);

@@ -2,7 +2,7 @@
 // TMoneyNeedFrm: the open receivables (MoneyType 1) or payables (0). The
 // user settles the focused row through the receipt or payment dialog,
 // spreads one amount over the marked rows, or deletes a row.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/office/money/settlement_sql.h"
 
 #include <functional>
@@ -14,7 +14,7 @@ class QLineEdit;
 class TClientDataSet;
 class TListGrid;
 
-class TMoneyNeedFrm : public Tbaseform {
+class TMoneyNeedFrm : public TQueryForm {
     Q_OBJECT
     Q_PROPERTY(int MoneyType MEMBER MoneyType)
 public:
@@ -28,6 +28,8 @@ public:
     void actBatchmoneyExecute();
     void actdeleteExecute();
 
+    // The window as the rights see it: actions and grid columns.
+    static shell::WindowDescription Describe();
     money::NeedSearch Search() const;
     TClientDataSet* List() const { return qrymoneyNeed; }
 
@@ -44,11 +46,12 @@ public:
     QAction* actdelete;
 
 protected:
+    void BeforeFormShow() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    static const querykit::ActionTable<TMoneyNeedFrm>& Actions();
     void BuildFilterBar();
-    void BuildActions();
     void BuildGrids();
     void AdaptToMoneyType();
     void LoadDetail();

@@ -1,6 +1,7 @@
 #include "CorvaClient/office/money/money_qry_frm.h"
 
-#include "CorvaClient/foundation/baseform/baseform_show.h"
+#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,88 +62,78 @@ QList<TListGridColumn> LedgerColumns() {
 
 }  // namespace
 
-TMoneyQryfrm::TMoneyQryfrm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("MoneyQryfrm"));
-    setWindowTitle(QStringLiteral("收支查询统计"));
-    FormCreate();
+const querykit::ActionTable<TMoneyQryfrm>& TMoneyQryfrm::Actions() {
+    using F = TMoneyQryfrm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actMoneyQry", .caption = "查询", .tag = 0, .run = &F::actMoneyQryExecute},
+        {.name = "actMoneyAudit", .caption = "审核通过", .tag = 1, .run = &F::actMoneyAuditExecute},
+        {.name = "actBatchAudit", .caption = "批量审核", .tag = 1, .run = &F::actBatchAuditExecute},
+        {.name = "actMoneydelete", .caption = "删除收支", .tag = 1, .run = &F::actMoneydeleteExecute},
+        {.name = "actMoneyModify", .caption = "修改收支", .tag = 1, .run = &F::actMoneyModifyExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TMoneyQryfrm::Describe() {
+    return {QStringLiteral("MoneyQryfrm"),
+            QStringLiteral("收支查询统计"),
+            querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("gridMoney", LedgerColumns())}};
+}
+
+TMoneyQryfrm::TMoneyQryfrm(QWidget* parent)
+    : TQueryForm(QStringLiteral("MoneyQryfrm"), QStringLiteral("收支查询统计"), parent) {
     qrymoeny = GetAnQuery(QStringLiteral("qrymoeny"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildFilterBar();
-    BuildActions();
-    gridMoney = new TListGrid(QStringLiteral("gridMoney"), this);
-    gridMoney->SetColumns(LedgerColumns());
-    gridMoney->SetDataSet(qrymoeny);
+    AddActions(Actions());
+    actMoneyQry = Action(QStringLiteral("actMoneyQry"));
+    actMoneyAudit = Action(QStringLiteral("actMoneyAudit"));
+    actBatchAudit = Action(QStringLiteral("actBatchAudit"));
+    actMoneydelete = Action(QStringLiteral("actMoneydelete"));
+    actMoneyModify = Action(QStringLiteral("actMoneyModify"));
+    layout->addWidget(
+        AddToolBar({"actMoneyQry", "|", "actMoneyAudit", "actBatchAudit", "|", "actMoneyModify", "actMoneydelete"}));
+    gridMoney = AddGrid("gridMoney", LedgerColumns(), qrymoeny, QStringLiteral("qrymoney"));
     connect(gridMoney, &TListGrid::rowDoubleClicked, this, [this] {
         if (actMoneyModify->isEnabled()) actMoneyModifyExecute();
     });
     layout->addWidget(gridMoney, 1);
-    datetime1->setDate(QDate::currentDate().addDays(-7));
-    datetime2->setDate(QDate::currentDate());
-    Keybox->setCurrentIndex(1);
-    gridMoney->RestoreLayout(QStringLiteral("qrymoney"));
 }
 
 TMoneyQryfrm::~TMoneyQryfrm() {
-    gridMoney->SaveLayout(QStringLiteral("qrymoney"));
     gridMoney->SetDataSet(nullptr);
     qrymoeny->Close();
 }
 
 void TMoneyQryfrm::BuildFilterBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlfilter"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    cbbuser = NewChoice(bar, "cbbuser", {});
-    Keybox = NewChoice(bar, "Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("收支类目"), U("描述摘要")});
-    KeyEdit = new QLineEdit(bar);
-    KeyEdit->setObjectName(QStringLiteral("KeyEdit"));
-    datetime1 = NewDateEdit(bar, "datetime1", QDate::currentDate());
-    datetime2 = NewDateEdit(bar, "datetime2", QDate::currentDate());
-    cbbtype = NewChoice(bar, "cbbtype", {U("全部收支"), U("收入"), U("支出")});
-    cbbaudited = NewChoice(bar, "cbbaudited", {U("全部"), U("已审"), U("未审")});
-    row->addWidget(new QLabel(QStringLiteral("录入者"), bar));
-    row->addWidget(cbbuser);
-    row->addWidget(Keybox);
-    row->addWidget(KeyEdit, 1);
-    row->addWidget(new QLabel(QStringLiteral("录入时间"), bar));
-    row->addWidget(datetime1);
-    row->addWidget(new QLabel(QStringLiteral("至"), bar));
-    row->addWidget(datetime2);
-    row->addWidget(cbbtype);
-    row->addWidget(cbbaudited);
-    for (QWidget* input : std::initializer_list<QWidget*>{KeyEdit, Keybox, cbbuser, datetime1, datetime2})
-        RunOnEnter(input, [this] { actMoneyQryExecute(); });
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Choice("cbbuser", {}, 0, U("录入者")),
+        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("收支类目"), U("描述摘要")}, 1),
+        input::Edit("KeyEdit"),
+        input::Date("datetime1", U("录入时间")),
+        input::Date("datetime2", U("至")),
+        input::Choice("cbbtype", {U("全部收支"), U("收入"), U("支出")}),
+        input::Choice("cbbaudited", {U("全部"), U("已审"), U("未审")}),
+    });
+    cbbuser = inputs.Get<QComboBox>("cbbuser");
+    Keybox = inputs.Get<QComboBox>("Keybox");
+    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    cbbtype = inputs.Get<QComboBox>("cbbtype");
+    cbbaudited = inputs.Get<QComboBox>("cbbaudited");
+    datetime1->setDate(QDate::currentDate().addDays(-7));
+    inputs.OnEnter([this] { actMoneyQryExecute(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
-void TMoneyQryfrm::BuildActions() {
-    auto* bar = new QToolBar(this);
-    auto make = [&](const char* name, const char* caption, int tag, void (TMoneyQryfrm::*slot)()) {
-        auto* action = new QAction(U(caption), this);
-        action->setObjectName(QLatin1String(name));
-        action->setProperty(kRightTagProperty, tag);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        bar->addAction(action);
-        return action;
-    };
-    actMoneyQry = make("actMoneyQry", "查询", 0, &TMoneyQryfrm::actMoneyQryExecute);
-    actMoneyAudit = make("actMoneyAudit", "审核通过", 1, &TMoneyQryfrm::actMoneyAuditExecute);
-    actBatchAudit = make("actBatchAudit", "批量审核", 1, &TMoneyQryfrm::actBatchAuditExecute);
-    actMoneydelete = make("actMoneydelete", "删除收支", 1, &TMoneyQryfrm::actMoneydeleteExecute);
-    actMoneyModify = make("actMoneyModify", "修改收支", 1, &TMoneyQryfrm::actMoneyModifyExecute);
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-void TMoneyQryfrm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window works with its own captions when the lists cannot be read.
-    }
+void TMoneyQryfrm::BeforeFormShow() {
     FillUserChoice(*this, cbbuser);
 }
 
@@ -217,12 +209,14 @@ void TMoneyQryfrm::actMoneyAuditExecute() {
     const std::optional<QString> bank = ChooseBank();
     if (!bank) return;
     const int id = DetailId(row);
-    const QString reason = SendBatch(*this, AuditStatements(id, CurrentUserName, *bank));
-    if (!reason.isEmpty()) return Fail(QStringLiteral("审核失败"), reason);
-    LogAfter(*this, QStringLiteral("审核收支记录"), QString(),
-             Cell(row, "CompanyCode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") + Cell(row, "Pitem") +
-                 Cell(row, "Description"),
-             0);
+    QString reason;
+    if (!SendBatch(AuditStatements(id, CurrentUserName, *bank)
+                       << LogStatement(QStringLiteral("审核收支记录"), QString(),
+                                       Cell(row, "CompanyCode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") +
+                                           Cell(row, "Pitem") + Cell(row, "Description"),
+                                       0),
+                   &reason))
+        return Fail(QStringLiteral("审核失败"), reason);
     actMoneyQryExecute();
     FocusDetail(id);
 }
@@ -237,14 +231,13 @@ void TMoneyQryfrm::actBatchAuditExecute() {
     QStringList batch;
     for (int row : gridMoney->SelectedRows())
         if (!Audited(row)) batch << AuditStatements(DetailId(row), CurrentUserName, *bank);
-    const QString reason = batch.isEmpty() ? QString() : SendBatch(*this, batch);
-    if (!reason.isEmpty()) {
+    batch << LogStatement(QStringLiteral("批量审核收支记录"), QString(), QString(), 0);
+    QString reason;
+    if (SendBatch(batch, &reason))
+        shell::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    else
         shell::ShowMessage(this, QStringLiteral("批量审核失败：") + reason, QStringLiteral("错误"),
                            shell::MsgIcon::Error);
-    } else {
-        shell::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
-        LogAfter(*this, QStringLiteral("批量审核收支记录"), QString(), QString(), 0);
-    }
     actMoneyQryExecute();
 }
 
@@ -263,14 +256,15 @@ void TMoneyQryfrm::actMoneydeleteExecute() {
         return;
     // All marked rows go together, each with what it had moved.
     QStringList batch;
-    for (int row : rows) batch << DeleteLedgerStatements(DetailId(row), administrator);
-    const QString reason = SendBatch(*this, batch);
-    if (!reason.isEmpty()) return Fail(QStringLiteral("删除失败"), reason);
     for (int row : rows)
-        LogAfter(*this, QStringLiteral("删除收支记录"), QString(),
-                 Cell(row, "Companycode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") + Cell(row, "Pitem") +
-                     Amount::Parse(Cell(row, "TotalCount")).value_or(Amount()).Text() + Cell(row, "Description"),
-                 0);
+        batch << DeleteLedgerStatements(DetailId(row), administrator)
+              << LogStatement(
+                     QStringLiteral("删除收支记录"), QString(),
+                     Cell(row, "Companycode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") + Cell(row, "Pitem") +
+                         Amount::Parse(Cell(row, "TotalCount")).value_or(Amount()).Text() + Cell(row, "Description"),
+                     0);
+    QString reason;
+    if (!SendBatch(batch, &reason)) return Fail(QStringLiteral("删除失败"), reason);
     actMoneyQryExecute();
 }
 
@@ -326,3 +320,4 @@ void TMoneyQryfrm::actMoneyModifyExecute() {
 
 static shell::ModuleRegistration registration(QStringLiteral("TMoneyQryfrm"),
                                               [](QWidget* owner) { return new TMoneyQryfrm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TMoneyQryfrm"), &TMoneyQryfrm::Describe);

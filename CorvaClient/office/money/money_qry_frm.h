@@ -3,7 +3,7 @@
 // filter, audits one or the marked rows into a cash or bank account,
 // deletes the marked rows and opens the entry dialog that changes a row;
 // every change takes back or adjusts what the row had moved.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/office/money/ledger_sql.h"
 
 class QAction;
@@ -13,7 +13,7 @@ class QLineEdit;
 class TClientDataSet;
 class TListGrid;
 
-class TMoneyQryfrm : public Tbaseform {
+class TMoneyQryfrm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TMoneyQryfrm(QWidget* parent = nullptr);
@@ -25,6 +25,8 @@ public:
     void actMoneydeleteExecute();
     void actMoneyModifyExecute();
 
+    // The window as the rights see it: actions and grid columns.
+    static shell::WindowDescription Describe();
     money::LedgerSearch Search() const;
     TClientDataSet* List() const { return qrymoeny; }
 
@@ -43,11 +45,11 @@ public:
     QAction* actMoneyModify;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
 
 private:
+    static const querykit::ActionTable<TMoneyQryfrm>& Actions();
     void BuildFilterBar();
-    void BuildActions();
     bool HasRows() const;
     bool Audited(int row) const;
     int DetailId(int row) const;

@@ -1,5 +1,6 @@
 #include "CorvaClient/office/money/other_money_form.h"
 
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -137,16 +138,17 @@ bool TOtherMoneyForm::btnsaveClick() {
     entry.detailId = ModiType == 1 ? DetailID : 0;
     entry.oldAmount = TotalCount;
     entry.administrator = CurrentUserType == 1;
-    const QString reason = SendBatch(*this, EntryStatements(entry));
+    const QString log =
+        LogStatement(Word(cagOrIcm_, ModiType == 1 ? "修改其它收入" : "新增其它收入"), QString(),
+                     QStringLiteral("往来单位:") + edtName->text() + Word(cagOrIcm_, " 收入类目:") +
+                         cbbitem->currentText() + Word(cagOrIcm_, " 收入金额:") + edtTotalCount->text() +
+                         QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
+                     ModiType == 1 ? 2 : 1);
+    const QString reason = SendBatch(*this, EntryStatements(entry) << log);
     if (!reason.isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("保存失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
         return false;
     }
-    LogAfter(*this, Word(cagOrIcm_, ModiType == 1 ? "修改其它收入" : "新增其它收入"), QString(),
-             QStringLiteral("往来单位:") + edtName->text() + Word(cagOrIcm_, " 收入类目:") + cbbitem->currentText() +
-                 Word(cagOrIcm_, " 收入金额:") + edtTotalCount->text() + QStringLiteral(" 描述:") +
-                 mmoDescription->toPlainText(),
-             ModiType == 1 ? 2 : 1);
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     return true;

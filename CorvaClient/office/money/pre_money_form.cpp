@@ -1,5 +1,6 @@
 #include "CorvaClient/office/money/pre_money_form.h"
 
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -200,13 +201,14 @@ bool TPreMoneyForm::btnsaveClick() {
     entry.oldAmount = TotalCount;
     entry.administrator = CurrentUserType == 1;
     entry.moneyType = moneyType_;
-    const QString reason = SendBatch(*this, EntryStatements(entry));
+    const QString log =
+        LogStatement((ModiType == 1 ? QStringLiteral("修改") : QStringLiteral("新增")) + mycaption, QString(),
+                     QStringLiteral("往来单位:") + edtName->text() + QStringLiteral(" 单据号:") + edtordernum->text() +
+                         QLatin1Char(' ') + U(t.amountWord) + QLatin1Char(':') + edtTotalCount->text() +
+                         QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
+                     ModiType == 1 ? 2 : 1);
+    const QString reason = SendBatch(*this, EntryStatements(entry) << log);
     if (!reason.isEmpty()) return Refuse(QStringLiteral("保存失败：") + reason, QStringLiteral("错误"));
-    LogAfter(*this, (ModiType == 1 ? QStringLiteral("修改") : QStringLiteral("新增")) + mycaption, QString(),
-             QStringLiteral("往来单位:") + edtName->text() + QStringLiteral(" 单据号:") + edtordernum->text() +
-                 QLatin1Char(' ') + U(t.amountWord) + QLatin1Char(':') + edtTotalCount->text() +
-                 QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
-             ModiType == 1 ? 2 : 1);
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     return true;

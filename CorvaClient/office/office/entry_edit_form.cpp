@@ -1,6 +1,7 @@
 #include "CorvaClient/office/office/entry_edit_form.h"
 
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -36,8 +37,8 @@ TEntryEditForm::TEntryEditForm(Book book, QWidget* parent) : Tbaseform(parent), 
     date1->setVisible(!plans);
     form->addRow(plans ? QStringLiteral("计划内容：") : QStringLiteral("内容："), redtContent);
     form->addRow(chkprivate);
-    SaveBtn = NewButton(this, "SaveBtn", QStringLiteral("保存"));
-    CloseBtn = NewButton(this, "CloseBtn", QStringLiteral("关闭"));
+    SaveBtn = NewNamed<QPushButton>("SaveBtn", QStringLiteral("保存"), this);
+    CloseBtn = NewNamed<QPushButton>("CloseBtn", QStringLiteral("关闭"), this);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(SaveBtn);

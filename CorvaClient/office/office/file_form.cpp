@@ -1,6 +1,8 @@
 #include "CorvaClient/office/office/file_form.h"
 
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/main_services.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,19 +38,7 @@ namespace {
 
 const char* const kPictures = ".gif.jpg.jpeg.bmp.tif.png";
 
-}  // namespace
-
-TFileform::TFileform(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Fileform"));
-    setWindowTitle(QStringLiteral("文件资料"));
-    FormCreate();
-    qryFile = GetAnQuery(QStringLiteral("qryfile"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    BuildFilterBar();
-    BuildActions();
-    auto* body = new QHBoxLayout;
-    gridMoney = new TListGrid(QStringLiteral("gridMoney"), this);
+QList<TListGridColumn> FileColumns() {
     QList<TListGridColumn> columns = {
         {QStringLiteral("FileName"), QStringLiteral("文件名")},
         {QStringLiteral("AddUserName"), QStringLiteral("上传者")},
@@ -55,18 +46,51 @@ TFileform::TFileform(QWidget* parent) : Tbaseform(parent) {
         {QStringLiteral("Remark"), QStringLiteral("说明描述")}};
     columns[0].footer = FooterKind::Count;
     columns[0].footerPrefix = QStringLiteral("资料数：");
-    gridMoney->SetColumns(columns);
-    gridMoney->SetDataSet(qryFile);
+    return columns;
+}
+
+}  // namespace
+
+const querykit::ActionTable<TFileform>& TFileform::Actions() {
+    using F = TFileform;
+    // The file actions follow the main window's right-only actions.
+    static const querykit::ActionTable<F> table = {
+        {.name = "actfileQry", .caption = "查询", .run = &F::actfileQryExecute},
+        {.name = "actaddfile", .caption = "上传资料", .run = &F::actaddfileExecute, .hint = "文件资料"},
+        {.name = "actfiledown", .caption = "资料下载", .run = &F::actfiledownExecute, .hint = "文件资料"},
+        {.name = "actfiledelete", .caption = "删除", .run = &F::actfiledeleteExecute, .hint = "文件资料"},
+    };
+    return table;
+}
+
+shell::WindowDescription TFileform::Describe() {
+    return {QStringLiteral("Fileform"),
+            QStringLiteral("文件资料"),
+            querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("gridMoney", FileColumns())}};
+}
+
+TFileform::TFileform(QWidget* parent) : TQueryForm(QStringLiteral("Fileform"), QStringLiteral("文件资料"), parent) {
+    qryFile = GetAnQuery(QStringLiteral("qryfile"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    BuildFilterBar();
+    AddActions(Actions());
+    actfileQry = Action(QStringLiteral("actfileQry"));
+    actaddfile = Action(QStringLiteral("actaddfile"));
+    actfiledown = Action(QStringLiteral("actfiledown"));
+    actfiledelete = Action(QStringLiteral("actfiledelete"));
+    layout->addWidget(AddToolBar({"actfileQry", "|", "actaddfile", "actfiledown", "actfiledelete"}));
+    auto* body = new QHBoxLayout;
+    gridMoney = AddGrid("gridMoney", FileColumns(), qryFile, QStringLiteral("qryFile"));
     gridMoney->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gridMoney->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.setToolTip(QStringLiteral("文件资料"));
         menu.addActions({actaddfile, actfiledown, actfiledelete});
         menu.exec(gridMoney->View()->viewport()->mapToGlobal(at));
     });
     connect(gridMoney->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFileform::Preview);
-    preview = new QLabel(this);
-    preview->setObjectName(QStringLiteral("preview"));
+    preview = NewNamed<QLabel>("preview", this);
     preview->setFixedSize(240, 240);
     preview->setScaledContents(true);
     preview->setFrameShape(QFrame::Box);
@@ -76,65 +100,35 @@ TFileform::TFileform(QWidget* parent) : Tbaseform(parent) {
     layout->addLayout(body, 1);
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     askSaveFile = [this](const QString& proposed) { return QFileDialog::getSaveFileName(this, QString(), proposed); };
-    gridMoney->RestoreLayout(QStringLiteral("qryFile"));
 }
 
 TFileform::~TFileform() {
-    gridMoney->SaveLayout(QStringLiteral("qryFile"));
     gridMoney->SetDataSet(nullptr);
     qryFile->Close();
 }
 
 void TFileform::BuildFilterBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlfilter"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    cbbuser = new QComboBox(bar);
-    cbbuser->setObjectName(QStringLiteral("cbbuser"));
-    KeyEdit = new QLineEdit(bar);
-    KeyEdit->setObjectName(QStringLiteral("KeyEdit"));
-    datetime1 = NewDateEdit(bar, "datetime1", QDate::currentDate());
-    datetime2 = NewDateEdit(bar, "datetime2", QDate::currentDate());
-    cbbtype =
-        NewChoice(bar, "cbbtype", {QStringLiteral("全部资料"), QStringLiteral("IC图片"), QStringLiteral("文档资料")});
-    row->addWidget(new QLabel(QStringLiteral("上传者"), bar));
-    row->addWidget(cbbuser);
-    row->addWidget(new QLabel(QStringLiteral("文件名"), bar));
-    row->addWidget(KeyEdit, 1);
-    row->addWidget(new QLabel(QStringLiteral("上传时间"), bar));
-    row->addWidget(datetime1);
-    row->addWidget(new QLabel(QStringLiteral("至"), bar));
-    row->addWidget(datetime2);
-    row->addWidget(cbbtype);
-    RunOnEnter(KeyEdit, [this] { actfileQryExecute(); });
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Choice("cbbuser", {}, 0, QStringLiteral("上传者")),
+        input::Edit("KeyEdit", QStringLiteral("文件名")),
+        input::Date("datetime1", QStringLiteral("上传时间")),
+        input::Date("datetime2", QStringLiteral("至")),
+        input::Choice("cbbtype", {QStringLiteral("全部资料"), QStringLiteral("IC图片"), QStringLiteral("文档资料")}),
+    });
+    cbbuser = inputs.Get<QComboBox>("cbbuser");
+    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    cbbtype = inputs.Get<QComboBox>("cbbtype");
+    inputs.OnEnter([this] { actfileQryExecute(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
-void TFileform::BuildActions() {
-    auto* bar = new QToolBar(this);
-    auto make = [&](const char* name, const QString& caption, void (TFileform::*slot)()) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        bar->addAction(action);
-        return action;
-    };
-    actfileQry = make("actfileQry", QStringLiteral("查询"), &TFileform::actfileQryExecute);
-    actaddfile = make("actaddfile", QStringLiteral("上传资料"), &TFileform::actaddfileExecute);
-    actfiledown = make("actfiledown", QStringLiteral("资料下载"), &TFileform::actfiledownExecute);
-    actfiledelete = make("actfiledelete", QStringLiteral("删除"), &TFileform::actfiledeleteExecute);
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-void TFileform::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window works with its own captions when the lists cannot be read.
-    }
+void TFileform::BeforeFormShow() {
     FillUserChoice(*this, cbbuser);
     EnableActions();
 }
@@ -215,8 +209,9 @@ void TFileform::actaddfileExecute() {
     } catch (const std::exception& e) {
         return Fail(QStringLiteral("上传失败：") + QString::fromStdString(e.what()));
     }
-    const QString reason = SendBatch(*this, {FileInsertSql(shared, QDateTime::currentDateTime())});
-    if (!reason.isEmpty()) return Fail(QStringLiteral("上传失败：") + reason);
+    QString reason;
+    if (!SendBatch({FileInsertSql(shared, QDateTime::currentDateTime())}, &reason))
+        return Fail(QStringLiteral("上传失败：") + reason);
     shell::ShowMessage(this, QStringLiteral("上传成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 
@@ -254,9 +249,11 @@ void TFileform::actfiledeleteExecute() {
         return;
     const int row = gridMoney->CurrentRow();
     const QString name = CellText(*qryFile, row, "FileName");
-    const QString reason = SendBatch(*this, FileDeleteStatements(CellText(*qryFile, row, "Fileid").toInt()));
-    if (!reason.isEmpty()) return Fail(QStringLiteral("删除失败：") + reason);
-    LogAfter(*this, QStringLiteral("删除文件资料"), QStringLiteral("文件名：") + name, QString(), 3);
+    QString reason;
+    if (!SendBatch(FileDeleteStatements(CellText(*qryFile, row, "Fileid").toInt())
+                       << LogStatement(QStringLiteral("删除文件资料"), QStringLiteral("文件名：") + name, QString(), 3),
+                   &reason))
+        return Fail(QStringLiteral("删除失败：") + reason);
     actfileQryExecute();
 }
 
@@ -281,3 +278,4 @@ bool TFileform::eventFilter(QObject* watched, QEvent* event) {
 
 static shell::ModuleRegistration registration(QStringLiteral("TFileform"),
                                               [](QWidget* owner) { return new TFileform(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TFileform"), &TFileform::Describe);

@@ -3,7 +3,7 @@
 // shows pictures, uploads a file (its row is written only once the data
 // service has stored the bytes), saves a file where the user chooses and
 // deletes rows. Only names the store itself hands out are fetched.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/office/office/office_sql.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ class QLineEdit;
 class TClientDataSet;
 class TListGrid;
 
-class TFileform : public Tbaseform {
+class TFileform : public TQueryForm {
     Q_OBJECT
 public:
     explicit TFileform(QWidget* parent = nullptr);
@@ -26,6 +26,8 @@ public:
     void actaddfileExecute();
     void actfiledownExecute();
     void actfiledeleteExecute();
+    // The window as the rights see it: actions and grid columns.
+    static shell::WindowDescription Describe();
     office::FileSearch Search() const;
     TClientDataSet* List() const { return qryFile; }
 
@@ -48,12 +50,12 @@ public:
     QString lastfilename;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static const querykit::ActionTable<TFileform>& Actions();
     void BuildFilterBar();
-    void BuildActions();
     bool HasRows() const;
     void EnableActions();
     void Preview();

@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/office/office_sql.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -25,7 +26,7 @@ Taddgongaoform::Taddgongaoform(QWidget* parent) : Tbaseform(parent) {
     Remark = NewMemo(this, "Remark", 5000);
     Remark->setMinimumHeight(160);
     layout->addWidget(Remark, 1);
-    btnsave = NewButton(this, "btnsave", QStringLiteral("保 存"));
+    btnsave = NewNamed<QPushButton>("btnsave", QStringLiteral("保 存"), this);
     layout->addWidget(btnsave, 0, Qt::AlignRight);
     connect(btnsave, &QPushButton::clicked, this, [this] {
         modalResult = QDialog::Accepted;
@@ -47,9 +48,9 @@ Tgonggaofrm::Tgonggaofrm(QWidget* parent) : Tbaseform(parent) {
     grid->SetDataSet(qrygaongao);
     layout->addWidget(grid, 1);
     auto* buttons = new QVBoxLayout;
-    btnadd = NewButton(this, "btnadd", QStringLiteral("添 加"));
-    btnmodify = NewButton(this, "btnmodify", QStringLiteral("修 改"));
-    btndelete = NewButton(this, "btndelete", QStringLiteral("删 除"));
+    btnadd = NewNamed<QPushButton>("btnadd", QStringLiteral("添 加"), this);
+    btnmodify = NewNamed<QPushButton>("btnmodify", QStringLiteral("修 改"), this);
+    btndelete = NewNamed<QPushButton>("btndelete", QStringLiteral("删 除"), this);
     for (QPushButton* b : {btnadd, btnmodify, btndelete}) buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
