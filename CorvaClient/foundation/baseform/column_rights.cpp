@@ -10,8 +10,11 @@ const QStringList& RightColumns() {
 }
 
 bool MaySeeColumn(const QString& field) {
-    if (CurrentUserType == 1 || !RightColumns().contains(field, Qt::CaseInsensitive)) return true;
-    return GridColumnList.contains(field, Qt::CaseInsensitive);
+    return !RightColumns().contains(field, Qt::CaseInsensitive) || HoldsDataRight(field);
+}
+
+bool HoldsDataRight(const QString& key) {
+    return CurrentUserType == 1 || GridColumnList.contains(key, Qt::CaseInsensitive);
 }
 
 }  // namespace corva

@@ -9,5 +9,9 @@ namespace corva {
 
 const QStringList& RightColumns();
 bool MaySeeColumn(const QString& field);
+// A data right of the user's departments: a granted column (a column with a
+// right tag shows only to its holders) or a key such as
+// "LookAllSaleRecords". Administrators hold every one.
+bool HoldsDataRight(const QString& key);
 
 }  // namespace corva

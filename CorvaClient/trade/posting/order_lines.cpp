@@ -18,7 +18,9 @@ qint64 LineId(const TClientDataSet& ds) {
     return 0;
 }
 
-StockLine LineOf(const TClientDataSet& ds) {
+}  // namespace
+
+StockLine StockLineOf(const TClientDataSet& ds) {
     StockLine l;
     l.detailId = LineId(ds);
     l.model = TextOf(ds, "PModel");
@@ -42,12 +44,10 @@ StockLine LineOf(const TClientDataSet& ds) {
     return l;
 }
 
-}  // namespace
-
 QList<StockLine> StockLinesOf(TClientDataSet& lines) {
     QList<StockLine> result;
     if (!lines.Active()) return result;
-    for (lines.First(); !lines.Eof(); lines.Next()) result << LineOf(lines);
+    for (lines.First(); !lines.Eof(); lines.Next()) result << StockLineOf(lines);
     return result;
 }
 

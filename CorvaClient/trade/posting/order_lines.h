@@ -17,6 +17,8 @@ namespace posting {
 // InStockDetailID and DetailID that the dataset has; a return line's price
 // is its PSellPrice.
 QList<StockLine> StockLinesOf(TClientDataSet& lines);
+// The current row of a line dataset.
+StockLine StockLineOf(const TClientDataSet& lines);
 SalesHead SalesHeadOf(const TClientDataSet& orders);
 InStockHead InStockHeadOf(const TClientDataSet& orders);
 ReturnHead ReturnHeadOf(const TClientDataSet& returns, int returnType);
