@@ -36,10 +36,16 @@ using tradetest::OrderLine;
 
 class SellListTest : public tradetest::TradeTest {
 protected:
+    void SetUp() override {
+        TradeTest::SetUp();
+        reports_ = shell::Reports();
+    }
     void TearDown() override {
         form_.reset();
+        shell::Reports() = reports_;
         TradeTest::TearDown();
     }
+    shell::ReportCalls reports_;
     TOrder_QrySellForm& Form() {
         if (!form_) {
             form_ = std::make_unique<TOrder_QrySellForm>();
