@@ -5,16 +5,16 @@
 namespace corva {
 
 const QStringList& RightColumns() {
-    static const QStringList columns = {"PCostPrice", "PPrice", "CompanyCode", "phone"};
+    static const QStringList columns = {"PCostPrice", "PPrice", "CompanyCode", "phone", "lirun", "lirunrate"};
     return columns;
 }
 
-bool MaySeeColumn(const QString& field) {
-    return !RightColumns().contains(field, Qt::CaseInsensitive) || HoldsDataRight(field);
+bool HasDataRight(const QString& right) {
+    return CurrentUserType == 1 || GridColumnList.contains(right, Qt::CaseInsensitive);
 }
 
-bool HoldsDataRight(const QString& key) {
-    return CurrentUserType == 1 || GridColumnList.contains(key, Qt::CaseInsensitive);
+bool MaySeeColumn(const QString& field) {
+    return !RightColumns().contains(field, Qt::CaseInsensitive) || HasDataRight(field);
 }
 
 }  // namespace corva

@@ -201,7 +201,7 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
 
 void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal) {
     if (code.trimmed().isEmpty()) return;
-    if (!corva::HoldsDataRight(QStringLiteral("CompanyCode"))) {
+    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) {
         Tell(owner,
              customType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
                              : QStringLiteral("您没有查看供应商资料的权限"),

@@ -74,7 +74,7 @@ QAction* RightAction(QWidget* window, const char* name, const QString& caption, 
 
 void ApplyDataRights(TListGrid* grid) {
     for (const TListGridColumn& c : grid->Columns())
-        if (c.tag > 0) grid->SetColumnVisible(c.field, corva::HoldsDataRight(c.field));
+        if (c.tag > 0) grid->SetColumnVisible(c.field, corva::HasDataRight(c.field));
 }
 
 QPushButton* DetailToggle(QWidget* parent, TListGrid* grid) {

@@ -39,7 +39,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QString field = GridColumnField(*view_, index.column());
-        if (rightFields_.contains(field, Qt::CaseInsensitive) && !corva::HoldsDataRight(field)) {
+        if (rightFields_.contains(field, Qt::CaseInsensitive) && !corva::HasDataRight(field)) {
             option->text.clear();
         } else if (field.compare(QLatin1String("Audited"), Qt::CaseInsensitive) == 0) {
             option->text = IsOn(option->text) ? QStringLiteral("已审") : QStringLiteral("未审");

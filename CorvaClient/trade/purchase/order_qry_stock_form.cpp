@@ -268,7 +268,7 @@ purchase::BuySearch TOrder_QrystockForm::Search() const {
     s.date2 = datetime2->date();
     s.detailed = chkDispDetail->isChecked();
     s.ownOnly = CurrentUserType != 1 && !Act("actAuditBuyorder")->isEnabled() &&
-                !corva::HoldsDataRight(QStringLiteral("LookAllBuyRecords"));
+                !corva::HasDataRight(QStringLiteral("LookAllBuyRecords"));
     s.userId = CurrentUserId;
     return s;
 }
@@ -490,8 +490,8 @@ void TOrder_QrystockForm::actBuyorderOutputExecute() {
         return;
     }
     QList<int> blank;
-    if (!corva::HoldsDataRight(QStringLiteral("CompanyCode"))) blank << purchase::BuyExportCodeColumns();
-    if (!corva::HoldsDataRight(QStringLiteral("PCostPrice"))) blank << purchase::BuyExportCostColumns();
+    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) blank << purchase::BuyExportCodeColumns();
+    if (!corva::HasDataRight(QStringLiteral("PCostPrice"))) blank << purchase::BuyExportCostColumns();
     const posting::CsvExport csv = posting::ExportRows(rows, {}, blank);
     QString error;
     if (!posting::WriteCsvFile(posting::CsvFileName(chosen), csv, false, &error)) {

@@ -324,7 +324,7 @@ void TOrder_QrySellForm::closeEvent(QCloseEvent* event) {
 
 bool TOrder_QrySellForm::MaySeeAll() const {
     return CurrentUserType == 1 || Act("actauditSellOrder")->isEnabled() ||
-           corva::HoldsDataRight(QStringLiteral("LookAllSaleRecords"));
+           corva::HasDataRight(QStringLiteral("LookAllSaleRecords"));
 }
 
 sales::SellSearch TOrder_QrySellForm::Search() const {
@@ -529,7 +529,7 @@ void TOrder_QrySellForm::actSellOuputExecute() {
                            shell::MsgIcon::Warning);
         return;
     }
-    const bool codes = corva::HoldsDataRight(QStringLiteral("CompanyCode"));
+    const bool codes = corva::HasDataRight(QStringLiteral("CompanyCode"));
     const posting::CsvExport csv =
         posting::ExportRows(rows, sales::SellExportTitles(), codes ? QList<int>{} : sales::SellExportCodeColumns());
     QString error;
