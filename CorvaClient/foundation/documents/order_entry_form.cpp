@@ -126,7 +126,7 @@ TOrderEntryForm::~TOrderEntryForm() {
     pickModel->setDataSet(nullptr);
 }
 
-TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
+TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
     headerLayout = new QGridLayout();
     mainLayout->addLayout(headerLayout);
@@ -388,7 +388,7 @@ QPushButton* TOrderEntryForm::AddCloseButton(bool askWhenNew) {
     QPushButton* button = AddButton("BtnClose", QStringLiteral("关闭"));
     connect(button, &QPushButton::clicked, this, [this, askWhenNew] {
         if (askWhenNew && LineCount() > 0 && opertype == OTAdd &&
-            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
+            !shell::ShowMessage(this, QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
             return;
         close();
     });
@@ -620,7 +620,7 @@ void TOrderEntryForm::PickListKey(int key) {
     try {
         FillPickList(pmodelgrid->Row(), TypedText().trimmed(), replace);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -688,14 +688,14 @@ bool TOrderEntryForm::CheckRequired(const QList<QPair<QLineEdit*, QString>>& req
     for (const auto& [edit, message] : required) {
         if (edit->text().trimmed().isEmpty()) {
             edit->setFocus();
-            Message(message, QStringLiteral("提示"), Icon::None);
+            shell::ShowMessage(this, message, QStringLiteral("提示"), shell::MsgIcon::None);
             return false;
         }
     }
     pmodelgrid->HideEditor();
     CalcTotal();
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), Icon::None);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), shell::MsgIcon::None);
         return false;
     }
     return true;
@@ -734,7 +734,7 @@ TModelSellOrderDetail TOrderEntryForm::SellDetailOf(int row, const QString& orde
 void TOrderEntryForm::PickCompany(QLineEdit* codeEdit, int customType) {
     QWidget* picker = CreateWindow(QStringLiteral("TChoseCustomerForm"));
     if (!picker) {
-        ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        shell::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
         return;
     }
     picker->setProperty("CustomType", customType);
@@ -805,87 +805,39 @@ QDateTime TOrderEntryForm::AtDate(const QDate& date) {
 
 // ---- saving ---------------------------------------------------------------------------------------------
 
-bool TOrderEntryForm::SaveDocument(const SaveSteps& steps) {
-    if (!CheckRequired(steps.required)) return false;
+bool TOrderEntryForm::CheckSave(const QList<QPair<QLineEdit*, QString>>& required) {
+    if (!CheckRequired(required)) return false;
     if (opertype == OTLook) {
-        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
-    try {
-        if (opertype == OTmodi) {
-            const std::optional<bool> audited = steps.storedAudited ? steps.storedAudited() : std::nullopt;
-            if (!audited) {
-                ReportFailure(steps.failed);
-                return false;
-            }
-            if (*audited) {
-                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
-                return false;
-            }
-        } else if (!MakeCode(edtordernum)) {
-            return false;
-        }
-        int skipped = 0;
-        const int kept = steps.build(skipped);
-        if (!ConfirmSave(kept, skipped)) return false;
-        const bool added = opertype == OTAdd;
-        if (!(added ? StoreNewDocument(edtordernum, steps.insert) : steps.update())) {
-            WriteDailyLog((steps.failed + QStringLiteral("：") + edtordernum->text()).toStdString());
-            Message(steps.failed, QStringLiteral("提示"), steps.failedIcon);
-            return false;
-        }
-        steps.stored(added);
-        // From here on the window holds a stored order: a second save
-        // replaces it instead of storing another.
-        if (steps.storedAudited) opertype = OTmodi;
-        Message(steps.saved, QStringLiteral("提示"), steps.savedIcon);
-        return true;
-    } catch (const std::exception& e) {
-        ReportFailure(steps.failed + QStringLiteral("：") + QString::fromStdString(e.what()));
-        return false;
-    }
+    return opertype != OTAdd || MakeCode(edtordernum);
 }
 
 bool TOrderEntryForm::ConfirmSave(int kept, int skipped) {
     if (kept == 0) {
-        Message(QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"), Icon::Error);
+        shell::ShowMessage(this, QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"), shell::MsgIcon::Error);
         return false;
     }
     const QString question = skipped > 0 ? QStringLiteral("合规则的库存条数为：") + QString::number(kept) +
                                                QStringLiteral("，确定要保存吗？")
                                          : QStringLiteral("确定要保存吗？");
-    return Message(question, QStringLiteral("请问"), Icon::Question, true);
+    return shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel);
 }
 
 bool TOrderEntryForm::MakeCode(QLineEdit* codeEdit) {
     try {
-        const auto code = MakeDocumentCode(*this, kind_);
+        const auto code = records::MakeDocumentCode(*this, kind_);
         if (!code) {
-            ReportFailure(QStringLiteral("单据号无法生成：") + codeEdit->text());
+            shell::ReportFailure(this, QStringLiteral("单据号无法生成：") + codeEdit->text());
             return false;
         }
         codeEdit->setText(*code);
         return true;
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
-}
-
-bool TOrderEntryForm::StoreNewDocument(QLineEdit* codeEdit, const std::function<bool(const QStringList&)>& store) {
-    // Each refusal because of a taken number moves on to the next number; a
-    // refusal for any other reason ends the save.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString code = codeEdit->text();
-        if (store({CodeFreeGuard(kind_, code)})) return true;
-        if (!CodeTaken(*this, kind_, code) || !MakeCode(codeEdit)) return false;
-    }
-    return false;
-}
-
-void TOrderEntryForm::ReportFailure(const QString& text) {
-    WriteDailyLog(text.toStdString());
-    Message(text, QStringLiteral("错误"), Icon::Error);
 }
 
 // ---- printing ---------------------------------------------------------------------------------------------
@@ -933,38 +885,27 @@ bool TOrderEntryForm::PrintDocument(const QString& item, const QString& template
         if (templatePath == folder + item + QStringLiteral(".xml")) {
             const TemplateState state = SyncTemplate(*this, folder, item);
             if (state != TemplateState::Ready) {
-                Message(state == TemplateState::Missing
+                shell::ShowMessage(this, state == TemplateState::Missing
                             ? QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml")
-                            : QStringLiteral("读取打印模板失败"),
-                        QStringLiteral("警告"), Icon::Warning);
+                            : QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
                 return false;
             }
         }
         QString error;
         const QString dataPath = folder + item + QStringLiteral("pro.xml");
         if (!WritePrintData(dataPath, document, &error)) {
-            ReportFailure(QStringLiteral("打印数据无法写入：") + error);
+            shell::ReportFailure(this, QStringLiteral("打印数据无法写入：") + error);
             return false;
         }
         Preview(templatePath, fields, dataPath);
         return true;
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
 }
 
 // ---- user interface ---------------------------------------------------------------------------------------
-
-bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel) {
-    const shell::MsgIcon shown = icon == Icon::Information ? shell::MsgIcon::Information
-                                 : icon == Icon::Warning   ? shell::MsgIcon::Warning
-                                 : icon == Icon::Error     ? shell::MsgIcon::Error
-                                 : icon == Icon::Question  ? shell::MsgIcon::Question
-                                                           : shell::MsgIcon::None;
-    return shell::ShowMessage(this, text, caption, shown,
-                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
-}
 
 void TOrderEntryForm::Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) {
     shell::ReportPreview(definitionPath, fields, dataPath);

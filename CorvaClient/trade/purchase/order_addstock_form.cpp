@@ -29,7 +29,7 @@ const char* const kBuyFields =
 
 }  // namespace
 
-TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(DocumentKind::BuyOrder, parent) {
+TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(records::DocumentKind::BuyOrder, parent) {
     setObjectName(QStringLiteral("TOrder_addStockForm"));
     setWindowTitle(QStringLiteral("入库单"));
     FormCreate();
@@ -65,7 +65,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(Docu
         FillUserCombos({EdtBuyer});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
@@ -84,7 +84,7 @@ void TOrder_addStockForm::LoadStored() {
         OldInstockEx = order;
         Dispdata(order);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -128,7 +128,7 @@ void TOrder_addStockForm::SupplierLookup() {
         if (isnewcustomer) return;
         ShowCompany(supplier, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -199,23 +199,14 @@ TModelInstockEx TOrder_addStockForm::BuildOrder(int& skipped) const {
 }
 
 bool TOrder_addStockForm::Save() {
-    TModelInstockEx order;
-    OrderCalls<TModelInstockEx> calls;
-    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
-    calls.insert = [this](const TModelInstockEx& o, const QStringList& guards) { return AddBuyOrder(o, guards); };
-    calls.read = [this](const QString& guid) { return GetBuyOrder(guid); };
-    calls.update = [this](const TModelInstockEx& o) { return UpdateBuyOrder(o); };
-    calls.addLog = QStringLiteral("新增入库单");
-    calls.modiLog = QStringLiteral("修改入库单");
-    SaveSteps steps = OrderSteps(order, OldInstockEx, &TModelInstockEx::InStockGUID, calls);
-    steps.required = {{EdtCode, QStringLiteral("供应商编码必须输入")},
-                      {edtName, QStringLiteral("供应商名称必须输入")},
-                      {edtordernum, QStringLiteral("入库单号必须输入")}};
-    steps.failed = QStringLiteral("保存失败");
-    steps.failedIcon = Icon::None;
-    steps.saved = QStringLiteral("保存完毕");
-    steps.savedIcon = Icon::None;
-    if (!SaveDocument(steps)) return false;
+    if (!CheckSave({{EdtCode, QStringLiteral("供应商编码必须输入")},
+                    {edtName, QStringLiteral("供应商名称必须输入")},
+                    {edtordernum, QStringLiteral("入库单号必须输入")}}))
+        return false;
+    int skipped = 0;
+    TModelInstockEx order = BuildOrder(skipped);
+    if (!ConfirmSave(int(order.Stocks.size()), skipped)) return false;
+    if (!StoreOrder(documents::kBuyOrder, order, OldInstockEx)) return false;
     AddSupplier();
     return true;
 }
@@ -227,7 +218,7 @@ void TOrder_addStockForm::AddSupplier() {
     if (addCustomer(c))
         isnewcustomer = false;
     else
-        ReportFailure(QStringLiteral("供应商资料保存失败：") + code);
+        shell::ReportFailure(this, QStringLiteral("供应商资料保存失败：") + code);
 }
 
 void TOrder_addStockForm::BtnSubmitClick() {
@@ -263,7 +254,7 @@ corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
 void TOrder_addStockForm::btnprintClick() {
     pmodelgrid->HideEditor();
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     CalcTotal();

@@ -75,7 +75,7 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     connect(edtcode, &QLineEdit::textChanged, this, &TQuoteEntryForm::CompanyLookup);
     connect(ellipsis, &QToolButton::clicked, this, [this] {
         QWidget* picker = shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
-        if (!picker) return ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        if (!picker) return shell::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
         picker->setProperty("CustomType", CompanyType());
         if (shell::RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
             edtcode->setText(picker->property("currentcode").toString());
@@ -92,16 +92,6 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
 
 TQuoteEntryForm::~TQuoteEntryForm() {
     matchModel_->setDataSet(nullptr);
-}
-
-bool TQuoteEntryForm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
-    return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
-                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
-}
-
-void TQuoteEntryForm::ReportFailure(const QString& text) {
-    WriteDailyLog(text.toStdString());
-    Say(text, QStringLiteral("错误"), int(shell::MsgIcon::Error));
 }
 
 void TQuoteEntryForm::showEvent(QShowEvent* event) {
@@ -146,7 +136,7 @@ void TQuoteEntryForm::CompanyLookup() {
         lbllinkman->setText(c.LinkMan);
         lbltel->setText(c.Phone);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -162,7 +152,7 @@ void TQuoteEntryForm::ShowMatches(const QString& text) {
         matchModel_->setDataSet(matches_.get());
         matchGrid->setVisible(matches_->RecordCount() > 0);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -199,19 +189,19 @@ bool TQuoteEntryForm::btnsaveClick() {
     // The reasons are shown, so the user knows what is missing.
     if (lbllinkman->text().trimmed().isEmpty()) {
         lbllinkman->setFocus();
-        Say(QStringLiteral("联系人必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("联系人必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
     if (lbltel->text().trimmed().isEmpty()) {
         lbltel->setFocus();
-        Say(QStringLiteral("联系电话必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("联系电话必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
     if (quotegrid->RowCount() == 0) {
-        Say(QStringLiteral("询价记录必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("询价记录必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
-    if (!Say(QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), int(shell::MsgIcon::Question), true))
+    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return false;
     savedRows = faultyRows = 0;
     try {
@@ -243,7 +233,7 @@ bool TQuoteEntryForm::btnsaveClick() {
             q.UpdateUserid = CurrentUserId;
             FillInquiry(q);
             if (!StoreRow(q)) {
-                ReportFailure(QStringLiteral("询价保存失败：") + q.PModel);
+                shell::ReportFailure(this, QStringLiteral("询价保存失败：") + q.PModel);
                 return false;
             }
             ++savedRows;
@@ -252,12 +242,11 @@ bool TQuoteEntryForm::btnsaveClick() {
         }
         AfterSave();
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
-    Say(QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) + QStringLiteral(" 正确的记录数：") +
-            QString::number(savedRows) + QStringLiteral(" 异常记录数：") + QString::number(faultyRows),
-        QStringLiteral("提示"), int(shell::MsgIcon::Information));
+    shell::ShowMessage(this, QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) + QStringLiteral(" 正确的记录数：") +
+            QString::number(savedRows) + QStringLiteral(" 异常记录数：") + QString::number(faultyRows), QStringLiteral("提示"), shell::MsgIcon::Information);
     close();
     return true;
 }

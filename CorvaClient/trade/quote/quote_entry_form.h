@@ -60,8 +60,6 @@ protected:
     // After an inquiry is stored.
     virtual void Stored(const TModelQuotePrice&) {}
     virtual void AfterSave() {}
-    bool Say(const QString& text, const QString& caption, int icon, bool okCancel = false);
-    void ReportFailure(const QString& text);
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void CompanyLookup();

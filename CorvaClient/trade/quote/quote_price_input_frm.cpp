@@ -3,6 +3,7 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QComboBox>
@@ -43,7 +44,7 @@ void TQuotePriceInputFrm::showEvent(QShowEvent* event) {
             if (id != CurrentUserId) cbbWho->addItem(QString::fromStdString(users.CellEditText(row, 1)), id);
         }
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     cbbWho->setCurrentIndex(0);
 }
@@ -68,7 +69,7 @@ void TQuotePriceInputFrm::Stored(const TModelQuotePrice& q) {
                                SqlI(receiver), SqlI(6)}
                        .join(QLatin1Char(',')) +
                    QStringLiteral(")")))
-        ReportFailure(QStringLiteral("询价通知发送失败：") + q.PModel);
+        shell::ReportFailure(this, QStringLiteral("询价通知发送失败：") + q.PModel);
 }
 
 void TQuotePriceInputFrm::AfterSave() {
@@ -81,7 +82,7 @@ void TQuotePriceInputFrm::AfterSave() {
     c.LinkMan = lbllinkman->text();
     c.Phone = lbltel->text();
     c.CustomerType = 1;
-    if (!addCustomer(c)) ReportFailure(QStringLiteral("客户资料保存失败：") + code);
+    if (!addCustomer(c)) shell::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
     isnewcustomer = false;
 }
 

@@ -407,17 +407,9 @@ void TStockQryForm::showEvent(QShowEvent* event) {
     date1->setDate(QDate::currentDate().addDays(-30));
     Date2->setDate(QDate::currentDate());
     KeyMemo->setFocus();
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window opens with its designed look when the lists cannot be read.
-    }
+    FormShow();
     EnableDocumentActions();
     ApplyColumnRights();
-}
-
-void TStockQryForm::ShowMessage(const QString& text) {
-    shell::ShowMessage(this, text, QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 
 void TStockQryForm::EnableDocumentActions() {
@@ -482,7 +474,7 @@ void TStockQryForm::actStockQryExecute() {
     try {
         QuerySql(sql, qrystock);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     for (const QString& keyword : keywords) LogQuietly(QString(), QString(), keyword, -1);
@@ -567,7 +559,7 @@ void TStockQryForm::LoadDetail() {
                 CurrentUserId),
             qrydetailquote);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     const int rows = (qrydetailsell->Active() ? qrydetailsell->RecordCount() : 0) +
                      (qrydetailquote->Active() ? qrydetailquote->RecordCount() : 0);

@@ -84,7 +84,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void ShowMessage(const QString& text) override;
 
 private:
     void BuildSearchBar();

@@ -5,6 +5,8 @@
 #include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
+#include <QRegularExpression>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -97,7 +99,7 @@ TEST_F(BuyFormTest, ARefusedLineLeavesNothingAndTheWindowKeepsItsLines) {
     f->AppendLine(LineOf(QString(80, 'Y'), 1, 1));
     messages.clear();
     EXPECT_FALSE(f->Save());
-    EXPECT_TRUE(messages.contains("提示|保存失败"));
+    EXPECT_EQ(messages.filter(QRegularExpression("^错误\\|保存失败：.+")).size(), 1) << messages.join("\n").toStdString();
     EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
     EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
     EXPECT_EQ(Count("select count(*) from Customer"), 0) << "no supplier for a failed save";

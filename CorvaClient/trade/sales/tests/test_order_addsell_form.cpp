@@ -9,6 +9,7 @@
 #include "testing/shell_fixture.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
@@ -176,7 +177,9 @@ TEST_F(SellFormTest, ARefusedThirdLineStoresNothingAndKeepsTheLines) {
     EXPECT_FALSE(f->Save());
     EXPECT_EQ(Orders(), 0);
     EXPECT_EQ(Lines(), 0);
-    EXPECT_TRUE(messages.contains("提示|销售单保存失败")) << messages.join("\n").toStdString();
+    // The service's reason follows the window's words, in an error box.
+    EXPECT_EQ(messages.filter(QRegularExpression("^错误\\|销售单保存失败：.+")).size(), 1)
+        << messages.join("\n").toStdString();
     EXPECT_EQ(f->LineCount(), 3);
     EXPECT_EQ(f->opertype, OTAdd);
     // Mended, the same window stores it once.
