@@ -11,6 +11,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/documents/order_document.h"
+#include "CorvaClient/foundation/documents/order_pick_list.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/documents/print_data.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -24,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+class QAction;
+class QPainter;
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
@@ -86,6 +89,9 @@ public:
     Q_INVOKABLE virtual void ClearAllData();
     // A line from an opener: field names in any case; the amounts follow.
     Q_INVOKABLE void AppendLine(const QVariantMap& values);
+    // A line of a stored document as it was stored: its amounts are shown,
+    // not recomputed.
+    void AppendStoredLine(const QVariantMap& values);
     // A line from a stock row (the stock's field names): the sale price is
     // the stock's list price where the document has one.
     Q_INVOKABLE void AddStockLine(const QVariantMap& stock);
@@ -178,6 +184,10 @@ protected:
     void AddCompanyInputs(const QString& codeLabel, const QString& nameLabel, const QString& manLabel, int customType);
     // "关闭"; with `askWhenNew` a new document with lines asks first.
     QPushButton* AddCloseButton(bool askWhenNew);
+    // A button bound to the main window's template action `actionName`: it
+    // designs the document's print template and is usable only while the
+    // action is (the template right).
+    QPushButton* AddTemplateButton(const char* name, const char* actionName, const QString& caption);
     void FillUserCombos(const QList<QComboBox*>& boxes);
     void FillCurrencies(QComboBox* box);
     double SelectedRate(QComboBox* box) const;
@@ -306,31 +316,33 @@ protected:
     QHBoxLayout* buttonLayout = nullptr;
     TExcelGrid* pmodelgrid = nullptr;
     QTableView* DBGridEh1 = nullptr;
-    DataSetModel* pickModel = nullptr;
-    TClientDataSet* tmpqry = nullptr;
-    std::unique_ptr<TClientDataSet> pickData_;
-    int pickRow_ = -1;
-    bool pickReplace_ = false;
+    TOrderPickList* pickList_ = nullptr;
     bool recomputing_ = false;
     bool shown_ = false;
     int headerCount_ = 0;
     QList<LineColumn> columns_;
     QList<QWidget*> headerInputs_;
+    QList<QPair<QPushButton*, std::function<QAction*()>>> templateButtons_;
     QString layoutFile_;
     QString gridSection_;
     QString pickSection_;
 
     int ColumnOf(const QString& field) const;
+    // The "不打" (do not print) column is a check box: a click or Space ticks
+    // or clears it; "True" or "1" counts as ticked.
+    bool IsCheckColumn(int col) const;
+    static bool IsChecked(const QString& text);
+    void ToggleCheck(int row);
 
 private:
     void SaveLayouts();
+    void DrawCheckCell(QPainter& p, const QRect& rect, bool checked) const;
     void OnCellChange(int col, int row, QString& text);
     // A key pressed in the grid; true when it is taken.
     bool GridKeyDown(int key);
     // A key released in the grid or its editor: the pick list follows the
     // typed text.
     void PickListKey(int key);
-    bool PickListEvent(QEvent* event);
     // The text being typed into the current cell; empty after moving.
     QString TypedText() const;
 };

@@ -57,6 +57,7 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(r
     pmodelgrid->OnCellChanging = [](QObject*, int, int row, bool& canChange) { canChange = row < kMaxLines; };
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
+    AddTemplateButton("btnTemplate", "acttemplatejiagong", QStringLiteral("加工单模板"));
     AddCloseButton(true);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddJiagongForm::BtnSubmitClick);
     try {

@@ -57,6 +57,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
     QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
+    AddTemplateButton("cxButton1", "actTemplateInstock", QStringLiteral("入库单模板"));
     AddCloseButton(false);
     connect(submit, &QPushButton::clicked, this, &TOrder_addStockForm::BtnSubmitClick);
     connect(print, &QPushButton::clicked, this, &TOrder_addStockForm::btnprintClick);
@@ -99,24 +100,28 @@ void TOrder_addStockForm::Dispdata(const TModelInstockEx& value) {
     ShowMoneyOf(value);
     EdtMemo->setText(value.Remark);
     TOrderEntryForm::ClearAllData();
+    // Stored amounts win: an amount changed after the audit shows and prints
+    // as stored until the user types a quantity or a price.
     for (const TModelInstockOrderDetail& d : value.Stocks)
-        AppendLine({{"pmodel", d.PModel},
-                    {"pproductor", d.PProductor},
-                    {"ppackage", d.PPackage},
-                    {"weight", NumberText(d.Weight)},
-                    {"pproductdate", d.PProductDate},
-                    {"pcostprice", NumberText(d.PCostPrice)},
-                    {"pprice", NumberText(d.PPrice)},
-                    {"storelocation", d.StoreLocation},
-                    {"pmemo", d.PMemo},
-                    {"packaging", d.Packaging},
-                    {"marking", d.Marking},
-                    {"punit", d.Punit},
-                    {"description", d.Description},
-                    {"description2", d.Description2},
-                    {"description3", d.Description3},
-                    {"pquantity", NumberText(d.PQuantity)}});
-    CalcTotal();
+        AppendStoredLine({{"pmodel", d.PModel},
+                          {"pproductor", d.PProductor},
+                          {"ppackage", d.PPackage},
+                          {"weight", NumberText(d.Weight)},
+                          {"pproductdate", d.PProductDate},
+                          {"pcostprice", NumberText(d.PCostPrice)},
+                          {"pprice", NumberText(d.PPrice)},
+                          {"storelocation", d.StoreLocation},
+                          {"pmemo", d.PMemo},
+                          {"packaging", d.Packaging},
+                          {"marking", d.Marking},
+                          {"punit", d.Punit},
+                          {"description", d.Description},
+                          {"description2", d.Description2},
+                          {"description3", d.Description3},
+                          {"pquantity", NumberText(d.PQuantity)},
+                          {"paymentamount", NumberText(d.PayAmount)},
+                          {"paymenttaxamount", NumberText(d.PayTaxAmount)}});
+    EdtneedPay->setText(NumberText(value.TotalAmount));
 }
 
 void TOrder_addStockForm::SupplierLookup() {

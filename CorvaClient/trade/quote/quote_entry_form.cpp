@@ -14,6 +14,8 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,12 +84,30 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
         delete picker;
     });
     connect(matchGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { TakeMatch(i.row()); });
+    matchGrid->installEventFilter(this);
     quotegrid->OnCellChange = [this](QObject*, int col, int, QString& text) {
         if (col == 0 && !text.trimmed().isEmpty()) ShowMatches(text.trimmed());
     };
     quotegrid->OnClick = [this](QObject*) {
         matchGrid->setVisible(quotegrid->Col() == 0 && matchGrid->model()->rowCount() > 0);
     };
+}
+
+bool TQuoteEntryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != matchGrid) return Tbaseform::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && matchGrid->currentIndex().isValid()) {
+            TakeMatch(matchGrid->currentIndex().row());
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Leaving the list for another place of the window puts it away; a
+        // switch to another window or a popup leaves it as it is.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) matchGrid->hide();
+    }
+    return Tbaseform::eventFilter(watched, event);
 }
 
 TQuoteEntryForm::~TQuoteEntryForm() {

@@ -62,6 +62,9 @@ protected:
     virtual void AfterSave() {}
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter in the match list takes the highlighted match; leaving the list
+    // hides it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void CompanyLookup();
     QString Cell(int col, int row) const;
 

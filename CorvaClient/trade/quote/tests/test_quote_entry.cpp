@@ -6,7 +6,9 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "testing/shell_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTableView>
 #include <QLineEdit>
 
 namespace {
@@ -84,6 +86,44 @@ TEST_F(QuoteTest, AnOwnInquiryStoresItsTypeTheOfferAndALogRow) {
               1);
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='记录我的询价'"), 1);
     EXPECT_EQ(Count("select count(*) from Customer"), 0) << "no supplier is ever created here";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteTest, ANewInquiryStoresItsTwoDescriptions) {
+    auto f = Open<TQuotePriceInputFrm>();
+    f->AddInquiryRow({"LM358", "100", "TI", "SOP8", "22+", ""});
+    f->quotegrid->SetCellText(10, 0, "车规级");
+    f->quotegrid->SetCellText(11, 0, "需原包装");
+    ASSERT_TRUE(f->btnsaveClick());
+    EXPECT_EQ(Text("select Description+'|'+Description2 from QuotePrice where PModel='LM358'"), "车规级|需原包装");
+}
+
+// The user types a model, goes down into the matches, picks the second one
+// with Enter; leaving the list for the grid puts it away.
+TEST_F(QuoteTest, EnterTakesTheHighlightedMatchAndLeavingHidesTheList) {
+    Exec("insert into Stock(Pmodel,PProductor,PPackage,PPrice,PQuantity) values('LM358A','TI','SOP8',1.5,10)");
+    Exec("insert into Stock(Pmodel,PProductor,PPackage,PPrice,PQuantity) values('LM358B','ST','DIP8',2.5,20)");
+    auto f = Open<TQuotePriceInputFrm>();
+    f->AddInquiryRow({"", "", "", "", "", ""});
+    QApplication::setActiveWindow(f.get());
+    f->ShowMatches("LM358");
+    ASSERT_TRUE(f->matchGrid->isVisible());
+    f->matchGrid->setFocus();
+    f->matchGrid->selectRow(0);
+    QTest::keyClick(f->matchGrid, Qt::Key_Down);
+    QTest::keyClick(f->matchGrid, Qt::Key_Return);
+    EXPECT_EQ(f->quotegrid->GetCellText(0, f->quotegrid->Row()), "LM358B");
+    EXPECT_EQ(f->quotegrid->GetCellText(2, f->quotegrid->Row()), "ST");
+    EXPECT_FALSE(f->matchGrid->isVisible());
+
+    f->ShowMatches("LM358");
+    ASSERT_TRUE(f->matchGrid->isVisible());
+    f->matchGrid->setFocus();
+    f->lbltel->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(f->matchGrid->isVisible());
 }
 
 }  // namespace
