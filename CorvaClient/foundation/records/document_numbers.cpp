@@ -22,7 +22,7 @@ int CodeMode(DocumentKind kind) {
             return SellOrderCodeMode;
         case DocumentKind::BuyOrder:
             return BuyOrderCodeMode;
-        case DocumentKind::JiagongOrder:
+        default:
             break;
     }
     return 0;
@@ -36,6 +36,10 @@ QString PrefixSetting(DocumentKind kind) {
             return QStringLiteral("OrderSellSign");
         case DocumentKind::BuyOrder:
             return QStringLiteral("OrderBuySign");
+        case DocumentKind::DingBuyOrder:
+            return QStringLiteral("DingBuySign");
+        case DocumentKind::DingSellOrder:
+            return QStringLiteral("DingSellSign");
         case DocumentKind::JiagongOrder:
             break;
     }
@@ -48,6 +52,10 @@ QString DefaultPrefix(DocumentKind kind) {
             return QStringLiteral("CK");
         case DocumentKind::BuyOrder:
             return QStringLiteral("RK");
+        case DocumentKind::DingBuyOrder:
+            return QStringLiteral("BD");
+        case DocumentKind::DingSellOrder:
+            return QStringLiteral("SD");
         case DocumentKind::JiagongOrder:
             break;
     }
@@ -62,6 +70,10 @@ QString DocumentTable(DocumentKind kind) {
             return QStringLiteral("SalesOrder");
         case DocumentKind::BuyOrder:
             return QStringLiteral("InStockOrder");
+        case DocumentKind::DingBuyOrder:
+            return QStringLiteral("DingBuyOrder");
+        case DocumentKind::DingSellOrder:
+            return QStringLiteral("DingSellOrder");
         case DocumentKind::JiagongOrder:
             break;
     }
@@ -80,6 +92,12 @@ QString LastCodeSql(DocumentKind kind) {
                        ? QStringLiteral("SELECT top  1 OrderCode FROM InStockOrder where CONVERT(VARCHAR(10),getdate(),"
                                         "110)=convert(varchar(10),createtime,110)  order by InStockID desc")
                        : QStringLiteral("SELECT top  1 OrderCode FROM InStockOrder order by InStockID desc");
+        case DocumentKind::DingBuyOrder:
+        case DocumentKind::DingSellOrder:
+            // The kind's last order made today, by the server's date.
+            return QStringLiteral("select top 1 OrderCode from ") + DocumentTable(kind) +
+                   QStringLiteral(" where convert(varchar(10),CreateTime,110)=convert(varchar(10),getdate(),110) "
+                                  "order by ID desc");
         case DocumentKind::JiagongOrder:
             break;
     }
