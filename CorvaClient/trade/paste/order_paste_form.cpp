@@ -124,8 +124,7 @@ bool TOrderPasteForm::Save() {
     try {
         count = kind_ == Kind::Sell ? StoreSell(stored, refused) : StoreInstock(stored, refused);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     RemoveRows(stored);
     if (!refused.isEmpty())
