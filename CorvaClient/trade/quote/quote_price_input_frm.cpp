@@ -57,19 +57,18 @@ void TQuotePriceInputFrm::FillInquiry(TModelQuotePrice& q) const {
     q.Quotetype = 1;
 }
 
-void TQuotePriceInputFrm::Stored(const TModelQuotePrice& q) {
+void TQuotePriceInputFrm::AddToBatch(records::GuardedBatch& batch, const TModelQuotePrice& q) const {
     const int receiver = cbbWho->currentData().toInt();
     if (cbbWho->currentIndex() <= 0 || receiver == 0) return;
     const QDateTime now = QDateTime::currentDateTime();
-    if (!ExecAnSql(QStringLiteral("Insert into  NoticeInfo(noticeguid,title,message,createtime,receuserid,noticetype)"
-                                  "values(") +
-                   QStringList{SqlT(NewGuidText()),
-                               SqlT(QStringLiteral("用户:") + CurrentUserName + QStringLiteral("向你发送询价")),
-                               SqlT(q.QuotePriceGUID), SqlT(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                               SqlI(receiver), SqlI(6)}
-                       .join(QLatin1Char(',')) +
-                   QStringLiteral(")")))
-        shell::ReportFailure(this, QStringLiteral("询价通知发送失败：") + q.PModel);
+    batch.Add(QStringLiteral("Insert into  NoticeInfo(noticeguid,title,message,createtime,receuserid,noticetype)"
+                             "values(") +
+              QStringList{SqlT(NewGuidText()),
+                          SqlT(QStringLiteral("用户:") + CurrentUserName + QStringLiteral("向你发送询价")),
+                          SqlT(q.QuotePriceGUID), SqlT(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                          SqlI(receiver), SqlI(6)}
+                  .join(QLatin1Char(',')) +
+              QStringLiteral(")"));
 }
 
 void TQuotePriceInputFrm::AfterSave() {

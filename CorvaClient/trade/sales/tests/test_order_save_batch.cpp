@@ -36,14 +36,6 @@ protected:
         f->AppendLine({{"pmodel", "NE555"}, {"pquantity", 2}, {"psellprice", 1}});
         return f;
     }
-    // The commands sent while `action` runs.
-    QList<int> Requests(const std::function<void()>& action) {
-        QList<int> commands;
-        helper->SetOnSend([&](const rd::SentRequest& r) { commands << r.command; });
-        action();
-        helper->SetOnSend(nullptr);
-        return commands;
-    }
     std::int64_t Lines() { return Count("select count(*) from SalesOrderDetail"); }
 };
 
