@@ -1,7 +1,7 @@
 #include "CorvaClient/office/money/bank_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/office/money/guard_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 namespace money {
 
@@ -44,12 +44,12 @@ QStringList ModifyBankStatements(int bankId, const BankAccount& before, const Ba
     QString update = QStringLiteral("update Ebank set ") + sets.join(QLatin1Char(',')) +
                      QStringLiteral(" where Bankid=") + QString::number(bankId);
     if (newBalance) update += QStringLiteral(" and isnull(Balance,0)=") + before.balance.Text();
-    return {update, RaiseUnlessTouched(QStringLiteral("账户已被删除或其余额已变动，请重新打开现金银行"))};
+    return {update, records::RefuseIfNoRow(QStringLiteral("账户已被删除或其余额已变动，请重新打开现金银行"))};
 }
 
 QStringList DeleteBankStatements(int bankId) {
     return {QStringLiteral("delete from ebank where Bankid=") + QString::number(bankId),
-            RaiseUnlessTouched(QStringLiteral("账户已被删除"))};
+            records::RefuseIfNoRow(QStringLiteral("账户已被删除"))};
 }
 
 }  // namespace money

@@ -1,7 +1,7 @@
 #include "CorvaClient/office/money/category_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/office/money/guard_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 namespace money {
 
@@ -14,7 +14,7 @@ const char* const kNameTaken = "名称已经存在";
 QString NameTaken(const QString& name, int exceptId) {
     QString query = QStringLiteral("select ItemID from Cag_Item where Pitem=") + SqlT(name.trimmed());
     if (exceptId > 0) query += QStringLiteral(" and ItemID<>") + QString::number(exceptId);
-    return RaiseIfExists(query, QString::fromUtf8(kNameTaken));
+    return records::RefuseIfExists(query, QString::fromUtf8(kNameTaken));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ QStringList RenameCategoryStatements(int itemId, const QString& name, int cagOrI
     return {NameTaken(name, itemId),
             QStringLiteral("update Cag_Item set Pitem=%1,CagOrIcm=%2 where ItemID=%3")
                 .arg(SqlT(name.trimmed()), QString::number(cagOrIcm), QString::number(itemId)),
-            RaiseUnlessTouched(QStringLiteral("该类目已被删除"))};
+            records::RefuseIfNoRow(QStringLiteral("该类目已被删除"))};
 }
 
 QString CategoryNameSql(int itemId) {

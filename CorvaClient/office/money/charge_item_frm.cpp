@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/charge_item_frm.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
@@ -57,9 +57,9 @@ bool TChargeItemfrm::Save() {
     }
     const QString reason =
         SendBatch(*this, Isadd ? AddCategoryStatements(name, kind)
-                                     << LogStatement(QStringLiteral("新增收支类目"), QString(), name.trimmed(), 1)
+                                     << records::OperationLogSql(QStringLiteral("新增收支类目"), QString(), name.trimmed(), 1)
                                : RenameCategoryStatements(tmpid, name, kind)
-                                     << LogStatement(QStringLiteral("修改收支类目"), oldName, name.trimmed(), 2));
+                                     << records::OperationLogSql(QStringLiteral("修改收支类目"), oldName, name.trimmed(), 2));
     if (!reason.isEmpty()) {
         shell::ShowMessage(nullptr,
                            reason == QStringLiteral("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,

@@ -2,7 +2,7 @@
 
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/office/money/charge_item_frm.h"
@@ -103,7 +103,7 @@ void TChargeItemQryfrm::DeleteClick() {
     const int row = gridItem->CurrentRow();
     const QString name = CellText(*qryChargeItem, row, "Pitem");
     const QString reason = SendBatch(*this, {DeleteCategorySql(CellText(*qryChargeItem, row, "ItemID").toInt()),
-                                             LogStatement(QStringLiteral("删除收支类目"), name, QString(), 3)});
+                                             records::OperationLogSql(QStringLiteral("删除收支类目"), name, QString(), 3)});
     if (!reason.isEmpty())
         shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
     Query();

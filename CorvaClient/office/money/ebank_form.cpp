@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/ebank_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -182,7 +182,7 @@ void TEbankform::cxButton1Click() {
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount account = dialog.Account();
     if (!Send({AddBankSql(corva::NewGuidText(), account),
-               LogStatement(QStringLiteral("添加银行账号"), QString(), AccountText(account), 1)},
+               records::OperationLogSql(QStringLiteral("添加银行账号"), QString(), AccountText(account), 1)},
               QStringLiteral("添加失败")))
         return;
     tmr1->start();
@@ -201,7 +201,7 @@ void TEbankform::BtnModiClick() {
     const BankAccount after = dialog.Account();
     QStringList batch = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
     if (batch.isEmpty()) return;
-    batch << LogStatement(
+    batch << records::OperationLogSql(
         before.balance != after.balance ? QStringLiteral("修改账户余额") : QStringLiteral("修改银行账号"),
         AccountText(before), AccountText(after), 2);
     if (!Send(batch, QStringLiteral("修改失败"))) return;
@@ -217,7 +217,7 @@ void TEbankform::BtnDeleteClick() {
     const BankAccount gone{Cell("Bankname"), Cell("Accountname"), Cell("Passport"),
                            Amount::Parse(Cell("Balance")).value_or(Amount()), Cell("REMARK")};
     if (!Send(DeleteBankStatements(Cell("Bankid").toInt())
-                  << LogStatement(QStringLiteral("删除银行账号"), AccountText(gone), QString(), 3),
+                  << records::OperationLogSql(QStringLiteral("删除银行账号"), AccountText(gone), QString(), 3),
               QStringLiteral("删除失败")))
         return;
     BankList.Clear();

@@ -1,7 +1,7 @@
 #include "CorvaClient/office/money/ledger_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/office/money/guard_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 namespace money {
 
@@ -58,12 +58,12 @@ QStringList AuditStatements(int detailId, const QString& auditor, const QString&
     if (!bankGuid.isEmpty()) audit += QStringLiteral(",bankguid=") + SqlT(bankGuid);
     audit +=
         QStringLiteral(" where DetailID=") + QString::number(detailId) + QStringLiteral(" and isnull(Audited,0)=0");
-    QStringList batch{audit, RaiseUnlessTouched(QStringLiteral("记录已审核或已删除，请重新查询"))};
+    QStringList batch{audit, records::RefuseIfNoRow(QStringLiteral("记录已审核或已删除，请重新查询"))};
     if (!bankGuid.isEmpty()) {
         batch << QStringLiteral("Update Ebank set balance=isnull(balance,0)+%1 where bankguid=%2")
                      .arg(Stored("case when CagOrIcm=1 then TotalCount else -TotalCount end", detailId),
                           SqlT(bankGuid));
-        batch << RaiseUnlessTouched(QStringLiteral("往来银行账户已被删除"));
+        batch << records::RefuseIfNoRow(QStringLiteral("往来银行账户已被删除"));
     }
     return batch;
 }
@@ -72,7 +72,7 @@ QStringList DeleteLedgerStatements(int detailId, bool administrator) {
     const QString id = QString::number(detailId);
     QStringList batch;
     if (!administrator)
-        batch << RaiseIfExists(
+        batch << records::RefuseIfExists(
             QStringLiteral("select DetailID from ChargeDetail where DetailID=%1 and Audited=1").arg(id),
             QStringLiteral("已审核的收支记录只能由管理员删除"));
     batch << QStringLiteral("Update Ebank set balance=isnull(balance,0)-%1 where bankguid=%2")
@@ -90,7 +90,7 @@ QStringList DeleteLedgerStatements(int detailId, bool administrator) {
                                                     : " and ItemID=-2 and NeedGUID<>''"));
     }
     batch << QStringLiteral("delete from chargedetail where DetailID=") + id;
-    batch << RaiseUnlessTouched(QStringLiteral("收支记录已被删除，请重新查询"));
+    batch << records::RefuseIfNoRow(QStringLiteral("收支记录已被删除，请重新查询"));
     return batch;
 }
 
@@ -105,7 +105,7 @@ QStringList EntryStatements(const LedgerEntry& e) {
     QString update = QStringLiteral("update ChargeDetail set ") + SetClause(r) + QStringLiteral(" where DetailID=") +
                      id + QStringLiteral(" and TotalCount=") + e.oldAmount.Text();
     if (!e.administrator) update += QStringLiteral(" and isnull(Audited,0)=0");
-    QStringList batch{update, RaiseUnlessTouched(QStringLiteral("收支记录已被他人修改、审核或删除，请重新查询"))};
+    QStringList batch{update, records::RefuseIfNoRow(QStringLiteral("收支记录已被他人修改、审核或删除，请重新查询"))};
     const Amount delta = r.amount - e.oldAmount;
     if (delta.IsZero()) return batch;
     if (!r.needGuid.isEmpty()) batch << SettleStatements(e.moneyType, r.needGuid, r.orderCode, delta);

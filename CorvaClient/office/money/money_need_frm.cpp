@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/money_need_frm.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -336,7 +336,7 @@ void TMoneyNeedFrm::actdeleteExecute() {
             .arg(cell("Ordercode"), cell("CompanyCode"), cell("CompanyName"), amount("NeedPay"), amount("Payed"));
     QString reason;
     if (!SendBatch(DeleteNeedStatements(cell("NeedID").toInt())
-                       << LogStatement(U(Kind(MoneyType).deleted), gone, QString(), 3),
+                       << records::OperationLogSql(U(Kind(MoneyType).deleted), gone, QString(), 3),
                    &reason))
         shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
     actMoneyNeedExecute();

@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/money_qry_frm.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -211,7 +211,7 @@ void TMoneyQryfrm::actMoneyAuditExecute() {
     const int id = DetailId(row);
     QString reason;
     if (!SendBatch(AuditStatements(id, CurrentUserName, *bank)
-                       << LogStatement(QStringLiteral("审核收支记录"), QString(),
+                       << records::OperationLogSql(QStringLiteral("审核收支记录"), QString(),
                                        Cell(row, "CompanyCode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") +
                                            Cell(row, "Pitem") + Cell(row, "Description"),
                                        0),
@@ -231,7 +231,7 @@ void TMoneyQryfrm::actBatchAuditExecute() {
     QStringList batch;
     for (int row : gridMoney->SelectedRows())
         if (!Audited(row)) batch << AuditStatements(DetailId(row), CurrentUserName, *bank);
-    batch << LogStatement(QStringLiteral("批量审核收支记录"), QString(), QString(), 0);
+    batch << records::OperationLogSql(QStringLiteral("批量审核收支记录"), QString(), QString(), 0);
     QString reason;
     if (SendBatch(batch, &reason))
         shell::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
@@ -258,7 +258,7 @@ void TMoneyQryfrm::actMoneydeleteExecute() {
     QStringList batch;
     for (int row : rows)
         batch << DeleteLedgerStatements(DetailId(row), administrator)
-              << LogStatement(
+              << records::OperationLogSql(
                      QStringLiteral("删除收支记录"), QString(),
                      Cell(row, "Companycode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") + Cell(row, "Pitem") +
                          Amount::Parse(Cell(row, "TotalCount")).value_or(Amount()).Text() + Cell(row, "Description"),

@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/other_money_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -139,7 +139,7 @@ bool TOtherMoneyForm::btnsaveClick() {
     entry.oldAmount = TotalCount;
     entry.administrator = CurrentUserType == 1;
     const QString log =
-        LogStatement(Word(cagOrIcm_, ModiType == 1 ? "修改其它收入" : "新增其它收入"), QString(),
+        records::OperationLogSql(Word(cagOrIcm_, ModiType == 1 ? "修改其它收入" : "新增其它收入"), QString(),
                      QStringLiteral("往来单位:") + edtName->text() + Word(cagOrIcm_, " 收入类目:") +
                          cbbitem->currentText() + Word(cagOrIcm_, " 收入金额:") + edtTotalCount->text() +
                          QStringLiteral(" 描述:") + mmoDescription->toPlainText(),

@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/pre_money_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -202,7 +202,7 @@ bool TPreMoneyForm::btnsaveClick() {
     entry.administrator = CurrentUserType == 1;
     entry.moneyType = moneyType_;
     const QString log =
-        LogStatement((ModiType == 1 ? QStringLiteral("修改") : QStringLiteral("新增")) + mycaption, QString(),
+        records::OperationLogSql((ModiType == 1 ? QStringLiteral("修改") : QStringLiteral("新增")) + mycaption, QString(),
                      QStringLiteral("往来单位:") + edtName->text() + QStringLiteral(" 单据号:") + edtordernum->text() +
                          QLatin1Char(' ') + U(t.amountWord) + QLatin1Char(':') + edtTotalCount->text() +
                          QStringLiteral(" 描述:") + mmoDescription->toPlainText(),

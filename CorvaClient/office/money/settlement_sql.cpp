@@ -1,7 +1,7 @@
 #include "CorvaClient/office/money/settlement_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/office/money/guard_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 namespace money {
 
@@ -77,7 +77,7 @@ QString NeedDetailSql(const QString& orderCode, bool fromReturns) {
 
 QStringList DeleteNeedStatements(int needId) {
     return {QStringLiteral("delete from MoneyNeed where NeedID=") + QString::number(needId),
-            RaiseUnlessTouched(QStringLiteral("该款项已被删除"))};
+            records::RefuseIfNoRow(QStringLiteral("该款项已被删除"))};
 }
 
 // ---- ledger rows ---------------------------------------------------------------------
@@ -108,7 +108,7 @@ QStringList SettleStatements(int moneyType, const QString& needGuid, const QStri
     QStringList batch;
     batch << QStringLiteral("Update moneyneed set Payed=isnull(payed,0)+%1 where Needguid=%2 and %3")
                  .arg(d, SqlT(needGuid), StaysWithinDue(d));
-    batch << RaiseUnlessTouched(QString::fromUtf8(terms.settledElsewhere));
+    batch << records::RefuseIfNoRow(QString::fromUtf8(terms.settledElsewhere));
     if (!orderCode.trimmed().isEmpty())
         batch << QStringLiteral("Update %1 set PayAmount=isnull(PayAmount,0)+%2 where OrderCode=%3")
                      .arg(QLatin1String(terms.orderTable), d, SqlT(orderCode));

@@ -1,6 +1,6 @@
 #include "CorvaClient/office/office/file_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
@@ -251,7 +251,7 @@ void TFileform::actfiledeleteExecute() {
     const QString name = CellText(*qryFile, row, "FileName");
     QString reason;
     if (!SendBatch(FileDeleteStatements(CellText(*qryFile, row, "Fileid").toInt())
-                       << LogStatement(QStringLiteral("删除文件资料"), QStringLiteral("文件名：") + name, QString(), 3),
+                       << records::OperationLogSql(QStringLiteral("删除文件资料"), QStringLiteral("文件名：") + name, QString(), 3),
                    &reason))
         return Fail(QStringLiteral("删除失败：") + reason);
     actfileQryExecute();

@@ -1,6 +1,7 @@
 #include "CorvaClient/office/office/office_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -144,7 +145,7 @@ QString FileLookupSql(int fileId) {
 
 QStringList FileDeleteStatements(int fileId) {
     return {QStringLiteral("delete from tbl_Files where Fileid=") + QString::number(fileId),
-            QStringLiteral("IF @@ROWCOUNT=0 RAISERROR(%1,16,1)").arg(SqlT(QStringLiteral("该文件资料已被删除")))};
+            records::RefuseIfNoRow(QStringLiteral("该文件资料已被删除"))};
 }
 
 std::optional<QString> StoredExtension(const QString& fileName) {
