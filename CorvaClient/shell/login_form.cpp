@@ -7,7 +7,8 @@
 #include "remotedata/files/file_utils.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/shell/application_setup.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/controls/my_edit.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -122,7 +123,7 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
         try {
             tmrConnectCheckTimer();
         } catch (const std::exception& e) {
-            TMainForm::LogUnhandledException(QString::fromStdString(e.what()));
+            shell::LogUnhandledException(QString::fromStdString(e.what()));
         }
     });
     tmrConnectCheck->start();

@@ -84,9 +84,6 @@ public:
     bool RecvPic(const QString& Filename) override;
     void Go2Netpmodel(int Netid, const QString& pmodel) override;
 
-    // Writes an exception no window caught to the log "mylog".
-    static void LogUnhandledException(const QString& message, const QString& trace = {});
-
     // The in-memory stock cache of this session.
     TClientDataSet* StockCache() const { return stockCache_.get(); }
 
