@@ -7,6 +7,7 @@
 #include "CorvaClient/shell/client_config.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/shell/application_setup.h"
+#include "CorvaClient/foundation/query/window_actions.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "CorvaClient/shell/login_form.h"
@@ -110,9 +111,7 @@ void TMainForm::BuildWindow() {
 
 void TMainForm::BuildActions() {
     auto add = [this](const char* name, const char* caption, int tag) {
-        auto* action = new QAction(QString::fromUtf8(caption), this);
-        action->setObjectName(QLatin1String(name));
-        action->setProperty("Tag", tag);
+        QAction* action = querykit::NewAction(this, name, QString::fromUtf8(caption), tag);
         actions_.insert(action->objectName(), action);
         return action;
     };

@@ -9,6 +9,7 @@
 
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/shell/ribbon.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
@@ -53,8 +54,7 @@ private:
 };
 
 QGroupBox* NewBox(const char* name, const char* caption, QWidget* parent, int left, int top) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QLatin1String(name));
+    auto* box = NewNamed<QGroupBox>(name, QString::fromUtf8(caption), parent);
     box->setGeometry(left, top, 300, 16 * 10 + 24);
     box->hide();
     return box;
