@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/models/row_values.h"
@@ -90,7 +91,8 @@ Poster SessionPoster() {
     return {CurrentUserId, CurrentUserName, QDateTime::currentDateTime(), {}};
 }
 
-bool SendOrReport(Tbaseform& road, const QStringList& batch, const QString& failure) {
+bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, const querykit::LogRow& log) {
+    if (!log.title.isEmpty()) batch << corva::LogStatement(log.title, log.oldData, log.newData, log.type);
     QString reason;
     try {
         if (road.ExecBatchSql(batch)) return true;
@@ -112,7 +114,7 @@ void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, c
     }
 }
 
-bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode) {
+bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode, const QString& logTitle) {
     static const char* const kinds[] = {"销售单", "入库单", "加工单"};
     const QString failure = QStringLiteral("删除") + QString::fromUtf8(kinds[static_cast<int>(order.kind)]) +
                             order.code + QStringLiteral("失败");
@@ -132,7 +134,8 @@ bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplier
             return false;
         }
     }
-    return SendOrReport(road, OrderDeleteBatch(order, lines, hits, SessionPoster()), failure);
+    return SendOrReport(road, OrderDeleteBatch(order, lines, hits, SessionPoster()), failure,
+                        {logTitle, QStringLiteral("单号:") + order.code, QString(), 3});
 }
 
 bool RaiseReturn(Tbaseform& road, const ReturnedOrder& order) {
@@ -193,10 +196,9 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
         Tell(&road, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
-    if (!SendOrReport(road, batch.statements, QStringLiteral("金额调整失败"))) return false;
-    LogQuietly(road, sales ? QStringLiteral("销售单金额调整") : QStringLiteral("入库单金额调整"),
-               QStringLiteral("单号:") + order.code, batch.detail, 2);
-    return true;
+    return SendOrReport(road, batch.statements, QStringLiteral("金额调整失败"),
+                        {sales ? QStringLiteral("销售单金额调整") : QStringLiteral("入库单金额调整"),
+                         QStringLiteral("单号:") + order.code, batch.detail, 2});
 }
 
 void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal) {

@@ -72,11 +72,6 @@ QAction* RightAction(QWidget* window, const char* name, const QString& caption, 
     return action;
 }
 
-void ApplyDataRights(TListGrid* grid) {
-    for (const TListGridColumn& c : grid->Columns())
-        if (c.tag > 0) grid->SetColumnVisible(c.field, corva::HasDataRight(c.field));
-}
-
 QPushButton* DetailToggle(QWidget* parent, TListGrid* grid) {
     QPushButton* toggle = NamedButton(parent, "btndetail", QStringLiteral("明细"));
     toggle->setCheckable(true);

@@ -41,8 +41,6 @@ void FilterRow(QGridLayout* grid, int row, const QList<FilterItem>& items);
 void FillUsers(Tbaseform& road, QComboBox* box);
 // An action of the window, governed by the right of its name when `tag` > 0.
 QAction* RightAction(QWidget* window, const char* name, const QString& caption, int tag, std::function<void()> run);
-// Hides the right-tagged columns of the grid from a user without their right.
-void ApplyDataRights(TListGrid* grid);
 // A check button that opens and closes the grid's detail panel.
 QPushButton* DetailToggle(QWidget* parent, TListGrid* grid);
 

@@ -222,7 +222,7 @@ void TOrder_QryJiagongForm::BtnFindClick() {
         posting::ShowFailure(this, e);
         return;
     }
-    posting::ApplyDataRights(gridmaster);
+    gridmaster->ApplyColumnRights();
 }
 
 bool TOrder_QryJiagongForm::Current() {
@@ -271,9 +271,10 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
         posting::Warn(this, batch.refusal);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
+                               {QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0}))
+        return;
     posting::Inform(this, QStringLiteral("审核成功"));
-    posting::LogQuietly(*this, QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0);
     BtnFindClick();
 }
 

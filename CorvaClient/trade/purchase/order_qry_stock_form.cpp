@@ -300,7 +300,7 @@ void TOrder_QrystockForm::BtnFindClick() {
         posting::ShowFailure(this, e);
         return;
     }
-    for (TListGrid* grid : {gridmaster, GridDispAll}) posting::ApplyDataRights(grid);
+    for (TListGrid* grid : {gridmaster, GridDispAll}) grid->ApplyColumnRights();
     if (!search.detailed && qrybuyorder->RecordCount() == 1) {
         gridmaster->View()->setCurrentIndex(gridmaster->Model()->index(0, 0));
         gridmaster->OpenDetail();
@@ -359,10 +359,11 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
         posting::ShowFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
+                               {QStringLiteral("审核入库单"), QString(),
+                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+        return;
     posting::Inform(this, QStringLiteral("审核成功"));
-    posting::LogQuietly(*this, QStringLiteral("审核入库单"), QString(),
-                        QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0);
     BtnFindClick();
     Locate(head.guid, true);
 }
@@ -435,9 +436,7 @@ void TOrder_QrystockForm::actbuyorderImportExecute() {
 bool TOrder_QrystockForm::DeleteCurrent() {
     const posting::OrderRef order{posting::OrderKind::InStock, TextOf(*qrybuyorder, "InStockGUID"),
                                   TextOf(*qrybuyorder, "OrderCode"), FlagOf(*qrybuyorder, "Audited")};
-    if (!posting::DeleteOrder(*this, order, TextOf(*qrybuyorder, "CompanyCode"))) return false;
-    posting::LogQuietly(*this, QStringLiteral("删除入库单"), QStringLiteral("单号:") + order.code, QString(), 3);
-    return true;
+    return posting::DeleteOrder(*this, order, TextOf(*qrybuyorder, "CompanyCode"), QStringLiteral("删除入库单"));
 }
 
 void TOrder_QrystockForm::actbuyorderdeleteExecute() {

@@ -432,7 +432,8 @@ void TReturnForm::PrintOrder(const QString& item) {
                     {"CurrentDate", today},
                     {"Customer", edtname->text()},
                     {"OrderDate", today},
-                    {"OrderCode", QStringLiteral("销售退货单号：") + edtordernum->text()},
+                    {"OrderCode", (sales ? QStringLiteral("销售退货单号：") : QStringLiteral("采购退货单号：")) +
+                                      edtordernum->text()},
                     {"Remark", edtmemo->toPlainText()},
                     {"AddUserName", CurrentUserName},
                     {"NumAmount", SqlN(amount)}};

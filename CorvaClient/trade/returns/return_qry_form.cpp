@@ -196,7 +196,7 @@ void TReturnQryForm::BtnFindClick() {
         posting::ShowFailure(this, e);
         return;
     }
-    posting::ApplyDataRights(gridmaster);
+    gridmaster->ApplyColumnRights();
 }
 
 bool TReturnQryForm::Current() {
@@ -256,10 +256,11 @@ void TReturnQryForm::cxButton2Click() {
         posting::ShowFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
+                               {QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"),
+                                QString(), QStringLiteral("单号:") + head.code, 0}))
+        return;
     posting::Inform(this, QStringLiteral("审核成功"));
-    posting::LogQuietly(*this, QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"),
-                        QString(), QStringLiteral("单号:") + head.code, 0);
     BtnFindClick();
 }
 

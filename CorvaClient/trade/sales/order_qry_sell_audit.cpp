@@ -40,9 +40,10 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
         posting::ShowFailure(this, e);
         return false;
     }
-    if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"))) return false;
-    posting::LogQuietly(*this, QStringLiteral("审核销售单"), QString(),
-                        QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0);
+    if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"),
+                               {QStringLiteral("审核销售单"), QString(),
+                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+        return false;
     *auditedGuid = head.guid;
     return true;
 }

@@ -385,7 +385,7 @@ void TOrder_QrySellForm::BtnFindClick() {
 }
 
 void TOrder_QrySellForm::ApplyColumnRights() {
-    for (TListGrid* grid : {gridmaster, GridDispAll}) posting::ApplyDataRights(grid);
+    for (TListGrid* grid : {gridmaster, GridDispAll}) grid->ApplyColumnRights();
 }
 
 void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
@@ -466,10 +466,7 @@ void TOrder_QrySellForm::actSellimportExecute() {
 bool TOrder_QrySellForm::DeleteCurrent(bool logIt) {
     const posting::OrderRef order{posting::OrderKind::Sales, TextOf(*qrysellorder, "SalesOrderGUID"),
                                   TextOf(*qrysellorder, "OrderCode"), corva::FlagOf(*qrysellorder, "Audited")};
-    if (!posting::DeleteOrder(*this, order, QString())) return false;
-    if (logIt)
-        posting::LogQuietly(*this, QStringLiteral("删除销售单"), QStringLiteral("单号:") + order.code, QString(), 3);
-    return true;
+    return posting::DeleteOrder(*this, order, QString(), logIt ? QStringLiteral("删除销售单") : QString());
 }
 
 void TOrder_QrySellForm::actSellorderdeleteExecute() {
