@@ -38,9 +38,9 @@ TEST_F(TradeRibbonTest, EachListOpensFromItsRibbonButton) {
     const struct {
         const char* action;
         const char* window;
-    } cases[] = {{"actsellqry", "TOrder_QrySellForm"},        {"actbuyqry", "TOrder_QrystockForm"},
-                 {"actsellreturnqry", "TReturnSellqry"},      {"actbuyreturnqry", "TReturnBuyqry"},
-                 {"actjiagongqry", "TOrder_QryJiagongForm"},  {"actliudongqry", "TLiuzform"}};
+    } cases[] = {{"actsellqry", "TOrder_QrySellForm"},       {"actbuyqry", "TOrder_QrystockForm"},
+                 {"actsellreturnqry", "TReturnSellqry"},     {"actbuyreturnqry", "TReturnBuyqry"},
+                 {"actjiagongqry", "TOrder_QryJiagongForm"}, {"actliudongqry", "TLiuzform"}};
     for (const auto& c : cases) {
         ClickRibbonButton(main, QString::fromLatin1(c.action));
         QWidget* window = Docked(main, c.window);
