@@ -416,4 +416,65 @@ TEST_F(SellListTest, AStatementOwesTheWholeAmountOfAnOrderWithoutReceipts) {
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='对账' and NewData='客户:C1'"), 1);
 }
 
+TEST_F(SellListTest, EachFilterAsTypedSendsItsCondition) {
+    AddUser("o'brien", "pw", 0);
+    TOrder_QrySellForm& f = Form();
+    const QDate today = QDate::currentDate();
+    const auto reset = [&] {
+        for (QLineEdit* e : {f.edtordercode, f.edtProductor, f.edtbuyer}) e->clear();
+        Choose(f.ProductType, 0);
+        Choose(f.BuyerType, sales::kByCustomerName);
+        for (QComboBox* c : {f.EdtSeller, f.cbbstatus, f.cbbaudit}) Choose(c, 0);
+        f.datetime1->setDate(today.addDays(-30));
+        f.datetime2->setDate(today);
+    };
+    const QString range = " and (a.createtime between '" + today.addDays(-30).toString("yyyy-MM-dd") + "' and '" +
+                          today.toString("yyyy-MM-dd") + " 23:59:59.997')";
+    using C = tradetest::FilterCase;
+    ExpectFilters(
+        f.BtnFind, reset,
+        {
+            C{"nothing set", [] {}, "where (SalesOrderID>0)" + range},
+            C{"customer name", [&] { TypeInto(f.edtbuyer, "O'Neil"); }, "and(a.CompanyName like '%O''Neil%')"},
+            C{"customer code",
+              [&] {
+                  Choose(f.BuyerType, sales::kByCustomerCode);
+                  TypeInto(f.edtbuyer, "C'1");
+              },
+              "and(a.CompanyCode='C''1')"},
+            C{"linkman",
+              [&] {
+                  Choose(f.BuyerType, sales::kByLinkman);
+                  TypeInto(f.edtbuyer, "Wang'5");
+              },
+              "and(a.Linkman='Wang''5')"},
+            C{"brand",
+              [&] {
+                  Choose(f.ProductType, 1);
+                  TypeInto(f.edtProductor, "T'I");
+              },
+              "where (SalesOrderID>0)and(pproductor like '%T''I%')"},
+            C{"salesman", [&] { Choose(f.EdtSeller, f.EdtSeller->findText("o'brien")); },
+              "and(SalesUserName='o''brien')"},
+            C{"unpaid, not audited",
+              [&] {
+                  Choose(f.cbbstatus, 2);
+                  Choose(f.cbbaudit, 2);
+              },
+              "and(a.payamount=0)and(Audited=0)"},
+            C{"dates",
+              [&] {
+                  f.datetime1->setDate({2024, 3, 1});
+                  f.datetime2->setDate({2024, 3, 7});
+              },
+              " and (a.createtime between '2024-03-01' and '2024-03-07 23:59:59.997')"},
+            C{"an order number leaves the others out",
+              [&] {
+                  TypeInto(f.edtordercode, "SD'1");
+                  TypeInto(f.edtbuyer, "O'Neil");
+              },
+              "and(OrderCode like 'SD''1%')", "CompanyName like"},
+        });
+}
+
 }  // namespace
