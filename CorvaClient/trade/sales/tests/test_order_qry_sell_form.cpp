@@ -12,10 +12,12 @@
 #include "CorvaClient/trade/sales/chose_option_form.h"
 #include "CorvaClient/trade/sales/eject_form.h"
 #include "CorvaClient/trade/sales/money_change_frm.h"
+#include "CorvaClient/trade/sales/money_qian_count_frm.h"
 #include "CorvaClient/trade/sales/order_qry_sell_form.h"
 #include "CorvaClient/trade/sales/sell_reports_sql.h"
 #include "CorvaClient/trade/sales/tee_sellmoney_form.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
 
 #include <QAction>
@@ -475,6 +477,49 @@ TEST_F(SellListTest, EachFilterAsTypedSendsItsCondition) {
               },
               "and(OrderCode like 'SD''1%')", "CompanyName like"},
         });
+}
+
+TEST_F(SellListTest, ArrearsSumWhatEachCustomerStillOwes) {
+    const auto need = [&](const std::string& code, const std::string& name, int needPay, int payed, int type,
+                          const std::string& created) {
+        Exec(
+            "insert into MoneyNeed(NeedGuid,OrderCode,CompanyCode,CompanyName,NeedPay,Payed,MoneyType,CreateTime) "
+            "values(newid(),'X','" +
+            code + "'," + rd::SqlQuoted(name) + "," + std::to_string(needPay) + "," + std::to_string(payed) + "," +
+            std::to_string(type) + "," + created + ")");
+    };
+    need("C1", "O'Neil", 100, 30, 1, "getdate()");
+    need("C1", "O'Neil", 50, 0, 1, "dateadd(day,-60,getdate())");
+    need("C1", "O'Neil Ltd", 5, 0, 1, "getdate()");
+    need("C2", "Settled", 80, 80, 1, "getdate()");
+    need("C3", "Payable", 70, 0, 0, "getdate()");
+    need("C4", "Overpaid", 20, 25, 1, "getdate()");
+    const auto rows = [](TMoneyQianCountFrm* f) {
+        QStringList found;
+        for (int r = 0; r < f->qryqiancount->RecordCount(); ++r) {
+            f->qryqiancount->SetRecNo(r + 1);
+            found << QString::fromStdString(f->qryqiancount->FieldByName("CompanyName").AsString() + "|" +
+                                            f->qryqiancount->FieldByName("needcount").AsString());
+        }
+        found.sort();
+        return found;
+    };
+    QStringList atOpen, filtered;
+    modal = [&](QWidget* w) {
+        auto* f = qobject_cast<TMoneyQianCountFrm*>(w);
+        if (!f) return int(QDialog::Rejected);
+        f->show();
+        atOpen = rows(f);
+        TypeInto(f->edtbuyer, "O'Neil");
+        QTest::mouseClick(f->BtnFind, Qt::LeftButton);
+        filtered = rows(f);
+        return int(QDialog::Accepted);
+    };
+    Trigger("actCountQian");
+    // At first whatever the date; then the last 30 days of the typed name.
+    EXPECT_EQ(atOpen, (QStringList{"O'Neil Ltd|5", "O'Neil|120"}));
+    EXPECT_EQ(filtered, (QStringList{"O'Neil Ltd|5", "O'Neil|70"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 }  // namespace
