@@ -135,21 +135,25 @@ TEST_F(SellListTest, AUserWithoutRightsSeesTheOrdersHeEnteredOrSells) {
     for (const OrderHead& h : {byAdmin, byZhang, soldByZhang}) AddSalesOrder(h, {});
     LogIn("zhang", "pw");
     struct Case {
+        int userType;
         QStringList privileges, grid;
         QStringList codes;
     } cases[] = {
-        {{}, {}, {"SD-SOLD", "SD-ZHANG"}},
-        {{"actauditSellOrder"}, {}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
-        {{}, {"LookAllSaleRecords"}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
+        {0, {}, {}, {"SD-SOLD", "SD-ZHANG"}},
+        {0, {"actauditSellOrder"}, {}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
+        {0, {}, {"LookAllSaleRecords"}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
+        {1, {}, {}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
     };
     for (const Case& c : cases) {
+        CurrentUserType = c.userType;
         PrivilegeList = c.privileges + QStringList{"actauditSellOrder_x"};
         GridColumnList = c.grid;
         form_.reset();
         Find();
-        EXPECT_EQ(Codes(), c.codes) << c.privileges.join(',').toStdString() << c.grid.join(',').toStdString();
-        // The customer code needs its own right.
-        EXPECT_FALSE(Form().gridmaster->IsColumnVisible("CompanyCode"));
+        EXPECT_EQ(Codes(), c.codes) << c.userType << c.privileges.join(',').toStdString()
+                                    << c.grid.join(',').toStdString();
+        // The customer code needs its own right, except for an administrator.
+        EXPECT_EQ(Form().gridmaster->IsColumnVisible("CompanyCode"), c.userType == 1);
     }
 }
 
