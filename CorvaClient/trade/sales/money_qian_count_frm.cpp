@@ -70,7 +70,7 @@ void TMoneyQianCountFrm::Run(const QString& sql) {
     try {
         QuerySql(sql, qryqiancount);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
     }
 }
 
