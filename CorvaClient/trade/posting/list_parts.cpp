@@ -89,4 +89,21 @@ QPushButton* DetailToggle(QWidget* parent, TListGrid* grid) {
     return toggle;
 }
 
+bool Ask(QWidget* owner, const QString& question) {
+    return shell::ShowMessage(owner, question, QStringLiteral("请问"), shell::MsgIcon::Question,
+                              shell::MsgButtons::OkCancel);
+}
+
+void Warn(QWidget* owner, const QString& text) {
+    shell::ShowMessage(owner, text, QStringLiteral("警告"), shell::MsgIcon::Warning);
+}
+
+void Inform(QWidget* owner, const QString& text) {
+    shell::ShowMessage(owner, text, QStringLiteral("提示"), shell::MsgIcon::Information);
+}
+
+void ShowFailure(QWidget* owner, const std::exception& e) {
+    shell::ShowMessage(owner, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+}
+
 }  // namespace posting

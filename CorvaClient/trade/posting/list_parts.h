@@ -1,14 +1,14 @@
 #pragma once
 // The parts every trade list is built of: filter inputs named as the
 // rights and captions know them (Enter runs the query), actions governed by
-// the right of their name, the salesman choice, the detail panel's toggle
-// and the data rights on a grid's columns. The lists tell the user through
-// shell::ShowMessage and shell::ReportFailure like every window.
+// the right of their name, the salesman choice, the detail panel's toggle,
+// the data rights on a grid's columns and the message boxes of the lists.
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class QAction;
@@ -45,5 +45,11 @@ QAction* RightAction(QWidget* window, const char* name, const QString& caption, 
 void ApplyDataRights(TListGrid* grid);
 // A check button that opens and closes the grid's detail panel.
 QPushButton* DetailToggle(QWidget* parent, TListGrid* grid);
+
+// ---- messages ------------------------------------------------------------------------
+bool Ask(QWidget* owner, const QString& question);  // "请问", OK and Cancel
+void Warn(QWidget* owner, const QString& text);     // "警告"
+void Inform(QWidget* owner, const QString& text);   // "提示"
+void ShowFailure(QWidget* owner, const std::exception& e);
 
 }  // namespace posting

@@ -219,7 +219,7 @@ void TOrder_QryJiagongForm::BtnFindClick() {
     try {
         QuerySql(processing::JiagongListSql(Search()), qrysellorder);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     posting::ApplyDataRights(gridmaster);
@@ -238,22 +238,22 @@ void TOrder_QryJiagongForm::gridmasterRowDetailPanelShow() {
     try {
         QuerySql(processing::JiagongLinesSql(fields, TextOf(*qrysellorder, "SalesOrderGUID")), qrysellorderdetail);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
     }
 }
 
 void TOrder_QryJiagongForm::actauditjiagongExecute() {
     if (!Current()) return;
     if (FlagOf(*qrysellorder, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("单据已审核"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
     const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
     const QString code = TextOf(*qrysellorder, "OrderCode");
     gridmasterRowDetailPanelShow();
     if (!qrysellorderdetail->Active() || qrysellorderdetail->RecordCount() == 0) {
-        shell::ShowMessage(this, code + QStringLiteral("没有明细，不能审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, code + QStringLiteral("没有明细，不能审核"));
         return;
     }
     posting::PostingBatch batch;
@@ -264,15 +264,15 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
             posting::MatchLines(*this, QStringLiteral("tmpjiagongqryquerystock"), lines, posting::kProcessingMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (!batch.refusal.isEmpty()) {
-        shell::ShowMessage(this, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, batch.refusal);
         return;
     }
     if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
-    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("审核成功"));
     posting::LogQuietly(*this, QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0);
     BtnFindClick();
 }
@@ -280,14 +280,14 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
 void TOrder_QryJiagongForm::actConfirmedExecute() {
     if (!Current()) return;
     if (FlagOf(*qrysellorder, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已审核"));
         return;
     }
     if (FlagOf(*qrysellorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已对过单了"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
     if (posting::SendOrReport(*this, {processing::ConfirmJiagongSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
                               QStringLiteral("对单失败")))
         BtnFindClick();
@@ -302,9 +302,9 @@ void TOrder_QryJiagongForm::actjiagongorderdeleteExecute() {
                            shell::MsgIcon::Error);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除加工单") + order.code + QStringLiteral("吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("您确定要删除加工单") + order.code + QStringLiteral("吗？"))) return;
     if (!posting::DeleteOrder(*this, order, QString())) return;
-    shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("删除完成"));
     BtnFindClick();
 }
 

@@ -297,7 +297,7 @@ void TOrder_QrystockForm::BtnFindClick() {
     try {
         QuerySql(purchase::BuyListSql(search), qrybuyorder);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     for (TListGrid* grid : {gridmaster, GridDispAll}) posting::ApplyDataRights(grid);
@@ -315,7 +315,7 @@ void TOrder_QrystockForm::gridmasterRowDetailPanelShow() {
     try {
         QuerySql(purchase::BuyLinesSql(fields, TextOf(*qrybuyorder, "InStockGUID")), qrybuydetailorder);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     gridmaster->SetDetailHeight(18 * qrybuydetailorder->RecordCount() + 50);
@@ -338,14 +338,14 @@ void TOrder_QrystockForm::Locate(const QString& guid, bool thenNext) {
 void TOrder_QrystockForm::actAuditBuyorderExecute() {
     if (!Current()) return;
     if (FlagOf(*qrybuyorder, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已审核"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
     const posting::InStockHead head = posting::InStockHeadOf(*qrybuyorder);
     gridmasterRowDetailPanelShow();
     if (!qrybuydetailorder->Active() || qrybuydetailorder->RecordCount() == 0) {
-        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, head.code + QStringLiteral("没有明细，读取库存信息失败"));
         return;
     }
     posting::PostingBatch batch;
@@ -356,11 +356,11 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
             head, lines, posting::MatchLines(*this, QStringLiteral("tmpqry"), lines, posting::kInStockMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
-    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("审核成功"));
     posting::LogQuietly(*this, QStringLiteral("审核入库单"), QString(),
                         QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0);
     BtnFindClick();
@@ -381,7 +381,7 @@ void TOrder_QrystockForm::actaddbuyreturnExecute() {
             *this, {posting::kPurchaseReturn, TextOf(*qrybuyorder, "OrderCode"), TextOf(*qrybuyorder, "InStockGUID"),
                     TextOf(*qrybuyorder, "CompanyCode"), TextOf(*qrybuyorder, "CompanyName")});
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
     }
 }
 
@@ -394,10 +394,10 @@ void TOrder_QrystockForm::ShowSupplier() {
 void TOrder_QrystockForm::actConfirmedExecute() {
     if (!Current()) return;
     if (FlagOf(*qrybuyorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已对过单了"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
     const QString guid = TextOf(*qrybuyorder, "InStockGUID");
     if (!posting::SendOrReport(*this, {purchase::ConfirmSql(corva::IntOf(*qrybuyorder, "InStockID"))},
                                QStringLiteral("对单失败")))
@@ -443,7 +443,7 @@ bool TOrder_QrystockForm::DeleteCurrent() {
 void TOrder_QrystockForm::actbuyorderdeleteExecute() {
     if (!HasRows()) return;
     const bool single = gridmaster->View()->selectionModel()->selectedRows().size() == 1;
-    const auto refused = [this] { shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"), shell::MsgIcon::Warning); };
+    const auto refused = [this] { posting::Warn(this, QStringLiteral("已审核的单据只能由管理员删除")); };
     if (single) {
         posting::CurrentRowOf(*gridmaster, *qrybuyorder);
         if (FlagOf(*qrybuyorder, "Audited") && CurrentUserType != 1) return refused();
@@ -453,10 +453,10 @@ void TOrder_QrystockForm::actbuyorderdeleteExecute() {
             return;
         if (!DeleteCurrent()) return;
         BtnFindClick();
-        shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        posting::Inform(this, QStringLiteral("删除完成"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除选中的入库单吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("您确定要删除选中的入库单吗？"))) return;
     QStringList guids;
     for (int row : gridmaster->SelectedRows()) {
         qrybuyorder->SetRecNo(row + 1);
@@ -468,7 +468,7 @@ void TOrder_QrystockForm::actbuyorderdeleteExecute() {
         if (!DeleteCurrent()) return;
     }
     BtnFindClick();
-    shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("删除完成"));
 }
 
 void TOrder_QrystockForm::actBuyorderOutputExecute() {
@@ -481,7 +481,7 @@ void TOrder_QrystockForm::actBuyorderOutputExecute() {
     try {
         QuerySql(purchase::BuyExportSql(Search()), &rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (rows.RecordCount() == 0) {
@@ -499,7 +499,7 @@ void TOrder_QrystockForm::actBuyorderOutputExecute() {
         return;
     }
     posting::LogQuietly(*this, QStringLiteral("导出入库单"), QString(), csv.lines.join(QStringLiteral("\r\n")), 0);
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("导出完毕"));
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_QrystockForm"),

@@ -193,7 +193,7 @@ void TReturnQryForm::BtnFindClick() {
     try {
         QuerySql(returns::ReturnListSql(Search()), qryreturn);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     posting::ApplyDataRights(gridmaster);
@@ -215,14 +215,14 @@ void TReturnQryForm::cxButton1Click() {
     if (!Current() || !Allowed(kind_.rightConfirm)) return;
     // A purchase return may be confirmed after its audit, a sales return not.
     if (kind_.returnType == posting::kSalesReturn && FlagOf(*qryreturn, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已审核"));
         return;
     }
     if (FlagOf(*qryreturn, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已对过单了"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
     if (posting::SendOrReport(*this, {returns::ConfirmReturnSql(corva::IntOf(*qryreturn, "ReturnID"))},
                               QStringLiteral("对单失败")))
         BtnFindClick();
@@ -231,10 +231,10 @@ void TReturnQryForm::cxButton1Click() {
 void TReturnQryForm::cxButton2Click() {
     if (!Current() || !Allowed(kind_.rightAudit)) return;
     if (FlagOf(*qryreturn, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("单据已审核"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
     const posting::ReturnHead head = posting::ReturnHeadOf(*qryreturn, kind_.returnType);
     TClientDataSet* lines = GetAnQuery(QLatin1String(kind_.linesPool));
     lines->Close();
@@ -253,11 +253,11 @@ void TReturnQryForm::cxButton2Click() {
             posting::MatchLines(*this, QLatin1String(kind_.stockPool), stockLines, posting::kReturnMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
-    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("审核成功"));
     posting::LogQuietly(*this, QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"),
                         QString(), QStringLiteral("单号:") + head.code, 0);
     BtnFindClick();
@@ -265,7 +265,7 @@ void TReturnQryForm::cxButton2Click() {
 
 void TReturnQryForm::delbuttonClick() {
     if (!Allowed(kind_.rightDelete) || !Current()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定要删除吗？"))) return;
     const posting::ReturnHead head = posting::ReturnHeadOf(*qryreturn, kind_.returnType);
     QList<posting::StockLine> lines;
     QList<posting::Hit> hits;
@@ -277,7 +277,7 @@ void TReturnQryForm::delbuttonClick() {
             hits = posting::MatchLines(*this, QLatin1String(kind_.stockPool), lines, posting::kReturnMatch);
         }
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (posting::SendOrReport(*this, posting::ReturnDeleteBatch(head, lines, hits, posting::SessionPoster()),

@@ -70,7 +70,7 @@ void TMoneyQianCountFrm::Run(const QString& sql) {
     try {
         QuerySql(sql, qryqiancount);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
     }
 }
 

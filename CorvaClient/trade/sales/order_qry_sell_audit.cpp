@@ -26,7 +26,7 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
     const posting::SalesHead head = posting::SalesHeadOf(*qrysellorder);
     gridmasterRowDetailPanelShow();
     if (!qrysellorderdetail->Active() || qrysellorderdetail->RecordCount() == 0) {
-        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, head.code + QStringLiteral("没有明细，读取库存信息失败"));
         return false;
     }
     posting::PostingBatch batch;
@@ -37,7 +37,7 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
             posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), lines, posting::kSalesMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return false;
     }
     if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"))) return false;
@@ -50,10 +50,10 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
 void TOrder_QrySellForm::actauditSellOrderExecute() {
     if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
     if (FlagOf(*qrysellorder, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("单据已审核"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
     // The detailed view hides the order grid and with it any selection.
     QStringList guids;
     if (!chkDispDetail->isChecked())
@@ -96,6 +96,6 @@ void TOrder_QrySellForm::actaddsellreturnExecute() {
             *this, {posting::kSalesReturn, TextOf(*qrysellorder, "OrderCode"), TextOf(*qrysellorder, "SalesOrderGUID"),
                     TextOf(*qrysellorder, "CompanyCode"), TextOf(*qrysellorder, "CompanyName")});
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
     }
 }

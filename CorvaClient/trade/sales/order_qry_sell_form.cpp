@@ -374,7 +374,7 @@ void TOrder_QrySellForm::BtnFindClick() {
     try {
         QuerySql(sales::SellListSql(search), qrysellorder);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     ApplyColumnRights();
@@ -396,7 +396,7 @@ void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
     try {
         QuerySql(sales::SellLinesSql(fields, TextOf(*qrysellorder, "SalesOrderGUID")), qrysellorderdetail);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     const int height = 18 * qrysellorderdetail->RecordCount() + 50;
@@ -425,10 +425,10 @@ void TOrder_QrySellForm::ShowCustomer() {
 void TOrder_QrySellForm::ActConfirmedExecute() {
     if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
     if (corva::FlagOf(*qrysellorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("该单据已对过单了"));
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
     const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
     if (!posting::SendOrReport(*this, {sales::ConfirmSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
                                QStringLiteral("对单失败")))
@@ -491,11 +491,11 @@ void TOrder_QrySellForm::actSellorderdeleteExecute() {
                 QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
             return;
         if (!DeleteCurrent(false)) return;
-        shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        posting::Inform(this, QStringLiteral("删除完成"));
         BtnFindClick();
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除销售单吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return;
+    if (!posting::Ask(this, QStringLiteral("您确定要删除销售单吗？"))) return;
     QList<QString> guids;
     for (int row : rows) {
         qrysellorder->SetRecNo(row + 1);
@@ -521,7 +521,7 @@ void TOrder_QrySellForm::actSellOuputExecute() {
     try {
         QuerySql(sales::SellExportSql(search), &rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (rows.RecordCount() == 0) {
@@ -537,7 +537,7 @@ void TOrder_QrySellForm::actSellOuputExecute() {
         shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
         return;
     }
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("导出完毕"));
     posting::LogQuietly(*this, QStringLiteral("导出销售单"), QString(), csv.lines.join(QStringLiteral("\r\n")), 0);
 }
 

@@ -78,18 +78,18 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
     try {
         QuerySql(detailed ? sales::PairDetailSql(filter) : sales::PairSummarySql(filter), rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     if (rows->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有满足条件的销售单"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("没有满足条件的销售单"));
         return;
     }
     const QString item = detailed ? QStringLiteral("SellPairDetail") : QStringLiteral("SellPair");
     const QString folder = shell::ProgramFolder();
     const corva::TemplateState state = corva::SyncTemplate(*this, folder, item);
     if (state == corva::TemplateState::ReadFailed) {
-        shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        posting::Warn(this, QStringLiteral("读取打印模板失败"));
         return;
     }
     if (state == corva::TemplateState::Missing) return;
@@ -143,7 +143,7 @@ void TOrder_QrySellForm::N3Click() {
 
 void TOrder_QrySellForm::actSellCountMoneyExecute() {
     if (datetime1->date() == datetime2->date()) {
-        shell::ShowMessage(this, QStringLiteral("请选择统计的时间段"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        posting::Inform(this, QStringLiteral("请选择统计的时间段"));
         return;
     }
     TChoseOptionForm chooser(this);
@@ -158,7 +158,7 @@ void TOrder_QrySellForm::actSellCountMoneyExecute() {
     try {
         QuerySql(sales::ProfitSql(filter), rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     TTee_SellMoneyForm chart(this);

@@ -157,7 +157,7 @@ void TLiuzform::BtnFindClick() {
     try {
         QuerySql(stock::MovementListSql(Search()), liuzQry);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        posting::ShowFailure(this, e);
         return;
     }
     for (const TListGridColumn& c : DBGridEh1->Columns())
@@ -199,7 +199,7 @@ void TLiuzform::btndeleteClick() {
 
 void TLiuzform::btnoutputClick() {
     if (!liuzQry->Active() || liuzQry->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有可导出的货物流动记录"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        posting::Inform(this, QStringLiteral("没有可导出的货物流动记录"));
         return;
     }
     QString file = askExportFile
@@ -215,7 +215,7 @@ void TLiuzform::btnoutputClick() {
         return;
     }
     posting::LogQuietly(*this, QStringLiteral("导出货物流动"), QString(), lines->join(QStringLiteral("\r\n")), 0);
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    posting::Inform(this, QStringLiteral("导出完毕"));
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TLiuzform"),
