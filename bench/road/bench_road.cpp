@@ -13,6 +13,7 @@
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "data_model.h"
 #include "loopback_service.h"
+#include "median_timing.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/compressed_stream.h"
@@ -42,21 +43,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class Action>
-double MedianMs(int runs, Action action) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        action();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return Median(ms);
-}
+using bench::Median;
+using bench::MedianMs;
 
 // A client as lean as pgbench's: blocking asio, one request at a time, and
 // like libpq it reads whatever has come into a buffer of its own, so a reply
