@@ -24,6 +24,7 @@
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
+#include "data_model.h"
 #include "result_packet.h"
 
 #include <QAction>
