@@ -85,11 +85,12 @@ void FillOpenOrders(TRmoHelper& db, const std::vector<std::string>& models, int 
     for (int order = 0; order < lines / perOrder; ++order) {
         const bool sell = order % 2 == 0;
         const std::string head = sell ? "DingSellOrder" : "DingBuyOrder";
-        const std::string guid = "{" + std::string(sell ? "5E11" : "B0E1") + std::to_string(10000000 + order) +
-                                 "-0000-0000-0000-000000000000}";
+        char guid[40];
+        std::snprintf(guid, sizeof guid, "{%08X-%s-0000-0000-000000000000}", static_cast<unsigned>(order),
+                      sell ? "5E11" : "B0E1");
         batch.push_back("insert into " + head +
                         "(DingGUID,OrderCode,DingDate,CompanyCode,Audited,Finished,IsCanceled,CreateTime) values('" +
-                        guid + "','D" + std::to_string(order) + "',getdate(),'GY1',1,0,0,getdate())");
+                        std::string(guid) + "','D" + std::to_string(order) + "',getdate(),'GY1',1,0,0,getdate())");
         for (int l = 0; l < perOrder; ++l) {
             const std::size_t part = static_cast<std::size_t>(order * perOrder + l) % models.size();
             batch.push_back("insert into " + head + "Detail(DetailGUID,PModel,PProductor,PPackage,PProductDate,"
