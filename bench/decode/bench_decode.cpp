@@ -5,8 +5,8 @@
 // the client's alone.
 //   bench_decode [rows] [parts.tsv]
 #include "CorvaClient/foundation/models/dataset_model.h"
-#include "loopback_service.h"
-#include "median_timing.h"
+#include "bench/loopback_service.h"
+#include "bench/median_timing.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/data_packet.h"
 

@@ -17,15 +17,15 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
-#include "loopback_service.h"
-#include "median_timing.h"
+#include "bench/loopback_service.h"
+#include "bench/median_timing.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
-#include "data_model.h"
-#include "result_packet.h"
+#include "service/data_model.h"
+#include "service/result_packet.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,9 +12,9 @@
 // --large-only leaves the one-row queries out; --clients n runs the one-row
 // queries at n clients alone (for strace or perf beside pgbench).
 #include "CorvaClient/foundation/models/dataset_model.h"
-#include "data_model.h"
-#include "loopback_service.h"
-#include "median_timing.h"
+#include "service/data_model.h"
+#include "bench/loopback_service.h"
+#include "bench/median_timing.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/compressed_stream.h"
@@ -22,8 +22,8 @@
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"
-#include "result_packet.h"
-#include "row_stream.h"
+#include "service/result_packet.h"
+#include "platform/tsql/row_stream.h"
 
 #include <QApplication>
 

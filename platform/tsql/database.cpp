@@ -1,9 +1,9 @@
-#include "database_impl.h"
+#include "platform/tsql/database_impl.h"
 
-#include "parser.h"
-#include "process_vfs.h"
-#include "search_index.h"
-#include "sqlite_functions.h"
+#include "platform/tsql/parser.h"
+#include "platform/tsql/process_vfs.h"
+#include "platform/tsql/search_index.h"
+#include "platform/tsql/sqlite_functions.h"
 
 #include <cstdio>
 #include <fcntl.h>

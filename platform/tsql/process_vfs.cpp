@@ -1,4 +1,4 @@
-#include "process_vfs.h"
+#include "platform/tsql/process_vfs.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

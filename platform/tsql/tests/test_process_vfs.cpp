@@ -1,7 +1,7 @@
 // A database file held by its process: other processes are kept out while
 // it is open, its sessions share their locks and WAL index in memory, and
 // the file moves between held and plain openings with nothing lost.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
