@@ -239,12 +239,7 @@ void TOrder_QrystockForm::BuildGrids() {
 }
 
 void TOrder_QrystockForm::BeforeFormShow() {
-    // The filters a user has set stay while he moves between the pages.
-    if (property("shown").toBool()) return;
-    setProperty("shown", true);
-    posting::FillUsers(*this, EdtBuyer);
-    datetime1->setDate(QDate::currentDate().addDays(-30));
-    datetime2->setDate(QDate::currentDate());
+    posting::PresetFiltersOnce(*this, EdtBuyer, datetime1, datetime2);
 }
 
 void TOrder_QrystockForm::closeEvent(QCloseEvent* event) {
@@ -396,16 +391,9 @@ void TOrder_QrystockForm::ShowSupplier() {
 
 void TOrder_QrystockForm::actConfirmedExecute() {
     if (!Current()) return;
-    if (FlagOf(*qrybuyorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-        return;
     const QString guid = TextOf(*qrybuyorder, "InStockGUID");
-    if (!posting::SendOrReport(*this, {purchase::ConfirmSql(corva::IntOf(*qrybuyorder, "InStockID"))},
-                               QStringLiteral("对单失败")))
+    if (!posting::ConfirmDocument(*this, false, FlagOf(*qrybuyorder, "Confirmed"),
+                                  purchase::ConfirmSql(corva::IntOf(*qrybuyorder, "InStockID"))))
         return;
     BtnFindClick();
     Locate(guid, true);
