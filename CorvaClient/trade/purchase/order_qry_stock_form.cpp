@@ -316,15 +316,7 @@ void TOrder_QrystockForm::gridmasterRowDetailPanelShow() {
 }
 
 void TOrder_QrystockForm::Locate(const QString& guid, bool thenNext) {
-    TListGrid* grid = ShownGrid();
-    for (int r = 0; r < qrybuyorder->RecordCount(); ++r) {
-        qrybuyorder->SetRecNo(r + 1);
-        if (TextOf(*qrybuyorder, "InStockGUID") != guid) continue;
-        const int target = thenNext && r + 1 < qrybuyorder->RecordCount() ? r + 1 : r;
-        grid->View()->setCurrentIndex(grid->Model()->index(target, 0));
-        qrybuyorder->SetRecNo(target + 1);
-        return;
-    }
+    posting::LocateRow(*ShownGrid(), *qrybuyorder, "InStockGUID", guid, thenNext);
 }
 
 // ---- audit ----------------------------------------------------------------------------------

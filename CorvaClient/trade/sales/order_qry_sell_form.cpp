@@ -395,15 +395,7 @@ void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
 }
 
 void TOrder_QrySellForm::Locate(const QString& guid, bool thenNext) {
-    TListGrid* grid = ShownGrid();
-    for (int r = 0; r < qrysellorder->RecordCount(); ++r) {
-        qrysellorder->SetRecNo(r + 1);
-        if (TextOf(*qrysellorder, "SalesOrderGUID") != guid) continue;
-        const int target = thenNext && r + 1 < qrysellorder->RecordCount() ? r + 1 : r;
-        grid->View()->setCurrentIndex(grid->Model()->index(target, 0));
-        qrysellorder->SetRecNo(target + 1);
-        return;
-    }
+    posting::LocateRow(*ShownGrid(), *qrysellorder, "SalesOrderGUID", guid, thenNext);
 }
 
 // ---- orders ----------------------------------------------------------------------------------
