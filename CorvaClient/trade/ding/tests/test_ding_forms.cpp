@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "testing/shell_fixture.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -203,6 +205,37 @@ TEST_F(DingFormsTest, TheListOpensItsOrderReadOnlyOnceAudited) {
 TEST_F(DingFormsTest, WindowsAreRegistered) {
     for (const char* cls : {"TDingBuyForm", "TDingSellForm", "TDingBuyQryForm", "TDingSellQryForm"})
         EXPECT_TRUE(shell::ModuleRegistry::IsRegistered(cls)) << cls;
+}
+
+TEST_F(DingFormsTest, ThePrintWritesTheOrderAndPreviewsItOnTheTemplate) {
+    const shell::ReportCalls saved = shell::Reports();
+    QStringList preview;
+    shell::Reports().ReportPreview = [&](const QString& t, const QString& f, const QString& d) { preview = {t, f, d}; };
+    QFile tpl(ClientFolder() + "DingSellOrder.xml");
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("<Report/>");
+    tpl.close();
+    auto f = NewOrder(ding::Kind::Sell);
+    messages.clear();
+    QTest::mouseClick(f->findChild<QPushButton*>("btnprint"), Qt::LeftButton);
+    EXPECT_TRUE(messages.contains("警告|产品信息必须输入"));
+    EXPECT_TRUE(preview.isEmpty());
+    f->EdtFreight->setText("10");
+    f->EdtOthermoney->setText("5");
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    f->SetLineText(0, "CustomNum", "CN-1");
+    QTest::mouseClick(f->findChild<QPushButton*>("btnprint"), Qt::LeftButton);
+    shell::Reports() = saved;
+    ASSERT_EQ(preview.size(), 3);
+    EXPECT_EQ(preview[0], ClientFolder() + "DingSellOrder.xml");
+    EXPECT_TRUE(preview[1].endsWith("SendQuantity;Pmemo;CustomNum"));
+    QFile data(preview[2]);
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(data.readAll());
+    for (const char* part : {"<Customer>新客户</Customer>", "<NumAmount>35</NumAmount>", "<Cost>15</Cost>",
+                             "<Freight>10</Freight>", "<IncludeTax>不含税</IncludeTax>", "<CustomNum>CN-1</CustomNum>",
+                             "<PayAmount>20</PayAmount>", "<BigAmount>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part << "\n" << xml.toStdString();
 }
 
 }  // namespace
