@@ -1,6 +1,5 @@
 #include "CorvaClient/trade/quote/quote_price_qry_form.h"
 
-#include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -97,10 +96,30 @@ bool Granted(const char* key) {
 
 }  // namespace
 
-TQuotePriceQryForm::TQuotePriceQryForm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("TQuotePriceQryForm"));
-    setWindowTitle(QStringLiteral("询报价查询"));
-    FormCreate();
+const querykit::ActionTable<TQuotePriceQryForm>& TQuotePriceQryForm::Actions() {
+    using F = TQuotePriceQryForm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actquoteMine", .caption = "记录我的询价", .tag = 1, .windowClass = "TquotemypriceFrm",
+         .open = &F::actquoteMineExecute},
+        {.name = "actquoteCustom", .caption = "记录客户询价", .tag = 1, .windowClass = "TQuotePriceInputFrm",
+         .open = &F::actquoteMineExecute},
+        {.name = "actsellorder", .caption = "生成销售单", .tag = 1, .run = &F::actsellorderExecute,
+         .windowClass = "TOrder_AddSellForm"},
+        {.name = "actquotedelete", .caption = "删除询价", .tag = 1, .run = &F::actquotedeleteExecute},
+        {.name = "actbao", .caption = "报价", .tag = 1, .run = &F::actbaoExecute},
+        {.name = "actedit", .caption = "修改", .tag = 1, .run = &F::acteditExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TQuotePriceQryForm::Describe() {
+    return {QStringLiteral("TQuotePriceQryForm"), QStringLiteral("询报价查询"), querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("quotegrid", SummaryColumns()), querykit::DescribeGrid("baogrid", OfferColumns()),
+             querykit::DescribeGrid("detailgrid", DetailedColumns())}};
+}
+
+TQuotePriceQryForm::TQuotePriceQryForm(QWidget* parent)
+    : TQueryForm(QStringLiteral("TQuotePriceQryForm"), QStringLiteral("询报价查询"), parent) {
     qryquoteMaster = GetAnQuery(QStringLiteral("qryquoteMaster"));
     qryquotedetail = GetAnQuery(QStringLiteral("qryquotedetail"));
     auto* layout = new QVBoxLayout(this);
@@ -108,16 +127,19 @@ TQuotePriceQryForm::TQuotePriceQryForm(QWidget* parent) : Tbaseform(parent) {
     BuildFilterBar();
     BuildGrids();
     BuildActions();
-    quotegrid->RestoreLayout(QStringLiteral("Quotepriceqry"));
-    baogrid->RestoreLayout(QStringLiteral("QuotepriceDetailqry"));
 }
 
 TQuotePriceQryForm::~TQuotePriceQryForm() {
-    quotegrid->SaveLayout(QStringLiteral("Quotepriceqry"));
-    baogrid->SaveLayout(QStringLiteral("QuotepriceDetailqry"));
     for (TListGrid* g : {quotegrid, baogrid, detailgrid}) g->SetDataSet(nullptr);
     qryquoteMaster->Close();
     qryquotedetail->Close();
+}
+
+void TQuotePriceQryForm::actquoteMineExecute(const QString& windowClass) {
+    std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(windowClass));
+    if (!w) return;
+    w->setProperty("opertype", int(OTAdd));
+    shell::RunModal(w.get());
 }
 
 void TQuotePriceQryForm::BuildFilterBar() {
@@ -199,8 +221,7 @@ QString TQuotePriceQryForm::ShownText(TListGrid* grid, int row, const QString& f
 }
 
 void TQuotePriceQryForm::BuildGrids() {
-    quotegrid = new TListGrid(QStringLiteral("quotegrid"), this);
-    quotegrid->SetColumns(SummaryColumns());
+    quotegrid = AddGrid("quotegrid", SummaryColumns(), nullptr, QStringLiteral("Quotepriceqry"));
     quotegrid->SetAlternateColor(ColorFromValue(0xFFEDC8));
     quotegrid->SetRowBackground([this](int row) {
         if (row >= qryquoteMaster->RecordCount()) return QColor();
@@ -208,14 +229,12 @@ void TQuotePriceQryForm::BuildGrids() {
         return corva::TextOf(*qryquoteMaster, "Finished") == QStringLiteral("已完成") ? QColor()
                                                                                      : ColorFromValue(0x8080FF);
     });
-    baogrid = new TListGrid(QStringLiteral("baogrid"));
-    baogrid->SetColumns(OfferColumns());
+    baogrid = AddGrid("baogrid", OfferColumns(), nullptr, QStringLiteral("QuotepriceDetailqry"));
     baogrid->SetAlternateColor(ColorFromValue(0xFFEDC8));
     baogrid->SetDataSet(qryquotedetail);
     quotegrid->SetDetailHeight(138);
     quotegrid->SetDetailPanel(baogrid);
-    detailgrid = new TListGrid(QStringLiteral("detailgrid"), this);
-    detailgrid->SetColumns(DetailedColumns());
+    detailgrid = AddGrid("detailgrid", DetailedColumns(), nullptr, QStringLiteral("Quotepriceqrydetail"));
     detailgrid->hide();
     for (TListGrid* g : {quotegrid, baogrid, detailgrid})
         g->View()->setItemDelegate(new MaskDelegate(g, [this, g](int row, const QString& field, const QString& text) {
@@ -229,45 +248,21 @@ void TQuotePriceQryForm::BuildGrids() {
     });
 }
 
-QAction* TQuotePriceQryForm::MakeAction(const char* name, const QString& caption, const std::function<void()>& run) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    action->setProperty(kRightTagProperty, 1);
-    connect(action, &QAction::triggered, this, run);
-    addAction(action);
-    actions_.insert(QLatin1String(name), action);
-    return action;
-}
-
 void TQuotePriceQryForm::BuildActions() {
-    auto* bar = new QToolBar(this);
+    AddActions(Actions());
+    QToolBar* bar = AddToolBar({"actquoteMine", "actquoteCustom", "actsellorder", "actquotedelete", "actbao", "actedit"});
     bar->setObjectName(QStringLiteral("ActionBar"));
-    auto open = [this](const QString& cls) {
-        std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(cls));
-        if (!w) return;
-        w->setProperty("opertype", int(OTAdd));
-        shell::RunModal(w.get());
-    };
-    bar->addAction(MakeAction("actquoteMine", QStringLiteral("记录我的询价"), [open] { open("TquotemypriceFrm"); }));
-    bar->addAction(MakeAction("actquoteCustom", QStringLiteral("记录客户询价"), [open] { open("TQuotePriceInputFrm"); }));
-    bar->addAction(MakeAction("actsellorder", QStringLiteral("生成销售单"), [this] { actsellorderExecute(); }));
-    bar->addAction(MakeAction("actquotedelete", QStringLiteral("删除询价"), [this] { actquotedeleteExecute(); }));
-    bar->addAction(MakeAction("actbao", QStringLiteral("报价"), [this] { actbaoExecute(); }));
-    bar->addAction(MakeAction("actedit", QStringLiteral("修改"), [this] { acteditExecute(); }));
     auto* deleteOffer = new QAction(QStringLiteral("删除报价"), this);
     deleteOffer->setObjectName(QStringLiteral("actdeletebao"));
     connect(deleteOffer, &QAction::triggered, this, &TQuotePriceQryForm::DeleteOffer);
     baogrid->View()->addAction(deleteOffer);
     baogrid->View()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    actions_.insert(QStringLiteral("actdeletebao"), deleteOffer);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
-void TQuotePriceQryForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
+void TQuotePriceQryForm::BeforeFormShow() {
     if (shown_) return;
     shown_ = true;
-    FormShow();
     try {
         const QStringList names = GetUserNameList();
         cbbcreator->clear();
@@ -541,3 +536,4 @@ void TQuotePriceQryForm::actsellorderExecute() {
 
 static shell::ModuleRegistration registration(QStringLiteral("TQuotePriceQryForm"),
                                               [](QWidget* owner) { return new TQuotePriceQryForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TQuotePriceQryForm"), &TQuotePriceQryForm::Describe);

@@ -3,10 +3,9 @@
 // distributor's own, with the offers of each; offers are recorded, inquiries
 // changed, deleted and turned into a sales order from here. Other users'
 // customers and offering parties are masked unless the user may see them.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/modules/window_catalog.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/quote/quote_qry_sql.h"
-
-#include <QHash>
 
 class QAction;
 class QCheckBox;
@@ -17,7 +16,7 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TQuotePriceQryForm : public Tbaseform {
+class TQuotePriceQryForm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TQuotePriceQryForm(QWidget* parent = nullptr);
@@ -38,7 +37,9 @@ public:
     TClientDataSet* Quotes() const { return qryquoteMaster; }
     TClientDataSet* Offers() const { return qryquotedetail; }
     TListGrid* ShownGrid() const;
-    QAction* Action(const QString& name) const { return actions_.value(name); }
+    void actquoteMineExecute(const QString& windowClass);
+    static const querykit::ActionTable<TQuotePriceQryForm>& Actions();
+    static shell::WindowDescription Describe();
     // The text a cell shows the user (masked or not).
     QString ShownText(TListGrid* grid, int row, const QString& field) const;
     QString ShownText(TListGrid* grid, int row, const QString& field, const QString& text) const;
@@ -51,13 +52,12 @@ public:
     TListGrid *quotegrid, *baogrid, *detailgrid;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
 
 private:
     void BuildFilterBar();
     void BuildGrids();
     void BuildActions();
-    QAction* MakeAction(const char* name, const QString& caption, const std::function<void()>& run);
     bool HasRows() const;
     QString TextAt(int row, const char* field) const;
     bool MayWorkOnCurrent();
@@ -65,6 +65,5 @@ private:
 
     TClientDataSet* qryquoteMaster = nullptr;
     TClientDataSet* qryquotedetail = nullptr;
-    QHash<QString, QAction*> actions_;
     bool shown_ = false;
 };
