@@ -1,8 +1,8 @@
 #include "CorvaClient/trade/ding/ding_qry_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
@@ -465,8 +465,8 @@ void TDingQryForm::RunStateAction(StateAction action) {
 bool TDingQryForm::DeleteOne(int row) {
     // The order and its log row go as one batch: both or neither.
     QStringList batch = ding::DeleteBatch(kind_, TextAt(row, "DingGUID"), CurrentUserType == 1);
-    batch << corva::LogStatement(kind_ == Kind::Buy ? QStringLiteral("删除采购订单") : QStringLiteral("删除销售订单"),
-                                 QStringLiteral("单号:") + TextAt(row, "OrderCode"), QString(), 3);
+    batch << records::OperationLogSql(kind_ == Kind::Buy ? QStringLiteral("删除采购订单") : QStringLiteral("删除销售订单"),
+                                      QStringLiteral("单号:") + TextAt(row, "OrderCode"), QString(), records::LogDelete);
     return Send(batch);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of an inquiry import: which are taken, and the inquiry (with the
 // offer it carries) that each becomes.
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/quote_models.h"
 
 #include <QStringList>
 
