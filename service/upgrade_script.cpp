@@ -1,4 +1,4 @@
-#include "upgrade_script.h"
+#include "service/upgrade_script.h"
 
 #include "remotedata/text/sql_value.h"
 

@@ -292,10 +292,14 @@ void TListGrid::SelectRows(const QList<int>& rows) {
 void TListGrid::SetColumnVisible(const QString& field, bool visible) {
     hidden_.removeAll(field.toLower());
     if (!visible) hidden_ << field.toLower();
-    ApplyHiddenColumns();
+    // Only this column: the others may be hidden by the user's departments.
+    const int column = model_->columnOf(field);
+    if (column >= 0) view_->setColumnHidden(column, !visible);
 }
 
 bool TListGrid::IsColumnVisible(const QString& field) const {
+    const int column = model_->columnOf(field);
+    if (column >= 0) return !view_->isColumnHidden(column);
     return !hidden_.contains(field.toLower());
 }
 
@@ -328,7 +332,7 @@ void TListGrid::ApplyColumnRights() {
     for (const TListGridColumn& c : std::as_const(columns_))
         if (c.tag > 0 && !corva::HasDataRight(c.RightName())) SetColumnVisible(c.field, false);
     for (const TListGridColumn& c : std::as_const(columns_))
-        if (!c.follows.isEmpty()) SetColumnVisible(c.field, IsColumnVisible(c.follows));
+        if (!c.follows.isEmpty() && !IsColumnVisible(c.follows)) SetColumnVisible(c.field, false);
 }
 
 bool TListGrid::MaySee(int column) const {

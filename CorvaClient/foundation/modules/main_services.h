@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAction;
+class QWidget;
 
 class MainWindowServices {
 public:
@@ -20,6 +21,8 @@ public:
     // tell a window by their enabled state what the user may do.
     virtual QAction* Action(const QString& name) const = 0;
     virtual void RunAction(const QString& name) = 0;
+    // The instance of a docked or free window class, once made.
+    virtual QWidget* KeptWindow(const QString&) const { return nullptr; }
 
 protected:
     ~MainWindowServices() = default;
