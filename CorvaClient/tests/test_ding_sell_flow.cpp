@@ -73,6 +73,18 @@ TEST_F(DingSellFlowTest, ASalesOrderBecomesASalesDocumentAndCountsOnlyWhileAudit
     TDingQryForm& list = OpenList("actdingsellqry", "TDingSellQryForm");
     ASSERT_EQ(list.Orders()->RecordCount(), 1);
     ClickRows(list.gridmaster, {0});
+    // Not audited yet: no sales document is made of it.
+    bool opened = false;
+    modal = [&opened](QWidget*) {
+        opened = true;
+        return int(QDialog::Rejected);
+    };
+    messages.clear();
+    ClickAction(&list, "actAddsellorder");
+    modal = nullptr;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.value(0).startsWith("警告|")) << messages.join('\n').toStdString();
     ClickAction(&list, "actDingAuditSellorder");
     EXPECT_EQ(Count("select count(*) from DingSellOrder where Audited=1"), 1);
     Exec("update DingSellOrderDetail set SendQuantity=30");

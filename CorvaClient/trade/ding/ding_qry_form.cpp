@@ -471,10 +471,12 @@ bool TDingQryForm::DeleteOne(int row) {
 }
 
 void TDingQryForm::DeleteOrders() {
-    if (!HasRows()) return;
     const bool buy = kind_ == Kind::Buy;
     const bool admin = CurrentUserType == 1;
-    QList<int> rows = ShownGrid()->View()->selectionModel() ? ShownGrid()->SelectedRows() : QList<int>{};
+    // The grid's current row counts as marked, so nothing is marked only on
+    // an empty list; deleting then says so instead of "删除完成".
+    QList<int> rows;
+    if (HasRows() && ShownGrid()->View()->selectionModel()) rows = ShownGrid()->SelectedRows();
     if (rows.isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("请先选中要删除的订单"), QStringLiteral("提示"),
                            shell::MsgIcon::Information);

@@ -188,6 +188,27 @@ TEST_F(DingFormsTest, AUserWhoIsNotAnAdministratorCannotDeleteAnAuditedOrder) {
     CurrentUserType = 1;
 }
 
+TEST_F(DingFormsTest, DeleteOnAnEmptyListSaysSoAndOtherwiseTakesTheCurrentRow) {
+    TDingSellQryForm list;
+    list.show();
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 0);
+    messages.clear();
+    Click(ButtonOf(list, "actDingSellorderdelete"));
+    EXPECT_EQ(messages, QStringList{"提示|请先选中要删除的订单"});
+
+    auto f = NewOrder(ding::Kind::Sell);
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    ASSERT_TRUE(f->Save());
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 1);
+
+    messages.clear();
+    Click(ButtonOf(list, "actDingSellorderdelete"));  // the current row counts as marked
+    EXPECT_TRUE(messages.contains("提示|删除完成"));
+    EXPECT_EQ(Count("select count(*) from DingSellOrder"), 0);
+}
+
 TEST_F(DingFormsTest, TheListOpensItsOrderReadOnlyOnceAudited) {
     auto f = NewOrder(ding::Kind::Buy);
     f->AppendLine(LineOf("LM358", "10", "2"));
