@@ -81,7 +81,7 @@ public:
     void PrintExpress(const QString& customer, const QString& customerlinkman, const QString& customeraddress,
                       const QString& customertel, const QString& modename, const QString& NumAmount,
                       const QString& BigAmount, const QString& Remark) override;
-    void Sendpic(const QString& filename) override;
+    bool Sendpic(const QString& filename) override;
     bool RecvPic(const QString& Filename) override;
     void Go2Netpmodel(int Netid, const QString& pmodel) override;
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -69,6 +70,10 @@ int ListGridModel::columnOf(const QString& field) const {
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
+        case Qt::DisplayRole:
+            if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->draw)
+                return spec->draw(DataSetModel::data(index, role).toString());
+            return DataSetModel::data(index, role);
         case Qt::BackgroundRole:
             if (rowBackground && index.isValid()) {
                 const QColor color = rowBackground(index.row());
@@ -353,6 +358,10 @@ void TListGrid::RefreshFooter() {
         const int rows = ds && ds->Active() ? ds->RecordCount() : 0;
         if (c.footer == FooterKind::Count) {
             value = QString::number(rows);
+        } else if (c.footer == FooterKind::Distinct) {
+            QSet<QString> seen;
+            for (int r = 0; r < rows; ++r) seen.insert(QString::fromStdString(ds->CellValue(r, column).ToString()));
+            value = QString::number(seen.size());
         } else {
             double sum = 0;
             for (int r = 0; r < rows; ++r) sum += CellNumber(ds->CellValue(r, column));

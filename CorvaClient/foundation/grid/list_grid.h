@@ -25,7 +25,9 @@ class QVBoxLayout;
 // A colour as the form files give it: a number 0x00BBGGRR.
 QColor ColorFromValue(int value);
 
-enum class FooterKind { None, Sum, Count };
+// Distinct: how many different values the column holds (an empty one is one
+// of them).
+enum class FooterKind { None, Sum, Count, Distinct };
 
 struct TListGridColumn {
     QString field;
@@ -41,6 +43,8 @@ struct TListGridColumn {
     QString right;
     // Hidden whenever that column is: an amount beside its cost.
     QString follows;
+    // The text drawn in place of a value's own ("收入" for 1); none: the value.
+    std::function<QString(const QString& value)> draw;
 
     // The data right behind a tag > 0.
     QString RightName() const { return right.isEmpty() ? field : right; }

@@ -197,7 +197,7 @@ class Services : public MainWindowServices {
 public:
     void PrintExpress(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
                       const QString&, const QString&) override {}
-    void Sendpic(const QString&) override {}
+    bool Sendpic(const QString&) override { return false; }
     bool RecvPic(const QString&) override { return false; }
     void Go2Netpmodel(int Netid, const QString& pmodel) override { sites << qMakePair(Netid, pmodel); }
     QAction* Action(const QString&) const override { return nullptr; }
