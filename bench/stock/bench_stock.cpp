@@ -9,6 +9,7 @@
 #include "remotedata/dataset/db_mrg.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/sql_value.h"
@@ -125,17 +126,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_stock_");
     if (!service.Start()) return 1;
-    TRmoHelper helper(service.Port());
-    TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
-        std::fprintf(stderr, "login refused\n");
-        return 1;
-    }
-    ClientRmoHelper = &helper;
-    ClientDBMrg = &pool;
-    CurrentUserId = 1;
-    CurrentUserName = "admin";
-    CurrentUserType = 1;
+    bench::AdminSession session(service.Port());
+    if (!session.LogIn()) return 1;
+    TRmoHelper& helper = session.Helper();
 
     const std::vector<std::string> models = bench::LoadModels(partsFile);
     auto start = Clock::now();
