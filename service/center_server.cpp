@@ -14,6 +14,11 @@ constexpr std::int64_t kMaxFrameBody = rd::kDefaultMaxFrameBody;
 // How often a free port is looked for before the start gives up: another
 // program may take the one found before the service opens it.
 constexpr int kFreePortAttempts = 10;
+// Replies a client may leave unread before its next request waits, and all
+// clients together: no number of clients that do not read takes the
+// service's memory, and one that reads again is served again.
+constexpr std::int64_t kMaxUnsentPerConnection = std::int64_t{32} << 20;
+constexpr std::int64_t kMaxUnsentOfAll = std::int64_t{128} << 20;
 // How long a stop waits for the ends of the connections it closed.
 constexpr auto kCloseWait = std::chrono::seconds(5);
 
@@ -34,6 +39,7 @@ TCenterServer::~TCenterServer() {
 std::unique_ptr<TBaseSocketServer> TCenterServer::OpenCore(unsigned short port, const svc::ServerTiming& timing) {
     auto core = std::make_unique<TBaseSocketServer>(timing);
     core->SetMaxUnitLength(kMaxFrameBody);
+    core->SetUnsentLimits(kMaxUnsentPerConnection, kMaxUnsentOfAll);
     core->SetUnitsOnLoop(true);
     core->SetLoops(static_cast<int>(requestLoops_));
     core->FOnCaseData = [this](TAsioClient* client, int32_t want) { OnCaseData(client, want); };

@@ -13,6 +13,7 @@
 #include "center_server.h"
 #include "db_pool.h"
 #include "file_store.h"
+#include "idle_trimmer.h"
 #include "remotedata/protocol/protocol.h"
 #include "reply.h"
 #include "task_pool.h"
@@ -118,4 +119,6 @@ private:
     // two large queries at a time find warm memory; a buffer above 64 MiB
     // (a rare giant) is not kept.
     svc::BufferPool largeBuffers_{4, std::size_t{1} << 20, std::size_t{64} << 20};
+    // Declared last: it stops before what it trims goes.
+    std::unique_ptr<svc::IdleTrimmer> trimmer_;
 };
