@@ -1,7 +1,9 @@
 #include "center_server.h"
 
 #include "remotedata/protocol/protocol.h"
+#include "remotedata/text/text_codec.h"
 #include "reply.h"
+#include "sql_text.h"
 #include "remotedata/transport/wire.h"
 
 #include <asio.hpp>
@@ -62,6 +64,8 @@ void TCenterServer::Shutdown() {
     if (!socket_ || stopping_.exchange(true)) return;
     // The step in progress ends; every later one sees the stop.
     { std::unique_lock step(stepMutex_); }
+    // Slowed logins are not answered: their clients try the next service.
+    slowedLogins_.RunAllNow();
     WaitForRequestsInFlight();
     socket_->CloseAll();
     // Their ends log the users off before the server goes.
@@ -128,10 +132,65 @@ void TCenterServer::LoginStep(const std::shared_ptr<svc::Connection>& conn) {
     CheckLogin(conn, text);
 }
 
+namespace {
+
+// A connection whose login waits for its turn: nothing it sends is read.
+constexpr std::int32_t kLoginWaiting = 3;
+
+// The account a login text names, for counting its failures ("" when the
+// text names none).
+std::string LoginAccount(const std::string& ansiText) {
+    try {
+        return rd::Utf8FromAnsi(rd::ParseLoginText(ansiText).account);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string ThrottleLine(const char* what, const svc::LoginThrottle::Ticket& t) {
+    return std::string(what) + "'" + svc::Bounded(t.account, 64) + "' from " + t.address + " after " +
+           std::to_string(t.failures) + " failed logins";
+}
+
+}  // namespace
+
 void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) {
     if (stopping_) {
         // Not a refusal of the account: the client's re-login must try the
         // service that comes next.
+        conn->Close();
+        return;
+    }
+    using Throttle = svc::LoginThrottle;
+    const Throttle::Ticket ticket =
+        loginThrottle_.Admit(LoginAccount(ansiText), conn->PeerIP(), Throttle::Clock::now());
+    if (ticket.refusedUnchecked) {
+        OnLoginThrottled(ThrottleLine("LoginRefusedUnchecked:", ticket));
+        loginThrottle_.Finish(ticket, Throttle::Outcome::Abandoned, Throttle::Clock::now());
+        AnswerLogin(conn, false);
+        return;
+    }
+    if (ticket.delay.count() == 0) {
+        DecideLogin(conn, ansiText, ticket);
+        return;
+    }
+    // The wait holds neither this loop nor the connection's buffer: the
+    // connection reads nothing until its turn, then goes on as usual.
+    OnLoginThrottled(ThrottleLine("LoginSlowed:", ticket) + ", " + std::to_string(ticket.delay.count()) + " ms");
+    TAsioClient& client = conn->Client();
+    client.ConnState = kLoginWaiting;
+    client.HoldReads();
+    slowedLogins_.Post(ticket.checkAt, [this, conn, ansiText, ticket] {
+        DecideLogin(conn, ansiText, ticket);
+        conn->Client().ResumeReads();
+    });
+}
+
+void TCenterServer::DecideLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText,
+                                const svc::LoginThrottle::Ticket& ticket) {
+    using Throttle = svc::LoginThrottle;
+    if (stopping_ || conn->Dead() || conn->Closing()) {
+        loginThrottle_.Finish(ticket, Throttle::Outcome::Abandoned, Throttle::Clock::now());
         conn->Close();
         return;
     }
@@ -141,6 +200,12 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
+    loginThrottle_.Finish(ticket, accepted ? Throttle::Outcome::Accepted : Throttle::Outcome::Refused,
+                          Throttle::Clock::now());
+    AnswerLogin(conn, accepted);
+}
+
+void TCenterServer::AnswerLogin(const std::shared_ptr<svc::Connection>& conn, bool accepted) {
     svc::Reply r;
     r.Int32(accepted ? rd::kLoginAccepted : rd::kLoginRefused);
     TAsioClient& client = conn->Client();

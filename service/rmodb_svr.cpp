@@ -94,6 +94,10 @@ void TRmodbSvr::OnThreadError(const std::shared_ptr<svc::Connection>&, const std
     log_.Error(e.what());
 }
 
+void TRmodbSvr::OnLoginThrottled(const std::string& line) {
+    log_.Dated(line);
+}
+
 svc::Reply TRmodbSvr::Failure(const std::string& message) {
     log_.Error(message);
     return svc::Reply::Failure(message);

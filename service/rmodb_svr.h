@@ -55,6 +55,7 @@ protected:
     void OnDisConn(const std::shared_ptr<svc::Connection>& conn) override;
     void OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body) override;
     void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e) override;
+    void OnLoginThrottled(const std::string& line) override;
     void WaitForRequestsInFlight() override;
     void WaitForWorkOfClosedConnections() override;
 
