@@ -165,7 +165,8 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
     const Throttle::Ticket ticket =
         loginThrottle_.Admit(LoginAccount(ansiText), conn->PeerIP(), Throttle::Clock::now());
     if (ticket.refusedUnchecked) {
-        OnLoginThrottled(ThrottleLine("LoginRefusedUnchecked:", ticket));
+        // Told with the address's next slowed login: a flood of these
+        // would otherwise push the other logins out of the log.
         loginThrottle_.Finish(ticket, Throttle::Outcome::Abandoned, Throttle::Clock::now());
         AnswerLogin(conn, false);
         return;
@@ -176,7 +177,10 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
     }
     // The wait holds neither this loop nor the connection's buffer: the
     // connection reads nothing until its turn, then goes on as usual.
-    OnLoginThrottled(ThrottleLine("LoginSlowed:", ticket) + ", " + std::to_string(ticket.delay.count()) + " ms");
+    std::string line = ThrottleLine("LoginSlowed:", ticket) + ", " + std::to_string(ticket.delay.count()) + " ms";
+    if (ticket.refusedBefore > 0)
+        line += "; " + std::to_string(ticket.refusedBefore) + " more refused unchecked before it";
+    OnLoginThrottled(line);
     TAsioClient& client = conn->Client();
     client.ConnState = kLoginWaiting;
     client.HoldReads();

@@ -3,6 +3,7 @@
 #include "platform/text/ascii.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace svc {
 namespace {
@@ -53,8 +54,10 @@ LoginThrottle::Ticket LoginThrottle::Admit(const std::string& account, const std
     if (t.delay == Ms{0}) return t;
     if (a.waiting >= policy_.maxWaitingPerAddress) {
         t.refusedUnchecked = true;
+        ++a.refusedUnchecked;
         return t;
     }
+    t.refusedBefore = std::exchange(a.refusedUnchecked, 0);
     t.checkAt = std::max(now, a.lastTurn) + t.delay;
     a.lastTurn = t.checkAt;
     ++a.waiting;

@@ -47,6 +47,9 @@ public:
         Clock::time_point checkAt;
         bool refusedUnchecked = false;
         int failures = 0;  // the failures that made the delay
+        // Attempts of the address refused unchecked since its last slowed
+        // one: told with this one, so that a flood is one log line a turn.
+        int refusedBefore = 0;
     };
 
     // Safe to use from several threads.
@@ -71,6 +74,7 @@ private:
         int failures = 0;
         int inFlight = 0;  // admitted, not finished: counted as failures
         int waiting = 0;
+        int refusedUnchecked = 0;  // since the last slowed attempt
         Clock::time_point lastTurn;  // check time of its last slowed attempt
         Clock::time_point lastSeen;
         std::map<std::string, int> failuresOn;  // by account

@@ -103,8 +103,10 @@ TEST_F(ThrottleBook, ParallelAttemptsOfOneAddressTakeTurnsAndTheQueueIsBounded) 
     EXPECT_EQ(tickets[8].checkAt - now_, Ms(250 + 500 + 1000 + 2000));
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(tickets[i].refusedUnchecked) << i;
     for (const auto& t : tickets) throttle_.Finish(t, LoginThrottle::Outcome::Abandoned, now_);
-    // Abandoned attempts count as nothing.
-    EXPECT_EQ(throttle_.Admit("admin", "10.0.0.1", now_).delay, Ms(0));
+    // Abandoned attempts count as nothing; the next slowed attempt tells of
+    // those refused unchecked before it.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Attempt("admin", "10.0.0.1", false), Ms(0));
+    EXPECT_EQ(throttle_.Admit("admin", "10.0.0.1", now_).refusedBefore, 3);
 }
 
 TEST_F(ThrottleBook, FailuresAreForgottenAfterAQuarterOfAnHourAndTheBookStaysBounded) {
