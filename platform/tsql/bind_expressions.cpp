@@ -379,8 +379,10 @@ BExpr Binder::Unary(const Expr& e, const Scope& scope) {
         }
         // Unary operators bind tightest in SQLite: no parentheses, so
         // "- - x" nests no deeper than it is written; the blank keeps
-        // "- -4" from reading as a comment.
+        // "- -4" from reading as a comment. The negated smallest value of
+        // an integer type leaves it.
         r.sql = "- " + a.sql;
+        if (IntWidth(a.type.id) > 0) r.sql = RangeCheckedSql(r.sql, a.type);
     } else if (e.op == "~") {
         r.sql = "~ " + a.sql;
     }
@@ -490,8 +492,10 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
         if (common.id == TypeId::Bit || common.id == TypeId::TinyInt || common.id == TypeId::SmallInt)
             common = T(TypeId::Int);
         r.type = common;
-        if (op == "/" || op == "%")
-            r.sql = std::string(op == "/" ? "tsql_idiv(" : "tsql_imod(") + a.sql + "," + b.sql + ")";
+        if (op == "/")
+            r.sql = "tsql_idiv(" + a.sql + "," + b.sql + (common.id == TypeId::BigInt ? ",64)" : ",32)");
+        else if (op == "%")
+            r.sql = "tsql_imod(" + a.sql + "," + b.sql + ")";
         else if (op == "+" || op == "-" || op == "*")
             // SQLite widens or turns to real where SQL Server stops with
             // an overflow: the check raises its error.

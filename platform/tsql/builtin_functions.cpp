@@ -86,7 +86,11 @@ BExpr SumOrAvg(Binder& b, const Expr& f, const Scope& scope) {
     SqlType t = a.type;
     if (IsIntFamily(t.id) && t.id != TypeId::BigInt) t = T(TypeId::Int);
     if (t.id == TypeId::Decimal) t.precision = 38;
-    if (n == "sum") return b.Agg(b.Make("SUM(" + distinct + a.sql + ")", t));
+    // SQLite sums 64-bit integers: a sum of ints is checked against int.
+    if (n == "sum")
+        return b.Agg(b.Make(t.id == TypeId::Int ? RangeCheckedSql("SUM(" + distinct + a.sql + ")", t)
+                                                : "SUM(" + distinct + a.sql + ")",
+                            t));
     if (IsIntFamily(t.id)) return b.Agg(b.Make("(SUM(" + distinct + a.sql + ")/COUNT(" + distinct + a.sql + "))", t));
     if (IsFloat(t.id)) return b.Agg(b.Make("AVG(" + distinct + a.sql + ")", t));
     int s = std::max(6, t.scale);
@@ -262,7 +266,10 @@ BuiltInTable CoreBuiltIns() {
           [](Binder& b, const Expr& f, const Scope& scope) {
               BExpr a = b.Arg(f, 0, scope);
               if (!a.type.IsNumeric()) a = Convert(a, T(TypeId::Float));
-              return b.Make("abs(" + a.sql + ")", a.type);
+              // abs of the smallest value of an integer type leaves it.
+              std::string sql = "abs(" + a.sql + ")";
+              if (IntWidth(a.type.id) > 0) sql = RangeCheckedSql(sql, a.type);
+              return b.Make(sql, a.type);
           }}},
         {"round",
          {2, 3,

@@ -243,12 +243,18 @@ void FnDDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, *v);
 }
 
-void FnIDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// tsql_idiv(a, b, bits): integer division of int (32) or bigint (64); the
+// smallest value divided by -1 leaves the type.
+void FnIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     std::int64_t b = sqlite3_value_int64(argv[1]);
     if (b == 0) return Err(ctx, "Divide by zero error encountered.");
     std::int64_t a = sqlite3_value_int64(argv[0]);
-    if (b == -1) return sqlite3_result_int64(ctx, -a);
+    const bool wide = argc < 3 || sqlite3_value_int(argv[2]) == 64;
+    if (b == -1) {
+        if (a == INT64_MIN || (!wide && -a > INT32_MAX)) return Err(ctx, Overflow(wide ? "bigint" : "int"));
+        return sqlite3_result_int64(ctx, -a);
+    }
     sqlite3_result_int64(ctx, a / b);
 }
 
@@ -690,6 +696,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_dmul", 5, FnDMul, true},
         {"tsql_ddiv", 5, FnDDiv, true},
         {"tsql_idiv", 2, FnIDiv, true},
+        {"tsql_idiv", 3, FnIDiv, true},
         {"tsql_ichain", -1, FnIChain, true},
         {"tsql_imod", 2, FnIMod, true},
         {"tsql_fdiv", 2, FnFDiv, true},

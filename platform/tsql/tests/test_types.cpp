@@ -91,6 +91,12 @@ TEST_F(TypesTest, OverflowsCarrySqlServersErrorNumbers) {
         {"select cast(2147483648.0 as int)", 8115},
         {"select cast(f as int) from (select 3e9 f) x", 8115},
         {"select convert(smallint, v) from Src", 8115},
+        // a result the type cannot hold is refused by the read as well
+        {"select abs(v) from Src", 8115},
+        {"select -v from Src", 8115},
+        {"select v / -1 from Src", 8115},
+        {"select sum(v) from (select 2147483647 v union all select 1) x", 8115},
+        {"select cast(-9223372036854775807 as bigint) / -1", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorNumber(c.sql), c.number) << c.sql;
     EXPECT_EQ(One("select count(*) from R"), "0");
