@@ -40,8 +40,8 @@ LoginThrottle::Ticket LoginThrottle::Admit(const std::string& account, const std
     AddressState& a = addresses_[address];
     a.lastSeen = now;
     // Attempts still on their way count as failures: a burst of parallel
-    // connections gets no more free guesses than one after the other.
-    t.failures = a.failures + a.inFlight;
+    // connections gets hardly more free guesses than one after the other.
+    t.failures = a.failures + (a.failures > 0 ? a.inFlight : std::max(0, a.inFlight - policy_.concurrentFree));
     t.delay = DelayAfter(t.failures, policy_);
     if (!t.account.empty() && a.failuresOn.count(t.account)) {
         auto acc = accounts_.find(t.account);

@@ -27,6 +27,10 @@ struct LoginPolicy {
     Ms maxDelay{4000};
     // Failures older than this are forgotten.
     Ms forgetAfter{std::chrono::minutes(15)};
+    // Logins of a clean address that may be on their way at once (an
+    // office's clients at nine o'clock): beyond them, and from an address
+    // that has failed, attempts on their way count as failures.
+    int concurrentFree = 16;
     // Attempts of one address that may wait for their turn; later ones
     // are refused unchecked (their client would give up anyway).
     int maxWaitingPerAddress = 4;

@@ -92,21 +92,33 @@ TEST_F(ThrottleBook, AnAddressThatFailedOnAnAttackedAccountGetsTheAccountsWait) 
 }
 
 TEST_F(ThrottleBook, ParallelAttemptsOfOneAddressTakeTurnsAndTheQueueIsBounded) {
+    Fail("admin", "10.0.0.1", 1);
     std::vector<LoginThrottle::Ticket> tickets;
-    for (int i = 0; i < 12; ++i) tickets.push_back(throttle_.Admit("admin", "10.0.0.1", now_));
-    // Five go at once; the others, counted as failures on their way, take
-    // turns one after the other; past four waiting, refused unchecked.
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(tickets[i].delay, Ms(0)) << i;
-    EXPECT_EQ(tickets[5].checkAt - now_, Ms(250));
-    EXPECT_EQ(tickets[6].checkAt - now_, Ms(250 + 500));
-    EXPECT_EQ(tickets[7].checkAt - now_, Ms(250 + 500 + 1000));
-    EXPECT_EQ(tickets[8].checkAt - now_, Ms(250 + 500 + 1000 + 2000));
-    for (int i = 9; i < 12; ++i) EXPECT_TRUE(tickets[i].refusedUnchecked) << i;
+    for (int i = 0; i < 11; ++i) tickets.push_back(throttle_.Admit("admin", "10.0.0.1", now_));
+    // Four go at once beside the failure; the others, counted as failures
+    // on their way, take turns one after the other; past four waiting,
+    // refused unchecked.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tickets[i].delay, Ms(0)) << i;
+    EXPECT_EQ(tickets[4].checkAt - now_, Ms(250));
+    EXPECT_EQ(tickets[5].checkAt - now_, Ms(250 + 500));
+    EXPECT_EQ(tickets[6].checkAt - now_, Ms(250 + 500 + 1000));
+    EXPECT_EQ(tickets[7].checkAt - now_, Ms(250 + 500 + 1000 + 2000));
+    for (int i = 8; i < 11; ++i) EXPECT_TRUE(tickets[i].refusedUnchecked) << i;
     for (const auto& t : tickets) throttle_.Finish(t, LoginThrottle::Outcome::Abandoned, now_);
     // Abandoned attempts count as nothing; the next slowed attempt tells of
     // those refused unchecked before it.
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Attempt("admin", "10.0.0.1", false), Ms(0));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Attempt("admin", "10.0.0.1", false), Ms(0));
     EXPECT_EQ(throttle_.Admit("admin", "10.0.0.1", now_).refusedBefore, 3);
+}
+
+TEST_F(ThrottleBook, AnOfficeLoggingInAtOnceFromOneAddressIsNotSlowed) {
+    std::vector<LoginThrottle::Ticket> tickets;
+    for (int i = 0; i < 22; ++i) tickets.push_back(throttle_.Admit("user" + std::to_string(i), "10.0.0.1", now_));
+    // Sixteen on their way at once cost nothing, then the free failures.
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(tickets[i].delay, Ms(0)) << i;
+    EXPECT_EQ(tickets[21].delay, Ms(250));
+    for (const auto& t : tickets) throttle_.Finish(t, LoginThrottle::Outcome::Accepted, now_);
+    EXPECT_EQ(throttle_.Admit("user0", "10.0.0.1", now_).delay, Ms(0));
 }
 
 TEST_F(ThrottleBook, FailuresAreForgottenAfterAQuarterOfAnHourAndTheBookStaysBounded) {
