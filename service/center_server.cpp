@@ -1,9 +1,9 @@
-#include "center_server.h"
+#include "service/center_server.h"
 
 #include "remotedata/protocol/protocol.h"
+#include "service/reply.h"
 #include "remotedata/text/text_codec.h"
-#include "reply.h"
-#include "sql_text.h"
+#include "service/sql_text.h"
 #include "remotedata/transport/wire.h"
 
 #include <asio.hpp>

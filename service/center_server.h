@@ -1,9 +1,9 @@
 #pragma once
 // TCenterServer: the per-connection state machine and login gate over the
 // socket server, with the hooks that the service's own server fills in.
-#include "base_socket_server.h"
-#include "delayed_tasks.h"
-#include "login_throttle.h"
+#include "service/base_socket_server.h"
+#include "service/delayed_tasks.h"
+#include "service/login_throttle.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "delayed_tasks.h"
+#include "service/delayed_tasks.h"
 
 namespace svc {
 

@@ -1,4 +1,4 @@
-#include "idle_trimmer.h"
+#include "service/idle_trimmer.h"
 
 #include "platform/system/memory_release.h"
 

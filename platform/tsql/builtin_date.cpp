@@ -1,7 +1,7 @@
 // SQL Server's date functions beyond those of builtin_functions.cpp. The
 // engine has no date type of its own: a date comes as a datetime at
 // midnight.
-#include "builtin_table.h"
+#include "platform/tsql/builtin_table.h"
 
 namespace tsql::bind {
 namespace {

@@ -1,7 +1,7 @@
 // SQL Server's math functions beyond abs, ceiling, floor and round.
-#include "builtin_table.h"
+#include "platform/tsql/builtin_table.h"
 
-#include "decimal.h"
+#include "platform/tsql/decimal.h"
 
 namespace tsql::bind {
 namespace {

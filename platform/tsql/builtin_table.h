@@ -5,7 +5,7 @@
 // statements use most; builtin_text.cpp, builtin_math.cpp and
 // builtin_date.cpp add the rest of SQL Server's text, math and date
 // functions.
-#include "binder.h"
+#include "platform/tsql/binder.h"
 
 #include <cstddef>
 #include <map>

@@ -1,5 +1,5 @@
 // SQL Server's text functions beyond those of builtin_functions.cpp.
-#include "builtin_table.h"
+#include "platform/tsql/builtin_table.h"
 
 namespace tsql::bind {
 namespace {

@@ -1,12 +1,12 @@
 // The tsql_* functions behind SQL Server's text, math and date built-ins
 // that SQLite has no equivalent of (builtin_*.cpp writes the calls).
-#include "sqlite_functions.h"
+#include "platform/tsql/sqlite_functions.h"
 
-#include "collation.h"
-#include "convert.h"
-#include "datetime.h"
-#include "decimal.h"
-#include "sqlite_args.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/convert.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/sqlite_args.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 // Repeated failed logins are slowed down: the bookkeeping on a clock of the
 // test's own, then a real service on loopback with clients on several
 // loopback addresses.
-#include "login_throttle.h"
+#include "service/login_throttle.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/protocol/protocol.h"
 #include "testing/service_fixture.h"
