@@ -14,6 +14,7 @@
 #include "remotedata/text/sql_value.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
+#include "platform/tsql/process_vfs.h"
 #include "platform/tsql/sqlite_functions.h"
 
 #include <QApplication>
@@ -76,7 +77,10 @@ double Median(std::vector<double> v) {
 // substring index), beside SQLite's own LIKE over the same database file.
 void ContainsBesideSqlite(const std::string& file, const std::function<int(const std::string&)>& viaService) {
     sqlite3* raw = nullptr;
-    if (file.empty() || sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // The service holds its file for this process: a connection of the
+    // same process joins it through the same VFS.
+    if (file.empty() ||
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, tsql::ProcessHeldVfs()) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open the service's database file\n");
         sqlite3_close(raw);
         return;

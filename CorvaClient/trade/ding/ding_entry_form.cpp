@@ -384,7 +384,7 @@ corva::PrintDocument TDingEntryForm::OrderPrintData() const {
     const bool buy = dingKind_ == Kind::Buy;
     const double total = HeaderNumber(EdtneedPay);
     corva::PrintDocument doc;
-    doc.head = CompanyHead(QString(), QString());
+    doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << PrintValues{{buy ? QStringLiteral("Provider") : QStringLiteral("Customer"), edtName->text()},
                             {QStringLiteral("LinkMan"), EdtMan->text()},
                             {QStringLiteral("Phone"), EdtTel->text()},

@@ -93,19 +93,17 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(records
     chktaoprint->setObjectName(QStringLiteral("chktaoprint"));
     PlaceInput(QString(), chktaoprint);
     Remark = AddMemo("Remark", QStringLiteral("备注："));
-    lblhistory = new QLabel(this);
-    lblhistory->setObjectName(QStringLiteral("lblhistory"));
+    lblhistory = NewNamed<QLabel>("lblhistory", this);
     lblhistory->setStyleSheet(QStringLiteral("color: red"));
-    headerLayout->addWidget(new QLabel(QStringLiteral("历史价格："), this), headerCount_ / 4, 0);
-    headerLayout->addWidget(lblhistory, headerCount_ / 4, 1);
+    header_->Place(QStringLiteral("历史价格："), lblhistory);
     auto* hint = new QLabel(QStringLiteral("什么是替代型号？  "), this);
     hint->setStyleSheet(QStringLiteral("color: blue"));
-    headerLayout->addWidget(hint, headerCount_ / 4, 2);
-    cbbtemplate = new QComboBox(this);
-    cbbtemplate->setObjectName(QStringLiteral("cbbtemplate"));
-    headerLayout->addWidget(new QLabel(QStringLiteral("销售单模板"), this), headerCount_ / 4, 4);
-    headerLayout->addWidget(cbbtemplate, headerCount_ / 4, 5);
-    auto* links = new QHBoxLayout();
+    header_->Place(QString(), hint);
+    cbbtemplate = NewNamed<QComboBox>("cbbtemplate", this);
+    header_->Place(QStringLiteral("销售单模板"), cbbtemplate);
+    auto* linkBox = new QWidget(this);
+    auto* links = new QHBoxLayout(linkBox);
+    links->setContentsMargins(0, 0, 0, 0);
     for (auto [name, caption, handler] :
          {std::tuple{"lblTemplateAdd", "新增", &TOrder_AddSellForm::lblTemplateAddClick},
           std::tuple{"lblTemplateEdit", "修改", &TOrder_AddSellForm::lblTemplateEditClick},
@@ -117,8 +115,8 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(records
         links->addWidget(link);
         connect(link, &QPushButton::clicked, this, handler);
     }
-    headerLayout->addLayout(links, headerCount_ / 4, 6, 1, 2);
-    headerCount_ += 4;
+    header_->Place(QString(), linkBox);
+    header_->NextRow();
 
     BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
     pmodelgrid->SetShowFooter(true);
@@ -443,7 +441,7 @@ bool TOrder_AddSellForm::CreditCheck() {
 
 corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
     corva::PrintDocument doc;
-    doc.head = CompanyHead(tmpcmpname->text(), tmptel->text());
+    doc.head = documents::OwnCompanyHead(tmpcmpname->text(), tmptel->text());
     const double freight = HeaderNumber(EdtFreight);
     const double other = HeaderNumber(EdtOthermoney);
     doc.head << SellPrintHead();
@@ -465,8 +463,7 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
     QList<LineValues> printed;
     for (int row = 0; row < LineCount(); ++row) {
         totalQuantity += LineNumber(row, "pquantity");
-        const QString chk = LineText(row, "chk").trimmed().toLower();
-        if (chk == QLatin1String("true") || chk == QLatin1String("1")) {
+        if (IsChecked(LineText(row, "chk"))) {
             tickedTax += LineNumber(row, "paymenttaxamount");
             tickedQuantity += LineNumber(row, "pquantity");
             continue;
