@@ -93,13 +93,21 @@ TEST_F(IntegerRangeTest, AFloatOverflowIsTheSameErrorInsteadOfAnInfinity) {
 // UPDATE all work.
 TEST_F(IntegerRangeTest, AValueAnOlderDatabaseHoldsIsNamedByTheReadAndCanBeRepaired) {
     Exec("insert into tp(a) values(8)");
+    // Written as an older engine would have, with the service stopped: the
+    // running service keeps its file to itself.
+    const std::string file = service_->DataModel()->Database()->Path();
+    client_.reset();
+    StopService();
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(service_->DataModel()->Database()->Path().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 10000);
         EXPECT_EQ(sqlite3_exec(db, "UPDATE tp SET a = 2147483648 WHERE a = 8", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
+    StartService();
+    client_ = std::make_unique<svctest::TestClient>(Port());
+    ASSERT_EQ(C().Login("admin", "admin"), 1001);
     std::string error;
     EXPECT_FALSE(C().Query("select id, a from tp order by id", &error).has_value());
     EXPECT_NE(error.find("row 2"), std::string::npos) << error;
