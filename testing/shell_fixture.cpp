@@ -78,4 +78,12 @@ QString ShellTest::Text(const std::string& sql) {
     return QString::fromStdString(v.text);
 }
 
+QStringList ShellTest::Column(const QString& sql, const char* field) {
+    TClientDataSet ds;
+    helper->MyQuery(&ds, sql.toStdString());
+    QStringList values;
+    for (ds.First(); !ds.Eof(); ds.Next()) values << QString::fromStdString(ds.FieldByName(field).AsString());
+    return values;
+}
+
 }  // namespace shelltest
