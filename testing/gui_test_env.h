@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QColor>
 #include <QImage>
 #include <QTest>
@@ -61,6 +62,21 @@ inline void MoveMouseAway(QWidget& window) {
     const QPoint corner(window.width() - 2, window.height() - 2);
     MoveMouseTo(&window, corner - QPoint(3, 3));
     MoveMouseTo(&window, corner);
+}
+
+// Types the text as a user would: key presses for ASCII characters, and
+// for the others (Chinese) the commit of an input method, which is how
+// such text reaches a widget.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
 }
 
 // "#rrggbb" of one pixel, readable in a failure message.

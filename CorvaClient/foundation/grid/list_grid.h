@@ -41,6 +41,9 @@ struct TListGridColumn {
     QString right;
     // Shown exactly while that column is: an amount beside its cost.
     QString follows;
+    // Captions of small buttons at the right end of every cell; a click on
+    // one emits TListGrid::cellButtonClicked.
+    QStringList buttons;
 
     // The data right behind a tag > 0.
     QString RightName() const { return right.isEmpty() ? field : right; }
@@ -140,11 +143,15 @@ signals:
     void detailOpened();
     void detailRowChanged();
     void rowDoubleClicked(int row);
+    // A cell button of the column `field` was clicked in `row`; the row has
+    // become the current one.
+    void cellButtonClicked(const QString& field, int row, int button);
     void clicked();
 
 private:
     void OnTitleClicked(int logical);
     void ApplyHiddenColumns();
+    void PlaceCellButtons();
     void RefreshFooter();
     QString DisplayText(int row, int column) const;
     bool MaySee(int column) const;
@@ -153,6 +160,7 @@ private:
     QList<TListGridColumn> columns_;
     QList<QPair<QString, bool>> sortKeys_;
     QStringList hidden_;  // lower-cased fields
+    QHash<QString, class CellButtonsDelegate*> cellButtons_;  // lower-cased field
     QTableView* view_;
     ListGridModel* model_;
     class FooterBar* footer_;
