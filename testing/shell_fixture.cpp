@@ -86,4 +86,12 @@ QStringList ShellTest::Column(const QString& sql, const char* field) {
     return values;
 }
 
+QList<int> ShellTest::Requests(const std::function<void()>& action) {
+    QList<int> commands;
+    helper->SetOnSend([&](const rd::SentRequest& r) { commands << r.command; });
+    action();
+    helper->SetOnSend(nullptr);
+    return commands;
+}
+
 }  // namespace shelltest

@@ -1,6 +1,6 @@
 #include "CorvaClient/office/accounts/emp_manage_frm.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
@@ -192,7 +192,7 @@ bool TEmpManageFrm::AddAccount() {
             }
         }
     QStringList batch = accounts::AccountAddStatements(account, PasswordHex(dialog->edtpassword->text()));
-    batch << corva::LogStatement(QStringLiteral("新增用户账号"), QString(),
+    batch << records::OperationLogSql(QStringLiteral("新增用户账号"), QString(),
                                  account.name + QLatin1Char(',') + account.realName, 1);
     if (!Store(batch, QStringLiteral("保存失败"))) return false;
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
@@ -214,7 +214,7 @@ bool TEmpManageFrm::ModifyAccount() {
     QStringList batch =
         accounts::AccountChangeStatements(*loaded, edited, PasswordHex(dialog->edtpassword->text()));
     const QChar comma(QLatin1Char(','));
-    batch << corva::LogStatement(QStringLiteral("修改账户信息"),
+    batch << records::OperationLogSql(QStringLiteral("修改账户信息"),
                                  loaded->name + comma + loaded->realName + comma + loaded->tel,
                                  edited.name + comma + edited.realName + comma + edited.tel, 2);
     if (!Store(batch, QStringLiteral("修改失败"))) return false;
@@ -229,7 +229,7 @@ bool TEmpManageFrm::DeleteAccount() {
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return false;
     QStringList batch = accounts::AccountDeleteStatements(a->userId);
-    batch << corva::LogStatement(QStringLiteral("删除用户账户"), a->name, QString(), 3);
+    batch << records::OperationLogSql(QStringLiteral("删除用户账户"), a->name, QString(), 3);
     if (!Store(batch, QStringLiteral("删除失败"))) return false;
     LoadUsers();
     return true;

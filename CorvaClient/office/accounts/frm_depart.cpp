@@ -1,6 +1,6 @@
 #include "CorvaClient/office/accounts/frm_depart.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
@@ -172,7 +172,7 @@ bool TFrmdepart::AddDepart() {
     TDepartEditFrm dialog;
     if (!Accepted(dialog)) return false;
     const QString name = dialog.CxEdtname->text();
-    if (!Store({accounts::DepartInsertSql(name), corva::LogStatement(QStringLiteral("新增部门/组"), {}, name, 1)},
+    if (!Store({accounts::DepartInsertSql(name), records::OperationLogSql(QStringLiteral("新增部门/组"), {}, name, 1)},
                QStringLiteral("保存失败")))
         return false;
     LoadDeparts();
@@ -188,7 +188,7 @@ bool TFrmdepart::RenameDepart() {
     if (!Accepted(dialog)) return false;
     const QString name = dialog.CxEdtname->text();
     if (!Store({accounts::DepartRenameSql(depart, name),
-                corva::LogStatement(QStringLiteral("修改部门/组"), old, name, 2)},
+                records::OperationLogSql(QStringLiteral("修改部门/组"), old, name, 2)},
                QStringLiteral("保存失败")))
         return false;
     LoadDeparts();
@@ -202,7 +202,7 @@ bool TFrmdepart::DeleteDepart() {
                             shell::MsgButtons::OkCancel))
         return false;
     if (!Store(accounts::DepartDeleteStatements(depart) +
-                   QStringList{corva::LogStatement(QStringLiteral("删除部门/组"), CurrentDepartName(), {}, 3)},
+                   QStringList{records::OperationLogSql(QStringLiteral("删除部门/组"), CurrentDepartName(), {}, 3)},
                QStringLiteral("删除失败")))
         return false;
     LoadDeparts();
@@ -223,7 +223,7 @@ bool TFrmdepart::AddMember() {
             listed = listed || IntOf(*members, "Userid") == dialog.ChosenUserId();
     if (!listed)
         stored = Store({accounts::MemberAddSql(depart, dialog.ChosenUserId()),
-                        corva::LogStatement(QStringLiteral("添加成员"), {}, dialog.ChosenUserName(), 1)},
+                        records::OperationLogSql(QStringLiteral("添加成员"), {}, dialog.ChosenUserName(), 1)},
                        QStringLiteral("添加失败"));
     LoadDeparts();
     return stored;
@@ -234,7 +234,7 @@ bool TFrmdepart::RemoveMember() {
     const int user = MemberText("Userid").toInt();
     if (depart <= 0 || user <= 0) return false;
     if (!Store(accounts::MemberRemoveStatements(depart, user) +
-                   QStringList{corva::LogStatement(QStringLiteral("移除成员"), MemberText("Username"), {}, 3)},
+                   QStringList{records::OperationLogSql(QStringLiteral("移除成员"), MemberText("Username"), {}, 3)},
                QStringLiteral("移除失败")))
         return false;
     LoadDeparts();
@@ -260,7 +260,7 @@ bool TFrmdepart::EditRights() {
     const accounts::RightsChoice choice = dialog->Choice();
     dialog->clearrulelist();
     return Store(accounts::RightsApplyStatements(choice) +
-                     QStringList{corva::LogStatement(accounts::RightsLogTitle(name), {},
+                     QStringList{records::OperationLogSql(accounts::RightsLogTitle(name), {},
                                                      accounts::RightsLogText(choice), 2)},
                  QStringLiteral("应用权限失败"));
 }

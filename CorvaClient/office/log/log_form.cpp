@@ -1,6 +1,6 @@
 #include "CorvaClient/office/log/log_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -112,7 +112,7 @@ void TLogForm::actdeletelogExecute() {
     }
     QString error;
     if (SendBatch(oplog::LogDeleteStatements(rows) +
-                      QStringList{corva::LogStatement(QStringLiteral("删除日志"), oplog::LogDeleteText(rows), {}, 3)},
+                      QStringList{records::OperationLogSql(QStringLiteral("删除日志"), oplog::LogDeleteText(rows), {}, 3)},
                   &error))
         actquerylogExecute();
     else
