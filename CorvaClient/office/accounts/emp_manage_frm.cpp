@@ -1,6 +1,7 @@
 #include "CorvaClient/office/accounts/emp_manage_frm.h"
 
 #include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/shared_lists.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
@@ -153,7 +154,11 @@ QString TEmpManageFrm::PasswordHex(const QString& password) const {
 
 bool TEmpManageFrm::Store(const QStringList& batch, const QString& failed) {
     try {
-        if (ExecBatchSql(batch)) return true;
+        if (ExecBatchSql(batch)) {
+            // The account names offered elsewhere (transfer, filters) are read again.
+            UserNameCache.clear();
+            return true;
+        }
         shell::ShowMessage(this, failed + QStringLiteral("：连接已断开"), QStringLiteral("警告"), shell::MsgIcon::Warning);
     } catch (const std::exception& e) {
         shell::ShowMessage(this, failed + QStringLiteral("：") + QString::fromStdString(e.what()), QStringLiteral("警告"),
