@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -148,6 +149,32 @@ TEST_F(PartiesFlowTest, TheAdministratorsDepartmentWithTwoRightsIsAllItsNewMembe
     EXPECT_FALSE(RibbonButton("actSystemUser")->isEnabled());
     const QStringList opened = ClickRibbon("actCustomerQry");
     EXPECT_TRUE(opened.contains("TCustomerManageFrm")) << opened.join(",").toStdString();
+}
+
+TEST_F(PartiesFlowTest, TheCustomerListFillsTheInquiryEntryAndTheWaybillOfItsRow) {
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,Phone,Address,CustomerType,AddUserID) "
+         "values(newid(),'HQ01','华强电子','王先生','0755-1','深南路1号',1,1)");
+    StartAs("admin", "admin");
+    ClickRibbon("actCustomerQry");
+    auto* list = main_->findChild<TCustomerManageFrm*>();
+    ASSERT_TRUE(list);
+    QTest::keyClick(list->KeyEdit, Qt::Key_Return);
+    ClickRows(list->Grid(), {0});
+    QMap<QString, QString> seen;
+    modal = [&](QWidget* w) {
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (auto* code = w->findChild<QLineEdit*>("edtcode")) seen[cls] = code->text();
+        if (w->property("customerName").isValid())
+            seen[cls] = QStringList{w->property("customerName").toString(), w->property("linkman").toString(),
+                                    w->property("tel").toString(), w->property("address").toString()}
+                            .join('|');
+        return int(QDialog::Rejected);
+    };
+    ClickAction(list, "actquoteCustom");
+    QTest::mouseClick(list->xiaokestbutton2, Qt::LeftButton);
+    modal = nullptr;
+    EXPECT_EQ(seen.value("TQuotePriceInputFrm"), "HQ01");
+    EXPECT_EQ(seen.value("Tchoseexpressfrm"), "华强电子|王先生|0755-1|深南路1号");
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
         int stored = 0;
         const double ms = TimeImport(folder / name, &stored);
         std::printf("%-34s %8ld %8d %10.1f\n", name, importRows, stored, ms);
+        if (stored < importRows && !said.isEmpty()) std::printf("  %s\n", said.last().left(300).toStdString().c_str());
     }
     {
         // A second run of the same file: every code is taken, nothing stored.

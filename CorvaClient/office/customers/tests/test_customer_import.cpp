@@ -115,3 +115,23 @@ TEST_F(ImportTest, AFileOfTwoColumnsImportsSuppliersByCodeAndName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportTest, ARowTheServiceRefusesIsReportedWithItsLineAndTheOthersAreStored) {
+    rdtest::TempFolder folder("import");
+    const std::string path = (folder.path() / "long.csv").string();
+    // Line 3's name is longer than the column holds.
+    std::ofstream(path, std::ios::binary) << "code,name\r\nA1,First\r\nA2," << std::string(150, 'x')
+                                          << "\r\nA3,Third\r\n";
+    Import(QString::fromStdString(path), {});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("提示|文件导入完成，记录总数：3\r符合规则导入成功：2\r写入数据失败：\r第3行："))
+        << messages[0].toStdString();
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode in ('A1','A3')"), 2);
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='A2'"), 0);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='导入添加客户资料'"), 2)
+        << "only stored rows are logged";
+}
+
+}  // namespace
