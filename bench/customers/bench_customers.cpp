@@ -14,6 +14,7 @@
 #include "bench/loopback_service.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
+#include "remotedata/dataset/dataset_files.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/sql_value.h"
@@ -135,7 +136,14 @@ int main(int argc, char** argv) {
     for (const auto& row : table) csv += rd::CsvLine(row) + "\r\n";
     WriteFile(folder / "customers.csv", rd::AnsiFromUtf8(csv));
     WriteFile(folder / "customers.xls", bench::XlsWorkbook(table));
-    std::printf("%-34s %8s %8s %10s\n", "import", "rows", "stored", "ms");
+    std::printf("%-34s %8s %8s %10s\n", "reading the file alone", "rows", "", "ms");
+    for (const char* name : {"customers.csv", "customers.xls"}) {
+        TClientDataSet read;
+        const auto t = Clock::now();
+        OpenSpreadsheetFile((folder / name).string(), read);
+        std::printf("%-34s %8d %8s %10.1f\n", name, read.RecordCount(), "", Ms(t));
+    }
+    std::printf("\n%-34s %8s %8s %10s\n", "import, click to summary", "rows", "stored", "ms");
     for (const char* name : {"customers.csv", "customers.xls"}) {
         helper.ExecAnSql("delete from Customer");
         helper.ExecAnSql("delete from OperationLog");
