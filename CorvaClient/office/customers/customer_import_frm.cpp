@@ -28,8 +28,9 @@ using namespace customers;
 namespace {
 
 // Companies per batch: large enough that 20,000 rows take few round trips,
-// small enough that a refused batch is retried row by row quickly.
-constexpr int kChunk = 500;
+// small enough that the write lock other users wait for is held briefly and
+// a refused batch is retried row by row quickly.
+constexpr int kChunk = 1000;
 
 }  // namespace
 
