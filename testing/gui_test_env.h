@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -77,6 +78,15 @@ inline void TypeText(QWidget* widget, const QString& text) {
             QApplication::sendEvent(widget, &commit);
         }
     }
+}
+
+// Replaces an edit's text as the user types it; text no key types (Chinese)
+// comes in as an input method puts it.
+inline void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    TypeText(edit, text);
 }
 
 // "#rrggbb" of one pixel, readable in a failure message.
