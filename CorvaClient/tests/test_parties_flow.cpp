@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -111,7 +112,7 @@ TEST_F(PartiesFlowTest, TheAdministratorsDepartmentWithTwoRightsIsAllItsNewMembe
             chooser->cbbuserbox->setCurrentIndex(chooser->cbbuserbox->findText("clerk"));
             QTest::mouseClick(chooser->btnChoose, Qt::LeftButton);
         } else if (auto* rules = qobject_cast<TRuleFrm*>(w)) {
-            QTest::qWait(150);  // the stored rights are ticked 100 ms after the show
+            while (rules->tmrshow->isActive()) QTest::qWait(10);  // the stored rights are ticked by then
             for (int i = 0; i < rules->Rulelist->count(); ++i) {
                 const QString key = rules->Rulelist->item(i)->data(Qt::UserRole).toString();
                 if (key == "actCustomerQry" || key == "actSystemLog") {

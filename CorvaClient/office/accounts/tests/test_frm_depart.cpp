@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
             auto* d = qobject_cast<TRuleFrm*>(w);
             if (!d) return 0;
             d->show();
-            QTest::qWait(150);  // the stored rights are ticked 100 ms after the show
+            while (d->tmrshow->isActive()) QTest::qWait(10);  // the stored rights are ticked by then
             const auto tick = [](QListWidget* list, const QStringList& keys) {
                 for (int i = 0; i < list->count(); ++i)
                     if (keys.contains(list->item(i)->data(Qt::UserRole).toString()))
@@ -138,7 +139,7 @@ TEST_F(FrmDepartTest, AFailedApplyIsReportedAndNotLogged) {
     modal = [this](QWidget* w) {
         auto* d = qobject_cast<TRuleFrm*>(w);
         d->show();
-        QTest::qWait(150);
+        while (d->tmrshow->isActive()) QTest::qWait(10);  // the stored rights are ticked by then
         d->Rulelist->item(0)->setCheckState(Qt::Checked);
         // The department's rights become invalid while the dialog is open:
         // a row with a right key too long for its column.
