@@ -581,7 +581,7 @@ std::unique_ptr<Session> Database::OpenSession() {
     auto impl = std::make_unique<Session::Impl>();
     impl->owner = shared_from_this();
     impl->triggersVersion = impl_->CurrentCatalog()->version;
-    impl->db = OpenConnection(impl_->path, false, impl_->options.busyTimeout, &impl->state);
+    impl->db = OpenConnection(impl_->path, false, impl_->options, &impl->state);
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }
 
