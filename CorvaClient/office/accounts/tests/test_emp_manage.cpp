@@ -53,7 +53,10 @@ protected:
             type(d->edtpassword, t.password);
             type(d->edtconfirmpassword, t.confirm);
             type(d->edttel, t.tel);
-            if (d->chkadmin->isChecked() != t.admin) QTest::mouseClick(d->chkadmin, Qt::LeftButton);
+            // On its box: a check box stretched over its cell takes clicks only
+            // on the box and its caption.
+            if (d->chkadmin->isChecked() != t.admin)
+                QTest::mouseClick(d->chkadmin, Qt::LeftButton, {}, QPoint(6, d->chkadmin->height() / 2));
             QTest::mouseClick(d->btnSave, Qt::LeftButton);
             if (d->isVisible()) QTest::mouseClick(d->btnCancel, Qt::LeftButton);
             return 0;
