@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
@@ -64,18 +65,28 @@ inline void MoveMouseAway(QWidget& window) {
     MoveMouseTo(&window, corner);
 }
 
+// Types the text as a user would: key presses for ASCII characters, and
+// for the others (Chinese) the commit of an input method, which is how
+// such text reaches a widget.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
 // Replaces an edit's text as the user types it; text no key types (Chinese)
 // comes in as an input method puts it.
 inline void TypeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    bool keys = true;
-    for (QChar c : text) keys = keys && c.unicode() < 128;
-    if (keys)
-        QTest::keyClicks(edit, text);
-    else
-        edit->insert(text);
+    TypeText(edit, text);
 }
 
 // "#rrggbb" of one pixel, readable in a failure message.

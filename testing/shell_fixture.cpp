@@ -78,6 +78,14 @@ QString ShellTest::Text(const std::string& sql) {
     return QString::fromStdString(v.text);
 }
 
+QStringList ShellTest::Column(const QString& sql, const char* field) {
+    TClientDataSet ds;
+    helper->MyQuery(&ds, sql.toStdString());
+    QStringList values;
+    for (ds.First(); !ds.Eof(); ds.Next()) values << QString::fromStdString(ds.FieldByName(field).AsString());
+    return values;
+}
+
 QList<int> ShellTest::Requests(const std::function<void()>& action) {
     QList<int> commands;
     helper->SetOnSend([&](const rd::SentRequest& r) { commands << r.command; });

@@ -28,6 +28,9 @@ protected:
                 const QString& computer = QString());
     // A text column of the first row of a query on the service's database.
     QString Text(const std::string& sql);
+    // One column of every row of a query as the client reads it through
+    // the logged-in helper.
+    QStringList Column(const QString& sql, const char* field);
 
     QString ClientFolder() const { return clientFolder_; }
 

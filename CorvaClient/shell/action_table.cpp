@@ -1,6 +1,8 @@
 #include "CorvaClient/shell/action_table.h"
 
 #include "CorvaClient/foundation/models/oper_type.h"
+#include "CorvaClient/foundation/modules/window_catalog.h"
+#include "CorvaClient/shell/client_config.h"
 
 namespace shell {
 namespace {
@@ -179,5 +181,23 @@ const std::vector<const char*>& StartWindowClasses() {
                                                      "TMoneyQryfrm",        "TQuotePriceInputFrm"};
     return classes;
 }
+
+namespace {
+
+// The main window's actions as the rights dialog lists them: every one of
+// the ribbon, the right-only ones and the template ones.
+WindowDescription MainWindowDescription() {
+    WindowDescription window{QStringLiteral("MainForm"), QString::fromUtf8(kDefaultAppTitle), {}, {}};
+    for (const auto* list : {&RibbonActions(), &RightOnlyActions()})
+        for (const ActionDescriptor& a : *list)
+            window.actions << CatalogAction{QLatin1String(a.name), QString::fromUtf8(a.caption), a.tag};
+    for (const TemplateActionDescriptor& a : TemplateActions())
+        window.actions << CatalogAction{QLatin1String(a.name), QString::fromUtf8(a.caption), a.tag};
+    return window;
+}
+
+const CatalogRegistration mainWindowCatalog(QStringLiteral("TMainForm"), &MainWindowDescription);
+
+}  // namespace
 
 }  // namespace shell

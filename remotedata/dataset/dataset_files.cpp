@@ -1,6 +1,8 @@
 #include "remotedata/dataset/dataset_files.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <stdexcept>
 
 #include "remotedata/dataset/client_data_set.h"
@@ -102,4 +104,12 @@ bool OpenExcelSheet(const std::string& path, TClientDataSet& ds) {
 
 bool OpenCsvFile(const std::string& path, TClientDataSet& ds) {
     return OpenTable([&] { return rd::ReadCsvFile(path); }, ds);
+}
+
+bool OpenSpreadsheetFile(const std::string& path, TClientDataSet& ds) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".xls") return OpenExcelSheet(path, ds);
+    if (extension == ".csv") return OpenCsvFile(path, ds);
+    return false;
 }

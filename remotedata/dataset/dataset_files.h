@@ -21,3 +21,8 @@ bool OpenExcelSheet(const std::string& path, TClientDataSet& ds);
 
 // The same for a comma-separated text file in the ANSI code page.
 bool OpenCsvFile(const std::string& path, TClientDataSet& ds);
+
+// By the file's extension, in any case: ".xls" as a workbook, ".csv" as
+// comma-separated text. False for any other file and for a file that
+// cannot be read.
+bool OpenSpreadsheetFile(const std::string& path, TClientDataSet& ds);

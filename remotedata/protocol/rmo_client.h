@@ -65,6 +65,10 @@ public:
     void OnCreate() override;
     void OnDestory() override;
 
+    // The key that passwords are stored under: an account's new password
+    // must be written in the form the login sends.
+    const std::string& LoginKey() const { return loginKey_; }
+
     // Connects and logs in; false for a refused login (the link is closed).
     // Raises rd::RemoteError "Connect Error" / "连接服务器失败".
     bool ConnToSvr(const std::string& ISvrIP, int ISvrPort, const std::string& Iacc, const std::string& iPsd);

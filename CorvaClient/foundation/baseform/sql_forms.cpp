@@ -31,6 +31,11 @@ QString SqlD(const QDate& value) {
     return SqlT((value.isValid() ? value : kDayZero).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString SqlDayRange(const QString& column, const QDate& from, const QDate& to) {
+    return QLatin1Char('(') + column + QStringLiteral(">=") + SqlD(from) + QStringLiteral(" and ") + column +
+           QLatin1Char('<') + SqlD(to.addDays(1)) + QLatin1Char(')');
+}
+
 QString SqlF2(double value) {
     return FromUtf8(rd::SqlFixed(value, 2));
 }

@@ -26,6 +26,9 @@ QString SqlDT(const QDateTime& value);
 QString DateTimeText(const QDateTime& value);
 // Quoted "yyyy-MM-dd".
 QString SqlD(const QDate& value);
+// "(<column>>='from' and <column><'day after to')": every moment of the days
+// from..to, the last second of the last day included.
+QString SqlDayRange(const QString& column, const QDate& from, const QDate& to);
 QString SqlF2(double value);
 QString SqlF4(double value);
 // Shortest decimal form, at most 15 significant digits.

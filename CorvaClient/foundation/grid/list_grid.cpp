@@ -1,6 +1,7 @@
 #include "CorvaClient/foundation/grid/list_grid.h"
 
 #include "CorvaClient/foundation/baseform/column_rights.h"
+#include "CorvaClient/foundation/grid/cell_buttons.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
 #include "remotedata/files/file_utils.h"
@@ -227,6 +228,18 @@ TListGrid::~TListGrid() {
 void TListGrid::SetColumns(const QList<TListGridColumn>& columns) {
     columns_ = columns;
     model_->setColumns(columns);
+    qDeleteAll(cellButtons_);
+    cellButtons_.clear();
+    for (const TListGridColumn& c : columns) {
+        if (c.buttons.isEmpty()) continue;
+        auto* delegate = new CellButtonsDelegate(c.buttons, view_);
+        const QString field = c.field;
+        connect(delegate, &CellButtonsDelegate::buttonClicked, this, [this, field](int row, int button) {
+            view_->setCurrentIndex(model_->index(row, std::max(model_->columnOf(field), 0)));
+            emit cellButtonClicked(field, row, button);
+        });
+        cellButtons_.insert(c.field.toLower(), delegate);
+    }
     ApplyHiddenColumns();
     RefreshFooter();
 }
@@ -317,6 +330,13 @@ void TListGrid::ApplyHiddenColumns() {
         const bool known = columns_.isEmpty() || model_->columnSpec(i);
         view_->setColumnHidden(i, !known || hidden_.contains(model_->fieldName(i).toLower()));
     }
+    PlaceCellButtons();
+}
+
+void TListGrid::PlaceCellButtons() {
+    // Columns follow the dataset's fields, so each opening places them anew.
+    for (int i = 0; i < model_->columnCount(); ++i)
+        view_->setItemDelegateForColumn(i, cellButtons_.value(model_->fieldName(i).toLower()));
 }
 
 QStringList TListGrid::VisibleFields() const {

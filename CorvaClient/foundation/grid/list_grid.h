@@ -44,6 +44,9 @@ struct TListGridColumn {
     QString right;
     // Hidden whenever that column is: an amount beside its cost.
     QString follows;
+    // Captions of small buttons at the right end of every cell; a click on
+    // one emits TListGrid::cellButtonClicked.
+    QStringList buttons;
     // The text drawn in place of a value's own ("收入" for 1); none: the value.
     std::function<QString(const QString& value)> draw;
 
@@ -145,11 +148,15 @@ signals:
     void detailOpened();
     void detailRowChanged();
     void rowDoubleClicked(int row);
+    // A cell button of the column `field` was clicked in `row`; the row has
+    // become the current one.
+    void cellButtonClicked(const QString& field, int row, int button);
     void clicked();
 
 private:
     void OnTitleClicked(int logical);
     void ApplyHiddenColumns();
+    void PlaceCellButtons();
     void RefreshFooter();
     QString DisplayText(int row, int column) const;
     bool MaySee(int column) const;
@@ -158,6 +165,7 @@ private:
     QList<TListGridColumn> columns_;
     QList<QPair<QString, bool>> sortKeys_;
     QStringList hidden_;  // lower-cased fields
+    QHash<QString, class CellButtonsDelegate*> cellButtons_;  // lower-cased field
     QTableView* view_;
     ListGridModel* model_;
     class FooterBar* footer_;

@@ -9,6 +9,8 @@
 #include "remotedata/text/pinyin.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/customers.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "remotedata/text/value_text.h"
 
 #include <QComboBox>
@@ -52,8 +54,10 @@ QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustom
     if (loaded.CustomerType != edited.CustomerType) set << QStringLiteral("CustomerType=") + SqlI(edited.CustomerType);
     if (loaded.UpdateUserid != userId) set << QStringLiteral("UpdateUserid=") + SqlI(userId);
     set << QStringLiteral("zq=") + SqlI(edited.zq) << QStringLiteral("xingyong=") + SqlN(edited.Xingyong);
-    QStringList batch{QStringLiteral("Update Customer set ") + set.join(QLatin1Char(',')) +
-                      QStringLiteral(" where CustomerGuid=") + SqlT(loaded.CustomerGuid)};
+    QStringList batch = loaded.CompanyCode != edited.CompanyCode ? CodeChangeGuards(loaded, edited.CompanyCode)
+                                                                 : QStringList();
+    batch << (QStringLiteral("Update Customer set ") + set.join(QLatin1Char(',')) +
+                      QStringLiteral(" where CustomerGuid=") + SqlT(loaded.CustomerGuid));
     batch << QStringLiteral("delete customerman where CustomerGuid=") + SqlT(loaded.CustomerGuid);
     for (const TModelCustomerMan& c : contacts)
         batch << QStringLiteral(
@@ -71,6 +75,37 @@ QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustom
                          .join(QLatin1Char(',')) +
                      QStringLiteral(")");
     return batch;
+}
+
+QStringList CustomerAddBatch(const TModelcustomer& added, const QList<TModelCustomerMan>& contacts,
+                             const QString& logTitle) {
+    QStringList batch{QStringLiteral("IF EXISTS(select 1 from Customer where CompanyCode=%1 and CustomerType=%2) "
+                                     "RAISERROR('编码已经存在',16,1)")
+                          .arg(SqlT(added.CompanyCode), SqlI(added.CustomerType)),
+                      records::CustomerInsert(added)};
+    for (TModelCustomerMan contact : contacts) {
+        contact.CustomerGUID = added.CustomerGuid;
+        batch << records::ContactInsert(contact);
+    }
+    batch << records::OperationLogSql(logTitle, QString(), records::LogText(&added), records::LogAdd);
+    return batch;
+}
+
+QStringList CodeChangeGuards(const TModelcustomer& loaded, const QString& code) {
+    static const char* const documents[][2] = {
+        {"SalesOrder", "CompanyCode"},   {"InStockOrder", "CompanyCode"}, {"JiaGongOrder", "CompanyCode"},
+        {"ReturnOrder", "CompanyCode"},  {"QuotePrice", "CompanyCode"},   {"QuoteBao", "BaoCmpCode"},
+        {"DingBuyOrder", "CompanyCode"}, {"DingSellOrder", "CompanyCode"}, {"MoneyNeed", "CompanyCode"},
+        {"ChargeDetail", "CompanyCode"}, {"Stock", "CompanyCode"},        {"stockLD", "CompanyCode"}};
+    QStringList named;
+    for (const auto& [table, column] : documents)
+        named << QStringLiteral("exists(select 1 from %1 where %2=%3)")
+                     .arg(QLatin1String(table), QLatin1String(column), SqlT(loaded.CompanyCode));
+    return {QStringLiteral("IF EXISTS(select 1 from Customer where CompanyCode=%1 and CustomerType=%2 and "
+                           "CustomerGuid<>%3) RAISERROR('编码已经存在',16,1)")
+                .arg(SqlT(code), SqlI(loaded.CustomerType), SqlT(loaded.CustomerGuid)),
+            QStringLiteral("IF ") + named.join(QStringLiteral(" or ")) +
+                QStringLiteral(" RAISERROR('已有单据使用该编码，不能修改编码',16,1)")};
 }
 
 TCustomerEditFrm::TCustomerEditFrm(QWidget* parent) : Tbaseform(parent) {
@@ -300,14 +335,15 @@ bool TCustomerEditFrm::BtnSubmitClick() {
         TModelcustomer edited = FromInputs();
         QList<TModelCustomerMan> contacts = Contacts(edited.CustomerGuid);
         if (ModiType == 1) {
-            if (!addCustomer(edited)) {
+            // The company, its contacts and its log row are stored together;
+            // the batch itself refuses a code taken meanwhile.
+            if (CustomerExists(edited.CompanyCode, edited.CustomerType) ||
+                !ExecBatchSql(CustomerAddBatch(
+                    edited, contacts,
+                    CustomType == 2 ? QStringLiteral("新加新供应商") : QStringLiteral("添加新客户")))) {
                 shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
                 return false;
             }
-            AddLog(CustomType == 2 ? QStringLiteral("新加新供应商") : QStringLiteral("添加新客户"),
-                   static_cast<const TModelcustomer*>(nullptr), &edited, 1);
-            if (!contacts.isEmpty() && !AddLinkManList(contacts))
-                shell::ShowMessage(this, QStringLiteral("联系人保存不成功"), QStringLiteral("提示"), error);
             if (CustomType == 2)
                 GetAllProvider();
             else

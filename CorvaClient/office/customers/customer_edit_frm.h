@@ -14,6 +14,15 @@ class TExcelGrid;
 QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustomer& edited,
                                 const QList<TModelCustomerMan>& contacts, int userId, const QDateTime& now);
 
+// The one batch of an add: the company unless its code is taken for its
+// kind, its contacts and the log row under `logTitle`.
+QStringList CustomerAddBatch(const TModelcustomer& added, const QList<TModelCustomerMan>& contacts,
+                             const QString& logTitle);
+// The statements that refuse a change of a company's code to `code`: the
+// code taken by another company of the kind, or the old code named by
+// documents (they find their company by code, so it must not move).
+QStringList CodeChangeGuards(const TModelcustomer& loaded, const QString& code);
+
 class TCustomerEditFrm : public Tbaseform {
     Q_OBJECT
     Q_PROPERTY(int ModiType MEMBER ModiType)

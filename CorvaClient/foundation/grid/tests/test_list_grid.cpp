@@ -4,6 +4,7 @@
 // "gridfile.ini", the column rights of a user, the detail panel following
 // the current row, and the CSV export.
 #include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/grid/cell_buttons.h"
 
 #include "testing/gui_test_env.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -334,6 +335,34 @@ TEST_F(ListGridRightsTest, AColumnWithoutTheRightIsExportedEmpty) {
     EXPECT_EQ(*lines, QStringList{"LM358,,"});
     GridColumnList = QStringList{"PCostPrice"};
     EXPECT_EQ(*grid.ExportCsv(file), QStringList{"LM358,1.25,12.5"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListGridTest, ACellButtonReportsItsRowAndMakesItCurrentWhileTheRestOfTheCellSelects) {
+    QList<TListGridColumn> columns = Columns();
+    columns[0].buttons = QStringList{"+", "…"};
+    grid.SetColumns(columns);
+    grid.SetDataSet(&ds);
+    QList<std::tuple<QString, int, int>> clicks;
+    QObject::connect(&grid, &TListGrid::cellButtonClicked,
+                     [&](const QString& field, int row, int button) { clicks.append({field, row, button}); });
+    QTableView* view = grid.View();
+    const QRect cell = view->visualRect(grid.Model()->index(2, 0));
+    auto* delegate = qobject_cast<CellButtonsDelegate*>(view->itemDelegateForColumn(0));
+    ASSERT_TRUE(delegate);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, delegate->ButtonRect(cell, 1).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, delegate->ButtonRect(cell, 0).center());
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks[0], std::make_tuple(QStringLiteral("PModel"), 2, 1));
+    EXPECT_EQ(std::get<2>(clicks[1]), 0);
+    EXPECT_EQ(grid.CurrentRow(), 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid.Model()->index(1, 0)).topLeft() + QPoint(3, 3));
+    EXPECT_EQ(clicks.size(), 2);
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    EXPECT_FALSE(view->itemDelegateForColumn(1)) << "other columns keep the plain cells";
 }
 
 }  // namespace

@@ -176,3 +176,56 @@ TEST_F(CustomerTest, ChoosingNeedsTheShownCompany) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustomerTest, ACompanyAndItsContactsAreStoredTogetherOrNotAtAll) {
+    auto f = Editor(1, 1);
+    f->edtCode->setText("C7");
+    f->edtName->setText("Gamma");
+    f->ContactGrid->SetCellText(0, 0, "王五");
+    // A contact too long for its column makes the service refuse the batch.
+    f->ContactGrid->SetCellText(2, 0, QString(600, QLatin1Char('9')));
+    answers = {true, false};
+    EXPECT_FALSE(f->BtnSubmitClick());
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='C7'"), 0) << "no company without its contacts";
+    EXPECT_EQ(Count("select count(*) from OperationLog"), 0);
+    f->ContactGrid->SetCellText(2, 0, "123");
+    answers = {true, false};
+    EXPECT_TRUE(f->BtnSubmitClick());
+    EXPECT_EQ(Count("select count(*) from CustomerMan c join Customer m on m.CustomerGUID=c.CustomerGuid where "
+                    "m.CompanyCode='C7'"),
+              1);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='添加新客户'"), 1);
+}
+
+TEST_F(CustomerTest, ACodeChangeIsRefusedWhenTakenOrNamedByDocuments) {
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) values('{A}','A1','Alpha',1)");
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) values('{B}','B1','Beta',1)");
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) values('{S}','S1','Supp',2)");
+    const struct {
+        const char* guid;
+        const char* newCode;
+        bool stored;
+    } cases[] = {
+        {"{A}", "b1", false},  // taken by another customer, whatever the case
+        {"{A}", "S1", true},   // a supplier's code is free for a customer
+        {"{B}", "B2", false},  // a sales order names B1
+    };
+    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,CompanyCode) values(newid(),'XS1','B1')");
+    for (const auto& c : cases) {
+        auto g = Editor(2, 1);
+        g->LoadCustomer(c.guid);
+        g->edtCode->setText(c.newCode);
+        answers = {true};
+        EXPECT_EQ(g->BtnSubmitClick(), c.stored) << c.newCode;
+        EXPECT_EQ(Count(std::string("select count(*) from Customer where CustomerGUID='") + c.guid +
+                        "' and CompanyCode='" + c.newCode + "'"),
+                  c.stored ? 1 : 0)
+            << c.newCode;
+    }
+    EXPECT_EQ(Count("select count(*) from Customer c join SalesOrder o on o.CompanyCode=c.CompanyCode"), 1)
+        << "the order still finds its customer";
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "CorvaClient/office/accounts/depart_edit_frm.h"
+
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+TDepartEditFrm::TDepartEditFrm(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("DepartEditFrm"));
+    setWindowTitle(QStringLiteral("编辑"));
+    FormCreate();
+    auto* grid = new QGridLayout(this);
+    TInputLayout inputs(this, grid);
+    inputs.Add({input::Edit("CxEdtname", QStringLiteral("名称：")), input::Break(),
+                input::Button("btnSave", QStringLiteral("保存")), input::Button("btnCancel", QStringLiteral("取消"))});
+    CxEdtname = inputs.Get<QLineEdit>("CxEdtname");
+    CxEdtname->setMaxLength(50);
+    btnSave = inputs.Get<QPushButton>("btnSave");
+    btnCancel = inputs.Get<QPushButton>("btnCancel");
+    connect(CxEdtname, &QLineEdit::returnPressed, this, &TDepartEditFrm::btnSaveClick);
+    connect(btnSave, &QPushButton::clicked, this, &TDepartEditFrm::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        modalResult = QDialog::Rejected;
+        close();
+    });
+}
+
+bool TDepartEditFrm::btnSaveClick() {
+    if (CxEdtname->text().trimmed().isEmpty()) return false;
+    modalResult = QDialog::Accepted;
+    close();
+    return true;
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TDepartEditFrm"),
+                                              [](QWidget* owner) { return new TDepartEditFrm(owner); });

@@ -1,0 +1,271 @@
+#include "CorvaClient/office/accounts/emp_manage_frm.h"
+
+#include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/shared_lists.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/models/row_values.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/office/accounts/emp_edit_frm.h"
+#include "remotedata/crypto/des.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/protocol/rmo_helper.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using accounts::Account;
+using corva::IntOf;
+using corva::TextOf;
+
+namespace {
+
+QList<TListGridColumn> UserColumns() {
+    return {{QStringLiteral("UserType"), QStringLiteral("帐号类型")},
+            {QStringLiteral("Username"), QStringLiteral("账号名称")},
+            {QStringLiteral("RealName"), QStringLiteral("姓名")},
+            {QStringLiteral("Tel"), QStringLiteral("电话")},
+            {QStringLiteral("LastloginTime"), QStringLiteral("最后登录时间")},
+            {QStringLiteral("LastLoginip"), QStringLiteral("最后登录计算机")}};
+}
+
+Account FromInputs(const TEmpEditFrm& dialog, int userId) {
+    Account a;
+    a.userId = userId;
+    a.name = dialog.edtusername->text().trimmed();
+    a.realName = dialog.edtrealname->text();
+    a.tel = dialog.edttel->text();
+    a.userType = dialog.chkadmin->isChecked() ? 1 : 0;
+    return a;
+}
+
+bool Accepted(TEmpEditFrm& dialog) {
+    shell::RunModal(&dialog);
+    return dialog.modalResult == QDialog::Accepted;
+}
+
+}  // namespace
+
+TEmpManageFrm::TEmpManageFrm(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("EmpManageFrm"));
+    setWindowTitle(QStringLiteral("帐号管理"));
+    FormCreate();
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](QPushButton*& field, const char* name, const QString& caption, auto run) {
+        field = NewNamed<QPushButton>(name, caption, this);
+        connect(field, &QPushButton::clicked, this, run);
+        buttons->addWidget(field);
+    };
+    button(btnAdd, "btnAdd", QStringLiteral("新增帐号"), [this] { AddAccount(); });
+    button(btnModify, "btnModify", QStringLiteral("修改"), [this] { ModifyAccount(); });
+    button(btnDelete, "btnDelete", QStringLiteral("删除"), [this] { DeleteAccount(); });
+    button(btnDisable, "btnDisable", QStringLiteral("停用帐号"), [this] { SetAccountStatus(2); });
+    button(btnEnable, "btnEnable", QStringLiteral("启用帐号"), [this] { SetAccountStatus(1); });
+    button(btnBind, "btnBind", QStringLiteral("绑定电脑"), [this] { ToggleBinding(); });
+    button(btnHistory, "btnHistory", QStringLiteral("查询记录"), [this] { ShowHistory(); });
+    buttons->addStretch(1);
+    for (QPushButton* b : {btnDisable, btnEnable, btnBind}) b->setEnabled(false);
+    layout->addLayout(buttons);
+    UserGrid = new TListGrid(QStringLiteral("UserGrid"), this);
+    UserGrid->SetColumns(UserColumns());
+    UserGrid->SetColumnVisible(QStringLiteral("UserType"), false);
+    UserGrid->View()->setSelectionMode(QAbstractItemView::SingleSelection);
+    UserGrid->SetRowBackground([this](int row) {
+        TClientDataSet* ds = UserGrid->DataSet();
+        if (!ds || !ds->Active()) return QColor();
+        ds->SetRecNo(row + 1);
+        return IntOf(*ds, "AccountStatus") == 2 ? QColor(Qt::red) : QColor();
+    });
+    layout->addWidget(UserGrid, 1);
+    connect(UserGrid, &TListGrid::clicked, this, &TEmpManageFrm::UpdateButtons);
+    connect(UserGrid->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TEmpManageFrm::UpdateButtons);
+    connect(UserGrid, &TListGrid::rowDoubleClicked, this, [this] { ModifyAccount(); });
+    resize(760, 480);
+}
+
+TEmpManageFrm::~TEmpManageFrm() {
+    UserGrid->SetDataSet(nullptr);
+    if (qryuser) qryuser->Close();
+}
+
+void TEmpManageFrm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    FormShow();
+    qryuser = GetAnQuery(QStringLiteral("qryuser"));
+    LoadUsers();
+}
+
+void TEmpManageFrm::LoadUsers() {
+    if (!qryuser) qryuser = GetAnQuery(QStringLiteral("qryuser"));
+    UserGrid->SetDataSet(nullptr);
+    qryuser->Close();
+    try {
+        QuerySql(accounts::AccountListSql(), qryuser);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+    UserGrid->SetDataSet(qryuser);
+    if (qryuser->Active() && qryuser->RecordCount() > 0)
+        UserGrid->View()->setCurrentIndex(UserGrid->Model()->index(0, 1));
+    UpdateButtons();
+}
+
+std::optional<Account> TEmpManageFrm::Focused() const {
+    TClientDataSet* ds = UserGrid->DataSet();
+    const int row = UserGrid->CurrentRow();
+    if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount()) return std::nullopt;
+    ds->SetRecNo(row + 1);
+    Account a;
+    a.userId = IntOf(*ds, "UserID");
+    a.name = TextOf(*ds, "Username");
+    a.realName = TextOf(*ds, "Realname");
+    a.tel = TextOf(*ds, "Tel");
+    a.userType = IntOf(*ds, "UserType");
+    a.status = IntOf(*ds, "AccountStatus");
+    a.validationType = IntOf(*ds, "ValidationType");
+    return a;
+}
+
+void TEmpManageFrm::UpdateButtons() {
+    btnBind->setEnabled(false);
+    const std::optional<Account> a = Focused();
+    if (!a) return;
+    btnEnable->setEnabled(a->status == 2);
+    btnDisable->setEnabled(a->status == 1);
+    btnBind->setEnabled(true);
+    btnBind->setText(a->validationType == 2 ? QStringLiteral("取消绑定") : QStringLiteral("绑定电脑"));
+}
+
+QString TEmpManageFrm::PasswordHex(const QString& password) const {
+    if (password.isEmpty()) return {};
+    const std::string key = ClientRmoHelper ? ClientRmoHelper->Client().LoginKey() : std::string(rd::kDefaultLoginKey);
+    return QString::fromStdString(DesEncryptAnsiToHex(password.toStdString(), key));
+}
+
+bool TEmpManageFrm::Store(const QStringList& batch, const QString& failed) {
+    try {
+        if (ExecBatchSql(batch)) {
+            // The account names offered elsewhere (transfer, filters) are read again.
+            UserNameCache.clear();
+            return true;
+        }
+        shell::ShowMessage(this, failed + QStringLiteral("：连接已断开"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, failed + QStringLiteral("：") + QString::fromStdString(e.what()), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
+    }
+    return false;
+}
+
+void TEmpManageFrm::Refocus(int userId) {
+    LoadUsers();
+    TClientDataSet* ds = UserGrid->DataSet();
+    if (!ds || !ds->Active()) return;
+    for (int row = 0; row < ds->RecordCount(); ++row) {
+        ds->SetRecNo(row + 1);
+        if (IntOf(*ds, "UserID") == userId) {
+            UserGrid->View()->setCurrentIndex(UserGrid->Model()->index(row, 1));
+            break;
+        }
+    }
+    UpdateButtons();
+}
+
+bool TEmpManageFrm::AddAccount() {
+    auto dialog = std::make_unique<TEmpEditFrm>();
+    dialog->isedit = 0;
+    if (!Accepted(*dialog)) return false;
+    const Account account = FromInputs(*dialog, 0);
+    TClientDataSet* ds = UserGrid->DataSet();
+    if (ds && ds->Active())
+        for (int row = 0; row < ds->RecordCount(); ++row) {
+            ds->SetRecNo(row + 1);
+            if (TextOf(*ds, "Username").compare(account.name, Qt::CaseInsensitive) == 0) {
+                shell::ShowMessage(this, QString::fromUtf8(accounts::kAccountTaken), QStringLiteral("警告"),
+                                   shell::MsgIcon::Warning);
+                return false;
+            }
+        }
+    QStringList batch = accounts::AccountAddStatements(account, PasswordHex(dialog->edtpassword->text()));
+    batch << records::OperationLogSql(QStringLiteral("新增用户账号"), QString(),
+                                 account.name + QLatin1Char(',') + account.realName, 1);
+    if (!Store(batch, QStringLiteral("保存失败"))) return false;
+    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    LoadUsers();
+    return true;
+}
+
+bool TEmpManageFrm::ModifyAccount() {
+    const std::optional<Account> loaded = Focused();
+    if (!loaded) return false;
+    auto dialog = std::make_unique<TEmpEditFrm>();
+    dialog->isedit = 1;
+    dialog->edtusername->setText(loaded->name);
+    dialog->edtrealname->setText(loaded->realName);
+    dialog->edttel->setText(loaded->tel);
+    dialog->chkadmin->setChecked(loaded->userType == 1);
+    if (!Accepted(*dialog)) return false;
+    const Account edited = FromInputs(*dialog, loaded->userId);
+    QStringList batch =
+        accounts::AccountChangeStatements(*loaded, edited, PasswordHex(dialog->edtpassword->text()));
+    const QChar comma(QLatin1Char(','));
+    batch << records::OperationLogSql(QStringLiteral("修改账户信息"),
+                                 loaded->name + comma + loaded->realName + comma + loaded->tel,
+                                 edited.name + comma + edited.realName + comma + edited.tel, 2);
+    if (!Store(batch, QStringLiteral("修改失败"))) return false;
+    Refocus(loaded->userId);
+    return true;
+}
+
+bool TEmpManageFrm::DeleteAccount() {
+    const std::optional<Account> a = Focused();
+    if (!a || a->userType == 1) return false;
+    if (!shell::ShowMessage(this, QStringLiteral("请问确定要删除该用户吗？"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return false;
+    QStringList batch = accounts::AccountDeleteStatements(a->userId);
+    batch << records::OperationLogSql(QStringLiteral("删除用户账户"), a->name, QString(), 3);
+    if (!Store(batch, QStringLiteral("删除失败"))) return false;
+    LoadUsers();
+    return true;
+}
+
+bool TEmpManageFrm::SetAccountStatus(int status) {
+    const std::optional<Account> a = Focused();
+    if (!a) return false;
+    if (!Store(accounts::AccountStatusStatements(*a, status),
+               status == 2 ? QStringLiteral("停用失败") : QStringLiteral("启用失败")))
+        return false;
+    Refocus(a->userId);
+    return true;
+}
+
+bool TEmpManageFrm::ToggleBinding() {
+    const std::optional<Account> a = Focused();
+    if (!a) return false;
+    if (!Store({accounts::AccountBindSql(*a)}, QStringLiteral("绑定失败"))) return false;
+    Refocus(a->userId);
+    return true;
+}
+
+void TEmpManageFrm::ShowHistory() {
+    const std::optional<Account> a = Focused();
+    if (!a) return;
+    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TFrmICQryHistory")));
+    if (!window) return;
+    window->setProperty("defaultusername", a->name);
+    shell::RunModal(window.get());
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TEmpManageFrm"),
+                                              [](QWidget* owner) { return new TEmpManageFrm(owner); });

@@ -1,0 +1,103 @@
+#include "CorvaClient/office/customers/customer_trace_frm.h"
+
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/models/row_values.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/operation_log.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <stdexcept>
+
+using namespace customers;
+
+TCustomerTraceFrm::TCustomerTraceFrm(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("CustomerTraceFrm"));
+    setWindowTitle(QStringLiteral("客户跟进记录"));
+    FormCreate();
+    auto* grid = new QGridLayout(this);
+    TInputLayout inputs(this, grid);
+    inputs.Add({input::LabelEdit("lbltitle", QStringLiteral("标题：")), input::Date("TraceTime", QStringLiteral("跟进时间：")),
+                input::Break(), input::Memo("mmomessage", QStringLiteral("跟进描述：")),
+                input::Memo("mmoremark", QStringLiteral("备注：")), input::Button("btnsave", QStringLiteral("保存")),
+                input::Button("btnclose", QStringLiteral("关闭"))});
+    lbltitle = inputs.Get<TKestLabelEdit>("lbltitle");
+    TraceTime = inputs.Get<QDateEdit>("TraceTime");
+    mmomessage = inputs.Get<QPlainTextEdit>("mmomessage");
+    mmoremark = inputs.Get<QPlainTextEdit>("mmoremark");
+    btnsave = inputs.Get<QPushButton>("btnsave");
+    btnclose = inputs.Get<QPushButton>("btnclose");
+    connect(btnsave, &QPushButton::clicked, this, &TCustomerTraceFrm::btnsaveClick);
+    connect(btnclose, &QPushButton::clicked, this, &QWidget::close);
+    ClearInputs();
+}
+
+void TCustomerTraceFrm::ClearInputs() {
+    lbltitle->clear();
+    mmomessage->clear();
+    mmoremark->clear();
+    TraceTime->setDate(QDate::currentDate());
+}
+
+void TCustomerTraceFrm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    FormShow();
+    if (TraceID > 0) LoadTrace();
+}
+
+void TCustomerTraceFrm::closeEvent(QCloseEvent* event) {
+    ClearInputs();
+    Tbaseform::closeEvent(event);
+}
+
+void TCustomerTraceFrm::LoadTrace() {
+    TClientDataSet ds;
+    try {
+        QuerySql(TraceLoadSql(TraceID), &ds);
+    } catch (const std::exception& e) {
+        shell::ReportFailure(this, e);
+        return;
+    }
+    if (ds.RecordCount() == 0) return;
+    lbltitle->setText(corva::TextOf(ds, "Title"));
+    mmomessage->setPlainText(corva::TextOf(ds, "Message"));
+    mmoremark->setPlainText(corva::TextOf(ds, "Remark"));
+    TraceTime->setDate(corva::DateTimeOf(ds, "TraceTime").date());
+}
+
+Trace TCustomerTraceFrm::Inputs() const {
+    return Trace{TraceID, CustomerID, lbltitle->text(), mmomessage->toPlainText(), mmoremark->toPlainText(),
+                 TraceTime->date()};
+}
+
+bool TCustomerTraceFrm::btnsaveClick() {
+    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return false;
+    const Trace trace = Inputs();
+    // The log row of an addition goes with it; the list writes the one of a
+    // change, as it knows the title that was there before.
+    const QStringList batch =
+        ismodified == 1
+            ? QStringList{TraceUpdateSql(trace, CurrentUserId, CurrentUserName)}
+            : QStringList{TraceInsertSql(trace, CurrentUserId, CurrentUserName, QDateTime::currentDateTime()),
+                          records::OperationLogSql(QStringLiteral("添加客户跟进记录"), QString(), TraceLogText(trace),
+                                                   records::LogAdd)};
+    try {
+        if (!ExecBatchSql(batch)) throw std::runtime_error("连接已断开");
+    } catch (const std::exception& e) {
+        shell::ReportFailure(this, QStringLiteral("保存失败"), e);
+        return false;
+    }
+    saved = trace;
+    modalResult = QDialog::Accepted;
+    close();
+    return true;
+}

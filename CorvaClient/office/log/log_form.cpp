@@ -1,0 +1,140 @@
+#include "CorvaClient/office/log/log_form.h"
+
+#include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/models/row_values.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/office/log/log_sql.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEveryone = QStringLiteral("所有");
+
+QList<TListGridColumn> LogColumns() {
+    TListGridColumn detail{QStringLiteral("Detail"), QStringLiteral("详细")};
+    detail.color = Qt::blue;
+    detail.buttons = QStringList{QStringLiteral("…")};
+    return {{QStringLiteral("UserName"), QStringLiteral("操作员")},
+            {QStringLiteral("CreateTime"), QStringLiteral("记录时间")},
+            {QStringLiteral("OperateName"), QStringLiteral("标题")},
+            {QStringLiteral("OperateType"), QStringLiteral("操作类型")},
+            {QStringLiteral("RequestIP"), QStringLiteral("自来计算机")},
+            detail};
+}
+
+}  // namespace
+
+const querykit::ActionTable<TLogForm>& TLogForm::Actions() {
+    using F = TLogForm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actquerylog", .caption = "查询", .run = &F::actquerylogExecute},
+        {.name = "actdeletelog", .caption = "删除日志", .run = &F::actdeletelogExecute},
+    };
+    return table;
+}
+
+TLogForm::TLogForm(QWidget* parent) : TQueryForm(QStringLiteral("LogForm"), QStringLiteral("操作日志"), parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QGridLayout;
+    TInputLayout inputs(this, bar);
+    inputs.Add({input::Date("datetime1", QStringLiteral("起始日期：")), input::Date("datetime2", QStringLiteral("结束日期：")),
+                input::Choice("cbbuser", {kEveryone}, 0, QStringLiteral("操作员："))});
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    cbbuser = inputs.Get<QComboBox>("cbbuser");
+    AddActions(Actions());
+    QToolBar* tools = AddToolBar({"actquerylog", "actdeletelog"});
+    bar->addWidget(tools, 0, bar->columnCount());
+    layout->addLayout(bar);
+    gridlog = new TListGrid(QStringLiteral("gridlog"), this);
+    gridlog->SetColumns(LogColumns());
+    grids_ << gridlog;
+    layout->addWidget(gridlog, 1);
+    connect(gridlog, &TListGrid::cellButtonClicked, this,
+            [this](const QString&, int row, int) { gridlogColumns5EditButtons0Click(row); });
+    resize(900, 560);
+}
+
+TLogForm::~TLogForm() {
+    gridlog->SetDataSet(nullptr);
+    if (qrylog) qrylog->Close();
+}
+
+void TLogForm::BeforeFormShow() {
+    if (!qrylog) {
+        qrylog = GetAnQuery(QStringLiteral("qrylog"));
+        qrylog->Close();
+        gridlog->SetDataSet(qrylog);
+    }
+    datetime1->setDate(QDate::currentDate().addDays(-7));
+    datetime2->setDate(QDate::currentDate());
+    cbbuser->clear();
+    cbbuser->addItem(kEveryone);
+    try {
+        cbbuser->addItems(GetUserNameList());
+    } catch (const std::exception&) {
+        // Only "所有" when the names cannot be read.
+    }
+    cbbuser->setCurrentIndex(0);
+}
+
+void TLogForm::actquerylogExecute() {
+    if (!qrylog) qrylog = GetAnQuery(QStringLiteral("qrylog"));
+    const QString user = cbbuser->currentIndex() > 0 ? cbbuser->currentText() : QString();
+    gridlog->SetDataSet(nullptr);
+    qrylog->Close();
+    try {
+        QuerySql(oplog::LogQuerySql(datetime1->date(), datetime2->date(), user), qrylog);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+    gridlog->SetDataSet(qrylog);
+}
+
+void TLogForm::actdeletelogExecute() {
+    if (!qrylog || !qrylog->Active() || qrylog->RecordCount() == 0) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
+    QList<oplog::ListedLog> rows;
+    for (int row : gridlog->SelectedRows()) {
+        qrylog->SetRecNo(row + 1);
+        rows << oplog::ListedLog{corva::IntOf(*qrylog, "LogID"), corva::DateTimeOf(*qrylog, "CreateTime")};
+    }
+    QString error;
+    if (SendBatch(oplog::LogDeleteStatements(rows) +
+                      QStringList{records::OperationLogSql(QStringLiteral("删除日志"), oplog::LogDeleteText(rows), {}, 3)},
+                  &error))
+        actquerylogExecute();
+    else
+        shell::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("错误"), shell::MsgIcon::Error);
+    gridlog->View()->setFocus();
+}
+
+void TLogForm::gridlogColumns5EditButtons0Click(int row) {
+    if (!qrylog || !qrylog->Active() || row < 0 || row >= qrylog->RecordCount()) return;
+    qrylog->SetRecNo(row + 1);
+    TClientDataSet ds;
+    try {
+        QuerySql(oplog::LogDetailSql(corva::IntOf(*qrylog, "LogID")), &ds);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        return;
+    }
+    if (ds.RecordCount() == 0) return;
+    ds.First();
+    shell::ShowMessage(this, oplog::LogDetailText(corva::TextOf(ds, "olddata"), corva::TextOf(ds, "newdata")),
+                       QStringLiteral("日志详细"), shell::MsgIcon::Information);
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TLogForm"),
+                                              [](QWidget* owner) { return new TLogForm(owner); });
