@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the report library's tests: fixture files, temporary folders,
 // a dump of a report model for comparisons, content files of n rows.
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 #include "reportlib/model/reportfrm.h"
 
 #include <QByteArray>

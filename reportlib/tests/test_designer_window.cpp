@@ -2,7 +2,7 @@
 // geometry, selection, dragging, sizing, the rubber band and keyboard
 // moves; the control box, clipboard, delete and save; and the scenario of
 // a template opened, edited, saved and read back.
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 #include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/design_surface.h"
 #include "reportlib/designer/property_inspector.h"

@@ -1,4 +1,4 @@
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 
 #include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/design_surface.h"
