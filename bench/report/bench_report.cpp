@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     Row("load template and content", clock.nsecsElapsed() / 1e6);
 
     clock.restart();
-    const kest::ReportRenderer renderer(form.Reportfrm());
-    kest::TPreviewForm preview(renderer);
+    kest::TPreviewForm preview(form.Reportfrm());
+    const kest::ReportRenderer& renderer = preview.Renderer();
     preview.show();
     preview.ZoomToFit();
     const QImage first = preview.findChild<kest::TPageView*>()->grab().toImage();

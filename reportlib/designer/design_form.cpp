@@ -14,6 +14,7 @@
 #include "reportlib/render/report_output.h"
 #include "reportlib/format/xml_values.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -115,14 +116,19 @@ void TDesignForm::print() {
     }
 }
 
+// The preview belongs to the window the user is working in (this designer,
+// or the caller's modal window), so that a modal owner does not lock it
+// out; it keeps that owner usable as well.
 void TDesignForm::Preview() {
-    const ReportRenderer renderer(*m_reportfrm);
-    TPreviewForm preview(renderer);
+    QWidget* owner = isVisible() ? this : QApplication::activeModalWidget();
+    QPointer<TPreviewForm> preview = new TPreviewForm(*m_reportfrm, owner);
     QEventLoop loop;
-    connect(&preview, &TPreviewForm::Closed, &loop, &QEventLoop::quit);
-    preview.show();
-    preview.ZoomToFit();
+    connect(preview, &TPreviewForm::Closed, &loop, &QEventLoop::quit);
+    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->show();
+    preview->ZoomToFit();
     loop.exec();
+    delete preview.data();
 }
 
 namespace {
@@ -492,12 +498,9 @@ void TDesignForm::itempasteClick() {
     if (!source) return;
     TQRPrintable* pasted = AddControl(source->Kind());
     if (!pasted) return;
-    const QMetaObject* meta = ClipBoardControl->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty prop = meta->property(i);
-        if (prop.isWritable() && qstrcmp(prop.name(), "objectName") != 0)
-            pasted->Object().setProperty(prop.name(), prop.read(ClipBoardControl));
-    }
+    const QString name = pasted->Object().objectName();
+    CopyProperties(*ClipBoardControl, pasted->Object());
+    pasted->Object().setObjectName(name);
     pasted->Object().Left = LastPoint.x();
     pasted->Object().Top = LastPoint.y();
     if (auto* widget = qobject_cast<TDesignControl*>(m_surface->WidgetOf(&pasted->Object()))) widget->SyncFromModel();

@@ -58,6 +58,25 @@ void TQuickRep::RemovePageControl(TQRPrintable* control) {
     RemoveControl(control);
 }
 
+void TQuickRep::CopyFrom(const TQuickRep& other) {
+    for (const BandKindInfo& info : kBandKinds) DisableBand(info.kind);
+    for (TQRPrintable* control : std::vector<TQRPrintable*>(Controls())) RemovePageControl(control);
+    CopyProperties(other, *this);
+    m_paper = other.m_paper;
+    m_pageMm = other.m_pageMm;
+    std::copy(std::begin(other.m_marginsMm), std::end(other.m_marginsMm), std::begin(m_marginsMm));
+    for (QObject* item : other.m_items) {
+        if (const auto* band = qobject_cast<const TQRBand*>(item)) {
+            TQRBand* copy = EnableBand(band->BandType(), band->objectName());
+            CopyProperties(*band, *copy);
+            for (const TQRPrintable* control : band->Controls())
+                CopyProperties(control->Object(), copy->AddControl(control->Kind())->Object());
+        } else if (const auto* control = dynamic_cast<const TQRPrintable*>(item)) {
+            CopyProperties(control->Object(), AddPageControl(control->Kind())->Object());
+        }
+    }
+}
+
 void TQuickRep::SetPageSize(int paper) {
     m_paper = paper;
     if (paper <= 0 || paper >= kCustomPaper) return;

@@ -36,6 +36,9 @@ public:
     void DisableBand(BandKind kind);
     TQRPrintable* AddPageControl(ControlKind kind);
     void RemovePageControl(TQRPrintable* control);
+    // Becomes a copy of other: its settings, and bands and controls of the
+    // same kinds, names and properties in the same order.
+    void CopyFrom(const TQuickRep& other);
 
     // Page settings are kept in millimetres and shown in the report's unit.
     int PageSize() const { return m_paper; }

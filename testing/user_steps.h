@@ -1,0 +1,108 @@
+#pragma once
+// A user at the mouse: clicks go through the window system, so that a modal
+// window locks them out exactly as it locks out a user (events sent straight
+// to a widget would pass). Steps wait for what a user waits for, a window
+// appearing or going, without blocking the windows meanwhile; a step may
+// open a window that runs its own loop and only returns once it closes.
+// Header only, for every GUI test program.
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <deque>
+#include <functional>
+#include <utility>
+
+namespace gui_test {
+
+// Presses and releases the button at pos of widget (its centre by default)
+// through the widget's window.
+inline void ClickAsUser(QWidget* widget, QPoint pos = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+                        Qt::KeyboardModifiers modifiers = {}) {
+    if (pos == QPoint(-1, -1)) pos = widget->rect().center();
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), button, modifiers, widget->mapTo(window, pos));
+}
+
+// The visible window of that object name (the newest when several).
+inline QWidget* ShownWindow(const QString& objectName) {
+    QWidget* found = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() == objectName) found = window;
+    return found;
+}
+
+class UserSteps : public QObject {
+public:
+    UserSteps() {
+        connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
+        m_poll.start(10);
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { GiveUp(); });
+    }
+
+    // Once ready() holds, act() runs from the event loop.
+    UserSteps& Then(std::function<bool()> ready, std::function<void()> act) {
+        m_steps.push_back({std::move(ready), std::move(act)});
+        return *this;
+    }
+    // act() runs when the steps before it have.
+    UserSteps& Then(std::function<void()> act) {
+        return Then([] { return true; }, std::move(act));
+    }
+    bool Done() const { return !m_gaveUp && m_steps.empty() && m_running == 0; }
+    // What is left when the user gave up: the step that never got ready.
+    int Left() const { return m_gaveUp ? m_left : static_cast<int>(m_steps.size()); }
+
+    // Processes events until every step has run; false after timeoutMs,
+    // when giveUp runs (it closes from code what the steps left open). The
+    // deadline is a timer, so it also ends a step stuck in a window's loop.
+    bool Wait(int timeoutMs = 10000, std::function<void()> giveUp = {}) {
+        m_giveUp = std::move(giveUp);
+        m_deadline.start(timeoutMs);
+        QTest::qWaitFor([this] { return Done() || m_gaveUp; }, timeoutMs + 10000);
+        m_deadline.stop();
+        return !m_gaveUp && Done();
+    }
+
+private:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    // Each act runs from a timer of its own, so that a window it opens
+    // with a loop of its own never holds up the steps after it.
+    void Poll() {
+        if (m_steps.empty() || !m_steps.front().ready()) return;
+        std::function<void()> act = std::move(m_steps.front().act);
+        m_steps.pop_front();
+        ++m_running;
+        QPointer<UserSteps> self(this);
+        QTimer::singleShot(0, [self, act] {
+            act();
+            if (self) --self->m_running;
+        });
+    }
+
+    void GiveUp() {
+        if (Done()) return;
+        m_gaveUp = true;
+        m_left = static_cast<int>(m_steps.size());
+        m_steps.clear();
+        if (m_giveUp) m_giveUp();
+    }
+
+    QTimer m_poll;
+    QTimer m_deadline;
+    std::function<void()> m_giveUp;
+    bool m_gaveUp = false;
+    int m_left = 0;
+    std::deque<Step> m_steps;
+    int m_running = 0;
+};
+
+}  // namespace gui_test
