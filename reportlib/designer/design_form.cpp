@@ -63,6 +63,7 @@ bool TDesignForm::NewReportForm() {
     const bool designing = m_surface != nullptr;
     if (designing) {
         m_inspector->Clear();
+        m_inspector->SetDesigner(nullptr);
         currentControl = nullptr;
         ClipBoardControl = nullptr;
         tmphook.reset();
@@ -216,6 +217,7 @@ void TDesignForm::StartDesign() {
     m_surface = new TDesignSurface(*m_reportfrm);
     mainpanel->setWidget(m_surface);
     tmphook = std::make_unique<TDesignerHook>(m_surface);
+    m_inspector->SetDesigner(tmphook.get());
     connect(tmphook.get(), &TDesignerHook::MouseDown, this,
             [this](QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
                 HookMouseDown(sender, button, pos);

@@ -1,6 +1,8 @@
 #include "reportlib/designer/design_hook.h"
 
 #include "reportlib/designer/design_surface.h"
+#include "reportlib/designer/prop_editors.h"
+#include "reportlib/model/report_names.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -198,6 +200,13 @@ bool TDesignerHook::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+void TDesignerHook::ValidateRename(QObject* component, const QString& curName, const QString& newName) const {
+    const auto* report = qobject_cast<const TQuickRep*>(TDesignSurface::ModelOf(m_root));
+    if (!report || !component || curName == newName) return;
+    const QString refusal = NameRefusal(*report, *component, newName);
+    if (!refusal.isEmpty()) throw EDFPropEditor(refusal);
 }
 
 bool TDesignerHook::IsSelected(QWidget* control) const {

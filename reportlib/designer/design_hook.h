@@ -68,6 +68,9 @@ public:
     bool Dragging() const { return m_dragging; }
     std::vector<TGrabHandle*> Handles() const;
     QWidget* Root() const { return m_root; }
+    // Refuses, with EDFPropEditor and the reason, a name that the report
+    // could not keep (see NameRefusal).
+    void ValidateRename(QObject* component, const QString& curName, const QString& newName) const;
 
 signals:
     void MouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);

@@ -1,6 +1,8 @@
 #include "reportlib/designer/prop_editors.h"
 
+#include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/strings_editor_dlg.h"
+#include "reportlib/format/xml_values.h"
 #include "reportlib/model/report_color.h"
 
 #include <QMetaProperty>
@@ -122,6 +124,10 @@ class TEXComponentNamePropEditor : public TEXPropEditor {
 public:
     using TEXPropEditor::TEXPropEditor;
     int Attributes() const override { return xaNotNested; }
+    void SetValueText(const QString& value) override {
+        if (Designer) Designer->ValidateRename(Objects().front(), ValueText(), value);
+        WriteAll(value);
+    }
 };
 
 // The font of the model is kept in flat properties; the row gathers them
@@ -170,7 +176,15 @@ QVariant TEXPropEditor::Read(std::size_t i) const {
     return m_objects[i]->property(m_prop.constData());
 }
 
+// A text that the definition file cannot hold is refused here, where the
+// user typed or pasted it, rather than lost at the save.
 void TEXPropEditor::WriteAll(const QVariant& value) {
+    const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
+                              : value.typeId() == QMetaType::QString   ? QStringList{value.toString()}
+                                                                       : QStringList{};
+    for (const QString& text : texts)
+        if (const auto c = FirstNonXmlChar(text))
+            throw EDFPropEditor(QStringLiteral("文本含有模板无法保存的字符 U+%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
     for (QObject* object : m_objects) object->setProperty(m_prop.constData(), value);
     if (OnModified) OnModified();
 }

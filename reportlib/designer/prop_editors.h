@@ -41,6 +41,7 @@ enum TEXPropAttribute : int {
     xaDropDownList = 0x800,
 };
 
+class TDesignerHook;
 class TEXPropEditor;
 using EditorList = std::vector<std::unique_ptr<TEXPropEditor>>;
 
@@ -68,6 +69,8 @@ public:
     const std::vector<QObject*>& Objects() const { return m_objects; }
 
     std::function<void()> OnModified;
+    // The designer of the inspected objects, which may refuse a name.
+    TDesignerHook* Designer = nullptr;
 
 protected:
     QVariant Read(std::size_t i = 0) const;

@@ -197,6 +197,7 @@ EditorList TPropertyInspector::CommonEditors() const {
 
 void TPropertyInspector::AddItems(QTreeWidgetItem* parent, EditorList editors) {
     for (auto& editor : editors) {
+        editor->Designer = m_designer;
         EditorList subs = editor->SubEditors();
         const QByteArray prop = editor->Property();
         editor->OnModified = [this, prop] {

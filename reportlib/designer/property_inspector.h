@@ -42,6 +42,9 @@ public:
     const QStringList& RecentProps() const { return m_recentProps; }
     void AddRecentProp(const QString& className, const QString& fullPropName);
 
+    // The designer handed to every row's editor.
+    void SetDesigner(TDesignerHook* designer) { m_designer = designer; }
+
     // Re-reads every row's value.
     void Modified();
 
@@ -95,6 +98,7 @@ private:
     QString m_oldProp;
     QString m_oldObjClass;
     int m_splitter = 100;
+    TDesignerHook* m_designer = nullptr;
 };
 
 class TPropertyInspectorItem : public QTreeWidgetItem {

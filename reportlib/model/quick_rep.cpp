@@ -3,6 +3,7 @@
 #include "reportlib/model/qr_controls.h"
 
 #include <QPageSize>
+#include <QPrinterInfo>
 
 #include <algorithm>
 
@@ -13,7 +14,23 @@ namespace {
 // character (ten to the inch) and native tenths of a millimetre.
 constexpr double kMmPerUnit[] = {1.0, 25.4, 25.4 / 96.0, 2.54, 0.1};
 
+std::function<QSizeF()>& PrinterPaperSource() {
+    static std::function<QSizeF()> source;
+    return source;
+}
+
 }  // namespace
+
+QSizeF PrinterDefaultPaperMm() {
+    if (PrinterPaperSource()) return PrinterPaperSource()();
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize paper = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+    return (paper.isValid() ? paper : QPageSize(QPageSize::A4)).size(QPageSize::Millimeter);
+}
+
+void SetPrinterDefaultPaper(std::function<QSizeF()> source) {
+    PrinterPaperSource() = std::move(source);
+}
 
 TQuickRep::TQuickRep(QObject* parent) : TQRStyledBase(parent) {}
 
@@ -79,6 +96,7 @@ void TQuickRep::CopyFrom(const TQuickRep& other) {
 
 void TQuickRep::SetPageSize(int paper) {
     m_paper = paper;
+    if (paper == 0) m_pageMm = PrinterDefaultPaperMm();
     if (paper <= 0 || paper >= kCustomPaper) return;
     const QPageSize size(QPageSize::id(paper));
     if (size.isValid()) m_pageMm = size.size(QPageSize::Millimeter);
@@ -93,9 +111,7 @@ void TQuickRep::SetPageWidth(double value) {
 }
 
 QSizeF TQuickRep::SheetMm() const {
-    QSizeF sheet = m_pageMm;
-    if (m_paper == 0) sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    return Orientation == 1 ? sheet.transposed() : sheet;
+    return Orientation == 1 ? m_pageMm.transposed() : m_pageMm;
 }
 
 double TQuickRep::ToMm(double value) const {

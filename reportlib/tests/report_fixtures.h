@@ -44,6 +44,11 @@ struct LoadedReport {
     explicit LoadedReport(const QString& path);
 };
 
+// What the program (pdfinfo, pdftotext) writes to its standard output.
+QString RunTool(const QString& program, const QStringList& arguments);
+// Whether poppler-utils are here (scripts/install-deps installs them).
+bool HavePdfTools();
+
 // Today's daily log of the host program, as UTF-8 lines.
 QStringList DailyLogLines();
 

@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -108,6 +110,31 @@ protected:
         for (TGrabHandle* handle : Hook().Handles())
             if (handle->Control() == control && handle->Direct() == direct) return handle;
         return nullptr;
+    }
+    // Types text into the inspector row of that full caption and presses
+    // Enter, as a user edits a value.
+    void TypeInto(const QString& row, const QString& text) {
+        TPropertyInspector& inspector = *form->Inspector();
+        form->activateWindow();  // a message box answered before took it away
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        inspector.setFocus();
+        inspector.setCurrentItem(inspector.FindItem(row), 1);
+        QTest::keyClick(&inspector, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, &inspector);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        // Chinese comes from the input method, the rest from the keys.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(editor, QString(c));
+                continue;
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(editor, &commit);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
     }
     QTemporaryDir dir;
     std::unique_ptr<TDesignForm> form;
@@ -358,6 +385,96 @@ TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese) {
     EXPECT_EQ(tabs->width(), 20);
     emit tabs->tabBarClicked(0);
     EXPECT_EQ(tabs->width(), 255);
+}
+
+// The content fill finds labels by name and the file keeps only names it
+// can read back: the inspector refuses any other, and says why.
+TEST_F(DesignerTest, NamesTheFileCannotKeepAreRefusedWithTheReason) {
+    Open();
+    QWidget* first = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    QWidget* second = Place(ControlKind::StaticText, {10, 40, 100, 18});
+    Click(first, {2, 2});
+    TypeInto(QStringLiteral("Name"), QStringLiteral("Customer"));
+    EXPECT_EQ(TDesignSurface::ModelOf(first)->objectName(), QStringLiteral("Customer"));
+
+    MessageAnswers answers;
+    Click(second, {2, 2});
+    const QString kept = TDesignSurface::ModelOf(second)->objectName();
+    const struct {
+        QString typed;
+        QString reason;
+    } refused[] = {
+        {QStringLiteral("客户"), QStringLiteral("只能由英文字母、数字和下划线组成")},
+        {QStringLiteral("1st"), QStringLiteral("不能以数字开头")},
+        {QStringLiteral("CUSTOMER"), QStringLiteral("报表中已有同名的控件")},
+    };
+    for (const auto& r : refused) {
+        answers.seen.clear();
+        TypeInto(QStringLiteral("Name"), r.typed);
+        EXPECT_EQ(TDesignSurface::ModelOf(second)->objectName(), kept) << r.typed.toStdString();
+        ASSERT_EQ(answers.seen.size(), 1) << r.typed.toStdString();
+        EXPECT_TRUE(answers.seen.front().contains(r.reason)) << answers.seen.front().toStdString();
+    }
+    // Unique in the whole report: a label of another band may not take it.
+    Click(BandWidget(BandKind::Title), {700, 5});
+    TQRPrintable* onTitle = form->AddControl(ControlKind::StaticText);
+    Click(Surface().WidgetOf(&onTitle->Object()), {2, 2});
+    answers.seen.clear();
+    TypeInto(QStringLiteral("Name"), QStringLiteral("customer"));
+    EXPECT_NE(onTitle->Object().objectName(), QStringLiteral("customer"));
+    EXPECT_EQ(answers.seen.size(), 1);
+}
+
+// A band is known by its kind's word: a name with another kind's word is
+// refused, and a renamed summary band is still the summary band after a
+// save and a reload.
+TEST_F(DesignerTest, ARenamedSummaryBandSurvivesAReload) {
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    Open(path);
+    TQRBand* summary = form->Reportfrm().RepDesign().Band(BandKind::Summary);
+    ASSERT_TRUE(summary);
+    const std::size_t controls = summary->Controls().size();
+    Click(BandWidget(BandKind::Summary), {700, 2});
+    MessageAnswers answers;
+    TypeInto(QStringLiteral("Name"), QStringLiteral("DetailBandTotals"));
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_TRUE(answers.seen.front().contains(QStringLiteral("DetailBand"))) << answers.seen.front().toStdString();
+    TypeInto(QStringLiteral("Name"), QStringLiteral("Totals"));
+    EXPECT_EQ(summary->objectName(), QStringLiteral("TotalsSummaryBand"));
+    answers.seen.clear();
+    form->btnsavesetClick();
+    EXPECT_EQ(answers.seen.last(), QStringLiteral("提示|保存成功"));
+    LoadedReport reloaded(path);
+    const TQRBand* again = reloaded.form.Reportfrm().RepDesign().Band(BandKind::Summary);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Controls().size(), controls);
+}
+
+// A text pasted into a caption may hold characters a template cannot keep:
+// the inspector refuses them and the template stays loadable.
+TEST_F(DesignerTest, ACaptionWithAControlCharacterIsRefused) {
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    Open(path);
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    MessageAnswers answers;
+    QApplication::clipboard()->setText(QStringLiteral("华联") + QChar(0x0B) + QStringLiteral("电子"));
+    TPropertyInspector& inspector = *form->Inspector();
+    inspector.setFocus();
+    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Text")), 1);
+    QTest::keyClick(&inspector, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(static_cast<TQRLabel*>(TDesignSurface::ModelOf(label))->Text, QStringLiteral("静态文本"));
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_TRUE(answers.seen.front().contains(QStringLiteral("U+000B"))) << answers.seen.front().toStdString();
+    form->btnsavesetClick();
+    EXPECT_NO_THROW(LoadedReport reloaded(path));
 }
 
 TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks) {

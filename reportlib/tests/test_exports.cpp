@@ -87,10 +87,7 @@ protected:
         return false;
     }
     QString PdfPages() {
-        QProcess process;
-        process.start(QStringLiteral("pdfinfo"), {pdf});
-        process.waitForFinished(60000);
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString out = RunTool(QStringLiteral("pdfinfo"), {pdf});
         return out.section(QStringLiteral("Pages:"), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
 
