@@ -3,6 +3,7 @@
 #include "service_log.h"
 #include "settings.h"
 #include "sql_text.h"
+#include "print_templates.h"
 #include "upgrade_script.h"
 #include "remotedata/text/sql_value.h"
 #include "platform/text/ascii.h"
@@ -44,6 +45,7 @@ bool TDataModel::ConnecttoDBserver() {
         return false;
     }
     for (const auto& batch : svc::UpgradeBatches()) session->ExecuteBatch(batch);
+    svc::SeedPrintTemplates(*session);
     db_ = std::move(db);
     coner_ = std::move(session);
     return true;

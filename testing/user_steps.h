@@ -6,6 +6,7 @@
 // open a window that runs its own loop and only returns once it closes.
 // Header only, for every GUI test program.
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -27,12 +28,29 @@ inline void ClickAsUser(QWidget* widget, QPoint pos = QPoint(-1, -1), Qt::MouseB
     QTest::mouseClick(window->windowHandle(), button, modifiers, widget->mapTo(window, pos));
 }
 
-// The visible window of that object name (the newest when several).
+// Whether the window is on the screen, where a user can click it.
+inline bool Exposed(QWidget* window) {
+    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// The window of that object name on the screen (the newest when several).
 inline QWidget* ShownWindow(const QString& objectName) {
     QWidget* found = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->objectName() == objectName) found = window;
+        if (Exposed(window) && window->objectName() == objectName) found = window;
     return found;
+}
+
+// Closes from code whatever a failed scenario left open, so that the test
+// ends with a failure rather than hanging.
+inline void CloseEveryWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->done(QDialog::Rejected);
+        else
+            window->close();
+    }
 }
 
 class UserSteps : public QObject {
@@ -57,12 +75,17 @@ public:
     // What is left when the user gave up: the step that never got ready.
     int Left() const { return m_gaveUp ? m_left : static_cast<int>(m_steps.size()); }
 
-    // Processes events until every step has run; false after timeoutMs,
-    // when giveUp runs (it closes from code what the steps left open). The
-    // deadline is a timer, so it also ends a step stuck in a window's loop.
-    bool Wait(int timeoutMs = 10000, std::function<void()> giveUp = {}) {
+    // Arms the deadline: after timeoutMs the steps left are dropped and
+    // giveUp runs (it closes from code what the steps left open). The steps
+    // run whenever the event loop does, a window's own loop included.
+    void Start(int timeoutMs, std::function<void()> giveUp = {}) {
         m_giveUp = std::move(giveUp);
         m_deadline.start(timeoutMs);
+    }
+    // Start, then processes events until every step has run; false when
+    // the deadline came first.
+    bool Wait(int timeoutMs = 10000, std::function<void()> giveUp = {}) {
+        Start(timeoutMs, std::move(giveUp));
         QTest::qWaitFor([this] { return Done() || m_gaveUp; }, timeoutMs + 10000);
         m_deadline.stop();
         return !m_gaveUp && Done();

@@ -29,18 +29,14 @@ extern "C" const char* __asan_default_options() {
 using namespace kest;
 using namespace kesttest;
 using gui_test::ClickAsUser;
+using gui_test::Exposed;
 using gui_test::ShownWindow;
 using gui_test::UserSteps;
 
 namespace {
 
-bool Exposed(QWidget* window) {
-    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
-
 QWidget* Preview() {
-    QWidget* preview = ShownWindow(QStringLiteral("PreviewForm"));
-    return Exposed(preview) ? preview : nullptr;
+    return ShownWindow(QStringLiteral("PreviewForm"));
 }
 
 QWidget* CloseButtonOf(QWidget* preview) {
@@ -58,18 +54,6 @@ QPoint EmptySpotOf(QWidget* band) {
 
 QString PageLabelOf(QWidget* preview) {
     return preview->findChild<QLabel*>(QStringLiteral("PageLabel"))->text().trimmed();
-}
-
-// Closes from code whatever a failed scenario left open, so that the test
-// ends with a failure rather than hanging.
-void CloseEverything() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible()) continue;
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->done(QDialog::Rejected);
-        else
-            window->close();
-    }
 }
 
 class PreviewAsUserTest : public ::testing::Test {
@@ -116,7 +100,7 @@ TEST_F(PreviewAsUserTest, FromAModalWindowItClosesOnAClickAndTheNextOneOpens) {
         .Then([] { return Preview(); }, [&] { ClickAsUser(CloseButtonOf(Preview())); })
         .Then([&] { return returned == 2; }, [&] { owner.accept(); });
     QTimer::singleShot(0, &owner, [&] {
-        if (!user.Wait(10000, CloseEverything)) ADD_FAILURE() << "the scenario stopped with " << user.Left() << " steps left";
+        if (!user.Wait(10000, gui_test::CloseEveryWindow)) ADD_FAILURE() << "the scenario stopped with " << user.Left() << " steps left";
     });
     owner.exec();
     EXPECT_EQ(returned, 2);
@@ -134,7 +118,7 @@ protected:
     bool Design(UserSteps& user) {
         bool finished = false;
         QTimer::singleShot(0, &designer, [&] {
-            finished = user.Wait(10000, CloseEverything);
+            finished = user.Wait(10000, gui_test::CloseEveryWindow);
             designer.done(QDialog::Rejected);
         });
         designer.ShowModal();
@@ -174,7 +158,7 @@ TEST_F(DesignerPreviewTest, ABandDeletedWhileThePreviewIsOpenLeavesThePreviewWho
     auto pageImage = [] { return Preview()->findChild<QWidget*>(QStringLiteral("PageView"))->grab().toImage(); };
     auto menu = [&]() -> QMenu* {
         QMenu* pm1 = designer.PopupMenu();
-        return pm1->isVisible() && pm1->windowHandle() && pm1->windowHandle()->isExposed() ? pm1 : nullptr;
+        return Exposed(pm1) ? pm1 : nullptr;
     };
     auto question = []() -> QMessageBox* {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
