@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -318,17 +319,28 @@ svc::Reply TRmodbSvr::NextId(const Request& r) {
     return ok;
 }
 
+namespace {
+// The next statement of a batch: blank lines are no statements and cost
+// nothing but their reading.
+std::optional<std::string_view> NextStatement(rd::BatchLines& lines) {
+    for (auto line = lines.Next(); line; line = lines.Next())
+        if (!platform::TrimBlank(*line).empty()) return line;
+    return std::nullopt;
+}
+}  // namespace
+
 svc::Reply TRmodbSvr::BatchExec(const Request& r) {
-    std::vector<std::string> lines;
     // A batch that unpacks to more than this is no batch of the clients but
     // a way to make the service take all its memory.
     constexpr std::uint64_t kMaxBatchText = std::uint64_t{64} << 20;
-    for (auto& line : rd::ParseBatchExecBody(r.fields, kMaxBatchText))
-        if (!platform::TrimBlank(line).empty()) lines.push_back(rd::Utf8FromAnsi(line));
-    if (lines.empty()) return svc::Reply::Status(1);
+    // Run line by line as the text inflates: the text is never held whole,
+    // so a batch costs the memory of its longest statement.
+    rd::BatchLines lines(r.fields, kMaxBatchText);
+    auto statement = NextStatement(lines);
+    if (!statement) return svc::Reply::Status(1);
     OnPoolEntry([&](tsql::Session& s) {
         s.RunInTransaction([&](tsql::Session& t) {
-            for (const auto& line : lines) t.Execute(line);
+            for (; statement; statement = NextStatement(lines)) t.Execute(rd::Utf8FromAnsi(*statement));
         });
     });
     return svc::Reply::Status(1);

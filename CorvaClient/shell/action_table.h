@@ -2,6 +2,8 @@
 // The main window's actions: the ribbon's tabs, groups and buttons, the
 // window each action opens and how, what it sets on the window first, and
 // the actions that only carry a right for other windows.
+#include "CorvaClient/foundation/modules/module_registry.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -17,13 +19,6 @@ enum class OpenMode {
     ModalOwned,   // a new instance per use, owned by the main window
     ModalApp,     // a new instance per use, owned by the application
     Window,       // one free window, created on first use
-};
-
-// One step before showing: a property set, or a method invoked when value
-// is invalid.
-struct SetupStep {
-    const char* name;
-    QVariant value;
 };
 
 struct ActionDescriptor {

@@ -410,7 +410,7 @@ void TMainForm::OpenModule(const shell::ActionDescriptor& action) {
                 if (!window) return;
                 kept_.insert(cls, window);
             }
-            ApplySetup(window, action);
+            shell::ApplySetup(window, action.setup);
             if (action.mode == M::Window) {
                 window->show();
                 window->raise();
@@ -426,21 +426,12 @@ void TMainForm::OpenModule(const shell::ActionDescriptor& action) {
                 shell::ModuleRegistry::Create(cls, action.mode == M::ModalOwned ? this : nullptr));
             if (!window) return;
             if (action.mode == M::ModalOwned) window->setParent(this, Qt::Dialog);
-            ApplySetup(window.get(), action);
+            shell::ApplySetup(window.get(), action.setup);
             shell::RunModal(window.get());
             return;
         }
         case M::None:
             return;
-    }
-}
-
-void TMainForm::ApplySetup(QWidget* window, const shell::ActionDescriptor& action) {
-    for (const auto& step : action.setup) {
-        if (step.value.isValid())
-            window->setProperty(step.name, step.value);
-        else
-            QMetaObject::invokeMethod(window, step.name);
     }
 }
 

@@ -106,7 +106,6 @@ private:
     bool ActionAvailable(const QString& name) const;
     void RestrictToAvailableWindows();
     void OpenModule(const shell::ActionDescriptor& action);
-    void ApplySetup(QWidget* window, const shell::ActionDescriptor& action);
     void Terminate();
     void ConfirmAndQuit(const QString& question);
     void AcceptLogin(TLoginForm* dialog);

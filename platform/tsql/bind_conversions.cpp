@@ -353,8 +353,7 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
                 LiteralSlot slot = tl_literals->slots[static_cast<size_t>(e.slot)];
                 slot.chain.push_back(to);
                 slot.value = v;
-                tl_literals->slots.push_back(slot);
-                c.slot = static_cast<int>(tl_literals->slots.size()) - 1;
+                c.slot = tl_literals->Add(std::move(slot));
                 c.sql = SlotSql(c.slot);
             }
         }

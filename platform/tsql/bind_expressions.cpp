@@ -108,8 +108,7 @@ BExpr Binder::Numbered(BExpr c, const Expr& e) {
     slot.literal = e.literal;
     slot.negate = e.kind == Expr::Kind::Number && !e.text.empty() && e.text[0] == '-';
     slot.value = c.value;
-    tl_literals->slots.push_back(slot);
-    c.slot = static_cast<int>(tl_literals->slots.size()) - 1;
+    c.slot = tl_literals->Add(std::move(slot));
     c.sql = SlotSql(c.slot);
     return c;
 }
@@ -146,31 +145,8 @@ BExpr Binder::Bind(const Expr& e, const Scope& scope) {
             std::string s = "(" + Compare(a, ">=", lo) + " AND " + Compare(a, "<=", hi) + ")";
             return Bool(e.negated ? "(NOT " + s + ")" : s);
         }
-        case Expr::Kind::InList: {
-            BExpr a = Bind(*e.args[0], scope);
-            std::vector<BExpr> items;
-            SqlType common = a.type;
-            for (size_t i = 1; i < e.args.size(); ++i) {
-                items.push_back(Bind(*e.args[i], scope));
-                common = CommonType(common, items.back().type);
-            }
-            std::string s = "(" + Operand(a, common) + (e.negated ? " NOT IN (" : " IN (");
-            for (size_t i = 0; i < items.size(); ++i) {
-                if (i) s += ",";
-                s += Convert(items[i], common).sql;
-            }
-            s += ")" + std::string(common.IsText() ? ")" : ")");
-            if (common.IsText()) {
-                // IN compares with the collation of its left operand.
-                s = "(" + Convert(a, common).sql + kCollate + (e.negated ? " NOT IN (" : " IN (");
-                for (size_t i = 0; i < items.size(); ++i) {
-                    if (i) s += ",";
-                    s += Convert(items[i], common).sql;
-                }
-                s += "))";
-            }
-            return Bool(s);
-        }
+        case Expr::Kind::InList:
+            return InList(e, scope);
         case Expr::Kind::InSelect: {
             BExpr a = Bind(*e.args[0], scope);
             BoundSelect sub = BindSelect(*e.select, &scope);
@@ -268,6 +244,91 @@ BExpr Binder::Variable(const Expr& e) {
         Fail("Must declare the scalar variable \"" + e.text + "\".", 137);
     }
     return r;
+}
+
+namespace {
+// A constant as an item of a JSON array whose value SQLite reads back as the
+// same value; false for one it would not (floats, binaries, expressions).
+bool AppendJsonItem(std::string& json, const BExpr& item) {
+    if (!item.isConst || item.sql != LiteralSql(item.value)) return false;
+    switch (item.value.kind) {
+        case Value::Kind::Null:
+            json += "null";
+            return true;
+        case Value::Kind::Int:
+        case Value::Kind::Decimal:
+            json += item.sql;
+            return true;
+        case Value::Kind::Text:
+            json += '"';
+            for (char c : item.value.text) {
+                if (c == '"' || c == '\\') {
+                    json += '\\';
+                    json += c;
+                } else if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                    json += escaped;
+                } else {
+                    json += c;
+                }
+            }
+            json += '"';
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsLiteralKind(Expr::Kind kind) {
+    return kind == Expr::Kind::Number || kind == Expr::Kind::String || kind == Expr::Kind::Null ||
+           kind == Expr::Kind::BinaryLit;
+}
+}  // namespace
+
+BExpr Binder::InList(const Expr& e, const Scope& scope) {
+    BExpr a = Bind(*e.args[0], scope);
+    // Without parameter slots (a text with more literals than slots, which
+    // is how long lists come) a literal binds without side effects: the
+    // literals of the list are bound twice instead of kept bound, which
+    // would cost hundreds of bytes an item.
+    const bool literalsAgain = !tl_literals || !tl_literals->enabled;
+    auto again = [&](const Expr& item) { return literalsAgain && IsLiteralKind(item.kind); };
+    std::vector<BExpr> kept;
+    SqlType common = a.type;
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        const Expr& item = *e.args[i];
+        if (again(item)) {
+            common = CommonType(common, Literal(item).type);
+        } else {
+            kept.push_back(Bind(item, scope));
+            common = CommonType(common, kept.back().type);
+        }
+    }
+    // A long list of constants goes to SQLite as one JSON text that it
+    // reads as rows: as a list, each item would cost SQLite some hundred
+    // bytes of compiled statement.
+    const size_t items = e.args.size() - 1;
+    std::optional<std::string> json;
+    if (items > kMaxLiteralSlots) json = "[";
+    std::string list;
+    auto next = kept.begin();
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        const Expr& item = *e.args[i];
+        const BExpr converted = Convert(again(item) ? Literal(item) : *next++, common);
+        if (i > 1) list += ",";
+        list += converted.sql;
+        if (json && i > 1) *json += ',';
+        if (json && !AppendJsonItem(*json, converted)) json.reset();
+    }
+    // IN compares texts with the collation of its left operand.
+    std::string s = "(" + Operand(a, common) + (common.IsText() ? kCollate : "") + (e.negated ? " NOT IN (" : " IN (");
+    if (json)
+        s += "SELECT value FROM json_each(" + Quote(*json + "]") + ")";
+    else
+        s += list;
+    s += "))";
+    return Bool(s);
 }
 
 // Operand converted for a comparison of type `common`.

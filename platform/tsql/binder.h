@@ -70,12 +70,27 @@ struct BExpr {
     std::string chainOf, chainInner;
 };
 
+// SQLite looks numbered parameters up in a list, which costs the square of
+// their number: a statement with more (a long IN list) keeps its literals in
+// its text, which SQLite reads in linear time.
+inline constexpr std::size_t kMaxLiteralSlots = 1000;
+// Thrown by the binding that would pass kMaxLiteralSlots: the statement is
+// translated again with its literals in the text, at once instead of after
+// a whole binding's worth of slots.
+struct TooManyLiterals {};
+
 // Literals of the statement being translated (one translation at a time
 // per thread).
 struct LiteralState {
     bool enabled = false;
     std::vector<LiteralSlot> slots;
     std::set<int> folded;  // literals whose value shaped the translation
+    // Keeps the slot and answers its number.
+    int Add(LiteralSlot slot) {
+        if (slots.size() >= kMaxLiteralSlots) throw TooManyLiterals{};
+        slots.push_back(std::move(slot));
+        return static_cast<int>(slots.size()) - 1;
+    }
 };
 extern thread_local LiteralState* tl_literals;
 
@@ -229,6 +244,7 @@ public:
     BExpr Arith(const std::string& op, BExpr a, BExpr b);
     static std::string OpName(const std::string& op);
     BExpr FoldIfConst(BExpr r, const BExpr& a, const BExpr& b);
+    BExpr InList(const Expr& e, const Scope& scope);
     BExpr Like(const Expr& e, const Scope& scope);
     std::string SearchFilter(const Expr& column, const BExpr& pattern, const Scope& scope);
     BExpr Case(const Expr& e, const Scope& scope);

@@ -38,6 +38,18 @@ struct Session::Impl {
 
     Database::Impl& D() { return owner->impl(); }
 
+    // Statements longer than this (long IN lists) run once: their compiled
+    // form can take a hundred times their text, which a kept statement
+    // would pin for the connection's life.
+    static constexpr size_t kLongestKeptSql = 64 * 1024;
+
+    sqlite3_stmt* PrepareUncached(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
+        if (rc != SQLITE_OK) throw MapError(rc, sql);
+        return s;
+    }
+
     sqlite3_stmt* Prepare(const std::string& sql) {
         for (auto it = statements.begin(); it != statements.end(); ++it) {
             if (it->first == sql) {
@@ -47,9 +59,7 @@ struct Session::Impl {
                 return it->second;
             }
         }
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
-        if (rc != SQLITE_OK) throw MapError(rc, sql);
+        sqlite3_stmt* s = PrepareUncached(sql);
         statements.emplace_front(sql, s);
         if (statements.size() > kMaxStatements) {
             sqlite3_finalize(statements.back().second);
@@ -182,13 +192,20 @@ struct Session::Impl {
 
     // Runs one SQLite statement, handing its rows to `rows` when given.
     std::int64_t Step(const std::string& sql, const Translation& t, RowSink* rows) {
-        sqlite3_stmt* s = Prepare(sql);
+        const bool once = sql.size() > kLongestKeptSql;
+        sqlite3_stmt* s = once ? PrepareUncached(sql) : Prepare(sql);
         // However the run ends (a reader of the rows may throw half way),
         // the statement lets go of its read.
         struct Reset {
             sqlite3_stmt* s;
-            ~Reset() { sqlite3_reset(s); }
-        } reset{s};
+            bool once;
+            ~Reset() {
+                if (once)
+                    sqlite3_finalize(s);
+                else
+                    sqlite3_reset(s);
+            }
+        } reset{s, once};
         BindParams(s, t);
         const SqliteRow row(s, t.columns);
         int rc;

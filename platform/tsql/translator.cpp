@@ -86,17 +86,13 @@ void TakeLiterals(Translation& t, LiteralScope& scope) {
 }
 
 Translation TranslateParameterized(const Statement& st, const TranslateContext& ctx) {
-    {
+    try {
         LiteralScope scope(ctx.parameterizeLiterals);
         Binder b(ctx);
         Translation t = TranslateStatement(b, st);
-        // SQLite looks up numbered parameters in a list, which costs the
-        // square of their number; a statement with many literals (a long IN
-        // list) keeps them in its text, which SQLite reads in linear time.
-        if (scope.state.slots.size() <= 1000) {
-            TakeLiterals(t, scope);
-            return t;
-        }
+        TakeLiterals(t, scope);
+        return t;
+    } catch (const TooManyLiterals&) {
     }
     TranslateContext plain = ctx;
     plain.parameterizeLiterals = false;

@@ -8,9 +8,8 @@
 
 #ifdef CORVA_HAVE_LIBDEFLATE
 #include <libdeflate.h>
-#else
-#include <zlib.h>
 #endif
+#include <zlib.h>
 
 namespace rd {
 namespace {
@@ -205,6 +204,65 @@ void DecompressInto(std::string_view stream, std::string& out, uint64_t maxOrigi
     // The caller's former content is of no use; a very large one is not
     // kept alive on this thread.
     if (spare.capacity() > (std::size_t{64} << 20)) std::string().swap(spare);
+}
+
+// zlib's own inflater, whatever inflates whole blocks: only it inflates a
+// piece at a time.
+struct InflatingReader::Impl {
+    static constexpr std::size_t kPieceSize = 256 * 1024;
+    z_stream zs{};
+    bool started = false;
+    bool ended = false;
+    uint64_t original = 0;
+    uint64_t produced = 0;
+    std::string piece;
+
+    ~Impl() {
+        if (started) inflateEnd(&zs);
+    }
+};
+
+InflatingReader::InflatingReader(std::string_view stream, uint64_t maxOriginal) : impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    if (stream.empty()) {
+        r.ended = true;
+        return;
+    }
+    r.original = CheckedOriginal(stream, maxOriginal);
+    if (inflateInit(&r.zs) != Z_OK) throw CompressedStreamError("zlib could not start inflating");
+    r.started = true;
+    const std::string_view zdata = stream.substr(kHeaderSize);
+    r.zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zdata.data()));
+    r.zs.avail_in = static_cast<uInt>(zdata.size());
+    r.piece.resize(static_cast<std::size_t>(std::min<uint64_t>(Impl::kPieceSize, std::max<uint64_t>(r.original, 1))));
+}
+
+InflatingReader::~InflatingReader() = default;
+
+std::string_view InflatingReader::Next() {
+    Impl& r = *impl_;
+    if (r.ended) return {};
+    r.zs.next_out = reinterpret_cast<Bytef*>(r.piece.data());
+    r.zs.avail_out = static_cast<uInt>(r.piece.size());
+    const int rc = inflate(&r.zs, Z_NO_FLUSH);
+    const std::size_t got = r.piece.size() - r.zs.avail_out;
+    r.produced += got;
+    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_MEM_ERROR)
+        Damaged(std::string("the zlib data are not valid (") + (r.zs.msg ? r.zs.msg : "data error") + ")");
+    if (r.produced > r.original)
+        Damaged("the zlib data hold more than the " + std::to_string(r.original) + " bytes its length says");
+    if (rc == Z_STREAM_END) {
+        r.ended = true;
+        if (r.produced != r.original)
+            Damaged("its length says " + std::to_string(r.original) + " bytes but the zlib data yield " +
+                    std::to_string(r.produced));
+    } else if (got == 0) {
+        // No progress with room to write: the zlib data ended early.
+        Damaged("its length says " + std::to_string(r.original) + " bytes but the zlib data yield " +
+                std::to_string(r.produced));
+    }
+    if (got == 0) return Next();
+    return std::string_view(r.piece.data(), got);
 }
 
 }  // namespace rd

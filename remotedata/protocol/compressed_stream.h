@@ -5,6 +5,7 @@
 // reader decodes the stream whatever level wrote it, so the level is chosen
 // for speed.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,26 @@ std::string DecompressBytes(std::string_view stream, uint64_t maxOriginal = kDef
 // The same into `out`, whose memory is reused from call to call; on an
 // error `out` is left as it was.
 void DecompressInto(std::string_view stream, std::string& out, uint64_t maxOriginal = kDefaultMaxOriginalLength);
+
+// Reads a compressed stream's content piece by piece, for a content that
+// need not be held whole (a statement batch runs line by line). The header
+// is checked as DecompressBytes checks it, at construction; damage further
+// on raises CompressedStreamError from the Next that meets it.
+class InflatingReader {
+public:
+    explicit InflatingReader(std::string_view stream, uint64_t maxOriginal = kDefaultMaxOriginalLength);
+    ~InflatingReader();
+    InflatingReader(const InflatingReader&) = delete;
+    InflatingReader& operator=(const InflatingReader&) = delete;
+
+    // The next piece of the content, valid until the next call; empty once
+    // the whole content (exactly the length its header says) has come.
+    std::string_view Next();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace rd
 

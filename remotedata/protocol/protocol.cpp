@@ -124,20 +124,64 @@ NextIdRequest ParseNextIdText(std::string_view text) {
     return {std::string(text.substr(0, bar)), std::string(text.substr(bar + 1))};
 }
 
-std::vector<std::string> ParseBatchExecBody(std::string_view fields, uint64_t maxOriginal) {
+namespace {
+std::string_view ZippedBlockOfBatch(std::string_view fields) {
     ByteReader reader(fields);
     std::string_view zipped = reader.Block();
     reader.ExpectEnd();
-    std::string text = DecompressBytes(zipped, maxOriginal);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text, start, i - start);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    return zipped;
+}
+}  // namespace
+
+BatchLines::BatchLines(std::string_view fields, uint64_t maxOriginal)
+    : reader_(ZippedBlockOfBatch(fields), maxOriginal) {}
+
+std::optional<std::string_view> BatchLines::Next() {
+    for (;;) {
+        if (pos_ < piece_.size()) {
+            if (afterCr_) {
+                afterCr_ = false;
+                if (piece_[pos_] == '\n') {
+                    ++pos_;
+                    continue;
+                }
+            }
+            std::size_t end = piece_.find_first_of("\r\n", pos_);
+            if (end == std::string_view::npos) {
+                partial_.append(piece_.substr(pos_));
+                pos_ = piece_.size();
+                continue;
+            }
+            const std::string_view tail = piece_.substr(pos_, end - pos_);
+            if (piece_[end] == '\r') {
+                if (end + 1 == piece_.size())
+                    afterCr_ = true;
+                else if (piece_[end + 1] == '\n')
+                    ++end;
+            }
+            pos_ = end + 1;
+            if (partial_.empty()) return tail;
+            partial_.append(tail);
+            line_.swap(partial_);
+            partial_.clear();
+            return std::string_view(line_);
+        }
+        if (ended_) {
+            if (partial_.empty()) return std::nullopt;
+            line_.swap(partial_);
+            partial_.clear();
+            return std::string_view(line_);
+        }
+        piece_ = reader_.Next();
+        pos_ = 0;
+        ended_ = piece_.empty();
     }
-    if (start < text.size()) lines.emplace_back(text, start);
+}
+
+std::vector<std::string> ParseBatchExecBody(std::string_view fields, uint64_t maxOriginal) {
+    BatchLines reader(fields, maxOriginal);
+    std::vector<std::string> lines;
+    while (auto line = reader.Next()) lines.emplace_back(*line);
     return lines;
 }
 

@@ -10,6 +10,7 @@
 #include "remotedata/transport/wire.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,31 @@ struct NextIdRequest {
 NextIdRequest ParseNextIdText(std::string_view text);
 
 // Body of command 110: the statements one per line (CR, LF or CR LF end a
-// line; a final line end adds no empty statement).
+// line; a final line end adds no empty statement), read line by line as the
+// text is inflated, so that the text is never held whole.
+class BatchLines {
+public:
+    // Raises for a body that is not one zipped block, or whose block's
+    // header is damaged or claims more than maxOriginal.
+    explicit BatchLines(std::string_view fields, uint64_t maxOriginal = kDefaultMaxOriginalLength);
+    // The next line, empty ones included, as sent (ANSI); valid until the
+    // next call. nullopt after the last. Raises CompressedStreamError where
+    // the zlib data turn out damaged.
+    std::optional<std::string_view> Next();
+
+private:
+    InflatingReader reader_;
+    std::string_view piece_;
+    std::size_t pos_ = 0;
+    bool ended_ = false;
+    // The piece ended with CR: an LF that starts the next belongs to it.
+    bool afterCr_ = false;
+    // The start of a line that runs into the next piece, and the last such
+    // line handed out.
+    std::string partial_;
+    std::string line_;
+};
+// The same lines all at once.
 std::vector<std::string> ParseBatchExecBody(std::string_view fields, uint64_t maxOriginal = kDefaultMaxOriginalLength);
 
 struct UploadRequest {

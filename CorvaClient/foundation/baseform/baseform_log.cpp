@@ -3,8 +3,8 @@
 
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "remotedata/text/machine_text.h"
 #include "remotedata/text/pinyin.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
@@ -68,12 +68,7 @@ TModelcustomer CustomerRow(const TClientDataSet& ds) {
 // ---- operation log -------------------------------------------------------------
 
 void Tbaseform::AddLog(const QString& OPName, const QString& OldData, const QString& NewData, int OpType) {
-    QString sql = QStringLiteral(
-                      "Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
-                      "OperateType,RequestIp)Values(%1,%2,%3,%4,%5,%6,%7,%8)")
-                      .arg(SqlT(NewGuidText()), SqlI(CurrentUserId), SqlT(CurrentUserName), SqlT(OPName), SqlT(OldData),
-                           SqlT(NewData), SqlI(OpType), SqlT(FromUtf8(GetComputerNameText())));
-    ExecAnSql(sql);
+    ExecAnSql(LogStatement(OPName, OldData, NewData, OpType));
 }
 
 QString Tbaseform::GadgetLogText(const QMetaObject& meta, const void* gadget) {
@@ -240,10 +235,7 @@ QStringList Tbaseform::GetAllCompanyCode() {
 // ---- query history -------------------------------------------------------------------
 
 bool Tbaseform::AddQryhistory(const QString& keyword) {
-    return ExecAnSql(
-        QStringLiteral("Insert into StockHistory(QryKeyWord,Createtime,AddUserID,AddUserName)"
-                       "values(%1,%2,%3,%4)")
-            .arg(SqlT(keyword), SqlDT(QDateTime::currentDateTime()), SqlI(CurrentUserId), SqlT(CurrentUserName)));
+    return ExecAnSql(QryhistoryStatement(keyword));
 }
 
 QStringList Tbaseform::Getqryhistory() {

@@ -5,13 +5,16 @@
 namespace corva {
 
 const QStringList& RightColumns() {
-    static const QStringList columns = {"PCostPrice", "PPrice", "CompanyCode", "phone"};
+    static const QStringList columns = {"PCostPrice", "PPrice", "CompanyCode", "phone", "lirun", "lirunrate"};
     return columns;
 }
 
+bool HasDataRight(const QString& right) {
+    return CurrentUserType == 1 || GridColumnList.contains(right, Qt::CaseInsensitive);
+}
+
 bool MaySeeColumn(const QString& field) {
-    if (CurrentUserType == 1 || !RightColumns().contains(field, Qt::CaseInsensitive)) return true;
-    return GridColumnList.contains(field, Qt::CaseInsensitive);
+    return !RightColumns().contains(field, Qt::CaseInsensitive) || HasDataRight(field);
 }
 
 }  // namespace corva

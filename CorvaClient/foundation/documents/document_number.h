@@ -11,7 +11,9 @@ class Tbaseform;
 
 namespace corva {
 
-enum class DocumentKind { SellOrder, BuyOrder, JiagongOrder };
+// DingBuyOrder and DingSellOrder: purchase and sales orders placed before
+// goods move, always numbered by date with a daily sequence.
+enum class DocumentKind { SellOrder, BuyOrder, JiagongOrder, DingBuyOrder, DingSellOrder };
 
 // The table whose OrderCode column holds the numbers of the kind.
 QString DocumentTable(DocumentKind kind);

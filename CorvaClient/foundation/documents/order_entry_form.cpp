@@ -539,6 +539,12 @@ void TOrderEntryForm::RecomputeLine(int row) {
     pmodelgrid->SetCellText(taxCol, row, empty ? QString() : NumberText(a.taxAmount));
 }
 
+void TOrderEntryForm::SetLineAmounts(int row, double quantity, double price) {
+    const LineAmounts a = AmountsOf(quantity, price, TaxRate());
+    pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentAmount")), row, NumberText(a.amount));
+    pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentTaxamount")), row, NumberText(a.taxAmount));
+}
+
 void TOrderEntryForm::RecomputeAllLines() {
     if (LineCount() == 0) return;
     recomputing_ = true;
@@ -567,9 +573,7 @@ void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
     const double q =
         quantity ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, QStringLiteral("pquantity"));
     const double p = price ? StrToFloatOrZero(text.trimmed().toStdString()) : LineNumber(row, PriceField());
-    const LineAmounts a = AmountsOf(q, p, TaxRate());
-    pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentAmount")), row, NumberText(a.amount));
-    pmodelgrid->SetCellText(ColumnOf(QStringLiteral("PayMentTaxamount")), row, NumberText(a.taxAmount));
+    SetLineAmounts(row, q, p);
     // The total reads the grid, which takes the typed text only after this handler.
     QMetaObject::invokeMethod(
         this, [this] { CalcTotal(); }, Qt::QueuedConnection);
@@ -769,7 +773,7 @@ TModelcustomer TOrderEntryForm::CompanyFromHeader(int customType) const {
     c.CompanyCode = EdtCode->text().trimmed();
     c.LinkMan = EdtMan->text();
     c.Phone = EdtTel->text();
-    c.Fax = EdtFax->text();
+    c.Fax = EdtFax ? EdtFax->text() : QString();
     c.Address = edtaddress->text();
     c.CustomerType = customType;
     c.AddUserID = c.UpdateUserid = CurrentUserId;

@@ -122,6 +122,9 @@ protected:
     // Fields a taken pick row fills, and the quantity it gets (empty: the stock's).
     virtual void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) = 0;
     virtual void CalcTotal() = 0;
+    // The amounts of a line whose quantity or price was typed; by default
+    // without and with tax at the header's rate.
+    virtual void SetLineAmounts(int row, double quantity, double price);
     // What a stock row brings to the header besides its line.
     virtual void StockLineAdded(const QVariantMap&) {}
     // The pick list reads the session's stock cache while it is on.

@@ -2,7 +2,7 @@
 
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
-#include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/modules/program_folder.h"
 #include "CorvaClient/foundation/grid/grid_model_follower.h"
 
 #include <QFileInfo>
@@ -170,7 +170,7 @@ bool TGridLayout::Save(const QString& fileName, const QString& section) const {
 }
 
 QString GridLayoutFileName() {
-    return QString::fromStdString(GetAppDirectory()) + QStringLiteral("gridfile.ini");
+    return shell::ProgramFolder() + QStringLiteral("gridfile.ini");
 }
 
 void RestoreGridLayout(QTableView* grid, const QString& section, const QString& fileName) {

@@ -35,7 +35,7 @@ struct TGridLayout {
     bool Save(const QString& fileName, const QString& section) const;
 };
 
-// "gridfile.ini" beside the program.
+// "gridfile.ini" in the client's folder (beside the program).
 QString GridLayoutFileName();
 
 // Restores the grid from its section when the file exists, and keeps the

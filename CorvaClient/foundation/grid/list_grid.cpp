@@ -1,5 +1,6 @@
 #include "CorvaClient/foundation/grid/list_grid.h"
 
+#include "CorvaClient/foundation/baseform/column_rights.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
 #include "remotedata/files/file_utils.h"
@@ -204,10 +205,16 @@ TListGrid::TListGrid(const QString& name, QWidget* parent) : QWidget(parent) {
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         ApplyHiddenColumns();
         RefreshFooter();
+        DetailRowChanged();
     });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TListGrid::DetailRowChanged);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TListGrid::RefreshFooter);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &TListGrid::RefreshFooter);
     connect(model_, &QAbstractItemModel::dataChanged, this, &TListGrid::RefreshFooter);
+}
+
+TListGrid::~TListGrid() {
+    if (!layoutSection_.isEmpty()) SaveLayout(layoutSection_, layoutFile_);
 }
 
 void TListGrid::SetColumns(const QList<TListGridColumn>& columns) {
@@ -317,6 +324,18 @@ QString TListGrid::ColumnTitle(const QString& field) const {
     return field;
 }
 
+void TListGrid::ApplyColumnRights() {
+    for (const TListGridColumn& c : std::as_const(columns_))
+        if (c.tag > 0 && !corva::HasDataRight(c.RightName())) SetColumnVisible(c.field, false);
+    for (const TListGridColumn& c : std::as_const(columns_))
+        if (!c.follows.isEmpty()) SetColumnVisible(c.field, IsColumnVisible(c.follows));
+}
+
+bool TListGrid::MaySee(int column) const {
+    const TListGridColumn* spec = model_->columnSpec(column);
+    return !spec || spec->tag <= 0 || corva::HasDataRight(spec->RightName());
+}
+
 // ---- footer and colours ---------------------------------------------------------------------------
 
 void TListGrid::RefreshFooter() {
@@ -377,6 +396,11 @@ void TListGrid::OpenDetail() {
     if (!detail_) return;
     detail_->show();
     emit detailOpened();
+    emit detailRowChanged();
+}
+
+void TListGrid::DetailRowChanged() {
+    if (IsDetailOpen()) emit detailRowChanged();
 }
 
 void TListGrid::CloseDetail() {
@@ -395,6 +419,12 @@ void TListGrid::RestoreLayout(const QString& section, const QString& fileName) {
 
 bool TListGrid::SaveLayout(const QString& section, const QString& fileName) {
     return SaveGridLayout(view_, section, fileName.isEmpty() ? GridLayoutFileName() : fileName);
+}
+
+void TListGrid::KeepLayout(const QString& section, const QString& fileName) {
+    layoutSection_ = section;
+    layoutFile_ = fileName;
+    RestoreLayout(section, fileName);
 }
 
 QString TListGrid::DisplayText(int row, int column) const {
@@ -418,7 +448,7 @@ std::optional<QStringList> TListGrid::ExportCsv(const QString& fileName, QString
     for (int r = 0; r < rows; ++r) {
         std::vector<std::string> values;
         values.reserve(columns.size());
-        for (int c : columns) values.push_back(DisplayText(r, c).toStdString());
+        for (int c : columns) values.push_back(MaySee(c) ? DisplayText(r, c).toStdString() : std::string());
         std::string line = rd::CsvLine(values);
         text += line;
         text += "\r\n";

@@ -3,8 +3,9 @@
 // client dataset with titles by field name (a "top|bottom" title is drawn
 // on two levels), sorting of the loaded rows by several columns at once,
 // selection of many rows, a footer of sums and counts, row colours, a row
-// detail panel that opens under the grid, its layout kept in "gridfile.ini"
-// and an export of what it shows as comma-separated text.
+// detail panel that opens under the grid and follows its current row, its
+// layout kept in "gridfile.ini", the column rights of the user, and an
+// export of what it shows as comma-separated text.
 #include "CorvaClient/foundation/models/dataset_model.h"
 
 #include <QColor>
@@ -34,7 +35,15 @@ struct TListGridColumn {
     QString footerPrefix;  // put before the footer's value
     QColor color;          // text colour; invalid: the grid's own
     bool largeFont = false;
-    int tag = 0;  // > 0: shown only to users with the column's right
+    int tag = 0;  // > 0: shown only to users with the column's data right
+    // The data right the column needs when not its own field's (an amount
+    // computed from the cost needs the cost's right).
+    QString right;
+    // Shown exactly while that column is: an amount beside its cost.
+    QString follows;
+
+    // The data right behind a tag > 0.
+    QString RightName() const { return right.isEmpty() ? field : right; }
 };
 
 // The model behind a list grid: a dataset model that adds titles, colours
@@ -63,6 +72,7 @@ public:
     // `name` becomes the object name of the table view, as the windows'
     // grids are known by it.
     explicit TListGrid(const QString& name, QWidget* parent = nullptr);
+    ~TListGrid() override;
 
     void SetColumns(const QList<TListGridColumn>& columns);
     const QList<TListGridColumn>& Columns() const { return columns_; }
@@ -92,6 +102,10 @@ public:
     // Visible fields in the order shown.
     QStringList VisibleFields() const;
     QString ColumnTitle(const QString& field) const;
+    // Hides each column with a tag whose data right the user lacks (never
+    // shows one again), then lets following columns take their leader's
+    // visibility.
+    void ApplyColumnRights();
 
     // ---- footer and colours --------------------------------------------------------
     QString FooterText(const QString& field) const;
@@ -101,6 +115,9 @@ public:
     // ---- detail panel ------------------------------------------------------------
     void SetDetailPanel(QWidget* panel);
     void SetDetailHeight(int height);
+    // Opening emits detailRowChanged; so do a change of the current row and
+    // new rows while the panel is open, so that it never shows another
+    // row's detail.
     void OpenDetail();
     void CloseDetail();
     bool IsDetailOpen() const;
@@ -108,8 +125,12 @@ public:
     // ---- layout and export -----------------------------------------------------------
     void RestoreLayout(const QString& section, const QString& fileName = {});
     bool SaveLayout(const QString& section, const QString& fileName = {});
+    // Restores the layout from its section now and saves it there when the
+    // grid goes.
+    void KeepLayout(const QString& section, const QString& fileName = {});
     // The visible columns as CSV in the ANSI code page with CR LF lines: the
-    // titles, then one line per row of display texts. Values holding a comma,
+    // titles, then one line per row of display texts (empty in a column
+    // whose data right the user lacks). Values holding a comma,
     // a quote or a line break are quoted. The data lines (without the header)
     // on success; nothing, with the reason in *error, when the file could not
     // be written.
@@ -117,6 +138,7 @@ public:
 
 signals:
     void detailOpened();
+    void detailRowChanged();
     void rowDoubleClicked(int row);
     void clicked();
 
@@ -125,6 +147,8 @@ private:
     void ApplyHiddenColumns();
     void RefreshFooter();
     QString DisplayText(int row, int column) const;
+    bool MaySee(int column) const;
+    void DetailRowChanged();
 
     QList<TListGridColumn> columns_;
     QList<QPair<QString, bool>> sortKeys_;
@@ -135,4 +159,5 @@ private:
     QWidget* detail_ = nullptr;
     QVBoxLayout* layout_;
     int detailHeight_ = 200;
+    QString layoutSection_, layoutFile_;
 };

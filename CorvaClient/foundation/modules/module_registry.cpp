@@ -1,6 +1,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 
 #include <QHash>
+#include <QWidget>
 
 namespace shell {
 namespace {
@@ -22,6 +23,15 @@ void ModuleRegistry::Unregister(const QString& className) {
 
 bool ModuleRegistry::IsRegistered(const QString& className) {
     return Factories().contains(className);
+}
+
+void ApplySetup(QWidget* window, const std::vector<SetupStep>& steps) {
+    for (const SetupStep& step : steps) {
+        if (step.value.isValid())
+            window->setProperty(step.name, step.value);
+        else
+            QMetaObject::invokeMethod(window, step.name);
+    }
 }
 
 QWidget* ModuleRegistry::Create(const QString& className, QWidget* owner) {

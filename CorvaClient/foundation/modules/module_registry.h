@@ -8,8 +8,10 @@
 // properties (`opertype`, `MoneyType`, ...) and invokable methods
 // (`ClearAllData`, ...) of the window's class.
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +27,15 @@ public:
     // nullptr when the class is not registered.
     static QWidget* Create(const QString& className, QWidget* owner = nullptr);
 };
+
+// One step before a window is shown: a property set, or a method invoked
+// when the value is invalid (`opertype` := OTAdd, then `ClearAllData`).
+struct SetupStep {
+    const char* name;
+    QVariant value;
+};
+// Every opener sets up a window this way, the ribbon and other windows alike.
+void ApplySetup(QWidget* window, const std::vector<SetupStep>& steps);
 
 // A window's own file registers its class with a static object of this
 // type, so that linking the window is all it takes to enable its action:

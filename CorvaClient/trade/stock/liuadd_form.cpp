@@ -1,6 +1,8 @@
 #include "CorvaClient/trade/stock/liuadd_form.h"
 
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/modules/company_picker.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -8,10 +10,11 @@
 #include "remotedata/text/value_text.h"
 
 #include <QDateEdit>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace stock;
@@ -26,32 +29,36 @@ TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QD
     setObjectName(QStringLiteral("Liuaddform"));
     setWindowTitle(QStringLiteral("货物流动登记"));
     resize(900, 460);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    EdtCode = edit("EdtCode");
-    edtName = edit("edtName");
-    EdtMan = edit("EdtMan");
-    EdtTel = edit("EdtTel");
-    EdtFax = edit("EdtFax");
-    edtaddress = edit("edtaddress");
-    deliverdate = new QDateEdit(QDate::currentDate(), this);
-    deliverdate->setObjectName(QStringLiteral("deliverdate"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("客户编码："), EdtCode);
-    form->addRow(QStringLiteral("发货日期："), deliverdate);
-    form->addRow(QStringLiteral("客户名称："), edtName);
-    form->addRow(QStringLiteral("联系人："), EdtMan);
-    form->addRow(QStringLiteral("联系电话："), EdtTel);
-    form->addRow(QStringLiteral("传真："), EdtFax);
-    form->addRow(QStringLiteral("地址："), edtaddress);
-    ExcelGrid1 = new TExcelGrid(this);
-    ExcelGrid1->setObjectName(QStringLiteral("ExcelGrid1"));
+    auto* form = new QGridLayout;
+    TInputLayout inputs(this, form, 1);
+    auto* codeBox = new QWidget(this);
+    auto* codeRow = new QHBoxLayout(codeBox);
+    codeRow->setContentsMargins(0, 0, 0, 0);
+    EdtCode = NewNamed<QLineEdit>("EdtCode", codeBox);
+    auto* picker = NewNamed<QToolButton>("EdtCodeButton", codeBox);
+    picker->setText(QStringLiteral("…"));
+    codeRow->addWidget(EdtCode, 1);
+    codeRow->addWidget(picker);
+    inputs.Place(QStringLiteral("客户编码："), codeBox);
+    inputs.Add({input::Date("deliverdate", QStringLiteral("发货日期：")),
+                input::Edit("edtName", QStringLiteral("客户名称：")), input::Edit("EdtMan", QStringLiteral("联系人：")),
+                input::Edit("EdtTel", QStringLiteral("联系电话：")), input::Edit("EdtFax", QStringLiteral("传真：")),
+                input::Edit("edtaddress", QStringLiteral("地址："))});
+    deliverdate = inputs.Get<QDateEdit>("deliverdate");
+    edtName = inputs.Get<QLineEdit>("edtName");
+    EdtMan = inputs.Get<QLineEdit>("EdtMan");
+    EdtTel = inputs.Get<QLineEdit>("EdtTel");
+    EdtFax = inputs.Get<QLineEdit>("EdtFax");
+    edtaddress = inputs.Get<QLineEdit>("edtaddress");
+    connect(picker, &QToolButton::clicked, this, &TLiuaddform::EdtCodeRightButtonClick);
+    ExcelGrid1 = NewNamed<TExcelGrid>("ExcelGrid1", this);
     SetupEntryGrid(ExcelGrid1,
                    {"型号*", "品牌", "封装", "年份", "供应商编码", "数量*", "单价", "原位置", "目标位置", "备注"},
                    {Quantity, Price});
+    // A user without the right to a column does not see it; its values
+    // still go with the movement.
+    HideUnseenColumns(ExcelGrid1, {"PModel", "PProductor", "PPackage", "PProductDate", "CompanyCode", "PQuantity",
+                                   "PPrice", "StoreLocation", "", "Description"});
     ExcelGrid1->SetAutoAddRow(true);
     ExcelGrid1->SetRowCount(0);
     for (const MovementLine& line : lines) {
@@ -76,11 +83,9 @@ TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QD
     ExcelGrid1->OnDeleteRow = [this](QObject*, int row) {
         if (row < origins_.size()) origins_.removeAt(row);
     };
-    btnok = new QPushButton(QStringLiteral("确定"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
+    btnok = NewNamed<QPushButton>("btnok", QStringLiteral("确定"), this);
     btnok->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭 &C"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose = NewNamed<QPushButton>("btnClose", QStringLiteral("关闭 &C"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(ExcelGrid1, 1);
@@ -105,6 +110,16 @@ void TLiuaddform::EdtCodeChange() {
         EdtFax->setText(c->Fax);
         edtaddress->setText(c->Address);
     }
+}
+
+void TLiuaddform::EdtCodeRightButtonClick() {
+    const std::optional<QString> code = shell::PickCompanyCode(1);
+    if (!code) {
+        shell::ShowMessage(this, QStringLiteral("选择客户供应商窗口不可用"), QStringLiteral("提示"),
+                           shell::MsgIcon::Warning);
+        return;
+    }
+    if (!code->isEmpty()) EdtCode->setText(*code);
 }
 
 int TLiuaddform::StockIdOfRow(int row) const {

@@ -25,6 +25,8 @@ public:
     QStringList Statements() const;
     void btnokClick();
     void EdtCodeChange();
+    // The customer picker; its choice goes into EdtCode.
+    void EdtCodeRightButtonClick();
 
     QLineEdit *EdtCode, *edtName, *EdtMan, *EdtTel, *EdtFax, *edtaddress;
     QDateEdit* deliverdate;

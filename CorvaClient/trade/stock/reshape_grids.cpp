@@ -33,12 +33,9 @@ void BuildReshapeWindow(QDialog* dialog, const QString& caption, const QString& 
     target = new TExcelGrid(dialog);
     target->setObjectName(QStringLiteral("ExcelGrid2"));
     SetupEntryGrid(target, required, {3, 6, 7});
-    // Columns the user may not see take no input.
-    for (int c = 0; c < ReshapeFields().size(); ++c)
-        if (!MaySeeColumn(ReshapeFields()[c])) {
-            source->Columns()[c].SetReadOnly(true);
-            target->Columns()[c].SetReadOnly(true);
-        }
+    // Columns the user may not see are hidden, their values kept for the
+    // new rows.
+    for (TExcelGrid* grid : {source, target}) HideUnseenColumns(grid, ReshapeFields());
     auto* caption2 = new QLabel(label, dialog);
     save = new QPushButton(QStringLiteral("保存"), dialog);
     save->setObjectName(QStringLiteral("SaveBtn"));

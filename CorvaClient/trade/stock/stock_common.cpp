@@ -58,7 +58,13 @@ const QStringList& ReshapeFields() {
 
 QStringList ReshapeCells(const TClientDataSet& ds, int row) {
     QStringList cells;
-    for (const QString& field : ReshapeFields()) cells << (MaySeeColumn(field) ? FieldText(ds, row, field) : QString());
+    for (const QString& field : ReshapeFields()) cells << FieldText(ds, row, field);
+    return cells;
+}
+
+QStringList WithUnseenFrom(QStringList cells, const QStringList& source) {
+    for (int c = 0; c < ReshapeFields().size() && c < cells.size(); ++c)
+        if (!MaySeeColumn(ReshapeFields()[c])) cells[c] = source.value(c);
     return cells;
 }
 
@@ -93,6 +99,11 @@ void SetupEntryGrid(TExcelGrid* grid, const QStringList& titles, const QList<int
         else
             allowed = IsPartialFloatText((text + chr + QLatin1Char('0')).toStdString());
     };
+}
+
+void HideUnseenColumns(TExcelGrid* grid, const QStringList& fields) {
+    for (int c = 0; c < fields.size() && c < grid->ColCount(); ++c)
+        if (!MaySeeColumn(fields[c])) grid->Columns()[c].SetVisible(false);
 }
 
 QStringList RowCells(const TExcelGrid& grid, int row) {

@@ -29,8 +29,12 @@ StockTexts RowTexts(const TClientDataSet& ds, int row);
 
 // Fields of the merge and split grids' twelve columns, in their order.
 const QStringList& ReshapeFields();
-// The twelve cells of a row; a column the user may not see stays empty.
+// The twelve cells of a row, also those the user may not see: the grids
+// hide them, and new rows carry them.
 QStringList ReshapeCells(const TClientDataSet& ds, int row);
+// The cells with those of the columns the user may not see taken from
+// `source`: a row typed by such a user keeps the stored values there.
+QStringList WithUnseenFrom(QStringList cells, const QStringList& source);
 // A stock line from twelve cells; numbers that are no numbers count 0.
 TModelsimpleIC LineFromReshapeCells(const QStringList& cells);
 
@@ -38,5 +42,8 @@ TModelsimpleIC LineFromReshapeCells(const QStringList& cells);
 // numbers only (a "." is refused in an empty cell, a letter always).
 void SetupEntryGrid(TExcelGrid* grid, const QStringList& titles, const QList<int>& numbers);
 QStringList RowCells(const TExcelGrid& grid, int row);
+// Hides the columns of fields (by column, in order) that the user may not
+// see; their cells keep their values.
+void HideUnseenColumns(TExcelGrid* grid, const QStringList& fields);
 
 }  // namespace stock

@@ -25,13 +25,12 @@ TStockEditForm::TStockEditForm(const StockTexts& before, QWidget* parent) : QDia
         edit->setMustDigital(f.number);
         QString text = before.value(QLatin1String(f.column));
         if (QLatin1String(f.edit) == QLatin1String("edtwarn") && text.isEmpty()) text = QStringLiteral("0");
-        // A column the user has no right to see is neither shown nor changed.
+        // A column the user has no right to see is hidden, its value kept.
         const bool allowed = MaySeeColumn(QLatin1String(f.column));
-        edit->setText(allowed ? text : QString());
+        edit->setText(text);
         edit->setVisible(allowed);
         edit->setEnabled(allowed);
         edit->setProperty("column", QLatin1String(f.column));
-        edit->setProperty("original", text);
         grid->addWidget(edit, i / 2, 1 + (i % 2) * 2);
         edits_.insert(edit->objectName(), edit);
         ++i;
@@ -49,8 +48,7 @@ TStockEditForm::TStockEditForm(const StockTexts& before, QWidget* parent) : QDia
 StockTexts TStockEditForm::Texts() const {
     StockTexts texts;
     for (TKestLabelEdit* edit : edits_)
-        texts.insert(edit->property("column").toString(),
-                     edit->isEnabled() ? edit->text() : edit->property("original").toString());
+        texts.insert(edit->property("column").toString(), edit->text());
     return texts;
 }
 

@@ -1,22 +1,22 @@
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 
-#include "CorvaClient/foundation/baseform/stock_cache.h"
-#include "CorvaClient/foundation/baseform/baseform_show.h"
-#include "CorvaClient/trade/stock/batch_replace_form.h"
-#include "CorvaClient/trade/stock/clean_merge_form.h"
-#include "remotedata/dataset/client_data_set.h"
-#include "CorvaClient/foundation/grid/excel_grid.h"
-#include "CorvaClient/foundation/grid/list_grid.h"
-#include "CorvaClient/trade/stock/liuadd_form.h"
+#include "CorvaClient/foundation/baseform/log_rows.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/baseform/stock_cache.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
-#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/stock/batch_replace_form.h"
+#include "CorvaClient/trade/stock/clean_merge_form.h"
+#include "CorvaClient/trade/stock/liuadd_form.h"
 #include "CorvaClient/trade/stock/stock_common.h"
 #include "CorvaClient/trade/stock/stock_edit_form.h"
 #include "CorvaClient/trade/stock/stock_merge_form.h"
 #include "CorvaClient/trade/stock/stock_split_form.h"
+#include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/value_text.h"
 
 #include <QAction>
@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,7 +33,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -49,45 +47,57 @@ namespace {
 std::int64_t lastCacheRefill = 0;
 constexpr std::int64_t kCacheRefillMs = 1200000;
 
+TListGridColumn Column(const char* field, const char* title) {
+    TListGridColumn column{QLatin1String(field), QString::fromUtf8(title)};
+    column.tag = RightColumns().contains(column.field, Qt::CaseInsensitive) ? 1 : 0;
+    return column;
+}
+
+QList<TListGridColumn> Columns(const std::initializer_list<std::pair<const char*, const char*>>& fields) {
+    QList<TListGridColumn> columns;
+    for (const auto& [field, title] : fields) columns << Column(field, title);
+    return columns;
+}
+
 QList<TListGridColumn> StockColumns() {
-    auto col = [](const char* field, const char* title) {
-        return TListGridColumn{QLatin1String(field), QString::fromUtf8(title)};
-    };
-    QList<TListGridColumn> columns = {
-        col("PModel", "型号"),
-        col("PQuantity", "数量"),
-        col("Punit", "单位"),
-        col("Weight", "重量"),
-        col("PProductor", "品牌"),
-        col("PPackage", "封装"),
-        col("PProductDate", "年份"),
-        col("Packaging", "包装"),
-        col("PCostPrice", "成本价"),
-        col("PPrice", "定价"),
-        col("TotalMoney", "金额"),
-        col("StoreLocation", "位置"),
-        col("Marking", "Mark"),
-        col("PMemo", "备注"),
-        col("CompanyCode", "供应商编码"),
-        col("phone", "联系电话"),
-        col("WarnQuantity", "预警数量"),
-        col("ReplaceModel", "替换型号"),
-        col("Description", "描述一"),
-        col("Description2", "描述二"),
-        col("Description3", "描述三"),
-        col("UpdateTime", "更新日期"),
-        col("DingBuyQuantity", "采购在途"),
-        col("DingSellQuantity", "销售在途"),
-    };
+    QList<TListGridColumn> columns = Columns({
+        {"PModel", "型号"},
+        {"PQuantity", "数量"},
+        {"Punit", "单位"},
+        {"Weight", "重量"},
+        {"PProductor", "品牌"},
+        {"PPackage", "封装"},
+        {"PProductDate", "年份"},
+        {"Packaging", "包装"},
+        {"PCostPrice", "成本价"},
+        {"PPrice", "定价"},
+        {"TotalMoney", "金额"},
+        {"StoreLocation", "位置"},
+        {"Marking", "Mark"},
+        {"PMemo", "备注"},
+        {"CompanyCode", "供应商编码"},
+        {"phone", "联系电话"},
+        {"WarnQuantity", "预警数量"},
+        {"ReplaceModel", "替换型号"},
+        {"Description", "描述一"},
+        {"Description2", "描述二"},
+        {"Description3", "描述三"},
+        {"UpdateTime", "更新日期"},
+        {"DingBuyQuantity", "采购在途"},
+        {"DingSellQuantity", "销售在途"},
+    });
     for (TListGridColumn& c : columns) {
-        if (RightColumns().contains(c.field, Qt::CaseInsensitive)) c.tag = 1;
         if (c.field == QLatin1String("PQuantity")) {
             c.format = QStringLiteral("###,###");
             c.footer = FooterKind::Sum;
             c.footerPrefix = QStringLiteral("库存数:");
         } else if (c.field == QLatin1String("TotalMoney")) {
+            // The amount is cost times quantity: it goes with the cost.
             c.format = QStringLiteral("###,###");
             c.footer = FooterKind::Sum;
+            c.tag = 1;
+            c.right = QStringLiteral("PCostPrice");
+            c.follows = QStringLiteral("PCostPrice");
         } else if (c.field == QLatin1String("PProductor")) {
             c.footer = FooterKind::Count;
             c.footerPrefix = QStringLiteral("记录条数:");
@@ -106,18 +116,37 @@ QList<TListGridColumn> StockColumns() {
     return columns;
 }
 
-QList<TListGridColumn> Titled(const std::initializer_list<std::pair<const char*, const char*>>& fields) {
-    QList<TListGridColumn> columns;
-    for (const auto& [field, title] : fields)
-        columns << TListGridColumn{QLatin1String(field), QString::fromUtf8(title)};
-    return columns;
+QList<TListGridColumn> SaleDetailColumns() {
+    return Columns({{"OrderCode", "销售订单|订单号"},
+                    {"pmodel", "型号"},
+                    {"pproductor", "品牌"},
+                    {"PPackage", "封装"},
+                    {"PProductDate", "年份"},
+                    {"pquantity", "数量"},
+                    {"Weight", "重量"},
+                    {"pSellprice", "售价"},
+                    {"CompanyCode", "客户编码"},
+                    {"SalesUserName", "销售员"},
+                    {"CreateTime", "开单日期"},
+                    {"AddUserName", "操作员"}});
 }
 
-QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->addItems(items);
-    return box;
+QList<TListGridColumn> QuoteDetailColumns() {
+    return Columns({{"PModel", "询报价|型号"},
+                    {"PProductor", "品牌"},
+                    {"PPackage", "封装"},
+                    {"PProductDate", "年份"},
+                    {"PQuantity", "数量"},
+                    {"ExpectPrice", "期望价"},
+                    {"QuotePrice", "报价"},
+                    {"CompanyCode", "询价编码"},
+                    {"Linkman", "询价人"},
+                    {"Phone", "联系电话"},
+                    {"baocmpcode", "报价编码"},
+                    {"baolinkman", "报价人"},
+                    {"Remark", "备注"},
+                    {"addTime", "报价日期"},
+                    {"AddUserName", "操作员"}});
 }
 
 }  // namespace
@@ -173,32 +202,82 @@ void TKeyMemo::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- window -----------------------------------------------------------------------------
 
-TStockQryForm::TStockQryForm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("StockQryForm"));
-    setWindowTitle(QStringLiteral("库存查询"));
-    FormCreate();
+const querykit::ActionTable<TStockQryForm>& TStockQryForm::Actions() {
+    using F = TStockQryForm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actStockQry", .caption = "库存查询", .tag = 1, .run = &F::actStockQryExecute},
+        {.name = "actModiStock", .caption = "修改库存", .tag = 1, .run = &F::actModiStockExecute},
+        {.name = "ActDeleteStock", .caption = "删除库存", .tag = 1, .run = &F::ActDeleteStockExecute},
+        {.name = "ActStockWarn", .caption = "库存预警", .tag = 1, .run = &F::ActStockWarnExecute},
+        {.name = "actMergeStock", .caption = "合并库存", .tag = 1, .run = &F::actMergeStockExecute},
+        {.name = "actSplitStock", .caption = "拆分库存", .tag = 1, .run = &F::actSplitStockExecute},
+        {.name = "actUnicStock",
+         .caption = "整理库存",
+         .tag = 1,
+         .run = &F::actUnicStockExecute,
+         .hint = "合并所有相同的库存"},
+        {.name = "ActReplace", .caption = "替换", .tag = 1, .run = &F::ActReplaceExecute},
+        {.name = "actliudong", .caption = "库存流动", .tag = 1, .run = &F::actliudongExecute},
+        {.name = "actquoteCustom",
+         .caption = "记录客户询价",
+         .tag = 1,
+         .windowClass = "TQuotePriceInputFrm",
+         .open = &F::OpenDocument},
+        {.name = "actquotemyself",
+         .caption = "记录我的询价",
+         .tag = 1,
+         .windowClass = "TquotemypriceFrm",
+         .open = &F::OpenDocument},
+        {.name = "actAddsellorder",
+         .caption = "生成销售单",
+         .tag = 1,
+         .windowClass = "TOrder_AddSellForm",
+         .open = &F::OpenDocument},
+        {.name = "ActAddJiagongorder",
+         .caption = "生成加工单",
+         .tag = 1,
+         .windowClass = "TOrder_AddJiagongForm",
+         .open = &F::OpenDocument},
+        // Governed by the main window's in-stock order action instead.
+        {.name = "actaddInstockOrder",
+         .caption = "补货入库",
+         .tag = 0,
+         .windowClass = "TOrder_addStockForm",
+         .open = &F::OpenDocument},
+        {.name = "actqryOutputStock", .caption = "导出库存", .tag = 1, .run = &F::actqryOutputStockExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TStockQryForm::Describe() {
+    return {QStringLiteral("StockQryForm"),
+            QStringLiteral("库存查询"),
+            querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("GridStock", StockColumns()), querykit::DescribeGrid("saledetail", SaleDetailColumns()),
+             querykit::DescribeGrid("quotedetail", QuoteDetailColumns())}};
+}
+
+TStockQryForm::TStockQryForm(QWidget* parent)
+    : TQueryForm(QStringLiteral("StockQryForm"), QStringLiteral("库存查询"), parent) {
     qrystock = GetAnQuery(QStringLiteral("qrystock"));
     qrydetailsell = GetAnQuery(QStringLiteral("qrydetailsell"));
     qrydetailquote = GetAnQuery(QStringLiteral("qrydetailquote"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildSearchBar();
-    BuildActions();
+    AddActions(Actions());
+    layout->addWidget(AddToolBar({"actModiStock", "ActDeleteStock", "ActStockWarn", "actMergeStock", "actSplitStock",
+                                  "actUnicStock", "ActReplace", "actliudong", "|", "actquoteCustom", "actquotemyself",
+                                  "actAddsellorder", "ActAddJiagongorder", "actaddInstockOrder", "|",
+                                  "actqryOutputStock"}));
     BuildGrids();
-    tmrshowdetail = new QTimer(this);
-    tmrshowdetail->setObjectName(QStringLiteral("tmrshowdetail"));
+    tmrshowdetail = NewNamed<QTimer>("tmrshowdetail", this);
     tmrshowdetail->setSingleShot(true);
     tmrshowdetail->setInterval(50);
     connect(tmrshowdetail, &QTimer::timeout, this, &TStockQryForm::LoadDetail);
-    GridStock->RestoreLayout(QStringLiteral("Stockqry"));
-    quotedetail->RestoreLayout(QStringLiteral("quotedetail"));
-    saledetail->RestoreLayout(QStringLiteral("saledetail"));
 }
 
 TStockQryForm::~TStockQryForm() {
-    GridStock->SaveLayout(QStringLiteral("Stockqry"));
-    quotedetail->SaveLayout(QStringLiteral("quotedetail"));
-    saledetail->SaveLayout(QStringLiteral("saledetail"));
     for (TListGrid* grid : {GridStock, saledetail, quotedetail}) grid->SetDataSet(nullptr);
     for (TClientDataSet* ds : {qrystock, qrydetailsell, qrydetailquote})
         if (ds) ds->Close();
@@ -219,171 +298,88 @@ void TStockQryForm::BuildSearchBar() {
     keyLayout->addWidget(KeyMemo);
     grid->addWidget(keyBox, 0, 0, 3, 1);
 
-    auto radio = [&](const char* name, const char* text) {
-        auto* r = new QRadioButton(QString::fromUtf8(text), bar);
-        r->setObjectName(QLatin1String(name));
-        return r;
-    };
-    Keyradio = radio("Keyradio", "关键字");
-    RealRadio = radio("RealRadio", "精确匹配");
-    anyradio = radio("anyradio", "任意匹配");
-    anyradio->setChecked(true);
-    auto check = [&](const char* name, const char* text, bool on = false) {
-        auto* c = new QCheckBox(QString::fromUtf8(text), bar);
-        c->setObjectName(QLatin1String(name));
-        c->setChecked(on);
-        return c;
-    };
-    EmptyBox = check("EmptyBox", "零库存不显示");
-    chkdate = check("chkdate", "更新日期");
-    chkmystock = check("chkmystock", "我的库存", true);
-    chkicnet = check("chkicnet", "ICNET");
-    chkhqew = check("chkhqew", "HQEW");
-    chkdzsc = check("chkdzsc", "DZSC");
-    chktaobao = check("chktaobao", "淘宝");
-    date1 = new QDateEdit(bar);
-    date1->setObjectName(QStringLiteral("date1"));
-    Date2 = new QDateEdit(bar);
-    Date2->setObjectName(QStringLiteral("Date2"));
-    for (QDateEdit* d : {date1, Date2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    const QStringList locationItems = {"位置", "包装", "供应商编码", "品牌", "年份", "体积", "Mark"};
-    cbbbrand = Choice(bar, "cbbbrand", {"品牌", "年份", "体积"});
-    cbblocation = Choice(bar, "cbblocation", locationItems);
-    cbbpackage = Choice(bar, "cbbpackage", locationItems);
-    cbbpackage->setCurrentIndex(5);
-    cbbprice = Choice(bar, "cbbprice", {"进价", "定价", "数量"});
-    auto edit = [&](const char* name) {
-        auto* e = new QLineEdit(bar);
-        e->setObjectName(QLatin1String(name));
-        connect(e, &QLineEdit::returnPressed, this, &TStockQryForm::actStockQryExecute);
-        return e;
-    };
-    EdtBrand = edit("EdtBrand");
-    edtlocation = edit("edtlocation");
-    edtpackage = edit("edtpackage");
-    price1 = edit("price1");
-    price2 = edit("price2");
-    for (QLineEdit* e : {price1, price2})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-    qryfind = new QPushButton(QStringLiteral("查询"), bar);
-    qryfind->setObjectName(QStringLiteral("qryfind"));
+    const QStringList places = {"位置", "包装", "供应商编码", "品牌", "年份", "体积", "Mark"};
+    auto* searchGrid = new QGridLayout;
+    grid->addLayout(searchGrid, 0, 1, 3, 1);
+    TInputLayout inputs(bar, searchGrid);
+    inputs.Add({
+        input::Radio("Keyradio", "关键字"),
+        input::Radio("RealRadio", "精确匹配"),
+        input::Radio("anyradio", "任意匹配", true),
+        input::Check("EmptyBox", "零库存不显示"),
+        input::Check("chkdate", "更新日期"),
+        input::Date("date1"),
+        input::Date("Date2"),
+        input::Break(),
+        input::Choice("cbbbrand", {"品牌", "年份", "体积"}),
+        input::Edit("EdtBrand"),
+        input::Choice("cbblocation", places),
+        input::Edit("edtlocation"),
+        input::Choice("cbbpackage", places, 5),
+        input::Edit("edtpackage"),
+        input::Button("qryfind", "查询"),
+        input::Break(),
+        input::Choice("cbbprice", {"进价", "定价", "数量"}),
+        input::Number("price1"),
+        input::Number("price2"),
+        input::Check("chkmystock", "我的库存", true),
+        input::Check("chkicnet", "ICNET"),
+        input::Check("chkhqew", "HQEW"),
+        input::Check("chkdzsc", "DZSC"),
+        input::Check("chktaobao", "淘宝"),
+    });
+    Keyradio = inputs.Get<QRadioButton>("Keyradio");
+    RealRadio = inputs.Get<QRadioButton>("RealRadio");
+    anyradio = inputs.Get<QRadioButton>("anyradio");
+    EmptyBox = inputs.Get<QCheckBox>("EmptyBox");
+    chkdate = inputs.Get<QCheckBox>("chkdate");
+    date1 = inputs.Get<QDateEdit>("date1");
+    Date2 = inputs.Get<QDateEdit>("Date2");
+    cbbbrand = inputs.Get<QComboBox>("cbbbrand");
+    EdtBrand = inputs.Get<QLineEdit>("EdtBrand");
+    cbblocation = inputs.Get<QComboBox>("cbblocation");
+    edtlocation = inputs.Get<QLineEdit>("edtlocation");
+    cbbpackage = inputs.Get<QComboBox>("cbbpackage");
+    edtpackage = inputs.Get<QLineEdit>("edtpackage");
+    qryfind = inputs.Get<QPushButton>("qryfind");
+    cbbprice = inputs.Get<QComboBox>("cbbprice");
+    price1 = inputs.Get<QLineEdit>("price1");
+    price2 = inputs.Get<QLineEdit>("price2");
+    chkmystock = inputs.Get<QCheckBox>("chkmystock");
+    chkicnet = inputs.Get<QCheckBox>("chkicnet");
+    chkhqew = inputs.Get<QCheckBox>("chkhqew");
+    chkdzsc = inputs.Get<QCheckBox>("chkdzsc");
+    chktaobao = inputs.Get<QCheckBox>("chktaobao");
+    inputs.OnEnter([this] { actStockQryExecute(); });
     connect(qryfind, &QPushButton::clicked, this, &TStockQryForm::actStockQryExecute);
-
-    auto row = [&](int r, std::initializer_list<QWidget*> widgets) {
-        int c = 1;
-        for (QWidget* w : widgets) grid->addWidget(w, r, c++);
-    };
-    row(0, {Keyradio, RealRadio, anyradio, EmptyBox, chkdate, date1, Date2});
-    row(1, {cbbbrand, EdtBrand, cbblocation, edtlocation, cbbpackage, edtpackage, qryfind});
-    row(2, {cbbprice, price1, price2, chkmystock, chkicnet, chkhqew, chkdzsc, chktaobao});
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-QAction* TStockQryForm::MakeAction(const char* name, const QString& caption, int tag, void (TStockQryForm::*slot)()) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    action->setProperty(kRightTagProperty, tag);
-    if (slot) connect(action, &QAction::triggered, this, slot);
-    addAction(action);
-    actions_.insert(QLatin1String(name), action);
-    return action;
-}
-
-void TStockQryForm::BuildActions() {
-    auto* bar = new QToolBar(this);
-    MakeAction("actStockQry", QStringLiteral("库存查询"), 1, &TStockQryForm::actStockQryExecute);
-    bar->addAction(MakeAction("actModiStock", QStringLiteral("修改库存"), 1, &TStockQryForm::actModiStockExecute));
-    bar->addAction(MakeAction("ActDeleteStock", QStringLiteral("删除库存"), 1, &TStockQryForm::ActDeleteStockExecute));
-    bar->addAction(MakeAction("ActStockWarn", QStringLiteral("库存预警"), 1, &TStockQryForm::ActStockWarnExecute));
-    bar->addAction(MakeAction("actMergeStock", QStringLiteral("合并库存"), 1, &TStockQryForm::actMergeStockExecute));
-    bar->addAction(MakeAction("actSplitStock", QStringLiteral("拆分库存"), 1, &TStockQryForm::actSplitStockExecute));
-    QAction* unify = MakeAction("actUnicStock", QStringLiteral("整理库存"), 1, &TStockQryForm::actUnicStockExecute);
-    unify->setToolTip(QStringLiteral("合并所有相同的库存"));
-    bar->addAction(unify);
-    bar->addAction(MakeAction("ActReplace", QStringLiteral("替换"), 1, &TStockQryForm::ActReplaceExecute));
-    bar->addAction(MakeAction("actliudong", QStringLiteral("库存流动"), 1, &TStockQryForm::actliudongExecute));
-    bar->addSeparator();
-    const std::pair<const char*, const char*> documents[] = {{"actquoteCustom", "TQuotePriceInputFrm"},
-                                                             {"actquotemyself", "TquotemypriceFrm"},
-                                                             {"actAddsellorder", "TOrder_AddSellForm"},
-                                                             {"ActAddJiagongorder", "TOrder_AddJiagongForm"},
-                                                             {"actaddInstockOrder", "TOrder_addStockForm"}};
-    const char* captions[] = {"记录客户询价", "记录我的询价", "生成销售单", "生成加工单", "补货入库"};
-    for (int i = 0; i < 5; ++i) {
-        const QString cls = QLatin1String(documents[i].second);
-        QAction* action = MakeAction(documents[i].first, QString::fromUtf8(captions[i]), i == 4 ? 0 : 1, nullptr);
-        action->setProperty("windowClass", cls);
-        connect(action, &QAction::triggered, this, [this, cls] { OpenDocument(cls); });
-        bar->addAction(action);
-    }
-    bar->addSeparator();
-    bar->addAction(
-        MakeAction("actqryOutputStock", QStringLiteral("导出库存"), 1, &TStockQryForm::actqryOutputStockExecute));
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
 void TStockQryForm::BuildGrids() {
-    GridStock = new TListGrid(QStringLiteral("GridStock"), this);
-    GridStock->SetColumns(StockColumns());
+    GridStock = AddGrid("GridStock", StockColumns(), qrystock, QStringLiteral("Stockqry"));
     GridStock->SetAlternateColor(ColorFromValue(16772552));
     GridStock->SetRowBackground([this](int row) { return WarningColor(row); });
-    GridStock->SetDataSet(qrystock);
     connect(GridStock, &TListGrid::rowDoubleClicked, this, [this] {
         // The supplier code's cell opens the supplier, every other cell the edit.
         const QModelIndex cell = GridStock->View()->currentIndex();
         if (GridStock->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) ==
             0)
             return ShowSupplier();
-        if (actions_.value(QStringLiteral("actModiStock"))->isEnabled()) actModiStockExecute();
+        if (Action(QStringLiteral("actModiStock"))->isEnabled()) actModiStockExecute();
     });
     connect(GridStock, &TListGrid::clicked, this, &TStockQryForm::UpdateSelectionSum);
-    connect(GridStock, &TListGrid::detailOpened, this, [this] {
-        if (HasRows() && !tmrshowdetail->isActive()) tmrshowdetail->start();
-    });
+    connect(GridStock, &TListGrid::detailRowChanged, this, &TStockQryForm::DetailRowChanged);
 
     auto* panel = new QWidget;
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    saledetail = new TListGrid(QStringLiteral("saledetail"), panel);
-    saledetail->SetColumns(Titled({{"OrderCode", "销售订单|订单号"},
-                                   {"pmodel", "型号"},
-                                   {"pproductor", "品牌"},
-                                   {"PPackage", "封装"},
-                                   {"PProductDate", "年份"},
-                                   {"pquantity", "数量"},
-                                   {"Weight", "重量"},
-                                   {"pSellprice", "售价"},
-                                   {"CompanyCode", "客户编码"},
-                                   {"SalesUserName", "销售员"},
-                                   {"CreateTime", "开单日期"},
-                                   {"AddUserName", "操作员"}}));
-    saledetail->SetDataSet(qrydetailsell);
-    quotedetail = new TListGrid(QStringLiteral("quotedetail"), panel);
-    quotedetail->SetColumns(Titled({{"PModel", "询报价|型号"},
-                                    {"PProductor", "品牌"},
-                                    {"PPackage", "封装"},
-                                    {"PProductDate", "年份"},
-                                    {"PQuantity", "数量"},
-                                    {"ExpectPrice", "期望价"},
-                                    {"QuotePrice", "报价"},
-                                    {"CompanyCode", "询价编码"},
-                                    {"Linkman", "询价人"},
-                                    {"Phone", "联系电话"},
-                                    {"baocmpcode", "报价编码"},
-                                    {"baolinkman", "报价人"},
-                                    {"Remark", "备注"},
-                                    {"addTime", "报价日期"},
-                                    {"AddUserName", "操作员"}}));
-    quotedetail->SetDataSet(qrydetailquote);
+    saledetail = AddGrid("saledetail", SaleDetailColumns(), qrydetailsell, QStringLiteral("saledetail"), panel);
+    quotedetail = AddGrid("quotedetail", QuoteDetailColumns(), qrydetailquote, QStringLiteral("quotedetail"), panel);
     panelLayout->addWidget(saledetail);
     panelLayout->addWidget(quotedetail);
     GridStock->SetDetailPanel(panel);
 
-    auto* detailToggle = new QPushButton(QStringLiteral("明细"), this);
-    detailToggle->setObjectName(QStringLiteral("btndetail"));
+    auto* detailToggle = NewNamed<QPushButton>("btndetail", QStringLiteral("明细"), this);
     detailToggle->setCheckable(true);
     connect(detailToggle, &QPushButton::toggled, this,
             [this](bool on) { on ? GridStock->OpenDetail() : GridStock->CloseDetail(); });
@@ -391,8 +387,7 @@ void TStockQryForm::BuildGrids() {
         QSignalBlocker block(detailToggle);
         detailToggle->setChecked(true);
     });
-    lblsum = new QLabel(this);
-    lblsum->setObjectName(QStringLiteral("lblsum"));
+    lblsum = NewNamed<QLabel>("lblsum", this);
     lblsum->setStyleSheet(QStringLiteral("color: red"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(detailToggle);
@@ -402,34 +397,18 @@ void TStockQryForm::BuildGrids() {
     main->addLayout(bottom);
 }
 
-void TStockQryForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
+void TStockQryForm::BeforeFormShow() {
     date1->setDate(QDate::currentDate().addDays(-30));
     Date2->setDate(QDate::currentDate());
     KeyMemo->setFocus();
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window opens with its designed look when the lists cannot be read.
-    }
-    EnableDocumentActions();
-    ApplyColumnRights();
+    // Replenishing follows the main window's in-stock order action.
+    if (MainServices())
+        if (QAction* buy = MainServices()->Action(QStringLiteral("actbuyorder")))
+            Action(QStringLiteral("actaddInstockOrder"))->setEnabled(buy->isEnabled());
 }
 
 void TStockQryForm::ShowMessage(const QString& text) {
     shell::ShowMessage(this, text, QStringLiteral("提示"), shell::MsgIcon::Information);
-}
-
-void TStockQryForm::EnableDocumentActions() {
-    // Replenishing follows the main window's in-stock order action.
-    if (MainServices())
-        if (QAction* buy = MainServices()->Action(QStringLiteral("actbuyorder")))
-            actions_.value(QStringLiteral("actaddInstockOrder"))->setEnabled(buy->isEnabled());
-    // A document whose window this client does not have stays disabled.
-    for (QAction* action : std::as_const(actions_)) {
-        const QString cls = action->property("windowClass").toString();
-        if (!cls.isEmpty() && !shell::ModuleRegistry::IsRegistered(cls)) action->setEnabled(false);
-    }
 }
 
 bool TStockQryForm::HasRows() const {
@@ -477,42 +456,39 @@ void TStockQryForm::actStockQryExecute() {
     const StockSearch search = Search();
     QStringList keywords;
     const QString where = StockWhere(search, &keywords);
-    const QString sql = StockQuerySql(search);
     qrystock->Close();
     try {
-        QuerySql(sql, qrystock);
+        QuerySql(StockQuerySql(search), qrystock);
     } catch (const std::exception& e) {
+        // The keywords were typed and searched for, found or not.
+        RecordSearch(keywords, QString());
         shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
         return;
     }
-    for (const QString& keyword : keywords) LogQuietly(QString(), QString(), keyword, -1);
+    QString logLines;
+    if (!KeyMemo->toPlainText().trimmed().isEmpty())
+        for (const QString& line : KeyMemo->toPlainText().split(QLatin1Char('\n')))
+            logLines += line + QStringLiteral("\r\n");
+    RecordSearch(keywords, logLines);
     RefillStockCache(where);
     if (qrystock->RecordCount() == 1) GridStock->OpenDetail();
-    if (!KeyMemo->toPlainText().trimmed().isEmpty()) {
-        QString lines;
-        for (const QString& line : KeyMemo->toPlainText().split(QLatin1Char('\n')))
-            lines += line + QStringLiteral("\r\n");
-        LogQuietly(QStringLiteral("库存查询"), QString(), lines, 0);
-    }
     ApplyColumnRights();
 }
 
-void TStockQryForm::LogQuietly(const QString& title, const QString& oldData, const QString& newData, int type) {
-    // The search itself has succeeded; a keyword or log row that cannot be
-    // written must not take the rows away from the user.
-    try {
-        if (type < 0)
-            AddQryhistory(newData);
-        else
-            AddLog(title, oldData, newData, type);
-    } catch (const std::exception&) {
-    }
+void TStockQryForm::RecordSearch(const QStringList& keywords, const QString& logLines) {
+    QStringList batch;
+    for (const QString& keyword : keywords) batch << corva::QryhistoryStatement(keyword);
+    if (!logLines.isEmpty()) batch << corva::LogStatement(QStringLiteral("库存查询"), QString(), logLines, 0);
+    // The search itself has succeeded; keywords or a log row that cannot
+    // be written must not take the rows away from the user.
+    if (!batch.isEmpty()) SendBatch(batch);
 }
 
-void TStockQryForm::ApplyColumnRights() {
-    for (const TListGridColumn& c : GridStock->Columns())
-        if (c.tag > 0 && !MaySeeColumn(c.field)) GridStock->SetColumnVisible(c.field, false);
-    GridStock->SetColumnVisible(QStringLiteral("TotalMoney"), GridStock->IsColumnVisible(QStringLiteral("PCostPrice")));
+void TStockQryForm::LogQuietly(const QString& title, const QString& oldData, const QString& newData, int type) {
+    try {
+        AddLog(title, oldData, newData, type);
+    } catch (const std::exception&) {
+    }
 }
 
 void TStockQryForm::RefillStockCache(const QString& where) {
@@ -546,9 +522,21 @@ void TStockQryForm::UpdateSelectionSum() {
     lblsum->setText(QStringLiteral("数量求和：") + QString::fromStdString(rd::FloatToText(sum)));
 }
 
+void TStockQryForm::DetailRowChanged() {
+    // The detail of a row that is no longer there is not left standing.
+    if (!HasRows()) {
+        tmrshowdetail->stop();
+        qrydetailsell->Close();
+        qrydetailquote->Close();
+        return;
+    }
+    // The timer loads the row that is current when it fires.
+    if (!tmrshowdetail->isActive()) tmrshowdetail->start();
+}
+
 void TStockQryForm::LoadDetail() {
     const int row = GridStock->CurrentRow();
-    if (row < 0) return;
+    if (row < 0 || !HasRows()) return;
     const QString where = StockDetailWhere(FieldText(*qrystock, row, QStringLiteral("PModel")),
                                            FieldText(*qrystock, row, QStringLiteral("PProductor")),
                                            FieldText(*qrystock, row, QStringLiteral("PProductDate")),
@@ -574,16 +562,6 @@ void TStockQryForm::LoadDetail() {
     GridStock->SetDetailHeight(rows > 9 ? 280 : 200);
 }
 
-bool TStockQryForm::SendBatch(const QStringList& batch, QString* error) {
-    try {
-        if (ExecBatchSql(batch)) return true;
-        if (error) *error = QStringLiteral("连接已断开");
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromStdString(e.what());
-    }
-    return false;
-}
-
 // ---- edit, delete, warning ------------------------------------------------------------------------
 
 void TStockQryForm::actModiStockExecute() {
@@ -592,12 +570,7 @@ void TStockQryForm::actModiStockExecute() {
     const StockTexts before = RowTexts(*qrystock, row);
     TStockEditForm dialog(before, this);
     if (shell::RunModal(&dialog) != QDialog::Accepted) return;
-    StockTexts after = dialog.Texts();
-    // Columns the user may not see are neither shown nor written.
-    for (const QString& column : RightColumns())
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (it.key().compare(column, Qt::CaseInsensitive) == 0 && !MaySeeColumn(column))
-                it.value() = before.value(it.key());
+    const StockTexts after = dialog.Texts();
     QString bad;
     const std::optional<QString> sql = StockEditSql(StockIdOf(*qrystock, row), before, after, &bad);
     if (!sql) {
@@ -779,10 +752,9 @@ void TStockQryForm::actliudongExecute() {
         line.brand = f("PProductor");
         line.package = f("PPackage");
         line.dateCode = f("PProductDate");
-        line.companyCode = MaySeeColumn(QStringLiteral("CompanyCode")) ? f("CompanyCode") : QString();
+        line.companyCode = f("CompanyCode");
         line.quantity = FieldNumber(*qrystock, row, QStringLiteral("PQuantity"));
-        line.unitPrice =
-            MaySeeColumn(QStringLiteral("PPrice")) ? FieldNumber(*qrystock, row, QStringLiteral("PPrice")) : 0;
+        line.unitPrice = FieldNumber(*qrystock, row, QStringLiteral("PPrice"));
         line.fromLocation = f("StoreLocation");
         line.remark = f("Description");
         lines << line;
@@ -796,61 +768,55 @@ void TStockQryForm::actliudongExecute() {
 // ---- export -----------------------------------------------------------------------------------------
 
 void TStockQryForm::actqryOutputStockExecute() {
-    if (!HasRows()) return;
-    QString file = askExportFile
-                       ? askExportFile()
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
-    if (file.isEmpty()) return;
-    const QString suffix = QFileInfo(file).suffix();
-    if (suffix.size() + 1 <= 2) file += QStringLiteral(".CSV");
-    ApplyColumnRights();
-    QString error;
-    const std::optional<QStringList> lines = GridStock->ExportCsv(file, &error);
-    if (!lines) {
-        shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
-        return;
-    }
-    LogQuietly(QStringLiteral("导出库存"), QString(), lines->join(QStringLiteral("\r\n")), 0);
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    if (HasRows()) ExportGrid(GridStock, QStringLiteral("导出库存"));
 }
 
 // ---- documents --------------------------------------------------------------------------------------
 
+namespace {
+
+// An inquiry row of a stock row: model, order quantity 1, brand, package,
+// date code, and the list price as the quoted price.
+QStringList InquiryCells(const TClientDataSet& ds, int row) {
+    auto f = [&](const char* field) { return FieldText(ds, row, QLatin1String(field)); };
+    return {f("PModel"), QStringLiteral("1"), f("PProductor"), f("PPackage"), f("PProductDate"), f("PPrice")};
+}
+
+// Every field of a stock row: the document window takes what its lines
+// hold, whether or not this user may see it.
+QVariantMap StockLine(const TClientDataSet& ds, int row) {
+    QVariantMap line;
+    for (const char* field : {"StockID", "PModel", "PProductor", "PPackage", "PProductDate", "Packaging",
+                              "StoreLocation", "Marking", "PQuantity", "Punit", "Weight", "PCostPrice", "PPrice",
+                              "CompanyCode", "PMemo", "Description", "Description2"})
+        line.insert(QLatin1String(field), FieldText(ds, row, QLatin1String(field)));
+    return line;
+}
+
+bool IsInquiryWindow(const QString& windowClass) {
+    return windowClass.compare(QLatin1String("TQuotePriceInputFrm"), Qt::CaseInsensitive) == 0 ||
+           windowClass.compare(QLatin1String("TquotemypriceFrm"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 void TStockQryForm::OpenDocument(const QString& windowClass) {
-    if (!HasRows() || !shell::ModuleRegistry::IsRegistered(windowClass)) return;
+    if (!HasRows()) return;
     std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(windowClass));
     if (!window) return;
     const QList<int> rows = GridStock->SelectedRows();
-    const bool inquiry =
-        windowClass.startsWith(QLatin1String("TQuote")) || windowClass.startsWith(QLatin1String("Tquote"));
-    if (inquiry) {
-        auto* grid = window->findChild<TExcelGrid*>(QStringLiteral("quotegrid"));
-        if (grid) {
-            grid->SetRowCount(0);
-            for (int row : rows) {
-                const int r = grid->AddRow();
-                auto f = [&](const char* field) { return FieldText(*qrystock, row, QLatin1String(field)); };
-                grid->SetCellText(0, r, f("PModel"));
-                grid->SetCellText(1, r, QStringLiteral("1"));
-                grid->SetCellText(2, r, f("PProductor"));
-                grid->SetCellText(3, r, f("PPackage"));
-                grid->SetCellText(4, r, f("PProductDate"));
-                grid->SetCellText(6, r, MaySeeColumn(QStringLiteral("PPrice")) ? f("PPrice") : QString());
-            }
-            if (grid->RowCount() == 0) grid->AddRow();
-        }
+    // Set up as the ribbon sets up a new document of the same window.
+    const shell::SetupStep addMode{"opertype", int(OTAdd)};
+    if (IsInquiryWindow(windowClass)) {
+        shell::ApplySetup(window.get(), {addMode, {"ClearRows", {}}});
+        for (int row : rows)
+            QMetaObject::invokeMethod(window.get(), "AddInquiryRow", Q_ARG(QStringList, InquiryCells(*qrystock, row)));
+        if (rows.isEmpty()) QMetaObject::invokeMethod(window.get(), "AddInquiryRow", Q_ARG(QStringList, {}));
     } else {
-        QMetaObject::invokeMethod(window.get(), "ClearAllData");
-        for (int row : rows) {
-            QVariantMap line;
-            for (const QString& field : {"StockID", "PModel", "PProductor", "PPackage", "PProductDate", "Packaging",
-                                         "StoreLocation", "Marking", "PQuantity", "Punit", "Weight", "PCostPrice",
-                                         "PPrice", "CompanyCode", "PMemo", "Description", "Description2"})
-                if (MaySeeColumn(field)) line.insert(field, FieldText(*qrystock, row, field));
-            QMetaObject::invokeMethod(window.get(), "AddStockLine", Q_ARG(QVariantMap, line));
-        }
+        shell::ApplySetup(window.get(), {addMode, {"ClearAllData", {}}});
+        for (int row : rows)
+            QMetaObject::invokeMethod(window.get(), "AddStockLine", Q_ARG(QVariantMap, StockLine(*qrystock, row)));
     }
-    window->setProperty("opertype", QStringLiteral("OTAdd"));
     shell::RunModal(window.get());
 }
 
@@ -865,12 +831,11 @@ void TStockQryForm::ShowSupplier() {
     }
     std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm")));
     if (!window) return;
-    window->setProperty("ModiType", 2);
-    window->setProperty("CustomType", 2);
-    QMetaObject::invokeMethod(window.get(), "ClearallText");
+    shell::ApplySetup(window.get(), {{"ModiType", 2}, {"CustomType", 2}, {"ClearallText", {}}});
     QMetaObject::invokeMethod(window.get(), "LoadCustomerByCode", Q_ARG(QString, code));
     shell::RunModal(window.get());
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TStockQryForm"),
                                               [](QWidget* owner) { return new TStockQryForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TStockQryForm"), &TStockQryForm::Describe);

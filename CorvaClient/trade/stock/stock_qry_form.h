@@ -3,7 +3,7 @@
 // search from its controls, lists the rows with their open order
 // quantities, and starts the maintenance of the selected rows and the
 // documents made from them.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
 
 #include <QPlainTextEdit>
@@ -42,7 +42,7 @@ private:
     void KeepSixLines();
 };
 
-class TStockQryForm : public Tbaseform {
+class TStockQryForm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TStockQryForm(QWidget* parent = nullptr);
@@ -58,15 +58,17 @@ public:
     void ActReplaceExecute();
     void actliudongExecute();
     void actqryOutputStockExecute();
+    // Opens the document window of that class, filled from the selected rows.
     void OpenDocument(const QString& windowClass);
     void ShowSupplier();
+
+    // The window as the rights see it: actions and grid columns.
+    static shell::WindowDescription Describe();
 
     // The search as the controls hold it.
     stock::StockSearch Search() const;
     TClientDataSet* Stock() const { return qrystock; }
     TListGrid* Grid() const { return GridStock; }
-    // The export's file, asked for by a save dialog unless a test sets it.
-    std::function<QString()> askExportFile;
     // The warning quantity asked for; nothing when cancelled.
     std::function<std::optional<QString>(const QString& caption, const QString& prompt)> askNumber;
 
@@ -83,27 +85,25 @@ public:
     TListGrid *GridStock, *saledetail, *quotedetail;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void ShowMessage(const QString& text) override;
 
 private:
+    static const querykit::ActionTable<TStockQryForm>& Actions();
     void BuildSearchBar();
-    void BuildActions();
     void BuildGrids();
-    QAction* MakeAction(const char* name, const QString& caption, int tag, void (TStockQryForm::*slot)());
-    void ApplyColumnRights();
     void RefillStockCache(const QString& where);
+    // Stores the search's keywords and, when `logLines` is not empty, its
+    // log row, in one batch.
+    void RecordSearch(const QStringList& keywords, const QString& logLines);
+    void DetailRowChanged();
     void LoadDetail();
     void UpdateSelectionSum();
     QColor WarningColor(int row) const;
-    void EnableDocumentActions();
     bool HasRows() const;
-    // Sends a batch; false with the service's reason shown when refused.
-    bool SendBatch(const QStringList& batch, QString* error = nullptr);
     void LogQuietly(const QString& title, const QString& oldData, const QString& newData, int type);
 
     TClientDataSet* qrystock = nullptr;
     TClientDataSet* qrydetailsell = nullptr;
     TClientDataSet* qrydetailquote = nullptr;
-    QHash<QString, QAction*> actions_;
 };

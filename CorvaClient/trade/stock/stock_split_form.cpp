@@ -25,7 +25,7 @@ Tfrm_stocksplit::Tfrm_stocksplit(const QStringList& sourceCells, QWidget* parent
 QList<TModelsimpleIC> Tfrm_stocksplit::Targets() const {
     QList<TModelsimpleIC> lines;
     for (int r = 0; r < ExcelGrid2->RowCount(); ++r) {
-        const QStringList cells = RowCells(*ExcelGrid2, r);
+        const QStringList cells = WithUnseenFrom(RowCells(*ExcelGrid2, r), SourceCells());
         if (!IsCompleteTarget(cells)) continue;
         TModelsimpleIC line = LineFromReshapeCells(cells);
         line.ICGUID = corva::NewGuidText();

@@ -83,6 +83,50 @@ TEST_F(RobustnessTest, ALongInListRuns) {
     EXPECT_EQ(One(list + ")"), "1");
 }
 
+// A list longer than the parameter slots goes to SQLite another way than a
+// short one; padded with values that match nothing, it must still find
+// exactly what the short list finds.
+TEST_F(RobustnessTest, ALongInListFindsWhatTheShortOneFinds) {
+    s->ExecuteBatch(
+        "create table v (i int null, d decimal(18,2) null, t varchar(20) null, w datetime null, g uniqueidentifier null)\n"
+        "insert into v values(1, 1.50, 'Abc', '2024-03-01 08:00', '6F9619FF-8B86-D011-B42D-00C04FC964FF')\n"
+        "insert into v values(2, 2.00, 'x\"y\\z', '2024-03-02', null)\n"
+        "insert into v values(null, null, null, null, null)");
+    struct Case {
+        const char* condition;  // "%" stands for the list
+        const char* shortList;
+        const char* filler;  // one item that matches nothing, numbered by %d
+    };
+    const Case cases[] = {
+        {"i in (%)", "2,7", "%d0"},
+        {"i not in (%)", "2", "%d0"},
+        {"i in (%)", "null,1", "%d0"},
+        {"i not in (%)", "null,1", "%d0"},
+        {"d in (%)", "1.5", "%d.25"},
+        {"i in (%)", "'1'", "'%d0'"},
+        {"t in (%)", "'abc  '", "'f%d'"},
+        {"t in (%)", "'X\"Y\\Z'", "'f%d'"},
+        {"t not in (%)", "'ABC'", "'f%d'"},
+        {"w in (%)", "'2024-03-02'", "'1999-01-01 00:%02d'"},
+        {"g in (%)", "'{6f9619ff-8b86-d011-b42d-00c04fc964ff}'", "newid()"},
+        {"i in (%)", "1+1", "%d0"},
+    };
+    for (const auto& c : cases) {
+        std::string padded = c.shortList;
+        char item[64];
+        for (int n = 0; n < 1500; ++n) {
+            std::snprintf(item, sizeof item, c.filler, n % 60);
+            padded += std::string(",") + item;
+        }
+        auto query = [&](const std::string& list) {
+            std::string condition = c.condition;
+            condition.replace(condition.find('%'), 1, list);
+            return One("select count(*) from v where " + condition);
+        };
+        EXPECT_EQ(query(padded), query(c.shortList)) << c.condition << " " << c.shortList;
+    }
+}
+
 TEST_F(RobustnessTest, IntegerOverflowRaisesSqlServersError) {
     const char* overflow[] = {
         "select 2147483647+1",

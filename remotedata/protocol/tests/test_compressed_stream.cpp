@@ -92,8 +92,33 @@ TEST_P(DamagedStream, RaisesAndLeavesTheStreamAsItWas) {
     EXPECT_EQ(stream, GetParam().stream);
 }
 
+TEST_P(DamagedStream, IsRefusedByThePieceByPieceReaderToo) {
+    auto readAll = [&] {
+        rd::InflatingReader reader(GetParam().stream, uint64_t{1} << 30);
+        while (!reader.Next().empty()) {
+        }
+    };
+    EXPECT_THROW(readAll(), rd::CompressedStreamError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStream, ::testing::ValuesIn(DamagedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CompressedStream, ThePieceByPieceReaderGivesTheWholeContentInBoundedPieces) {
+    std::string content;
+    for (int i = 0; i < 300000; ++i) content += std::to_string(i * 7919LL % 100003) + ",";
+    const std::string stream = rd::CompressBytes(content);
+    rd::InflatingReader reader(stream);
+    std::string read;
+    std::size_t largest = 0;
+    for (auto piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
+        read += piece;
+        largest = std::max(largest, piece.size());
+    }
+    EXPECT_EQ(read, content);
+    EXPECT_LE(largest, std::size_t{256} << 10);
+    EXPECT_TRUE(rd::InflatingReader("").Next().empty());
+}
 
 std::string StockLikeContent() {
     std::string content;

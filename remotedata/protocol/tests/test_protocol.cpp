@@ -212,6 +212,43 @@ INSTANTIATE_TEST_SUITE_P(Texts, BatchBody,
                                            BatchCase{"blank_line", "a\r\n\r\nb\r\n", {"a", "", "b"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The reader inflates a piece at a time (256 KiB): line ends and lines
+// that straddle two pieces split as they do inside one.
+TEST(BatchBody, LinesAcrossTheReadersPiecesSplitAsAnywhereElse) {
+    const std::size_t piece = std::size_t{256} << 10;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string longLine(piece + 1000, 'x');
+    const Case cases[] = {
+        {"crlf_split", std::string(piece - 2, 'a') + "\r\nb", {std::string(piece - 2, 'a'), "b"}},
+        {"cr_at_the_end_of_a_piece_then_cr", std::string(piece - 1, 'a') + "\r\rb", {std::string(piece - 1, 'a'), "", "b"}},
+        {"line_over_three_pieces", "a\n" + longLine + longLine + "\nz", {"a", longLine + longLine, "z"}},
+        {"last_line_without_end_over_a_piece", "a\n" + longLine, {"a", longLine}},
+    };
+    for (const auto& c : cases) {
+        std::string fields = rd::ByteWriter().Block(rd::CompressBytes(c.text)).Take();
+        EXPECT_EQ(rd::ParseBatchExecBody(fields), c.lines) << c.name;
+    }
+}
+
+TEST(BatchBody, TensOfMillionsOfEmptyLinesAreReadWithoutHoldingTheText) {
+    std::string fields = rd::ByteWriter().Block(rd::CompressBytes(std::string(std::size_t{40} << 20, '\n') + "x")).Take();
+    rd::BatchLines lines(fields);
+    std::size_t empty = 0;
+    std::string last;
+    while (auto line = lines.Next()) {
+        if (line->empty())
+            ++empty;
+        else
+            last = *line;
+    }
+    EXPECT_EQ(empty, std::size_t{40} << 20);
+    EXPECT_EQ(last, "x");
+}
+
 TEST(BatchFrame, CarriesEachStatementFollowedByCrLf) {
     std::string frame = rd::BatchExecFrame({"insert into T values(1)", "insert into T values(2)"});
     rd::ByteReader reader(frame);

@@ -1,12 +1,14 @@
 // The list grid on real widgets offscreen: sorting by one and by several
 // columns, selecting many rows, footer sums and counts, row colours, hidden
 // columns across a reopening, the layout's round trip through
-// "gridfile.ini" and the CSV export.
+// "gridfile.ini", the column rights of a user, the detail panel following
+// the current row, and the CSV export.
 #include "CorvaClient/foundation/grid/list_grid.h"
 
 #include "testing/gui_test_env.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/text_codec.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +191,115 @@ TEST_F(ListGridTest, DetailPanelOpensAndCloses) {
     EXPECT_EQ(opened, 1);
     grid.CloseDetail();
     EXPECT_FALSE(grid.IsDetailOpen());
+}
+
+TEST_F(ListGridTest, DetailFollowsTheCurrentRowWhileOpen) {
+    grid.SetDetailPanel(new QWidget);
+    int wanted = 0;
+    QObject::connect(&grid, &TListGrid::detailRowChanged, [&] { ++wanted; });
+    auto click = [&](int row) {
+        QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {},
+                          grid.View()->visualRect(grid.Model()->index(row, 0)).center());
+    };
+    click(1);
+    EXPECT_EQ(wanted, 0);  // closed: nothing to follow
+    grid.OpenDetail();
+    EXPECT_EQ(wanted, 1);
+    click(2);
+    EXPECT_EQ(wanted, 2);
+    EXPECT_EQ(grid.CurrentRow(), 2);
+    // New rows (a new query) replace the row the panel showed.
+    ds.Close();
+    ds.ClearFieldDefs();
+    Fill(ds);
+    EXPECT_GT(wanted, 2);
+    const int afterReload = wanted;
+    grid.CloseDetail();
+    click(0);
+    EXPECT_EQ(wanted, afterReload);
+}
+
+TEST_F(ListGridTest, LayoutIsKeptFromOneGridToTheNext) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gridfile.ini"));
+    {
+        TListGrid first(QStringLiteral("GridStock"));
+        first.SetColumns(Columns());
+        first.SetDataSet(&ds);
+        first.KeepLayout(QStringLiteral("Stockqry"), file);
+        first.View()->horizontalHeader()->moveSection(3, 0);
+        first.View()->horizontalHeader()->resizeSection(0, 121);
+    }
+    TListGrid second(QStringLiteral("GridStock"));
+    second.SetColumns(Columns());
+    second.KeepLayout(QStringLiteral("Stockqry"), file);
+    second.SetDataSet(&ds);
+    EXPECT_EQ(second.VisibleFields().first(), QStringLiteral("PMemo"));
+    EXPECT_EQ(second.View()->horizontalHeader()->sectionSize(0), 121);
+}
+
+// A user without a column's data right: the column is hidden, its values
+// stay in the rows, and an export that meets it writes it empty.
+class ListGridRightsTest : public ListGridTest {
+protected:
+    void SetUp() override {
+        ListGridTest::SetUp();
+        QList<TListGridColumn> columns = Columns();
+        TListGridColumn cost{QStringLiteral("PCostPrice"), QStringLiteral("成本价")};
+        cost.tag = 1;
+        TListGridColumn amount{QStringLiteral("TotalMoney"), QStringLiteral("金额")};
+        amount.tag = 1;
+        amount.right = amount.follows = QStringLiteral("PCostPrice");
+        columns << cost << amount;
+        ds.Close();
+        ds.ClearFieldDefs();
+        ds.AddFieldDef(MakeFieldDef("PModel", FieldType::String, 50));
+        ds.AddFieldDef(MakeFieldDef("PCostPrice", FieldType::Float));
+        ds.AddFieldDef(MakeFieldDef("TotalMoney", FieldType::Float));
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant("LM358"), Variant(1.25), Variant(12.5)});
+        grid.SetColumns(columns);
+        CurrentUserType = 0;
+    }
+    void TearDown() override {
+        CurrentUserType = 1;
+        GridColumnList.clear();
+    }
+};
+
+TEST_F(ListGridRightsTest, ColumnsNeedTheirRightAndFollowersFollow) {
+    struct Case {
+        int userType;
+        QStringList rights;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {0, {}, {"PModel"}},
+        {0, {"pcostprice"}, {"PModel", "PCostPrice", "TotalMoney"}},
+        {0, {"TotalMoney"}, {"PModel"}},
+        {1, {}, {"PModel", "PCostPrice", "TotalMoney"}},
+    };
+    for (const Case& c : cases) {
+        CurrentUserType = c.userType;
+        GridColumnList = c.rights;
+        TListGrid fresh(QStringLiteral("GridStock"));
+        fresh.SetColumns(grid.Columns());
+        fresh.SetDataSet(&ds);
+        fresh.ApplyColumnRights();
+        EXPECT_EQ(fresh.VisibleFields(), c.shown) << c.rights.join(',').toStdString();
+    }
+    // Hidden, never replaced: the row still holds the cost.
+    EXPECT_EQ(ds.CellValue(0, 1).ToDouble(), 1.25);
+}
+
+TEST_F(ListGridRightsTest, AColumnWithoutTheRightIsExportedEmpty) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.csv"));
+    auto lines = grid.ExportCsv(file);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, QStringList{"LM358,,"});
+    GridColumnList = QStringList{"PCostPrice"};
+    EXPECT_EQ(*grid.ExportCsv(file), QStringList{"LM358,1.25,12.5"});
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/trade/stock/stock_common.h"
+#include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/text_codec.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -33,6 +36,15 @@ protected:
         for (int r = 0; r < ds->RecordCount(); ++r) models << stock::FieldText(*ds, r, "PModel");
         models.sort();
         return models;
+    }
+    // LM358 and NE555 in stock, each on one line of a sales order.
+    void AddTwoPartsSoldOnce() {
+        AddStock({"LM358", "TI", "SOP8", 5});
+        AddStock({"NE555", "ST", "DIP8", 5});
+        Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,AddUserID,CreateTime) values('{D1}','SD1',1,getdate())");
+        Exec(
+            "insert into SalesOrderDetail(SalesOrderDetailGUID,SalesOrderGUID,PModel,PProductor,PPackage,PQuantity) "
+            "values(newid(),'{D1}','LM358','TI','SOP8',2),(newid(),'{D1}','NE555','ST','DIP8',2)");
     }
 };
 
@@ -53,14 +65,7 @@ TEST_F(StockQryFormTest, TwoKeyLinesFindBothModelsAndAreRemembered) {
 }
 
 TEST_F(StockQryFormTest, ASingleRowOpensItsDetailWithItsSales) {
-    AddStock({"LM358", "TI", "SOP8", 5});
-    AddStock({"NE555", "ST", "DIP8", 5});
-    Exec(
-        "insert into SalesOrder(SalesOrderGUID,OrderCode,AddUserID,CreateTime) "
-        "values('{D0000000-0000-0000-0000-000000000001}','SD1',1,getdate())");
-    Exec(
-        "insert into SalesOrderDetail(SalesOrderDetailGUID,SalesOrderGUID,PModel,PProductor,PPackage,PQuantity) "
-        "values(newid(),'{D0000000-0000-0000-0000-000000000001}','LM358','TI','SOP8',2)");
+    AddTwoPartsSoldOnce();
     RunQuery("LM358");
     ASSERT_EQ(Query().Stock()->RecordCount(), 1);
     EXPECT_TRUE(Query().GridStock->IsDetailOpen());
@@ -73,6 +78,44 @@ TEST_F(StockQryFormTest, ASingleRowOpensItsDetailWithItsSales) {
 
     RunQuery("");
     EXPECT_EQ(Query().Stock()->RecordCount(), 2);
+}
+
+TEST_F(StockQryFormTest, SixKeyLinesCostTwoRequests) {
+    AddFixtureStock(20);
+    Query();  // shown: its captions and hidden columns are read
+    int requests = 0;
+    helper->SetOnSend([&](const rd::SentRequest&) { ++requests; });
+    RunQuery("LM\nNE\nAD\nTL\nBC\nST");
+    helper->SetOnSend(nullptr);
+    EXPECT_LE(requests, 2);
+    EXPECT_EQ(Count("select count(*) from StockHistory"), 6);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='库存查询'"), 1);
+}
+
+TEST_F(StockQryFormTest, TheDetailFollowsTheCurrentRowAndANewSearch) {
+    AddTwoPartsSoldOnce();
+    TClientDataSet* sales = ClientDBMrg->GetAnQuery("qrydetailsell");
+    auto detailModel = [&] {
+        // The panel loads from its timer.
+        svctest::Eventually([&] {
+            QCoreApplication::processEvents();
+            return !Query().tmrshowdetail->isActive();
+        });
+        return sales->Active() && sales->RecordCount() > 0 ? stock::FieldText(*sales, 0, "pmodel") : QString();
+    };
+    RunQuery("");
+    auto& grid = *Query().GridStock;
+    grid.SortBy({{"PModel", false}});
+    grid.View()->setCurrentIndex(grid.Model()->index(0, 1));
+    grid.OpenDetail();
+    EXPECT_EQ(detailModel(), "LM358");
+    const int column = grid.View()->horizontalHeader()->logicalIndexAt(2);
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {},
+                      grid.View()->visualRect(grid.Model()->index(1, column)).center());
+    EXPECT_EQ(detailModel(), "NE555");
+    // A search that finds nothing leaves no detail of a row that is gone.
+    RunQuery("NOSUCHPART");
+    EXPECT_EQ(detailModel(), "");
 }
 
 TEST_F(StockQryFormTest, ColumnsWithoutTheRightStayHidden) {

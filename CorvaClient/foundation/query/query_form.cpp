@@ -1,0 +1,105 @@
+#include "CorvaClient/foundation/query/query_form.h"
+
+#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QToolBar>
+
+namespace querykit {
+
+shell::CatalogGrid DescribeGrid(const char* name, const QList<TListGridColumn>& columns) {
+    shell::CatalogGrid grid{QLatin1String(name), {}};
+    for (const TListGridColumn& c : columns)
+        grid.columns << shell::CatalogColumn{c.field, c.title, c.tag, c.tag > 0 ? c.RightName() : QString()};
+    return grid;
+}
+
+}  // namespace querykit
+
+TQueryForm::TQueryForm(const QString& objectName, const QString& caption, QWidget* parent) : Tbaseform(parent) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    FormCreate();
+}
+
+QToolBar* TQueryForm::AddToolBar(const QStringList& names) {
+    auto* bar = new QToolBar(this);
+    for (const QString& name : names) {
+        if (name == QLatin1String("|"))
+            bar->addSeparator();
+        else if (QAction* action = Action(name))
+            bar->addAction(action);
+    }
+    return bar;
+}
+
+TListGrid* TQueryForm::AddGrid(const char* name, const QList<TListGridColumn>& columns, TClientDataSet* dataSet,
+                               const QString& layoutSection, QWidget* parent) {
+    auto* grid = new TListGrid(QLatin1String(name), parent ? parent : this);
+    grid->SetColumns(columns);
+    grid->SetDataSet(dataSet);
+    grid->KeepLayout(layoutSection);
+    grids_ << grid;
+    return grid;
+}
+
+void TQueryForm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    BeforeFormShow();
+    try {
+        FormShow();
+    } catch (const std::exception&) {
+        // The window opens with its designed look when the lists cannot be read.
+    }
+    querykit::DisableUnlinkedWindows(actions_);
+    ApplyColumnRights();
+}
+
+void TQueryForm::ApplyColumnRights() {
+    for (TListGrid* grid : std::as_const(grids_)) grid->ApplyColumnRights();
+}
+
+bool TQueryForm::ExportGrid(TListGrid* grid, const QString& logTitle) {
+    QString file = askExportFile
+                       ? askExportFile()
+                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
+    if (file.isEmpty()) return false;
+    if (QFileInfo(file).suffix().size() + 1 <= 2) file += QStringLiteral(".CSV");
+    ApplyColumnRights();
+    QString error;
+    const std::optional<QStringList> lines = grid->ExportCsv(file, &error);
+    if (!lines) {
+        shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        return false;
+    }
+    try {
+        AddLog(logTitle, QString(), lines->join(QStringLiteral("\r\n")), 0);
+    } catch (const std::exception&) {
+        // The file is written; a log row the service refuses does not undo it.
+    }
+    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    return true;
+}
+
+bool TQueryForm::ApplyStateChange(const querykit::StateChange& change, const QStringList& alsoStatements,
+                                  const querykit::LogRow& log) {
+    QStringList batch = querykit::StateChangeStatements(change);
+    batch << alsoStatements << corva::LogStatement(log.title, log.oldData, log.newData, log.type);
+    QString error;
+    if (SendBatch(batch, &error)) return true;
+    shell::ShowMessage(this, error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+    return false;
+}
+
+bool TQueryForm::SendBatch(const QStringList& batch, QString* error) {
+    try {
+        if (ExecBatchSql(batch)) return true;
+        if (error) *error = QStringLiteral("连接已断开");
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromStdString(e.what());
+    }
+    return false;
+}

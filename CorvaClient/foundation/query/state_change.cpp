@@ -1,0 +1,14 @@
+#include "CorvaClient/foundation/query/state_change.h"
+
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+
+namespace querykit {
+
+QStringList StateChangeStatements(const StateChange& change) {
+    return {QStringLiteral("Update ") + change.table + QStringLiteral(" set ") + change.assignments +
+                QStringLiteral(" where ") + change.keyColumn + QLatin1Char('=') + corva::SqlT(change.key) +
+                QStringLiteral(" and (") + change.condition + QLatin1Char(')'),
+            QStringLiteral("IF @@ROWCOUNT=0 RAISERROR(") + corva::SqlT(change.refusal) + QStringLiteral(",16,1)")};
+}
+
+}  // namespace querykit

@@ -1,0 +1,208 @@
+// The order entry windows and the order lists against a real data service,
+// driven as a user drives them: typed lines, pressed buttons, answered
+// questions, and the database checked after each step.
+#include "CorvaClient/trade/ding/ding_entry_form.h"
+#include "CorvaClient/trade/ding/ding_qry_form.h"
+
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "testing/shell_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class DingFormsTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        LogIn();
+    }
+    std::unique_ptr<TDingEntryForm> NewOrder(ding::Kind kind) {
+        std::unique_ptr<TDingEntryForm> f;
+        if (kind == ding::Kind::Buy)
+            f = std::make_unique<TDingBuyForm>();
+        else
+            f = std::make_unique<TDingSellForm>();
+        f->ClearAllData();
+        f->PrepareNew();
+        f->EdtCode->setText("NEW1");
+        f->edtName->setText("新客户");
+        return f;
+    }
+    static QVariantMap LineOf(const QString& model, const QString& quantity, const QString& price) {
+        return {{"pmodel", model}, {"pproductor", "TI"}, {"pquantity", quantity}, {"pprice", price}};
+    }
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    static QToolButton* ButtonOf(TDingQryForm& list, const QString& action) {
+        auto* bar = list.findChild<QToolBar*>("ActionBar");
+        return qobject_cast<QToolButton*>(bar->widgetForAction(list.Action(action)));
+    }
+};
+
+TEST_F(DingFormsTest, AmountsAndTotalFollowTheLinesAndTheTaxFlag) {
+    auto f = NewOrder(ding::Kind::Buy);
+    f->EdtRate->setText("17");
+    f->EdtFreight->setText("10");
+    f->EdtOthermoney->setText("5");
+    f->AppendLine(LineOf("LM358", "10", "10"));
+    EXPECT_EQ(f->LineText(0, "PayAmount"), "100");
+    EXPECT_EQ(f->EdtneedPay->text(), "132");
+    f->chkincludetax->setChecked(true);
+    EXPECT_EQ(f->EdtneedPay->text(), "115");
+    f->SetLineText(0, "pquantity", "-2");
+    EXPECT_EQ(f->LineText(0, "PayAmount"), "0");
+    EXPECT_EQ(f->EdtneedPay->text(), "15");
+    f->EdtFreight->setText("");  // an emptied field counts 0
+    EXPECT_EQ(f->EdtneedPay->text(), "5");
+}
+
+TEST_F(DingFormsTest, ASavedOrderLoadsBackAndAChangeKeepsItsNumber) {
+    auto f = NewOrder(ding::Kind::Sell);
+    const QString code = f->edtordernum->text();
+    EXPECT_TRUE(code.startsWith("SD" + QDate::currentDate().toString("yyyyMMdd"))) << code.toStdString();
+    f->edthetong->setText("HT-9");
+    f->chkincludetax->setChecked(true);
+    f->EdtRate->setText("13");
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    f->AppendLine(LineOf("NE555", "0", "1"));
+    f->AppendLine(LineOf("TL431", "5", "1"));
+    f->SetLineText(0, "needdate", "2026-05-01");
+    f->SetLineText(0, "CustomNum", "CN-7");
+    messages.clear();
+    ASSERT_TRUE(f->Save());
+    EXPECT_TRUE(messages.contains("确定要保存吗？|共有记录数3\r\n其中合符规则的记录数为:2")) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.contains("保存成功|记录保存成功"));
+    EXPECT_EQ(Count("select count(*) from DingSellOrder"), 1);
+    EXPECT_EQ(Count("select count(*) from DingSellOrderDetail"), 2);
+    // The unknown customer became a customer once the order was stored.
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='NEW1' and CustomerType=1"), 1);
+
+    TDingSellForm g;
+    g.opertype = OTmodi;
+    g.ClearAllData();
+    g.lastguid = f->lastguid;
+    g.LoadStored();
+    EXPECT_EQ(g.edtordernum->text(), code);
+    EXPECT_EQ(g.edthetong->text(), "HT-9");
+    EXPECT_TRUE(g.chkincludetax->isChecked());
+    EXPECT_EQ(g.LineCount(), 2);
+    EXPECT_EQ(g.LineText(0, "needdate"), "2026-05-01");
+    EXPECT_EQ(g.LineText(0, "CustomNum"), "CN-7");
+    EXPECT_EQ(g.LineText(1, "SendDate"), "");
+    EXPECT_EQ(g.EdtneedPay->text(), "25");
+    g.SetLineText(1, "pquantity", "6");
+    ASSERT_TRUE(g.Save());
+    EXPECT_EQ(Text("select OrderCode from DingSellOrder"), code);
+    EXPECT_EQ(Count("select count(*) from DingSellOrderDetail where PQuantity=6"), 1);
+    EXPECT_EQ(Count("select count(*) from DingSellOrder"), 1);
+}
+
+TEST_F(DingFormsTest, AFailedSaveKeepsTheWindowAndMakesNoParty) {
+    auto f = NewOrder(ding::Kind::Buy);
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    ASSERT_TRUE(f->Save());
+    // Another user audits the order while this window still holds it.
+    Exec("update DingBuyOrder set Audited=1");
+    f->EdtCode->setText("OTHER");
+    f->edtName->setText("别的供应商");
+    messages.clear();
+    EXPECT_FALSE(f->Save());
+    EXPECT_TRUE(messages.join("\n").contains("单据已审核不允许修改")) << messages.join("\n").toStdString();
+    EXPECT_EQ(f->LineText(0, "pmodel"), "LM358");
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='OTHER'"), 0);
+    EXPECT_EQ(Text("select CompanyCode from DingBuyOrder"), "NEW1");
+}
+
+TEST_F(DingFormsTest, AViewedOrderIsNotSaved) {
+    auto f = NewOrder(ding::Kind::Buy);
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    f->opertype = OTLook;
+    messages.clear();
+    EXPECT_FALSE(f->Save());
+    EXPECT_TRUE(messages.contains("警告|单据已审核不允许修改"));
+    EXPECT_EQ(Count("select count(*) from DingBuyOrder"), 0);
+}
+
+TEST_F(DingFormsTest, TheListAuditsCancelsFinishesAndDeletesThroughItsButtons) {
+    for (int i = 0; i < 2; ++i) {
+        auto f = NewOrder(ding::Kind::Buy);
+        f->AppendLine(LineOf("LM358", "10", "2"));
+        ASSERT_TRUE(f->Save());
+    }
+    TDingBuyQryForm list;
+    list.show();
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 2);
+    list.gridmaster->SelectRows({0});
+    const QString first = list.Orders()->FieldByName("OrderCode").AsString().c_str();
+    Click(ButtonOf(list, "actDingAuditBuyorder"));
+    EXPECT_EQ(Count("select count(*) from DingBuyOrder where Audited=1"), 1);
+    list.gridmaster->SelectRows({0});
+    list.Orders()->SetRecNo(1);
+    const QString audited = list.Orders()->FieldByName("OrderCode").AsString().c_str();
+    messages.clear();
+    Click(ButtonOf(list, "actDingAuditBuyorder"));
+    if (audited == first) EXPECT_TRUE(messages.contains("警告|该单据已审核"));
+    Click(ButtonOf(list, "actDingBuyConfirmed"));
+    Click(ButtonOf(list, "actCancelDingBuy"));
+    list.gridmaster->SelectRows({0, 1});
+    messages.clear();
+    Click(ButtonOf(list, "actDingbuyorderdelete"));
+    EXPECT_TRUE(messages.contains("请问|您确定要删除选中的采购订单吗？"));
+    EXPECT_TRUE(messages.contains("提示|删除完成"));
+    EXPECT_EQ(Count("select count(*) from DingBuyOrder"), 0);
+    EXPECT_EQ(Count("select count(*) from DingBuyOrderDetail"), 0);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='删除采购订单'"), 2);
+}
+
+TEST_F(DingFormsTest, AUserWhoIsNotAnAdministratorCannotDeleteAnAuditedOrder) {
+    auto f = NewOrder(ding::Kind::Sell);
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    ASSERT_TRUE(f->Save());
+    Exec("update DingSellOrder set Audited=1");
+    CurrentUserType = 0;
+    TDingSellQryForm list;
+    list.show();
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 1);
+    messages.clear();
+    list.DeleteOrders();
+    EXPECT_TRUE(messages.contains("警告|已审核的单据只能由管理员删除"));
+    EXPECT_EQ(Count("select count(*) from DingSellOrder"), 1);
+    CurrentUserType = 1;
+}
+
+TEST_F(DingFormsTest, TheListOpensItsOrderReadOnlyOnceAudited) {
+    auto f = NewOrder(ding::Kind::Buy);
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    ASSERT_TRUE(f->Save());
+    Exec("update DingBuyOrder set Finished=1");
+    TDingBuyQryForm list;
+    list.show();
+    Click(list.BtnFind);
+    int mode = -1;
+    modal = [&mode](QWidget* w) {
+        mode = w->property("opertype").toInt();
+        return int(QDialog::Rejected);
+    };
+    list.ModifyOrder();
+    EXPECT_EQ(mode, int(OTLook));
+}
+
+TEST_F(DingFormsTest, WindowsAreRegistered) {
+    for (const char* cls : {"TDingBuyForm", "TDingSellForm", "TDingBuyQryForm", "TDingSellQryForm"})
+        EXPECT_TRUE(shell::ModuleRegistry::IsRegistered(cls)) << cls;
+}
+
+}  // namespace

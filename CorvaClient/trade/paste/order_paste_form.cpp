@@ -1,0 +1,161 @@
+#include "CorvaClient/trade/paste/order_paste_form.h"
+
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/documents/document_number.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/paste/paste_orders.h"
+#include "remotedata/files/daily_log.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TOrderPasteForm::TOrderPasteForm(Kind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
+    const bool sell = kind == Kind::Sell;
+    setObjectName(sell ? QStringLiteral("TOrderSellPasteForm") : QStringLiteral("TOrderinstockpasteForm"));
+    setWindowTitle(sell ? QStringLiteral("批量增销售单") : QStringLiteral("批量增入库单"));
+    FormCreate();
+    auto* layout = new QVBoxLayout(this);
+    ExcelGrid1 = new TExcelGrid(this);
+    ExcelGrid1->setObjectName(QStringLiteral("ExcelGrid1"));
+    ExcelGrid1->SetAutoAddRow(true);
+    const QStringList titles = sell ? paste::SellTitles() : paste::InstockTitles();
+    ExcelGrid1->SetColCount(int(titles.size()));
+    for (int i = 0; i < titles.size(); ++i) ExcelGrid1->Columns()[i].SetTitle(titles[i]);
+    ExcelGrid1->SetRowCount(sell ? 200 : 100);
+    layout->addWidget(ExcelGrid1, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    BtnSubmit = new QPushButton(QStringLiteral("确定"), this);
+    BtnSubmit->setObjectName(QStringLiteral("BtnSubmit"));
+    BtnClose = new QPushButton(QStringLiteral("关闭"), this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    buttons->addWidget(BtnSubmit);
+    buttons->addWidget(BtnClose);
+    layout->addLayout(buttons);
+    resize(900, 520);
+    connect(BtnSubmit, &QPushButton::clicked, this, [this] {
+        if (Save() && kind_ == Kind::Instock) {
+            modalResult = QDialog::Accepted;
+            close();
+        }
+    });
+    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QList<QStringList> TOrderPasteForm::Rows() const {
+    QList<QStringList> rows;
+    for (int r = 0; r < ExcelGrid1->RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ExcelGrid1->ColCount(); ++c) cells << ExcelGrid1->GetCellText(c, r);
+        rows << cells;
+    }
+    return rows;
+}
+
+namespace {
+
+// Stores one order as one batch under its code; false with the reason.
+template <class Order>
+bool StoreOrder(Tbaseform& form, corva::DocumentKind kind, const Order& order, bool (Tbaseform::*add)(const Order&, const QStringList&),
+                const QString& logName) {
+    if (!(form.*add)(order, {corva::CodeFreeGuard(kind, order.OrderCode)})) return false;
+    try {
+        form.AddLog(logName, static_cast<const Order*>(nullptr), &order, 1);
+    } catch (const std::exception& e) {
+        WriteDailyLog(e.what());
+    }
+    return true;
+}
+
+template <class Order>
+int StoreAll(Tbaseform& form, corva::DocumentKind kind, const QList<Order>& orders, const QList<QList<int>>& rowsOf,
+             bool (Tbaseform::*add)(const Order&, const QStringList&), const QString& logName, QList<int>& stored,
+             QStringList& refused) {
+    int count = 0;
+    for (int i = 0; i < orders.size(); ++i) {
+        // An order code that exists already is the user's earlier order: it is
+        // refused whole rather than stored a second time.
+        if (corva::CodeTaken(form, kind, orders[i].OrderCode) ||
+            !StoreOrder(form, kind, orders[i], add, logName)) {
+            refused << orders[i].OrderCode;
+            continue;
+        }
+        count += int(rowsOf[i].size());
+        stored << rowsOf[i];
+    }
+    return count;
+}
+
+}  // namespace
+
+int TOrderPasteForm::StoreSell(QList<int>& stored, QStringList& refused) {
+    QList<QList<int>> rowsOf;
+    const auto orders = paste::SellOrders(Rows(), QDateTime::currentDateTime(), {CurrentUserId, CurrentUserName}, &rowsOf);
+    return StoreAll<TModelSellOrderEx>(*this, corva::DocumentKind::SellOrder, orders, rowsOf, &Tbaseform::AddSellOrder,
+                                       QStringLiteral("批量增销售单"), stored, refused);
+}
+
+int TOrderPasteForm::StoreInstock(QList<int>& stored, QStringList& refused) {
+    QList<QList<int>> rowsOf;
+    const auto orders =
+        paste::InstockOrders(Rows(), QDateTime::currentDateTime(), {CurrentUserId, CurrentUserName}, &rowsOf);
+    return StoreAll<TModelInstockEx>(*this, corva::DocumentKind::BuyOrder, orders, rowsOf, &Tbaseform::AddBuyOrder,
+                                     QStringLiteral("批量增入库单"), stored, refused);
+}
+
+void TOrderPasteForm::RemoveRows(QList<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : rows) ExcelGrid1->DeleteRow(r);
+    if (ExcelGrid1->RowCount() == 0) ExcelGrid1->AddRow();
+}
+
+bool TOrderPasteForm::Save() {
+    ExcelGrid1->HideEditor();
+    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return false;
+    QList<int> stored;
+    QStringList refused;
+    int count = 0;
+    try {
+        count = kind_ == Kind::Sell ? StoreSell(stored, refused) : StoreInstock(stored, refused);
+    } catch (const std::exception& e) {
+        WriteDailyLog(e.what());
+        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+    RemoveRows(stored);
+    if (!refused.isEmpty())
+        shell::ShowMessage(this, QStringLiteral("以下单号已存在或无法保存，未保存：") + refused.join(QStringLiteral("，")),
+                           QStringLiteral("警告"), shell::MsgIcon::Warning);
+    if (count == 0) {
+        shell::ShowMessage(this, QStringLiteral("没有正确的记录"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        return false;
+    }
+    shell::ShowMessage(this, QStringLiteral("成功保存了") + QString::number(count) + QStringLiteral("条记录"),
+                       QStringLiteral("保存成功"), shell::MsgIcon::Information);
+    return true;
+}
+
+void TOrderPasteForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    ExcelGrid1->HideEditor();
+    ExcelGrid1->Clear();
+    ExcelGrid1->SetRowCount(5);
+    Tbaseform::closeEvent(event);
+}
+
+TOrderSellPasteForm::TOrderSellPasteForm(QWidget* parent) : TOrderPasteForm(Kind::Sell, parent) {}
+TOrderinstockpasteForm::TOrderinstockpasteForm(QWidget* parent) : TOrderPasteForm(Kind::Instock, parent) {}
+
+static shell::ModuleRegistration sellRegistration(QStringLiteral("TOrderSellPasteForm"),
+                                                  [](QWidget* owner) { return new TOrderSellPasteForm(owner); });
+static shell::ModuleRegistration instockRegistration(QStringLiteral("TOrderinstockpasteForm"),
+                                                     [](QWidget* owner) { return new TOrderinstockpasteForm(owner); });
