@@ -1,0 +1,64 @@
+#include "CorvaClient/trade/posting/order_delete_sql.h"
+
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/trade/posting/money_statements.h"
+#include "CorvaClient/trade/posting/stock_statements.h"
+
+using corva::SqlT;
+
+namespace posting {
+
+namespace {
+
+struct OrderTables {
+    const char* head;
+    const char* lines;
+    const char* key;
+    int putBack;          // the sign of the stock taken back
+    int moneyType;        // -1: the order books no money
+    const char* prepaid;  // the audit's own ledger item
+};
+
+OrderTables TablesOf(OrderKind kind) {
+    switch (kind) {
+        case OrderKind::Sales:
+            return {"SalesOrder", "SalesOrderDetail", "SalesOrderGUID", 1, kReceivable, kSalesPrepaid};
+        case OrderKind::InStock:
+            return {"InStockOrder", "InStockOrderDetail", "InStockGUID", -1, kPayable, kPurchasePrepaid};
+        case OrderKind::Processing:
+            break;
+    }
+    return {"JiaGongOrder", "JiaGongDetail", "SalesOrderGUID", 1, -1, ""};
+}
+
+}  // namespace
+
+QStringList OrderDeleteBatch(const OrderRef& order, const QList<StockLine>& lines, const QList<Hit>& hits,
+                             const Poster& poster) {
+    const OrderTables t = TablesOf(order.kind);
+    const QString key = QLatin1String(t.key) + QLatin1Char('=') + SqlT(order.guid);
+    const QString needs = QStringLiteral("MoneyNeed where OrderCode=%1 and MoneyType=%2")
+                              .arg(SqlT(order.code), QString::number(t.moneyType));
+    const QString ledger = QStringLiteral("ChargeDetail where (OrderCode=%1 or NeedGUID in (select NeedGuid from %2))")
+                               .arg(SqlT(order.code), needs);
+    const QString ownLedger = QStringLiteral(" and isnull(Pitem,'')=") + SqlT(QString::fromUtf8(t.prepaid));
+    QStringList batch;
+    if (order.audited && t.moneyType >= 0) {
+        batch << QStringLiteral("IF EXISTS(select 1 from %1 and isnull(Pitem,'')<>%2) RAISERROR(%3,16,1)")
+                     .arg(ledger, SqlT(QString::fromUtf8(t.prepaid)),
+                          RaiserrorText(QStringLiteral("该单据已有收付款记录，不能删除")))
+              << QStringLiteral("IF EXISTS(select 1 from ReturnOrder where OrderGuid=%1) RAISERROR(%2,16,1)")
+                     .arg(SqlT(order.guid), RaiserrorText(QStringLiteral("该单据已有退货记录，不能删除")));
+    }
+    batch << QStringLiteral("Delete %1 Where %2 and %3")
+                 .arg(QLatin1String(t.head), key,
+                      order.audited ? QStringLiteral("Audited=1") : QStringLiteral("isnull(Audited,0)=0"))
+          << GuardNoRow(QString::fromUtf8(kChangedMeanwhile))
+          << QStringLiteral("Delete %1 Where %2").arg(QLatin1String(t.lines), key);
+    if (!order.audited) return batch;
+    batch << PutBack(lines, hits, t.putBack, poster);
+    if (t.moneyType >= 0) batch << QStringLiteral("Delete ") + ledger + ownLedger << QStringLiteral("Delete ") + needs;
+    return batch;
+}
+
+}  // namespace posting

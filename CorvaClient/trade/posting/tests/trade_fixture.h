@@ -1,0 +1,68 @@
+#pragma once
+// A real data service with the client logged in, and trade documents put
+// straight into its database: stock rows of real part numbers, sales,
+// in-stock and processing orders with their lines. The trade areas' tests
+// share it.
+#include "testing/shell_fixture.h"
+
+#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/trade/posting/posting_types.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace tradetest {
+
+struct StockRow {
+    std::string model, brand, package, dateCode, location, supplier, packaging, marking;
+    double quantity = 0, cost = 0, weight = 0, price = 0;
+};
+
+struct OrderLine {
+    std::string model, brand, package, dateCode, location, supplier, packaging, marking, replaceModel;
+    double quantity = 0, price = 0, cost = 0, weight = 0, sellPrice = 0;
+};
+
+struct OrderHead {
+    std::string code, companyCode = "C001", companyName = "深圳市华强电子有限公司";
+    double total = 0;           // NeedPay / TotalAmount
+    double payAmount = 0;       // received or paid before the audit
+    std::string person = "li";  // salesman or buyer
+    int addUserId = 1;
+    std::string addUserName = "admin";
+    std::string createTime;  // empty: now
+    bool audited = false;
+};
+
+// A window of the client with nothing of its own: the road to the service.
+class Road : public Tbaseform {};
+
+class TradeTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override;
+
+    int AddStock(const StockRow& row);
+    // The order's GUID.
+    QString AddSalesOrder(const OrderHead& head, const std::vector<OrderLine>& lines);
+    QString AddInStockOrder(const OrderHead& head, const std::vector<OrderLine>& lines);
+    QString AddProcessingOrder(const OrderHead& head, const std::vector<OrderLine>& lines);
+
+    double StockQuantity(int stockId);
+    double StockWeight(int stockId);
+    double StockCost(int stockId);
+    double Number(const std::string& sql) { return Scalar(sql).ToDouble(); }
+
+    // The first `count` parts of the shared list.
+    static std::vector<std::string> Models(std::size_t count);
+
+    posting::Poster Poster() const;
+    Road road;
+
+private:
+    QString AddSalesLikeOrder(const char* head, const char* detail, const OrderHead& h,
+                              const std::vector<OrderLine>& lines);
+};
+
+}  // namespace tradetest

@@ -1,0 +1,46 @@
+#pragma once
+// How the trade lists show their documents: columns by field, the audit and
+// shipping states in words, cells of columns that need a data right empty
+// for a user without it, rows coloured by audit state or profit, and the
+// comma-separated exports of their own statements.
+#include "CorvaClient/foundation/grid/list_grid.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TClientDataSet;
+
+namespace posting {
+
+TListGridColumn TradeColumn(const char* field, const char* title, const QString& format = {},
+                            FooterKind footer = FooterKind::None, const QString& footerPrefix = {}, int tag = 0);
+
+// "已审"/"未审" for Audited, "已出库"/"未出库" for SalesStatus, and the cells of
+// columns with a right tag empty for a user without that data right.
+void ShowTradeCells(TListGrid* grid);
+// An audited order on white, one not audited on light red.
+QColor AuditedRowColor(const TClientDataSet* orders, int row);
+// A line with a profit on white, one without on red.
+QColor ProfitRowColor(const TClientDataSet* lines, int row);
+
+// Puts the dataset's cursor on the grid's current row; false when there is none.
+bool CurrentRowOf(const TListGrid& grid, TClientDataSet& rows);
+
+// ---- exports ---------------------------------------------------------------------------
+struct CsvExport {
+    QString header;
+    QStringList lines;  // without the header
+};
+// Every row of the dataset as a CSV line (values holding a comma, a quote or
+// a line break quoted); the columns in `blank` are written empty, as a user
+// without their data right sees them.
+CsvExport ExportRows(TClientDataSet& rows, const QStringList& titles, const QList<int>& blank);
+// The chosen name, with ".CSV" appended when its extension (dot included)
+// has at most two characters.
+QString CsvFileName(const QString& chosen);
+// In the ANSI code page, CR LF after each line; false with the reason.
+bool WriteCsvFile(const QString& fileName, const CsvExport& csv, bool withHeader, QString* error);
+
+}  // namespace posting

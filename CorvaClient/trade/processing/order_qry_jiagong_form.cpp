@@ -1,0 +1,316 @@
+#include "CorvaClient/trade/processing/order_qry_jiagong_form.h"
+
+#include "CorvaClient/foundation/baseform/baseform_show.h"
+#include "CorvaClient/foundation/baseform/column_rights.h"
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/models/row_values.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/trade/posting/list_parts.h"
+#include "CorvaClient/trade/posting/audit_sql.h"
+#include "CorvaClient/trade/posting/document_actions.h"
+#include "CorvaClient/trade/posting/order_lines.h"
+#include "CorvaClient/trade/posting/stock_match.h"
+#include "CorvaClient/trade/posting/trade_grid.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/files/daily_log.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using corva::FlagOf;
+using corva::TextOf;
+using posting::TradeColumn;
+
+namespace {
+
+QList<TListGridColumn> OrderColumns() {
+    return {TradeColumn("CreateTime", "日期", "yyyy-mm-dd", FooterKind::Count, "合计："),
+            TradeColumn("OrderCode", "加工单号"),
+            TradeColumn("CompanyCode", "客户编码", {}, FooterKind::None, {}, 1),
+            TradeColumn("CompanyName", "客户名称"),
+            TradeColumn("OrderDate", "单据日期", "yyyy-mm-dd"),
+            TradeColumn("SalesStatus", "出库状态"),
+            TradeColumn("SalesDate", "出库日期", "yyyy-mm-dd"),
+            TradeColumn("ReleaseMethod", "交货方式"),
+            TradeColumn("Deliverdate", "交货日期", "yyyy-mm-dd"),
+            TradeColumn("Deliveryman", "交货员"),
+            TradeColumn("SalesUserName", "销售员"),
+            TradeColumn("DepositAmount", "收定金", {}, FooterKind::Sum),
+            TradeColumn("PayCurrency", "收款币种"),
+            TradeColumn("PayMethod", "收款方式"),
+            TradeColumn("payamount", "已收金额", {}, FooterKind::Sum),
+            TradeColumn("ReceMoneyman", "收款人"),
+            TradeColumn("TaxRate", "税率"),
+            TradeColumn("CarriageAmount", "运费", {}, FooterKind::Sum),
+            TradeColumn("OthersAmount", "其他费用", {}, FooterKind::Sum),
+            TradeColumn("NeedPay", "总金额", {}, FooterKind::Sum),
+            TradeColumn("moneydate", "收款期限", "yyyy-mm-dd"),
+            TradeColumn("AddUserName", "操作员"),
+            TradeColumn("Remark", "备注"),
+            TradeColumn("Confirmed", "对单"),
+            TradeColumn("Audited", "审核"),
+            TradeColumn("AuditTime", "审核日期", "yyyy-mm-dd")};
+}
+
+// Not visible until the user shows them.
+const char* const kHidden[] = {"SalesStatus",   "SalesDate",     "ReleaseMethod",  "Deliverdate",  "Deliveryman",
+                               "SalesUserName", "DepositAmount", "PayCurrency",    "PayMethod",    "payamount",
+                               "ReceMoneyman",  "TaxRate",       "CarriageAmount", "OthersAmount", "NeedPay",
+                               "moneydate",     "AuditTime"};
+
+QList<TListGridColumn> LineColumns() {
+    return {TradeColumn("PModel", "型号"),
+            TradeColumn("PProductor", "品牌"),
+            TradeColumn("PPackage", "封装"),
+            TradeColumn("PProductDate", "年份"),
+            TradeColumn("Packaging", "包装"),
+            TradeColumn("StoreLocation", "位置"),
+            TradeColumn("Marking", "Mark"),
+            TradeColumn("CompanyCode", "编码", {}, FooterKind::None, {}, 1),
+            TradeColumn("PCostPrice", "成本价", {}, FooterKind::None, {}, 1),
+            TradeColumn("PPrice", "定价"),
+            TradeColumn("PSellPrice", "售价"),
+            TradeColumn("PQuantity", "数量"),
+            TradeColumn("Weight", "重量"),
+            TradeColumn("PaymentAmount", "不含税金额"),
+            TradeColumn("PaymentTaxAmount", "含税金额"),
+            TradeColumn("ReplaceModel", "替换型号"),
+            TradeColumn("PMemo", "备注")};
+}
+
+}  // namespace
+
+TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("Order_QryJiagongForm"));
+    setWindowTitle(QStringLiteral("加工单查询"));
+    FormCreate();
+    qrysellorder = GetAnQuery(QStringLiteral("qryjiagongorder"));
+    qrysellorderdetail = GetAnQuery(QStringLiteral("qryjiagongorderdetail"));
+
+    using namespace posting;
+    auto* bar = new QWidget(this);
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto run = [this] { BtnFindClick(); };
+    edtordercode = FilterEdit(bar, "edtordercode", run);
+    edtProductor = FilterEdit(bar, "edtProductor", run);
+    edtbuyer = FilterEdit(bar, "edtbuyer", run);
+    ProductType = FilterChoice(bar, "ProductType", {"型号", "品牌", "封装", "年份", "编码"});
+    BuyerType = FilterChoice(bar, "BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
+                             processing::kByCustomerName);
+    EdtSeller = FilterChoice(bar, "EdtSeller", {"所有"});
+    cbbstatus = FilterChoice(bar, "cbbstatus", {"全部", "已收款", "未收款", "款未收全"});
+    datetime1 = FilterDate(bar, "datetime1", QDate::currentDate().addDays(-30));
+    datetime2 = FilterDate(bar, "datetime2", QDate::currentDate());
+    BtnFind = NamedButton(bar, "BtnFind", QStringLiteral("查询"));
+    connect(BtnFind, &QPushButton::clicked, this, &TOrder_QryJiagongForm::BtnFindClick);
+    FilterRow(grid, 0,
+              {"单据号：", edtordercode, "按产品：", edtProductor, ProductType, "按客户：", edtbuyer, BuyerType});
+    FilterRow(grid, 1,
+              {"销售员：", EdtSeller, "建立日期：", datetime1, "至", datetime2, "收款状态：", cbbstatus, BtnFind});
+
+    auto* tools = new QToolBar(this);
+    tools->addAction(MakeAction("actjiagongorderdelete", QStringLiteral("删除加工单"),
+                                &TOrder_QryJiagongForm::actjiagongorderdeleteExecute));
+    tools->addAction(
+        MakeAction("actauditjiagong", QStringLiteral("审核加工单"), &TOrder_QryJiagongForm::actauditjiagongExecute));
+    tools->addAction(MakeAction("actConfirmed", QStringLiteral("对单"), &TOrder_QryJiagongForm::actConfirmedExecute));
+
+    gridmaster = new TListGrid(QStringLiteral("gridmaster"), this);
+    gridmaster->SetColumns(OrderColumns());
+    for (const char* field : kHidden) gridmaster->SetColumnVisible(QLatin1String(field), false);
+    posting::ShowTradeCells(gridmaster);
+    gridmaster->SetDataSet(qrysellorder);
+    connect(gridmaster, &TListGrid::rowDoubleClicked, this, [this] {
+        const QModelIndex cell = gridmaster->View()->currentIndex();
+        if (gridmaster->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) ==
+            0)
+            DBGridEh1Columns2EditButtons0Click();
+    });
+    auto* panel = new QWidget;
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    griddetail = new TListGrid(QStringLiteral("griddetail"), panel);
+    griddetail->SetColumns(LineColumns());
+    posting::ShowTradeCells(griddetail);
+    griddetail->SetDataSet(qrysellorderdetail);
+    panelLayout->addWidget(griddetail);
+    gridmaster->SetDetailPanel(panel);
+    connect(gridmaster, &TListGrid::detailOpened, this, &TOrder_QryJiagongForm::gridmasterRowDetailPanelShow);
+    connect(gridmaster->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (gridmaster->IsDetailOpen()) gridmasterRowDetailPanelShow();
+    });
+    QPushButton* detailToggle = posting::DetailToggle(this, gridmaster);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(bar);
+    layout->addWidget(tools);
+    layout->addWidget(gridmaster, 1);
+    layout->addWidget(detailToggle, 0, Qt::AlignLeft);
+    gridmaster->RestoreLayout(QStringLiteral("Orderjiagongqry"));
+    griddetail->RestoreLayout(QStringLiteral("Orderjiagongdetailqry"));
+}
+
+TOrder_QryJiagongForm::~TOrder_QryJiagongForm() {
+    gridmaster->SaveLayout(QStringLiteral("Orderjiagongqry"));
+    griddetail->SaveLayout(QStringLiteral("Orderjiagongdetailqry"));
+    gridmaster->SetDataSet(nullptr);
+    griddetail->SetDataSet(nullptr);
+    for (TClientDataSet* ds : {qrysellorder, qrysellorderdetail})
+        if (ds) ds->Close();
+}
+
+QAction* TOrder_QryJiagongForm::MakeAction(const char* name, const QString& caption,
+                                           void (TOrder_QryJiagongForm::*slot)()) {
+    QAction* action = posting::RightAction(this, name, caption, 1, [this, slot] { (this->*slot)(); });
+    actions_.insert(QLatin1String(name), action);
+    return action;
+}
+
+void TOrder_QryJiagongForm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    if (event->spontaneous() || property("shown").toBool()) return;
+    setProperty("shown", true);
+    posting::FillUsers(*this, EdtSeller);
+    datetime1->setDate(QDate::currentDate().addDays(-30));
+    datetime2->setDate(QDate::currentDate());
+    FormShow();
+}
+
+void TOrder_QryJiagongForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    Tbaseform::closeEvent(event);
+}
+
+processing::JiagongSearch TOrder_QryJiagongForm::Search() const {
+    processing::JiagongSearch s;
+    s.fields = gridmaster->VisibleFields();
+    for (const TListGridColumn& c : gridmaster->Columns())
+        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
+    s.orderCode = edtordercode->text();
+    s.product = edtProductor->text();
+    s.productKey = ProductType->currentIndex();
+    s.buyer = edtbuyer->text();
+    s.buyerKey = BuyerType->currentIndex();
+    s.seller = EdtSeller->currentIndex() > 0 ? EdtSeller->currentText() : QString();
+    s.payState = cbbstatus->currentIndex();
+    s.date1 = datetime1->date();
+    s.date2 = datetime2->date();
+    s.ownOnly = CurrentUserType != 1 && !actions_.value(QStringLiteral("actauditjiagong"))->isEnabled();
+    s.userId = CurrentUserId;
+    return s;
+}
+
+void TOrder_QryJiagongForm::BtnFindClick() {
+    qrysellorderdetail->Close();
+    qrysellorder->Close();
+    try {
+        QuerySql(processing::JiagongListSql(Search()), qrysellorder);
+    } catch (const std::exception& e) {
+        posting::ShowFailure(this, e);
+        return;
+    }
+    posting::ApplyDataRights(gridmaster);
+}
+
+bool TOrder_QryJiagongForm::Current() {
+    return qrysellorder->Active() && qrysellorder->RecordCount() > 0 &&
+           posting::CurrentRowOf(*gridmaster, *qrysellorder);
+}
+
+void TOrder_QryJiagongForm::gridmasterRowDetailPanelShow() {
+    if (!Current()) return;
+    QStringList fields;
+    for (const TListGridColumn& c : griddetail->Columns()) fields << c.field;
+    qrysellorderdetail->Close();
+    try {
+        QuerySql(processing::JiagongLinesSql(fields, TextOf(*qrysellorder, "SalesOrderGUID")), qrysellorderdetail);
+    } catch (const std::exception& e) {
+        posting::ShowFailure(this, e);
+    }
+}
+
+void TOrder_QryJiagongForm::actauditjiagongExecute() {
+    if (!Current()) return;
+    if (FlagOf(*qrysellorder, "Audited")) {
+        posting::Warn(this, QStringLiteral("单据已审核"));
+        return;
+    }
+    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
+    const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
+    const QString code = TextOf(*qrysellorder, "OrderCode");
+    gridmasterRowDetailPanelShow();
+    if (!qrysellorderdetail->Active() || qrysellorderdetail->RecordCount() == 0) {
+        posting::Warn(this, code + QStringLiteral("没有明细，不能审核"));
+        return;
+    }
+    posting::PostingBatch batch;
+    try {
+        const QList<posting::StockLine> lines = posting::StockLinesOf(*qrysellorderdetail);
+        batch = posting::ProcessingAuditBatch(
+            guid, lines,
+            posting::MatchLines(*this, QStringLiteral("tmpjiagongqryquerystock"), lines, posting::kProcessingMatch),
+            posting::SessionPoster());
+    } catch (const std::exception& e) {
+        posting::ShowFailure(this, e);
+        return;
+    }
+    if (!batch.refusal.isEmpty()) {
+        posting::Warn(this, batch.refusal);
+        return;
+    }
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
+    posting::Inform(this, QStringLiteral("审核成功"));
+    posting::LogQuietly(*this, QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0);
+    BtnFindClick();
+}
+
+void TOrder_QryJiagongForm::actConfirmedExecute() {
+    if (!Current()) return;
+    if (FlagOf(*qrysellorder, "Audited")) {
+        posting::Warn(this, QStringLiteral("该单据已审核"));
+        return;
+    }
+    if (FlagOf(*qrysellorder, "Confirmed")) {
+        posting::Warn(this, QStringLiteral("该单据已对过单了"));
+        return;
+    }
+    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
+    if (posting::SendOrReport(*this, {processing::ConfirmJiagongSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
+                              QStringLiteral("对单失败")))
+        BtnFindClick();
+}
+
+void TOrder_QryJiagongForm::actjiagongorderdeleteExecute() {
+    if (!Current()) return;
+    const posting::OrderRef order{posting::OrderKind::Processing, TextOf(*qrysellorder, "SalesOrderGUID"),
+                                  TextOf(*qrysellorder, "OrderCode"), FlagOf(*qrysellorder, "Audited")};
+    if (order.audited && CurrentUserType != 1) {
+        shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
+                           shell::MsgIcon::Error);
+        return;
+    }
+    if (!posting::Ask(this, QStringLiteral("您确定要删除加工单") + order.code + QStringLiteral("吗？"))) return;
+    if (!posting::DeleteOrder(*this, order, QString())) return;
+    posting::Inform(this, QStringLiteral("删除完成"));
+    BtnFindClick();
+}
+
+void TOrder_QryJiagongForm::DBGridEh1Columns2EditButtons0Click() {
+    if (Current()) posting::ShowPartner(this, TextOf(*qrysellorder, "CompanyCode"), 1, true);
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TOrder_QryJiagongForm"),
+                                              [](QWidget* owner) { return new TOrder_QryJiagongForm(owner); });

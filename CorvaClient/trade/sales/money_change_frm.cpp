@@ -1,0 +1,91 @@
+#include "CorvaClient/trade/sales/money_change_frm.h"
+
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "remotedata/text/value_text.h"
+
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+TMoneyChangeFrm::TMoneyChangeFrm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("MoneyChangeFrm"));
+    setWindowTitle(QStringLiteral("金额调整"));
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        // Digits only, as the edits of the form are.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+        return e;
+    };
+    edtprice = edit("edtprice");
+    edtquantity = edit("edtquantity");
+    edtmoney = edit("edtmoney");
+    edttaxmoney = edit("edttaxmoney");
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("单价："), edtprice);
+    form->addRow(QStringLiteral("数量："), edtquantity);
+    form->addRow(QStringLiteral("不含税金额："), edtmoney);
+    form->addRow(QStringLiteral("含税金额："), edttaxmoney);
+    BtnSubmit = new QPushButton(QStringLiteral("保存"), this);
+    BtnSubmit->setObjectName(QStringLiteral("BtnSubmit"));
+    BtnClose = new QPushButton(QStringLiteral("关闭"), this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnSubmit);
+    buttons->addWidget(BtnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(edtprice, &QLineEdit::textEdited, this, &TMoneyChangeFrm::edtpriceChange);
+    connect(edtquantity, &QLineEdit::textEdited, this, &TMoneyChangeFrm::edtpriceChange);
+    connect(BtnSubmit, &QPushButton::clicked, this, &TMoneyChangeFrm::BtnSubmitClick);
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TMoneyChangeFrm::Price() const {
+    return edtprice->text();
+}
+QString TMoneyChangeFrm::Quantity() const {
+    return edtquantity->text();
+}
+QString TMoneyChangeFrm::Money() const {
+    return edtmoney->text();
+}
+QString TMoneyChangeFrm::TaxMoney() const {
+    return edttaxmoney->text();
+}
+void TMoneyChangeFrm::SetPrice(const QString& text) {
+    edtprice->setText(text);
+}
+void TMoneyChangeFrm::SetQuantity(const QString& text) {
+    edtquantity->setText(text);
+}
+void TMoneyChangeFrm::SetMoney(const QString& text) {
+    edtmoney->setText(text);
+}
+void TMoneyChangeFrm::SetTaxMoney(const QString& text) {
+    edttaxmoney->setText(text);
+}
+
+void TMoneyChangeFrm::edtpriceChange() {
+    const double amount =
+        StrToFloatOrZero(edtprice->text().toStdString()) * StrToFloatOrZero(edtquantity->text().toStdString());
+    edtmoney->setText(corva::SqlN(amount));
+    edttaxmoney->setText(edtmoney->text());
+}
+
+void TMoneyChangeFrm::BtnSubmitClick() {
+    if (shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
+                           shell::MsgButtons::OkCancel))
+        accept();
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TMoneyChangeFrm"),
+                                              [](QWidget* owner) { return new TMoneyChangeFrm(owner); });

@@ -1,0 +1,51 @@
+#pragma once
+// The statements of the sales order list: its filters in, the exact T-SQL
+// out. Typed texts are quoted with their quotes doubled; a date range takes
+// in the whole of its last day.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace sales {
+
+enum ProductKey { kByModel, kByBrand, kByPackage, kByDateCode, kByCode };
+enum BuyerKey { kByCustomerCode, kByCustomerName, kByAddress, kByLinkman, kByPhone, kByFax };
+enum PayState { kAnyPayment, kPaid, kUnpaid, kPartlyPaid };
+enum AuditState { kAnyAudit, kAudited, kNotAudited };
+
+struct SellSearch {
+    QStringList fields;  // the order grid's fields in their current order
+    QString orderCode;
+    QString product;
+    int productKey = kByModel;
+    QString buyer;
+    int buyerKey = kByCustomerName;
+    QString seller;  // empty: every salesman
+    int payState = kAnyPayment;
+    int auditState = kAnyAudit;
+    QDate date1, date2;
+    bool detailed = false;
+    // A user who may see only the orders he entered or sells.
+    bool ownOnly = false;
+    int userId = 0;
+    QString userName;
+};
+
+// " and (<column> between '<from>' and '<to> 23:59:59.997')".
+QString WholeDaysBetween(const QString& column, const QDate& from, const QDate& to);
+
+QString SellListSql(const SellSearch& search);
+// The lines of one order with their profit, in the order entered.
+QString SellLinesSql(const QStringList& lineFields, const QString& orderGuid);
+// The export's own statement: no audit state, the date range only when the
+// dates differ, and every user but an administrator limited to the orders
+// he entered (`ownOnly` then holds).
+QString SellExportSql(const SellSearch& search);
+// The header line of the export and which of its columns carry a supplier
+// or customer code.
+QStringList SellExportTitles();
+QList<int> SellExportCodeColumns();
+
+QString ConfirmSql(qint64 salesOrderId);
+
+}  // namespace sales

@@ -1,0 +1,30 @@
+#include "CorvaClient/trade/stock/liuz_sql.h"
+
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+
+using corva::SqlT;
+
+namespace stock {
+
+QString MovementListSql(const MovementSearch& s) {
+    QString sql =
+        s.administrator ? QStringLiteral(" where (AddUserID>0)") : QStringLiteral("where (AddUserID=%1)").arg(s.userId);
+    static const char* const products[] = {" and pmodel like ", " and pproductor like ", " and ppackage like ",
+                                           " and PproductDate like "};
+    if (!s.product.trimmed().isEmpty() && s.productKey >= 0 && s.productKey < 4)
+        sql += QLatin1String(products[s.productKey]) + SqlT(s.product.trimmed() + QLatin1Char('%'));
+    if (!s.source.trimmed().isEmpty()) sql += QStringLiteral(" and Storelocation=") + SqlT(s.source);
+    if (!s.target.trimmed().isEmpty()) sql += QStringLiteral(" and TargetLocation=") + SqlT(s.target);
+    if (!s.operatorName.isEmpty()) sql += QStringLiteral(" and Username=") + SqlT(s.operatorName);
+    if (s.date1 != s.date2)
+        sql += QStringLiteral(" and (Createtime between %1 and %2)")
+                   .arg(SqlT(s.date1.toString(QStringLiteral("yyyy-MM-dd"))),
+                        SqlT(s.date2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
+    return QStringLiteral("select * from stockLD ") + sql + QStringLiteral(" order by createtime desc ");
+}
+
+QString MovementDeleteSql(qint64 id) {
+    return QStringLiteral("delete from stockLD where ID=%1").arg(id);
+}
+
+}  // namespace stock

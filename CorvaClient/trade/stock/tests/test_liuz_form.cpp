@@ -1,0 +1,101 @@
+// The goods-movement query offscreen against a real data service: a user
+// who is not an administrator sees only his own movements whatever he
+// filters, the filters match from the start, and the export quotes values.
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/trade/posting/tests/trade_fixture.h"
+#include "CorvaClient/trade/stock/liuz_form.h"
+#include "remotedata/dataset/client_data_set.h"
+#include "remotedata/text/sql_value.h"
+#include "remotedata/text/text_codec.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class MovementTest : public tradetest::TradeTest {
+protected:
+    void TearDown() override {
+        form_.reset();
+        TradeTest::TearDown();
+    }
+    void AddMovement(const std::string& model, int userId, const std::string& user, const std::string& from,
+                     const std::string& created = {}) {
+        Exec(
+            "insert into stockLD(Pmodel,PQuantity,StoreLocation,TargetLocation,UserName,AddUserID,CreateTime,Customer) "
+            "values('" +
+            model + "',5," + rd::SqlQuoted(from) + ",'B-2','" + user + "'," + std::to_string(userId) + "," +
+            (created.empty() ? "getdate()" : "'" + created + "'") + ",'客户,甲')");
+    }
+    TLiuzform& Form() {
+        if (!form_) {
+            form_ = std::make_unique<TLiuzform>();
+            form_->resize(1200, 600);
+            form_->show();
+        }
+        return *form_;
+    }
+    QStringList Models() {
+        QStringList models;
+        TClientDataSet* ds = Form().Movements();
+        for (int r = 0; r < ds->RecordCount(); ++r) {
+            ds->SetRecNo(r + 1);
+            models << QString::fromStdString(ds->FieldByName("Pmodel").AsString());
+        }
+        models.sort();
+        return models;
+    }
+    void Find() { QTest::mouseClick(Form().BtnFind, Qt::LeftButton); }
+    std::unique_ptr<TLiuzform> form_;
+};
+
+TEST_F(MovementTest, AUserWhoIsNoAdministratorSeesOnlyHisMovements) {
+    const int li = AddUser("li", "pw", 0);
+    AddMovement("ABC123", li, "li", "A-1");
+    AddMovement("XABC", li, "li", "A'1");
+    AddMovement("ABC999", 1, "admin", "A-1");
+    LogIn("li", "pw");
+    Find();
+    EXPECT_EQ(Models(), (QStringList{"ABC123", "XABC"}));
+    Form().EdtSeller->setCurrentText("admin");
+    Find();
+    EXPECT_TRUE(Models().isEmpty());
+    Form().EdtSeller->setCurrentIndex(0);
+    Form().edtProductor->setText("ABC");
+    QTest::keyClick(Form().edtProductor, Qt::Key_Return);
+    EXPECT_EQ(Models(), QStringList{"ABC123"});
+    Form().edtProductor->clear();
+    Form().edtsourcelacation->setText("A'1");
+    Find();
+    EXPECT_EQ(Models(), QStringList{"XABC"});
+}
+
+TEST_F(MovementTest, TheRangeTakesTheWholeLastDayAndEqualDatesTakeEveryDay) {
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    AddMovement("LATE", 1, "admin", "A", today.toStdString() + " 23:59:30");
+    AddMovement("OLD", 1, "admin", "A", "2020-01-01 10:00:00");
+    Find();
+    EXPECT_EQ(Models(), QStringList{"LATE"});
+    Form().datetime1->setDate(QDate::currentDate());
+    Find();
+    EXPECT_EQ(Models(), (QStringList{"LATE", "OLD"}));
+}
+
+TEST_F(MovementTest, TheExportQuotesAValueWithACommaAndNamesItsFile) {
+    AddMovement("LM358", 1, "admin", "A");
+    Find();
+    Form().askExportFile = [&] { return ClientFolder() + "list"; };
+    QTest::mouseClick(Form().btnoutput, Qt::LeftButton);
+    QFile file(ClientFolder() + "list.CSV");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromStdString(rd::Utf8FromAnsi(file.readAll().toStdString()));
+    EXPECT_TRUE(text.contains("\"客户,甲\"")) << text.toStdString();
+    EXPECT_TRUE(messages.contains("提示|导出完毕"));
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='导出货物流动'"), 1);
+}
+
+}  // namespace
