@@ -78,4 +78,12 @@ QString ShellTest::Text(const std::string& sql) {
     return QString::fromStdString(v.text);
 }
 
+QList<int> ShellTest::Requests(const std::function<void()>& action) {
+    QList<int> commands;
+    helper->SetOnSend([&](const rd::SentRequest& r) { commands << r.command; });
+    action();
+    helper->SetOnSend(nullptr);
+    return commands;
+}
+
 }  // namespace shelltest

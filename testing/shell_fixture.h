@@ -31,6 +31,9 @@ protected:
 
     QString ClientFolder() const { return clientFolder_; }
 
+    // The commands the shared helper sends while `action` runs, in order.
+    QList<int> Requests(const std::function<void()>& action);
+
     // Every message box shown, as "caption|text".
     QStringList messages;
     // Answers to OK/Cancel questions, in order; true when empty.

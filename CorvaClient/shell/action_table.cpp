@@ -1,6 +1,6 @@
 #include "CorvaClient/shell/action_table.h"
 
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/oper_type.h"
 
 namespace shell {
 namespace {

@@ -1,13 +1,14 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "remotedata/dataset/client_data_set.h"
-#include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "remotedata/protocol/rmo_helper.h"
-#include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
 
 #include <memory>
 #include <stdexcept>
@@ -29,17 +30,14 @@ TRmoHelper& Helper() {
 
 void ShowPostingMessages(TRmoHelper& helper) {
     helper.Client().OnPostMessage = [](const std::string& text) {
-        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("提示"), FromUtf8(text), QMessageBox::Ok);
+        shell::ShowMessage(QApplication::activeWindow(), FromUtf8(text), QStringLiteral("提示"),
+                           shell::MsgIcon::Information);
     };
 }
 
 Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent) {}
 
 Tbaseform::~Tbaseform() = default;
-
-void Tbaseform::ShowMessage(const QString& text) {
-    QMessageBox::information(this, QString(), text);
-}
 
 TClientDataSet* Tbaseform::GetAnQuery(const QString& qryname) {
     if (!ClientDBMrg) throw std::logic_error("the dataset pool has not been created");
@@ -71,11 +69,17 @@ QString Tbaseform::QueryOneField(const QString& sql) {
     return QString();
 }
 
-bool Tbaseform::WriteOrFalse(const QStringList& statements, bool asBatch, bool logFailure) {
-    try {
-        return asBatch ? ExecBatchSql(statements) : ExecAnSql(statements.value(0));
-    } catch (const std::exception& e) {
-        if (logFailure) WriteDailyLog(e.what());
-        return false;
+void Tbaseform::AddLog(const QString& OPName, const QString& OldData, const QString& NewData, int OpType) {
+    ExecAnSql(records::OperationLogSql(OPName, OldData, NewData, OpType));
+}
+
+QString Tbaseform::GetAllKestlabelEditString() const {
+    QString text;
+    for (QObject* child : children()) {
+        auto* edit = qobject_cast<TKestLabelEdit*>(child);
+        if (!edit || edit->metaObject() != &TKestLabelEdit::staticMetaObject) continue;
+        if (edit->EditLabel()) text += edit->EditLabel()->text();
+        text += edit->text();
     }
+    return text;
 }

@@ -3,6 +3,7 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/program_folder.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
@@ -20,6 +21,7 @@
 #include "remotedata/text/value_text.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -32,8 +34,11 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -60,9 +65,6 @@ private:
     Handler handler_;
 };
 
-// The most rows the pick list takes from the stock cache.
-constexpr int kCachedPickRows = 18;
-
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -85,7 +87,7 @@ struct ColumnTitle {
     bool readOnly = false;
 };
 constexpr ColumnTitle kColumnTitles[] = {
-    {"chk", "不打"},
+    {"chk", "不打", true},
     {"pmodel", "型号*"},
     {"pproductor", "品牌"},
     {"ppackage", "封装"},
@@ -123,10 +125,9 @@ bool IsComputedField(const QString& field) {
 
 TOrderEntryForm::~TOrderEntryForm() {
     SaveLayouts();
-    pickModel->setDataSet(nullptr);
 }
 
-TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
+TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
     headerLayout = new QGridLayout();
     mainLayout->addLayout(headerLayout);
@@ -136,17 +137,14 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
     pmodelgrid->SetAlternateColor(QColor(0xC8, 0xEC, 0xFF));  // 16772552 as BGR
     pmodelgrid->setMinimumHeight(220);
     mainLayout->addWidget(pmodelgrid, 1);
-    DBGridEh1 = new QTableView(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setMaximumHeight(180);
-    DBGridEh1->hide();
-    pickModel = new DataSetModel(this);
-    DBGridEh1->setModel(pickModel);
-    // The cost price needs its right to be seen; taken into a line it is kept.
-    DBGridEh1->setItemDelegate(new GrantedCellDelegate(DBGridEh1, {QStringLiteral("PCostPrice")}));
+    pickList_ = new TOrderPickList(this, *this);
+    DBGridEh1 = pickList_->View();
+    pickList_->onTake = [this](int line, const LineValues& stock, bool replaceColumn) {
+        FillFromPick(line, stock, replaceColumn);
+        pmodelgrid->setFocus();
+        CalcTotal();
+    };
+    pickList_->onEscape = [this] { pmodelgrid->setFocus(); };
     mainLayout->addWidget(DBGridEh1);
     buttonLayout = new QHBoxLayout();
     buttonLayout->addStretch(1);
@@ -154,18 +152,29 @@ TOrderEntryForm::TOrderEntryForm(DocumentKind kind, QWidget* parent) : Tbaseform
 
     pmodelgrid->OnCellChange = [this](QObject*, int col, int row, QString& text) { OnCellChange(col, row, text); };
     pmodelgrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers mods) {
-        if (mods == Qt::NoModifier && GridKeyDown(key)) key = 0;
+        if (mods != Qt::NoModifier) return;
+        if (key == Qt::Key_Space && IsCheckColumn(pmodelgrid->Col())) {
+            ToggleCheck(pmodelgrid->Row());
+            key = 0;
+        } else if (GridKeyDown(key)) {
+            key = 0;
+        }
     };
-    // A click on a cell of another column than the model's puts the list away.
-    pmodelgrid->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    // A click on a cell of another column than the model's puts the list
+    // away; one on the "不打" box ticks or clears it.
+    pmodelgrid->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
         if (QString::fromLatin1(columns_.value(pmodelgrid->Col()).field)
                 .compare(QLatin1String("pmodel"), Qt::CaseInsensitive) != 0)
             DBGridEh1->hide();
+        // The press has made the cell under it the current one.
+        if (button == Qt::LeftButton && pmodelgrid->CellBox().contains(x, y) && IsCheckColumn(pmodelgrid->Col()))
+            ToggleCheck(pmodelgrid->Row());
     };
-    connect(DBGridEh1, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { TakePickRow(index.row()); });
-    DBGridEh1->installEventFilter(
-        new KeyWatcher(this, [this](QObject*, QEvent* event) { return PickListEvent(event); }));
+    pmodelgrid->OnDrawCell = [this](QObject*, QPainter* p, int col, int row, const QRect& rect, bool& handled) {
+        if (!IsCheckColumn(col)) return;
+        DrawCheckCell(*p, rect, IsChecked(pmodelgrid->GetCellText(col, row)));
+        handled = true;
+    };
     // Typing goes into the grid, or into its editor for text the grid cannot
     // take (an input method's); either way the keys end up here.
     auto* gridKeys = new KeyWatcher(this, [this](QObject* watched, QEvent* event) {
@@ -192,6 +201,7 @@ void TOrderEntryForm::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     FormShow();
+    for (const auto& [button, bound] : templateButtons_) button->setEnabled(bound() && bound()->isEnabled());
     if (opertype == OTAdd)
         QTimer::singleShot(prepareDelay_, this, &TOrderEntryForm::PrepareNew);
     else if (!lastguid.isEmpty())
@@ -388,10 +398,22 @@ QPushButton* TOrderEntryForm::AddCloseButton(bool askWhenNew) {
     QPushButton* button = AddButton("BtnClose", QStringLiteral("关闭"));
     connect(button, &QPushButton::clicked, this, [this, askWhenNew] {
         if (askWhenNew && LineCount() > 0 && opertype == OTAdd &&
-            !Message(QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), Icon::Question, true))
+            !shell::ShowMessage(this, QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
             return;
         close();
     });
+    return button;
+}
+
+QPushButton* TOrderEntryForm::AddTemplateButton(const char* name, const char* actionName, const QString& caption) {
+    QPushButton* button = AddButton(name, caption);
+    const QString action = QString::fromLatin1(actionName);
+    const auto bound = [action]() -> QAction* { return MainServices() ? MainServices()->Action(action) : nullptr; };
+    connect(button, &QPushButton::clicked, this, [bound, action] {
+        if (bound() && bound()->isEnabled()) MainServices()->RunAction(action);
+    });
+    // The right may change between two shows of the window.
+    templateButtons_ << qMakePair(button, bound);
     return button;
 }
 
@@ -494,6 +516,14 @@ void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     CalcTotal();
 }
 
+void TOrderEntryForm::AppendStoredLine(const QVariantMap& values) {
+    const int row = LineCount();
+    if (MaxLines() > 0 && row >= MaxLines()) return;
+    while (pmodelgrid->RowCount() <= row + 1) pmodelgrid->AddRow();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (const int col = ColumnOf(it.key()); col >= 0) pmodelgrid->SetCellText(col, row, it.value().toString());
+}
+
 void TOrderEntryForm::AddStockLine(const QVariantMap& stock) {
     QVariantMap line = stock;
     if (ColumnOf(QStringLiteral("PsellPrice")) >= 0)
@@ -516,6 +546,37 @@ void TOrderEntryForm::SetHeaderText(const QString& controlName, const QString& t
             box->setEditText(text);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
         memo->setPlainText(text);
+}
+
+// ---- the "不打" box ----------------------------------------------------------------------------
+
+bool TOrderEntryForm::IsCheckColumn(int col) const {
+    return col >= 0 && QString::fromLatin1(columns_.value(col).field).compare(QLatin1String("chk"), Qt::CaseInsensitive) == 0;
+}
+
+bool TOrderEntryForm::IsChecked(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("1");
+}
+
+void TOrderEntryForm::ToggleCheck(int row) {
+    const int col = ColumnOf(QStringLiteral("chk"));
+    if (col < 0 || row < 0 || row >= pmodelgrid->RowCount()) return;
+    pmodelgrid->SetCellText(col, row, IsChecked(pmodelgrid->GetCellText(col, row)) ? QStringLiteral("False")
+                                                                                    : QStringLiteral("True"));
+    pmodelgrid->update();
+}
+
+void TOrderEntryForm::DrawCheckCell(QPainter& p, const QRect& rect, bool checked) const {
+    p.save();
+    p.setPen(pmodelgrid->GridColor());
+    p.drawRect(rect);
+    QStyleOptionButton box;
+    const int side = std::min(13, rect.height() - 2);
+    box.rect = QRect(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    pmodelgrid->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, pmodelgrid);
+    p.restore();
 }
 
 // ---- amounts ---------------------------------------------------------------------------------------
@@ -585,8 +646,7 @@ bool TOrderEntryForm::GridKeyDown(int key) {
     const QString field = QString::fromLatin1(columns_.value(pmodelgrid->Col()).field);
     const bool model = field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0;
     if ((key == Qt::Key_Down || IsEnter(key)) && model && DBGridEh1->isVisible()) {
-        DBGridEh1->setFocus();
-        DBGridEh1->selectRow(0);
+        pickList_->Enter();
         return true;
     }
     if (!IsEnter(key) || !EnterMovesRight() || TypedText().trimmed().isEmpty()) return false;
@@ -624,66 +684,26 @@ void TOrderEntryForm::PickListKey(int key) {
     try {
         FillPickList(pmodelgrid->Row(), TypedText().trimmed(), replace);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
-}
-
-bool TOrderEntryForm::PickListEvent(QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        // Leaving the list for another place of the window hides it.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) DBGridEh1->hide();
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (IsEnter(key) && DBGridEh1->currentIndex().isValid()) {
-        TakePickRow(DBGridEh1->currentIndex().row());
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        pmodelgrid->setFocus();
-        return true;
-    }
-    return false;
 }
 
 void TOrderEntryForm::FillPickList(int row, const QString& key, bool replaceColumn) {
     const QString sql = PickListSql(row, key, replaceColumn);
     if (sql.isEmpty()) return;
-    if (!tmpqry) {
-        // The window's own, so that the base window's lookups on the shared
-        // pool datasets never empty the list under the user's eyes.
-        pickData_ = std::make_unique<TClientDataSet>();
-        tmpqry = pickData_.get();
-    }
-    pickModel->setDataSet(nullptr);
-    tmpqry->Close();
+    std::optional<StockCacheFilter> cached;
     if (ReadsStockCache() && StockCacheReady()) {
-        StockCacheFilter filter{key};
+        cached = StockCacheFilter{key};
         if (!replaceColumn)
-            filter = {key, LineText(row, QStringLiteral("ppackage")), LineText(row, QStringLiteral("pproductor")),
-                      LineText(row, QStringLiteral("pproductdate"))};
-        PickFromStockCache(filter, kCachedPickRows, *tmpqry);
-    } else {
-        QuerySql(sql, tmpqry);
+            cached = StockCacheFilter{key, LineText(row, QStringLiteral("ppackage")),
+                                      LineText(row, QStringLiteral("pproductor")),
+                                      LineText(row, QStringLiteral("pproductdate"))};
     }
-    pickModel->setDataSet(tmpqry);
-    pickRow_ = row;
-    pickReplace_ = replaceColumn;
-    DBGridEh1->setVisible(tmpqry->Active() && tmpqry->RecordCount() > 0);
+    pickList_->Fill(row, replaceColumn, sql, cached);
 }
 
 void TOrderEntryForm::TakePickRow(int row) {
-    if (!tmpqry || !tmpqry->Active() || row < 0 || row >= tmpqry->RecordCount() || pickRow_ < 0) return;
-    LineValues stock;
-    for (int f = 0; f < tmpqry->FieldCount(); ++f)
-        stock.insert(QString::fromStdString(tmpqry->Fields(f).FieldName()).toLower(),
-                     QString::fromStdString(tmpqry->CellEditText(row, f)));
-    FillFromPick(pickRow_, stock, pickReplace_);
-    DBGridEh1->hide();
-    pmodelgrid->setFocus();
-    CalcTotal();
+    pickList_->Take(row);
 }
 
 // ---- header and lines shared by the documents -------------------------------------------------------------
@@ -692,14 +712,14 @@ bool TOrderEntryForm::CheckRequired(const QList<QPair<QLineEdit*, QString>>& req
     for (const auto& [edit, message] : required) {
         if (edit->text().trimmed().isEmpty()) {
             edit->setFocus();
-            Message(message, QStringLiteral("提示"), Icon::None);
+            shell::ShowMessage(this, message, QStringLiteral("提示"), shell::MsgIcon::None);
             return false;
         }
     }
     pmodelgrid->HideEditor();
     CalcTotal();
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), Icon::None);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), shell::MsgIcon::None);
         return false;
     }
     return true;
@@ -738,7 +758,7 @@ TModelSellOrderDetail TOrderEntryForm::SellDetailOf(int row, const QString& orde
 void TOrderEntryForm::PickCompany(QLineEdit* codeEdit, int customType) {
     QWidget* picker = CreateWindow(QStringLiteral("TChoseCustomerForm"));
     if (!picker) {
-        ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        shell::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
         return;
     }
     picker->setProperty("CustomType", customType);
@@ -809,87 +829,39 @@ QDateTime TOrderEntryForm::AtDate(const QDate& date) {
 
 // ---- saving ---------------------------------------------------------------------------------------------
 
-bool TOrderEntryForm::SaveDocument(const SaveSteps& steps) {
-    if (!CheckRequired(steps.required)) return false;
+bool TOrderEntryForm::CheckSave(const QList<QPair<QLineEdit*, QString>>& required) {
+    if (!CheckRequired(required)) return false;
     if (opertype == OTLook) {
-        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
-    try {
-        if (opertype == OTmodi) {
-            const std::optional<bool> audited = steps.storedAudited ? steps.storedAudited() : std::nullopt;
-            if (!audited) {
-                ReportFailure(steps.failed);
-                return false;
-            }
-            if (*audited) {
-                Message(QStringLiteral("单据已审核不能修改"), QStringLiteral("警告"), Icon::Error);
-                return false;
-            }
-        } else if (!MakeCode(edtordernum)) {
-            return false;
-        }
-        int skipped = 0;
-        const int kept = steps.build(skipped);
-        if (!ConfirmSave(kept, skipped)) return false;
-        const bool added = opertype == OTAdd;
-        if (!(added ? StoreNewDocument(edtordernum, steps.insert) : steps.update())) {
-            WriteDailyLog((steps.failed + QStringLiteral("：") + edtordernum->text()).toStdString());
-            Message(steps.failed, QStringLiteral("提示"), steps.failedIcon);
-            return false;
-        }
-        steps.stored(added);
-        // From here on the window holds a stored order: a second save
-        // replaces it instead of storing another.
-        if (steps.storedAudited) opertype = OTmodi;
-        Message(steps.saved, QStringLiteral("提示"), steps.savedIcon);
-        return true;
-    } catch (const std::exception& e) {
-        ReportFailure(steps.failed + QStringLiteral("：") + QString::fromStdString(e.what()));
-        return false;
-    }
+    return opertype != OTAdd || MakeCode(edtordernum);
 }
 
 bool TOrderEntryForm::ConfirmSave(int kept, int skipped) {
     if (kept == 0) {
-        Message(QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"), Icon::Error);
+        shell::ShowMessage(this, QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"), shell::MsgIcon::Error);
         return false;
     }
     const QString question = skipped > 0 ? QStringLiteral("合规则的库存条数为：") + QString::number(kept) +
                                                QStringLiteral("，确定要保存吗？")
                                          : QStringLiteral("确定要保存吗？");
-    return Message(question, QStringLiteral("请问"), Icon::Question, true);
+    return shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel);
 }
 
 bool TOrderEntryForm::MakeCode(QLineEdit* codeEdit) {
     try {
-        const auto code = MakeDocumentCode(*this, kind_);
+        const auto code = records::MakeDocumentCode(*this, kind_);
         if (!code) {
-            ReportFailure(QStringLiteral("单据号无法生成：") + codeEdit->text());
+            shell::ReportFailure(this, QStringLiteral("单据号无法生成：") + codeEdit->text());
             return false;
         }
         codeEdit->setText(*code);
         return true;
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
-}
-
-bool TOrderEntryForm::StoreNewDocument(QLineEdit* codeEdit, const std::function<bool(const QStringList&)>& store) {
-    // Each refusal because of a taken number moves on to the next number; a
-    // refusal for any other reason ends the save.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString code = codeEdit->text();
-        if (store({CodeFreeGuard(kind_, code)})) return true;
-        if (!CodeTaken(*this, kind_, code) || !MakeCode(codeEdit)) return false;
-    }
-    return false;
-}
-
-void TOrderEntryForm::ReportFailure(const QString& text) {
-    WriteDailyLog(text.toStdString());
-    Message(text, QStringLiteral("错误"), Icon::Error);
 }
 
 // ---- printing ---------------------------------------------------------------------------------------------
@@ -937,38 +909,27 @@ bool TOrderEntryForm::PrintDocument(const QString& item, const QString& template
         if (templatePath == folder + item + QStringLiteral(".xml")) {
             const TemplateState state = SyncTemplate(*this, folder, item);
             if (state != TemplateState::Ready) {
-                Message(state == TemplateState::Missing
+                shell::ShowMessage(this, state == TemplateState::Missing
                             ? QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml")
-                            : QStringLiteral("读取打印模板失败"),
-                        QStringLiteral("警告"), Icon::Warning);
+                            : QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
                 return false;
             }
         }
         QString error;
         const QString dataPath = folder + item + QStringLiteral("pro.xml");
         if (!WritePrintData(dataPath, document, &error)) {
-            ReportFailure(QStringLiteral("打印数据无法写入：") + error);
+            shell::ReportFailure(this, QStringLiteral("打印数据无法写入：") + error);
             return false;
         }
         Preview(templatePath, fields, dataPath);
         return true;
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
 }
 
 // ---- user interface ---------------------------------------------------------------------------------------
-
-bool TOrderEntryForm::MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel) {
-    const shell::MsgIcon shown = icon == Icon::Information ? shell::MsgIcon::Information
-                                 : icon == Icon::Warning   ? shell::MsgIcon::Warning
-                                 : icon == Icon::Error     ? shell::MsgIcon::Error
-                                 : icon == Icon::Question  ? shell::MsgIcon::Question
-                                                           : shell::MsgIcon::None;
-    return shell::ShowMessage(this, text, caption, shown,
-                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
-}
 
 void TOrderEntryForm::Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) {
     shell::ReportPreview(definitionPath, fields, dataPath);

@@ -10,9 +10,11 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/foundation/documents/document_number.h"
+#include "CorvaClient/foundation/documents/order_document.h"
+#include "CorvaClient/foundation/documents/order_pick_list.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/documents/print_data.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -23,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+class QAction;
+class QPainter;
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
@@ -46,12 +50,11 @@ public:
         bool readOnly = false;
         bool visible = true;
     };
-    enum class Icon { None, Information, Warning, Error, Question };
     // The columns of the fields, in this order, under the titles the users
     // know; `hidden` fields are kept with the line but never shown.
     static QList<LineColumn> LineColumns(const QList<const char*>& fields, const QStringList& hidden = {});
 
-    TOrderEntryForm(corva::DocumentKind kind, QWidget* parent);
+    TOrderEntryForm(records::DocumentKind kind, QWidget* parent);
     ~TOrderEntryForm() override;
 
     int OperType() const { return opertype; }
@@ -86,6 +89,9 @@ public:
     Q_INVOKABLE virtual void ClearAllData();
     // A line from an opener: field names in any case; the amounts follow.
     Q_INVOKABLE void AppendLine(const QVariantMap& values);
+    // A line of a stored document as it was stored: its amounts are shown,
+    // not recomputed.
+    void AppendStoredLine(const QVariantMap& values);
     // A line from a stock row (the stock's field names): the sale price is
     // the stock's list price where the document has one.
     Q_INVOKABLE void AddStockLine(const QVariantMap& stock);
@@ -138,10 +144,6 @@ protected:
     // otherwise.
     virtual void CodeEnter();
     // ---- user interface the shell provides ----------------------------------
-    bool Message(const QString& text, const QString& caption, Icon icon, bool okCancel = false) {
-        return MessageBox(text, caption, icon, okCancel);
-    }
-    virtual bool MessageBox(const QString& text, const QString& caption, Icon icon, bool okCancel);
     virtual void Preview(const QString& definitionPath, const QString& fields, const QString& dataPath);
     // A line of text asked of the user; empty when he cancels.
     virtual QString AskText(const QString& caption, const QString& prompt);
@@ -185,6 +187,10 @@ protected:
     void AddCompanyInputs(const QString& codeLabel, const QString& nameLabel, const QString& manLabel, int customType);
     // "关闭"; with `askWhenNew` a new document with lines asks first.
     QPushButton* AddCloseButton(bool askWhenNew);
+    // A button bound to the main window's template action `actionName`: it
+    // designs the document's print template and is usable only while the
+    // action is (the template right).
+    QPushButton* AddTemplateButton(const char* name, const char* actionName, const QString& caption);
     void FillUserCombos(const QList<QComboBox*>& boxes);
     void FillCurrencies(QComboBox* box);
     double SelectedRate(QComboBox* box) const;
@@ -264,75 +270,37 @@ protected:
     static QDateTime AtDate(const QDate& date);
 
     // ---- saving -----------------------------------------------------------------
-    // What an order's save differs in; the steps are the same for every one.
-    struct SaveSteps {
-        QList<QPair<QLineEdit*, QString>> required;
-        // Reads the stored order again: nullopt when none was loaded, else
-        // whether it is audited. Unset for a window without edit mode.
-        std::function<std::optional<bool>()> storedAudited;
-        // Builds the order; the lines kept, `skipped` the others.
-        std::function<int(int& skipped)> build;
-        std::function<bool(const QStringList& guards)> insert;
-        std::function<bool()> update;
-        // After a stored save: the log row and what the window keeps.
-        std::function<void(bool added)> stored;
-        QString failed;
-        Icon failedIcon = Icon::Error;
-        QString saved;
-        Icon savedIcon = Icon::Information;
-    };
-    // Checks, the audited test of an edited order, a fresh number for a new
-    // one, the question, the store as one batch, the log row and the
-    // messages. A window with edit mode holds the stored order afterwards.
-    bool SaveDocument(const SaveSteps& steps);
-
-    template <class Order>
-    struct OrderCalls {
-        std::function<Order(int& skipped)> build;
-        std::function<bool(const Order&, const QStringList& guards)> insert;
-        // Unset for a window without edit mode.
-        std::function<Order(const QString& guid)> read;
-        std::function<bool(const Order&)> update;
-        QString addLog;
-        QString modiLog;
-    };
-    // The steps of an order type: the save fills `order`, and `stored`
-    // holds it once stored (the order as loaded before).
-    template <class Order, class Logged>
-    SaveSteps OrderSteps(Order& order, std::optional<Order>& stored, QString Logged::*guid,
-                         const OrderCalls<Order>& calls) {
-        SaveSteps steps;
-        if (calls.read)
-            steps.storedAudited = [&stored, guid, read = calls.read]() -> std::optional<bool> {
-                if (!stored) return std::nullopt;
-                return read((*stored).*guid).Audited;
-            };
-        steps.build = [&order, build = calls.build](int& skipped) {
-            order = build(skipped);
-            return int(order.Stocks.size());
-        };
-        steps.insert = [this, &order, insert = calls.insert](const QStringList& guards) {
-            order.OrderCode = edtordernum->text();
-            return insert(order, guards);
-        };
-        steps.update = [&order, update = calls.update] { return update(order); };
-        steps.stored = [this, &order, &stored, guid, calls](bool added) {
-            AddLog(added ? calls.addLog : calls.modiLog, added ? nullptr : static_cast<const Logged*>(&*stored),
-                   static_cast<const Logged*>(&order), added ? 1 : 2);
-            stored = order;
-            lastguid = order.*guid;
-        };
-        return steps;
-    }
+    // The checks before a save: each required input in turn, at least one
+    // line, no change of an audited document, and a number for a new one.
+    bool CheckSave(const QList<QPair<QLineEdit*, QString>>& required);
     // The question before saving: false when nothing is valid or the user
     // cancels.
     bool ConfirmSave(int kept, int skipped);
-    // Stores a new document under the next free number: a number another
-    // user stored meanwhile refuses the batch, and the next number is tried.
-    bool StoreNewDocument(QLineEdit* codeEdit, const std::function<bool(const QStringList& guards)>& store);
     bool MakeCode(QLineEdit* codeEdit);
-    // Failures shown to the user and written to the log.
-    void ReportFailure(const QString& text);
+    // Sends the order as one batch (a new one under a free number, an edited
+    // one only while it is stored and not audited) with its log row, and
+    // tells the user how it went. Once stored the window holds the order: a
+    // document with edit mode replaces it at the next save.
+    template <class Order>
+    bool StoreOrder(const documents::OrderDocument<Order>& document, Order& order, std::optional<Order>& stored) {
+        const bool added = opertype == OTAdd;
+        if (!added && !stored) {
+            shell::ReportFailure(this, QString::fromUtf8(document.failed));
+            return false;
+        }
+        const documents::SaveOutcome outcome = added ? documents::StoreNewOrder(*this, document, order)
+                                                     : documents::StoreEditedOrder(*this, document, order, *stored);
+        edtordernum->setText(order.OrderCode);
+        if (!outcome.stored) {
+            shell::ReportFailure(this, QString::fromUtf8(document.failed) + QStringLiteral("：") + outcome.reason);
+            return false;
+        }
+        stored = order;
+        lastguid = documents::GuidOf(order);
+        if (document.replacement) opertype = OTmodi;
+        shell::ShowMessage(this, QString::fromUtf8(document.saved), QStringLiteral("提示"), document.savedIcon);
+        return true;
+    }
 
     // ---- printing -----------------------------------------------------------------
     // Template in step, data file written, preview called; false with the
@@ -345,37 +313,39 @@ protected:
     corva::PrintValues CompanyHead(const QString& nameOverride, const QString& telOverride) const;
     QString RemarkText(const QString& memo) const;
 
-    corva::DocumentKind kind_;
+    records::DocumentKind kind_;
     QVBoxLayout* mainLayout = nullptr;
     QGridLayout* headerLayout = nullptr;
     QHBoxLayout* buttonLayout = nullptr;
     TExcelGrid* pmodelgrid = nullptr;
     QTableView* DBGridEh1 = nullptr;
-    DataSetModel* pickModel = nullptr;
-    TClientDataSet* tmpqry = nullptr;
-    std::unique_ptr<TClientDataSet> pickData_;
-    int pickRow_ = -1;
-    bool pickReplace_ = false;
+    TOrderPickList* pickList_ = nullptr;
     bool recomputing_ = false;
     bool shown_ = false;
     int headerCount_ = 0;
     QList<LineColumn> columns_;
     QList<QWidget*> headerInputs_;
+    QList<QPair<QPushButton*, std::function<QAction*()>>> templateButtons_;
     QString layoutFile_;
     QString gridSection_;
     QString pickSection_;
 
     int ColumnOf(const QString& field) const;
+    // The "不打" (do not print) column is a check box: a click or Space ticks
+    // or clears it; "True" or "1" counts as ticked.
+    bool IsCheckColumn(int col) const;
+    static bool IsChecked(const QString& text);
+    void ToggleCheck(int row);
 
 private:
     void SaveLayouts();
+    void DrawCheckCell(QPainter& p, const QRect& rect, bool checked) const;
     void OnCellChange(int col, int row, QString& text);
     // A key pressed in the grid; true when it is taken.
     bool GridKeyDown(int key);
     // A key released in the grid or its editor: the pick list follows the
     // typed text.
     void PickListKey(int key);
-    bool PickListEvent(QEvent* event);
     // The text being typed into the current cell; empty after moving.
     QString TypedText() const;
 };

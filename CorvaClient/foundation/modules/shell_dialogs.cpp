@@ -1,5 +1,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 
+#include "remotedata/files/daily_log.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -56,6 +58,19 @@ bool ShowMessage(QWidget* owner, const QString& text, const QString& caption, Ms
     QMessageBox box(BoxIcon(icon), caption, text,
                     buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
     return box.exec() == QMessageBox::Ok;
+}
+
+void ReportFailure(QWidget* owner, const QString& reason) {
+    WriteDailyLog(reason.toStdString());
+    ShowMessage(owner, reason, QStringLiteral("错误"), MsgIcon::Error);
+}
+
+void ReportFailure(QWidget* owner, const QString& what, const std::exception& failure) {
+    ReportFailure(owner, what + QStringLiteral("：") + QString::fromStdString(failure.what()));
+}
+
+void ReportFailure(QWidget* owner, const std::exception& failure) {
+    ReportFailure(owner, QString::fromStdString(failure.what()));
 }
 
 int RunModal(QWidget* window) {

@@ -1,6 +1,6 @@
 #include "CorvaClient/foundation/query/query_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "remotedata/dataset/client_data_set.h"
 
@@ -87,7 +87,7 @@ bool TQueryForm::ExportGrid(TListGrid* grid, const QString& logTitle) {
 bool TQueryForm::ApplyStateChange(const querykit::StateChange& change, const QStringList& alsoStatements,
                                   const querykit::LogRow& log) {
     QStringList batch = querykit::StateChangeStatements(change);
-    batch << alsoStatements << corva::LogStatement(log.title, log.oldData, log.newData, log.type);
+    batch << alsoStatements << records::OperationLogSql(log.title, log.oldData, log.newData, log.type);
     QString error;
     if (SendBatch(batch, &error)) return true;
     shell::ShowMessage(this, error, QStringLiteral("提示"), shell::MsgIcon::Warning);

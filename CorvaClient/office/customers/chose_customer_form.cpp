@@ -107,10 +107,6 @@ TChoseCustomerForm::TChoseCustomerForm(QWidget* parent) : Tbaseform(parent) {
     });
 }
 
-bool TChoseCustomerForm::Say(const QString& text, const QString& caption, int icon) {
-    return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon));
-}
-
 void TChoseCustomerForm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     CompanyList->clear();
@@ -134,8 +130,7 @@ void TChoseCustomerForm::FindBtnClick() {
         if (CustomType != 2 && CustomerList.IsEmpty()) GetAllCustomer();
         if (CustomType != 1 && ProviderList.IsEmpty()) GetAllProvider();
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        Say(QString::fromStdString(e.what()), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ReportFailure(this, e);
     }
     CompanyList->clear();
     if (CustomType != 2) AddMatches(CustomerList);
@@ -174,23 +169,23 @@ void TChoseCustomerForm::CompanyListDblClick() {
 }
 
 bool TChoseCustomerForm::SaveBtnClick() {
-    const int warning = int(shell::MsgIcon::Warning);
+    const shell::MsgIcon warning = shell::MsgIcon::Warning;
     const QString code = edtcode->text().trimmed();
     if (code.isEmpty()) {
         edtcode->setFocus();
-        Say(QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
+        shell::ShowMessage(this, QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
     if (edtname->text().trimmed().isEmpty()) {
         edtname->setFocus();
-        Say(QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
+        shell::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
     try {
         QString exists = QStringLiteral("select Customerid from Customer  Where CompanyCode=") + SqlT(code);
         if (CustomType == 1 || CustomType == 2) exists += QStringLiteral(" and Customertype=") + SqlI(CustomType);
         if (!QueryOneField(exists).isEmpty()) {
-            Say(QStringLiteral("编码已经存在"), QStringLiteral("警告"), warning);
+            shell::ShowMessage(this, QStringLiteral("编码已经存在"), QStringLiteral("警告"), warning);
             return false;
         }
         TModelcustomer c;
@@ -210,7 +205,7 @@ bool TChoseCustomerForm::SaveBtnClick() {
         c.Remark = mmoRemark->toPlainText();
         c.CustomerType = CustomType == 2 ? 2 : 1;
         if (!addCustomer(c)) {
-            Say(QStringLiteral("保存不成功"), QStringLiteral("提示"), int(shell::MsgIcon::Error));
+            shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), shell::MsgIcon::Error);
             return false;
         }
         QString note = c.CompanyName;
@@ -222,9 +217,7 @@ bool TChoseCustomerForm::SaveBtnClick() {
                 .toInt();
         (c.CustomerType == 2 ? ProviderList : CustomerList).Add(c.CompanyCode, c);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        Say(QStringLiteral("保存不成功：") + QString::fromStdString(e.what()), QStringLiteral("提示"),
-            int(shell::MsgIcon::Error));
+        shell::ReportFailure(this, QStringLiteral("保存不成功"), e);
         return false;
     }
     currentcode = code;

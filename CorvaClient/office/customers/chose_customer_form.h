@@ -49,5 +49,4 @@ protected:
 
 private:
     void AddMatches(const TKeyedList<TModelcustomer>& list);
-    bool Say(const QString& text, const QString& caption, int icon);
 };

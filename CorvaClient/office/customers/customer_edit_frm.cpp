@@ -152,11 +152,6 @@ TCustomerEditFrm::TCustomerEditFrm(QWidget* parent) : Tbaseform(parent) {
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-bool TCustomerEditFrm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
-    return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
-                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
-}
-
 void TCustomerEditFrm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     setWindowTitle(CustomType == 2 ? QStringLiteral("供应商资料") : QStringLiteral("客户资料"));
@@ -180,8 +175,7 @@ void TCustomerEditFrm::LoadCustomer(const QString& guid) {
         customer = GetCustomer(guid);
         ShowCustomer(customer);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        Say(QString::fromStdString(e.what()), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -193,8 +187,7 @@ void TCustomerEditFrm::LoadCustomerByCode(const QString& code) {
         else
             ModiType = 1;
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        Say(QString::fromStdString(e.what()), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -288,19 +281,19 @@ QList<TModelCustomerMan> TCustomerEditFrm::Contacts(const QString& companyGuid) 
 }
 
 bool TCustomerEditFrm::BtnSubmitClick() {
-    const int warning = int(shell::MsgIcon::Warning);
-    const int error = int(shell::MsgIcon::Error);
+    const shell::MsgIcon warning = shell::MsgIcon::Warning;
+    const shell::MsgIcon error = shell::MsgIcon::Error;
     if (edtCode->text().trimmed().isEmpty()) {
         edtCode->setFocus();
-        Say(QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
+        shell::ShowMessage(this, QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
     if (edtName->text().trimmed().isEmpty()) {
         edtName->setFocus();
-        Say(QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
+        shell::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
-    if (!Say(QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), int(shell::MsgIcon::Question), true))
+    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return false;
     ContactGrid->HideEditor();
     try {
@@ -308,13 +301,13 @@ bool TCustomerEditFrm::BtnSubmitClick() {
         QList<TModelCustomerMan> contacts = Contacts(edited.CustomerGuid);
         if (ModiType == 1) {
             if (!addCustomer(edited)) {
-                Say(QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
+                shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
                 return false;
             }
             AddLog(CustomType == 2 ? QStringLiteral("新加新供应商") : QStringLiteral("添加新客户"),
                    static_cast<const TModelcustomer*>(nullptr), &edited, 1);
             if (!contacts.isEmpty() && !AddLinkManList(contacts))
-                Say(QStringLiteral("联系人保存不成功"), QStringLiteral("提示"), error);
+                shell::ShowMessage(this, QStringLiteral("联系人保存不成功"), QStringLiteral("提示"), error);
             if (CustomType == 2)
                 GetAllProvider();
             else
@@ -322,7 +315,7 @@ bool TCustomerEditFrm::BtnSubmitClick() {
         } else {
             if (!ExecBatchSql(
                     CustomerModifyBatch(customer, edited, contacts, CurrentUserId, QDateTime::currentDateTime()))) {
-                Say(QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
+                shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
                 return false;
             }
             const TModelcustomer stored = GetCustomer(customer.CustomerGuid);
@@ -331,13 +324,12 @@ bool TCustomerEditFrm::BtnSubmitClick() {
             customer = stored;
         }
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        Say(QStringLiteral("保存不成功：") + QString::fromStdString(e.what()), QStringLiteral("提示"), error);
+        shell::ReportFailure(this, QStringLiteral("保存不成功"), e);
         return false;
     }
-    Say(QStringLiteral("保存成功"), QStringLiteral("提示"), int(shell::MsgIcon::Information));
+    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     if (ModiType == 1 &&
-        Say(QStringLiteral("是否需要继续添加？"), QStringLiteral("请问"), int(shell::MsgIcon::Question), true)) {
+        shell::ShowMessage(this, QStringLiteral("是否需要继续添加？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) {
         ClearallText();
         edtCode->setFocus();
         return true;

@@ -59,6 +59,5 @@ protected:
 private:
     TModelcustomer FromInputs() const;
     QList<TModelCustomerMan> Contacts(const QString& companyGuid) const;
-    bool Say(const QString& text, const QString& caption, int icon, bool okCancel = false);
     QList<QWidget*> termWidgets_;
 };

@@ -2,7 +2,7 @@
 // through the window's own properties and methods.
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/shell/main_form.h"
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/oper_type.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "testing/shell_fixture.h"
 

@@ -55,7 +55,7 @@ QString DateText(const std::string& stored) {
 }  // namespace
 
 TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
-    : TOrderEntryForm(kind == Kind::Buy ? DocumentKind::DingBuyOrder : DocumentKind::DingSellOrder, parent),
+    : TOrderEntryForm(kind == Kind::Buy ? records::DocumentKind::DingBuyOrder : records::DocumentKind::DingSellOrder, parent),
       dingKind_(kind) {
     const bool buy = kind == Kind::Buy;
     setObjectName(buy ? QStringLiteral("TDingBuyForm") : QStringLiteral("TDingSellForm"));
@@ -70,7 +70,7 @@ TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
         FillUserCombos({EdtBuyer});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     connect(EdtCode, &QLineEdit::textChanged, this, &TDingEntryForm::PartyLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
@@ -186,7 +186,7 @@ void TDingEntryForm::LoadStored() {
         ds->Close();
         CalcTotal();
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -199,7 +199,7 @@ void TDingEntryForm::PartyLookup() {
         if (!isnewcustomer) ShowCompany(party, {edtName, EdtMan, EdtTel});
         if (!isnewcustomer) edtaddress->setText(party.Address);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -312,7 +312,7 @@ bool TDingEntryForm::Save() {
                         {edtordernum, buy ? QStringLiteral("采购单号必须输入") : QStringLiteral("销售订单号必须输入")}}))
         return false;
     if (opertype == OTLook) {
-        Message(QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     if (opertype == OTAdd && !MakeCode(edtordernum)) return false;
@@ -321,27 +321,30 @@ bool TDingEntryForm::Save() {
     for (const ding::Line& l : lines) kept += ding::IsKept(l) ? 1 : 0;
     QString question = QStringLiteral("共有记录数") + QString::number(lines.size());
     if (kept < lines.size()) question += QStringLiteral("\r\n其中合符规则的记录数为:") + QString::number(kept);
-    if (!Message(question, QStringLiteral("确定要保存吗？"), Icon::Question, true)) return false;
+    if (!shell::ShowMessage(this, question, QStringLiteral("确定要保存吗？"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return false;
 
     QString error;
     bool stored = false;
     if (opertype == OTAdd) {
         const QString guid = NewGuidText();
-        stored = StoreNewDocument(edtordernum, [&](const QStringList& guards) {
-            ding::Header h = HeaderOf();
-            return Send(ding::InsertBatch(dingKind_, guid, h, lines, CurrentUserId, CurrentUserName, guards), error);
-        });
+        // A number another user stored meanwhile moves the order to the next one.
+        for (int attempt = 0; attempt < 5 && !stored; ++attempt) {
+            stored = Send(ding::InsertBatch(dingKind_, guid, HeaderOf(), lines, CurrentUserId, CurrentUserName,
+                                            {records::CodeFreeGuard(kind_, edtordernum->text())}),
+                          error);
+            if (!stored && (!documents::CodeWasTaken(error) || !MakeCode(edtordernum))) break;
+        }
         if (stored) lastguid = guid;
     } else {
         stored = Send(ding::UpdateBatch(dingKind_, lastguid, HeaderOf(), lines), error);
     }
     if (!stored) {
         // The window keeps the typed order, and no party is made for it.
-        ReportFailure(QStringLiteral("记录保存失败：") + error);
+        shell::ReportFailure(this, QStringLiteral("记录保存失败：") + error);
         return false;
     }
     opertype = OTmodi;
-    Message(QStringLiteral("记录保存成功"), QStringLiteral("保存成功"), Icon::Information);
+    shell::ShowMessage(this, QStringLiteral("记录保存成功"), QStringLiteral("保存成功"), shell::MsgIcon::Information);
     AddParty();
     return true;
 }
@@ -354,7 +357,7 @@ void TDingEntryForm::AddParty() {
     if (addCustomer(c))
         isnewcustomer = false;
     else
-        ReportFailure(QStringLiteral("客户供应商资料保存失败：") + code);
+        shell::ReportFailure(this, QStringLiteral("客户供应商资料保存失败：") + code);
 }
 
 void TDingEntryForm::BtnSubmitClick() {
@@ -414,7 +417,7 @@ corva::PrintDocument TDingEntryForm::OrderPrintData() const {
 void TDingEntryForm::btnprintClick() {
     pmodelgrid->HideEditor();
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     PrintDocument(ItemName(), ProgramFolder() + ItemName() + QStringLiteral(".xml"), PrintFields(), OrderPrintData());

@@ -338,8 +338,7 @@ void TDingQryForm::BtnFindClick() {
         qryorder->Close();
         QuerySql(ding::ListSql(kind_, SearchOf()), qryorder);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     gridmaster->SetDataSet(detail ? nullptr : qryorder);
@@ -422,8 +421,7 @@ bool TDingQryForm::Send(const QStringList& batch) {
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
-    WriteDailyLog(error.toStdString());
-    shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
+    shell::ReportFailure(this, error);
     return false;
 }
 
@@ -576,8 +574,7 @@ void TDingQryForm::actAddsellorderExecute() {
         }
         ds->Close();
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));

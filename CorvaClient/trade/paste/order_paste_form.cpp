@@ -1,7 +1,10 @@
 #include "CorvaClient/trade/paste/order_paste_form.h"
 
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/foundation/documents/document_number.h"
+#include "CorvaClient/foundation/records/document_numbers.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/records/instock_orders.h"
+#include "CorvaClient/foundation/records/sales_orders.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -62,29 +65,22 @@ QList<QStringList> TOrderPasteForm::Rows() const {
 
 namespace {
 
-// Stores one order as one batch under its code; false with the reason.
+// Stores one order as one batch under its code, with its log row. An order
+// code that exists already is the user's earlier order: the guard refuses it
+// whole rather than store it a second time.
 template <class Order>
-bool StoreOrder(Tbaseform& form, corva::DocumentKind kind, const Order& order, bool (Tbaseform::*add)(const Order&, const QStringList&),
-                const QString& logName) {
-    if (!(form.*add)(order, {corva::CodeFreeGuard(kind, order.OrderCode)})) return false;
-    try {
-        form.AddLog(logName, static_cast<const Order*>(nullptr), &order, 1);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
-    return true;
-}
-
-template <class Order>
-int StoreAll(Tbaseform& form, corva::DocumentKind kind, const QList<Order>& orders, const QList<QList<int>>& rowsOf,
-             bool (Tbaseform::*add)(const Order&, const QStringList&), const QString& logName, QList<int>& stored,
+int StoreAll(Tbaseform& form, records::DocumentKind kind, const QList<Order>& orders, const QList<QList<int>>& rowsOf,
+             QStringList (*inserts)(const Order&), const QString& logName, QList<int>& stored,
              QStringList& refused) {
     int count = 0;
     for (int i = 0; i < orders.size(); ++i) {
-        // An order code that exists already is the user's earlier order: it is
-        // refused whole rather than stored a second time.
-        if (corva::CodeTaken(form, kind, orders[i].OrderCode) ||
-            !StoreOrder(form, kind, orders[i], add, logName)) {
+        records::GuardedBatch batch;
+        batch.Guard(records::CodeFreeGuard(kind, orders[i].OrderCode))
+            .Add(inserts(orders[i]))
+            .Log(logName, static_cast<const Order*>(nullptr), &orders[i], records::LogAdd);
+        const records::GuardedBatch::Outcome outcome = batch.Try(form);
+        if (!outcome.stored) {
+            WriteDailyLog(outcome.reason.toStdString());
             refused << orders[i].OrderCode;
             continue;
         }
@@ -99,7 +95,7 @@ int StoreAll(Tbaseform& form, corva::DocumentKind kind, const QList<Order>& orde
 int TOrderPasteForm::StoreSell(QList<int>& stored, QStringList& refused) {
     QList<QList<int>> rowsOf;
     const auto orders = paste::SellOrders(Rows(), QDateTime::currentDateTime(), {CurrentUserId, CurrentUserName}, &rowsOf);
-    return StoreAll<TModelSellOrderEx>(*this, corva::DocumentKind::SellOrder, orders, rowsOf, &Tbaseform::AddSellOrder,
+    return StoreAll<TModelSellOrderEx>(*this, records::DocumentKind::SellOrder, orders, rowsOf, records::SellOrderInserts,
                                        QStringLiteral("批量增销售单"), stored, refused);
 }
 
@@ -107,7 +103,7 @@ int TOrderPasteForm::StoreInstock(QList<int>& stored, QStringList& refused) {
     QList<QList<int>> rowsOf;
     const auto orders =
         paste::InstockOrders(Rows(), QDateTime::currentDateTime(), {CurrentUserId, CurrentUserName}, &rowsOf);
-    return StoreAll<TModelInstockEx>(*this, corva::DocumentKind::BuyOrder, orders, rowsOf, &Tbaseform::AddBuyOrder,
+    return StoreAll<TModelInstockEx>(*this, records::DocumentKind::BuyOrder, orders, rowsOf, records::BuyOrderInserts,
                                      QStringLiteral("批量增入库单"), stored, refused);
 }
 
@@ -128,8 +124,7 @@ bool TOrderPasteForm::Save() {
     try {
         count = kind_ == Kind::Sell ? StoreSell(stored, refused) : StoreInstock(stored, refused);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     RemoveRows(stored);
     if (!refused.isEmpty())

@@ -2,7 +2,8 @@
 // What the paste entry dialogs make of their grid rows: one order per order
 // code, the rows of a code becoming the lines of that order, each value
 // converted as its column says. No window here: rows in, orders out.
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/instock_models.h"
+#include "CorvaClient/foundation/models/sales_models.h"
 
 #include <QDateTime>
 #include <QList>

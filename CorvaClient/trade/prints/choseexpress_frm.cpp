@@ -81,16 +81,10 @@ QString Tchoseexpressfrm::Folder() const {
     return shell::ProgramFolder() + QStringLiteral("express/");
 }
 
-bool Tchoseexpressfrm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
-    return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
-                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
-}
-
 void Tchoseexpressfrm::LoadTemplates() {
     // A missing folder is made, so the first template has a place to go.
     if (!QDir().mkpath(Folder())) {
-        WriteDailyLog(("cannot create " + Folder()).toStdString());
-        Say(QStringLiteral("无法创建快递单模板目录：") + Folder(), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ReportFailure(this, QStringLiteral("无法创建快递单模板目录：") + Folder());
     }
     // A fresh install has no waybill yet: the default one comes from the
     // database, as the order templates do.
@@ -110,15 +104,14 @@ bool Tchoseexpressfrm::btnokClick() {
     if (cbb1->count() == 0) return false;
     modename = Folder() + cbb1->currentText();
     if (!MainServices()) {
-        Say(QStringLiteral("快递单无法打印"), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ShowMessage(this, QStringLiteral("快递单无法打印"), QStringLiteral("错误"), shell::MsgIcon::Error);
         return false;
     }
     try {
         MainServices()->PrintExpress(edtName->text(), EdtMan->text(), edtaddress->text(), EdtTel->text(), modename,
                                      edtamount->text(), edtbigamount->text(), edtremark->text());
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        Say(QString::fromStdString(e.what()), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ReportFailure(this, e);
         return false;
     }
     close();
@@ -128,13 +121,13 @@ bool Tchoseexpressfrm::btnokClick() {
 bool Tchoseexpressfrm::AddTemplate(const QString& name) {
     if (name.trimmed().isEmpty()) return false;
     if (!corva::IsPlainTemplateName(name)) {
-        Say(QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     const QString path = Folder() + name.trimmed() + QStringLiteral(".xml");
     QFile::remove(path);
     if (cbb1->count() > 0 && !QFile::copy(Folder() + cbb1->currentText(), path)) {
-        Say(QStringLiteral("模板无法复制：") + path, QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ShowMessage(this, QStringLiteral("模板无法复制：") + path, QStringLiteral("错误"), shell::MsgIcon::Error);
         return false;
     }
     shell::DesignReport(path);
@@ -148,13 +141,13 @@ void Tchoseexpressfrm::EditTemplate() {
 bool Tchoseexpressfrm::DeleteTemplate() {
     if (cbb1->count() == 0) return false;
     if (cbb1->count() == 1) {
-        Say(QStringLiteral("请至少保留一份模板"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("请至少保留一份模板"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
-    if (!Say(QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), int(shell::MsgIcon::Question), true))
+    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return false;
     if (!QFile::remove(Folder() + cbb1->currentText())) {
-        Say(QStringLiteral("模板无法删除"), QStringLiteral("错误"), int(shell::MsgIcon::Error));
+        shell::ShowMessage(this, QStringLiteral("模板无法删除"), QStringLiteral("错误"), shell::MsgIcon::Error);
         return false;
     }
     cbb1->removeItem(cbb1->currentIndex());

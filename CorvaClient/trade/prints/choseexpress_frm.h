@@ -53,5 +53,4 @@ private:
     void SetAmount(const QString& v);
     QString Remark() const;
     void SetRemark(const QString& v);
-    bool Say(const QString& text, const QString& caption, int icon, bool okCancel = false);
 };

@@ -32,7 +32,7 @@ const char* const kJiagongFields =
 
 }  // namespace
 
-TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(DocumentKind::JiagongOrder, parent) {
+TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(records::DocumentKind::JiagongOrder, parent) {
     setObjectName(QStringLiteral("TOrder_AddJiagongForm"));
     setWindowTitle(QStringLiteral("加工单"));
     FormCreate();
@@ -57,12 +57,13 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(D
     pmodelgrid->OnCellChanging = [](QObject*, int, int row, bool& canChange) { canChange = row < kMaxLines; };
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
+    AddTemplateButton("btnTemplate", "acttemplatejiagong", QStringLiteral("加工单模板"));
     AddCloseButton(true);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddJiagongForm::BtnSubmitClick);
     try {
         FillUserCombos({edtSendman, edtSeller, edtReceMoneyman});
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     EdtRate->setText(QStringLiteral("0"));
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_AddJiagongForm::CustomerLookup);
@@ -82,7 +83,7 @@ void TOrder_AddJiagongForm::CustomerLookup() {
     try {
         ShowKnownCustomer(code);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -105,17 +106,12 @@ TModelSellOrderEx TOrder_AddJiagongForm::BuildOrder(int& skipped) const {
 
 bool TOrder_AddJiagongForm::Save() {
     // Every save stores a new order: the window has no edit mode.
-    TModelSellOrderEx order;
+    if (!CheckSave(RequiredInputs())) return false;
+    int skipped = 0;
+    TModelSellOrderEx order = BuildOrder(skipped);
+    if (!ConfirmSave(int(order.Stocks.size()), skipped)) return false;
     std::optional<TModelSellOrderEx> stored;
-    OrderCalls<TModelSellOrderEx> calls;
-    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
-    calls.insert = [this](const TModelSellOrderEx& o, const QStringList& guards) { return AddjiagongOrder(o, guards); };
-    calls.addLog = QStringLiteral("新增加工单");
-    SaveSteps steps = OrderSteps(order, stored, &TModelSellOrderEx::SalesOrderGUID, calls);
-    steps.required = RequiredInputs();
-    steps.failed = QStringLiteral("加工单保存失败");
-    steps.saved = QStringLiteral("加工单保存成功");
-    return SaveDocument(steps);
+    return StoreOrder(documents::kJiagongOrder, order, stored);
 }
 
 void TOrder_AddJiagongForm::BtnSubmitClick() {
@@ -146,7 +142,7 @@ corva::PrintDocument TOrder_AddJiagongForm::JiagongPrintData(int times) const {
 
 bool TOrder_AddJiagongForm::PrintJiagong() {
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     try {
@@ -154,7 +150,7 @@ bool TOrder_AddJiagongForm::PrintJiagong() {
         return PrintDocument(QStringLiteral("JiagongOrder"), ProgramFolder() + QStringLiteral("JiagongOrder.xml"),
                              QString::fromLatin1(kJiagongFields), JiagongPrintData(times));
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
 }

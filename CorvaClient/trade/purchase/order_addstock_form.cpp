@@ -29,7 +29,7 @@ const char* const kBuyFields =
 
 }  // namespace
 
-TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(DocumentKind::BuyOrder, parent) {
+TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(records::DocumentKind::BuyOrder, parent) {
     setObjectName(QStringLiteral("TOrder_addStockForm"));
     setWindowTitle(QStringLiteral("入库单"));
     FormCreate();
@@ -57,6 +57,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(Docu
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
     QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
+    AddTemplateButton("cxButton1", "actTemplateInstock", QStringLiteral("入库单模板"));
     AddCloseButton(false);
     connect(submit, &QPushButton::clicked, this, &TOrder_addStockForm::BtnSubmitClick);
     connect(print, &QPushButton::clicked, this, &TOrder_addStockForm::btnprintClick);
@@ -65,7 +66,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(Docu
         FillUserCombos({EdtBuyer});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
@@ -84,7 +85,7 @@ void TOrder_addStockForm::LoadStored() {
         OldInstockEx = order;
         Dispdata(order);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -99,24 +100,28 @@ void TOrder_addStockForm::Dispdata(const TModelInstockEx& value) {
     ShowMoneyOf(value);
     EdtMemo->setText(value.Remark);
     TOrderEntryForm::ClearAllData();
+    // Stored amounts win: an amount changed after the audit shows and prints
+    // as stored until the user types a quantity or a price.
     for (const TModelInstockOrderDetail& d : value.Stocks)
-        AppendLine({{"pmodel", d.PModel},
-                    {"pproductor", d.PProductor},
-                    {"ppackage", d.PPackage},
-                    {"weight", NumberText(d.Weight)},
-                    {"pproductdate", d.PProductDate},
-                    {"pcostprice", NumberText(d.PCostPrice)},
-                    {"pprice", NumberText(d.PPrice)},
-                    {"storelocation", d.StoreLocation},
-                    {"pmemo", d.PMemo},
-                    {"packaging", d.Packaging},
-                    {"marking", d.Marking},
-                    {"punit", d.Punit},
-                    {"description", d.Description},
-                    {"description2", d.Description2},
-                    {"description3", d.Description3},
-                    {"pquantity", NumberText(d.PQuantity)}});
-    CalcTotal();
+        AppendStoredLine({{"pmodel", d.PModel},
+                          {"pproductor", d.PProductor},
+                          {"ppackage", d.PPackage},
+                          {"weight", NumberText(d.Weight)},
+                          {"pproductdate", d.PProductDate},
+                          {"pcostprice", NumberText(d.PCostPrice)},
+                          {"pprice", NumberText(d.PPrice)},
+                          {"storelocation", d.StoreLocation},
+                          {"pmemo", d.PMemo},
+                          {"packaging", d.Packaging},
+                          {"marking", d.Marking},
+                          {"punit", d.Punit},
+                          {"description", d.Description},
+                          {"description2", d.Description2},
+                          {"description3", d.Description3},
+                          {"pquantity", NumberText(d.PQuantity)},
+                          {"paymentamount", NumberText(d.PayAmount)},
+                          {"paymenttaxamount", NumberText(d.PayTaxAmount)}});
+    EdtneedPay->setText(NumberText(value.TotalAmount));
 }
 
 void TOrder_addStockForm::SupplierLookup() {
@@ -128,7 +133,7 @@ void TOrder_addStockForm::SupplierLookup() {
         if (isnewcustomer) return;
         ShowCompany(supplier, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -199,23 +204,14 @@ TModelInstockEx TOrder_addStockForm::BuildOrder(int& skipped) const {
 }
 
 bool TOrder_addStockForm::Save() {
-    TModelInstockEx order;
-    OrderCalls<TModelInstockEx> calls;
-    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
-    calls.insert = [this](const TModelInstockEx& o, const QStringList& guards) { return AddBuyOrder(o, guards); };
-    calls.read = [this](const QString& guid) { return GetBuyOrder(guid); };
-    calls.update = [this](const TModelInstockEx& o) { return UpdateBuyOrder(o); };
-    calls.addLog = QStringLiteral("新增入库单");
-    calls.modiLog = QStringLiteral("修改入库单");
-    SaveSteps steps = OrderSteps(order, OldInstockEx, &TModelInstockEx::InStockGUID, calls);
-    steps.required = {{EdtCode, QStringLiteral("供应商编码必须输入")},
-                      {edtName, QStringLiteral("供应商名称必须输入")},
-                      {edtordernum, QStringLiteral("入库单号必须输入")}};
-    steps.failed = QStringLiteral("保存失败");
-    steps.failedIcon = Icon::None;
-    steps.saved = QStringLiteral("保存完毕");
-    steps.savedIcon = Icon::None;
-    if (!SaveDocument(steps)) return false;
+    if (!CheckSave({{EdtCode, QStringLiteral("供应商编码必须输入")},
+                    {edtName, QStringLiteral("供应商名称必须输入")},
+                    {edtordernum, QStringLiteral("入库单号必须输入")}}))
+        return false;
+    int skipped = 0;
+    TModelInstockEx order = BuildOrder(skipped);
+    if (!ConfirmSave(int(order.Stocks.size()), skipped)) return false;
+    if (!StoreOrder(documents::kBuyOrder, order, OldInstockEx)) return false;
     AddSupplier();
     return true;
 }
@@ -227,7 +223,7 @@ void TOrder_addStockForm::AddSupplier() {
     if (addCustomer(c))
         isnewcustomer = false;
     else
-        ReportFailure(QStringLiteral("供应商资料保存失败：") + code);
+        shell::ReportFailure(this, QStringLiteral("供应商资料保存失败：") + code);
 }
 
 void TOrder_addStockForm::BtnSubmitClick() {
@@ -263,7 +259,7 @@ corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
 void TOrder_addStockForm::btnprintClick() {
     pmodelgrid->HideEditor();
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     CalcTotal();

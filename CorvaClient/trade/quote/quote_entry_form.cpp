@@ -9,11 +9,14 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/inquiries.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,13 +78,14 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     connect(edtcode, &QLineEdit::textChanged, this, &TQuoteEntryForm::CompanyLookup);
     connect(ellipsis, &QToolButton::clicked, this, [this] {
         QWidget* picker = shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
-        if (!picker) return ReportFailure(QStringLiteral("选择客户供应商窗口不可用"));
+        if (!picker) return shell::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
         picker->setProperty("CustomType", CompanyType());
         if (shell::RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
             edtcode->setText(picker->property("currentcode").toString());
         delete picker;
     });
     connect(matchGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { TakeMatch(i.row()); });
+    matchGrid->installEventFilter(this);
     quotegrid->OnCellChange = [this](QObject*, int col, int, QString& text) {
         if (col == 0 && !text.trimmed().isEmpty()) ShowMatches(text.trimmed());
     };
@@ -90,18 +94,25 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     };
 }
 
+bool TQuoteEntryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != matchGrid) return Tbaseform::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && matchGrid->currentIndex().isValid()) {
+            TakeMatch(matchGrid->currentIndex().row());
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Leaving the list for another place of the window puts it away; a
+        // switch to another window or a popup leaves it as it is.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) matchGrid->hide();
+    }
+    return Tbaseform::eventFilter(watched, event);
+}
+
 TQuoteEntryForm::~TQuoteEntryForm() {
     matchModel_->setDataSet(nullptr);
-}
-
-bool TQuoteEntryForm::Say(const QString& text, const QString& caption, int icon, bool okCancel) {
-    return shell::ShowMessage(this, text, caption, static_cast<shell::MsgIcon>(icon),
-                              okCancel ? shell::MsgButtons::OkCancel : shell::MsgButtons::Ok);
-}
-
-void TQuoteEntryForm::ReportFailure(const QString& text) {
-    WriteDailyLog(text.toStdString());
-    Say(text, QStringLiteral("错误"), int(shell::MsgIcon::Error));
 }
 
 void TQuoteEntryForm::showEvent(QShowEvent* event) {
@@ -146,7 +157,7 @@ void TQuoteEntryForm::CompanyLookup() {
         lbllinkman->setText(c.LinkMan);
         lbltel->setText(c.Phone);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -162,7 +173,7 @@ void TQuoteEntryForm::ShowMatches(const QString& text) {
         matchModel_->setDataSet(matches_.get());
         matchGrid->setVisible(matches_->RecordCount() > 0);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -180,18 +191,42 @@ void TQuoteEntryForm::TakeMatch(int row) {
     quotegrid->setFocus();
 }
 
-bool TQuoteEntryForm::StoreRow(TModelQuotePrice& q) {
-    if (opertype != OTAdd && !currentguid.isEmpty()) {
-        if (!UpdateQuotePrice(q)) return false;
-        if (baoid > 0)
-            return ExecAnSql(QStringLiteral("Update QuoteBao set QuotePrice=") + SqlT(q.QuotePrice) +
-                             QStringLiteral(" where baoid=") + SqlI(baoid));
-        if (StrToFloatOrZero(q.QuotePrice.trimmed().toStdString()) > 0)
-            return AddQuoteBao(q.QuotePriceGUID, q.Baocmpcode, q.BaoLinkman, q.Baophone, q.QuotePrice, q.Remark,
-                               CurrentUserName, CurrentUserId);
-        return true;
-    }
-    return AddQuotePrice(q);
+QStringList TQuoteEntryForm::InquiryStatements(TModelQuotePrice& q) const {
+    if (opertype == OTAdd || currentguid.isEmpty()) return records::NewInquiryStatements(q);
+    QStringList statements{records::InquiryUpdate(q)};
+    if (baoid > 0)
+        statements << QStringLiteral("Update QuoteBao set QuotePrice=") + SqlT(q.QuotePrice) +
+                          QStringLiteral(" where baoid=") + SqlI(baoid);
+    else if (StrToFloatOrZero(q.QuotePrice.trimmed().toStdString()) > 0)
+        statements << records::OfferStatements(q.QuotePriceGUID, q.Baocmpcode, q.BaoLinkman, q.Baophone, q.QuotePrice,
+                                               q.Remark, CurrentUserName, CurrentUserId);
+    return statements;
+}
+
+bool TQuoteEntryForm::InquiryOf(int row, TModelQuotePrice& q) const {
+    const QString quantity = Cell(1, row).trimmed();
+    // A quantity that is not a number is no inquiry, rather than one for 0 pieces.
+    if (Cell(0, row).trimmed().isEmpty() || quantity.isEmpty() || !IsFloatText(quantity.toStdString())) return false;
+    q.QuotePriceGUID = opertype != OTAdd ? currentguid : NewGuidText();
+    q.PModel = Cell(0, row);
+    q.PQuantity = StrToFloatOrZero(quantity.toStdString());
+    q.PProductor = Cell(2, row);
+    q.PPackage = Cell(3, row);
+    q.PProductDate = Cell(4, row);
+    q.ExpectPrice = Cell(5, row);
+    q.QuotePrice = Cell(6, row);
+    q.Remark = Cell(7, row);
+    q.Huoqi = Cell(8, row);
+    q.OrderLevel = Cell(9, row);
+    q.Description = Cell(10, row);
+    q.Description2 = Cell(11, row);
+    q.AddUserID = CurrentUserId;
+    q.AddUserName = CurrentUserName;
+    q.Finished = q.QuotePrice.trimmed().isEmpty() ? 0 : 1;
+    q.CreateTime = q.Updatetime = QDateTime::currentDateTime();
+    q.UpdateUserid = CurrentUserId;
+    FillInquiry(q);
+    return true;
 }
 
 bool TQuoteEntryForm::btnsaveClick() {
@@ -199,65 +234,52 @@ bool TQuoteEntryForm::btnsaveClick() {
     // The reasons are shown, so the user knows what is missing.
     if (lbllinkman->text().trimmed().isEmpty()) {
         lbllinkman->setFocus();
-        Say(QStringLiteral("联系人必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("联系人必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
     if (lbltel->text().trimmed().isEmpty()) {
         lbltel->setFocus();
-        Say(QStringLiteral("联系电话必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("联系电话必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
     if (quotegrid->RowCount() == 0) {
-        Say(QStringLiteral("询价记录必须输入"), QStringLiteral("提示"), int(shell::MsgIcon::Warning));
+        shell::ShowMessage(this, QStringLiteral("询价记录必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
-    if (!Say(QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"), int(shell::MsgIcon::Question), true))
+    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return false;
-    savedRows = faultyRows = 0;
-    try {
-        for (int row = 0; row < quotegrid->RowCount(); ++row) {
-            const QString quantity = Cell(1, row).trimmed();
-            // A quantity that is not a number is no inquiry, rather than one for 0 pieces.
-            if (Cell(0, row).trimmed().isEmpty() || quantity.isEmpty() || !IsFloatText(quantity.toStdString())) {
-                ++faultyRows;
-                continue;
-            }
-            TModelQuotePrice q;
-            q.QuotePriceGUID = opertype != OTAdd ? currentguid : NewGuidText();
-            q.PModel = Cell(0, row);
-            q.PQuantity = StrToFloatOrZero(quantity.toStdString());
-            q.PProductor = Cell(2, row);
-            q.PPackage = Cell(3, row);
-            q.PProductDate = Cell(4, row);
-            q.ExpectPrice = Cell(5, row);
-            q.QuotePrice = Cell(6, row);
-            q.Remark = Cell(7, row);
-            q.Huoqi = Cell(8, row);
-            q.OrderLevel = Cell(9, row);
-            q.Description = Cell(10, row);
-            q.Description2 = Cell(11, row);
-            q.AddUserID = CurrentUserId;
-            q.AddUserName = CurrentUserName;
-            q.Finished = q.QuotePrice.trimmed().isEmpty() ? 0 : 1;
-            q.CreateTime = q.Updatetime = QDateTime::currentDateTime();
-            q.UpdateUserid = CurrentUserId;
-            FillInquiry(q);
-            if (!StoreRow(q)) {
-                ReportFailure(QStringLiteral("询价保存失败：") + q.PModel);
-                return false;
-            }
-            ++savedRows;
-            AddLog(LogTitle(), static_cast<const TModelQuotePrice*>(nullptr), &q, opertype == OTAdd ? 1 : 2);
-            Stored(q);
+    int saved = 0, faulty = 0;
+    records::GuardedBatch batch;
+    // A changed inquiry that another user deleted meanwhile is not brought back as an offer without it.
+    if (opertype != OTAdd && !currentguid.isEmpty())
+        batch.Guard(records::RefuseUnlessExists(
+            QStringLiteral("select 1 from QuotePrice where QuotePriceGUID=") + SqlT(currentguid),
+            QStringLiteral("询价已被删除")));
+    for (int row = 0; row < quotegrid->RowCount(); ++row) {
+        TModelQuotePrice q;
+        if (!InquiryOf(row, q)) {
+            ++faulty;
+            continue;
         }
+        batch.Add(InquiryStatements(q));
+        AddToBatch(batch, q);
+        batch.Log(LogTitle(), static_cast<const TModelQuotePrice*>(nullptr), &q, opertype == OTAdd ? 1 : 2);
+        ++saved;
+    }
+    if (saved > 0 && !batch.Send(*this, QStringLiteral("询价保存失败"))) return false;
+    savedRows = saved;
+    faultyRows = faulty;
+    try {
         AfterSave();
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
-        return false;
+        shell::ReportFailure(this, e);
     }
-    Say(QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) + QStringLiteral(" 正确的记录数：") +
-            QString::number(savedRows) + QStringLiteral(" 异常记录数：") + QString::number(faultyRows),
-        QStringLiteral("提示"), int(shell::MsgIcon::Information));
+    shell::ShowMessage(this,
+                       QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) +
+                           QStringLiteral(" 正确的记录数：") + QString::number(savedRows) +
+                           QStringLiteral(" 异常记录数：") + QString::number(faultyRows),
+                       QStringLiteral("提示"), shell::MsgIcon::Information);
     close();
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The base of the two inquiry windows: a company box with contact and
 // telephone, the inquiry grid of twelve columns with the stock matches of
-// the model being typed, and the save of one inquiry per valid row.
+// the model being typed, and the save of one inquiry per valid row. A save
+// is one batch: every inquiry with its offer, notice and log row, stored
+// all together or not at all.
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <memory>
 
@@ -57,13 +60,14 @@ protected:
     virtual int CompanyType() const = 0;
     virtual void FillInquiry(TModelQuotePrice& q) const = 0;
     virtual QString LogTitle() const = 0;
-    // After an inquiry is stored.
-    virtual void Stored(const TModelQuotePrice&) {}
+    // What else an inquiry brings into the save's batch (a notice).
+    virtual void AddToBatch(records::GuardedBatch&, const TModelQuotePrice&) const {}
     virtual void AfterSave() {}
-    bool Say(const QString& text, const QString& caption, int icon, bool okCancel = false);
-    void ReportFailure(const QString& text);
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter in the match list takes the highlighted match; leaving the list
+    // hides it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void CompanyLookup();
     QString Cell(int col, int row) const;
 
@@ -71,7 +75,11 @@ protected:
     bool isKnownCompany_ = false;
 
 private:
-    bool StoreRow(TModelQuotePrice& q);
+    // The inquiry of a grid row; false for a faulty row.
+    bool InquiryOf(int row, TModelQuotePrice& q) const;
+    // The statements of one inquiry: a new one with its offer, or the
+    // stored one changed with its offer changed or added.
+    QStringList InquiryStatements(TModelQuotePrice& q) const;
     std::unique_ptr<TClientDataSet> matches_;
     DataSetModel* matchModel_ = nullptr;
 };

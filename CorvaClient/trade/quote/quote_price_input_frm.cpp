@@ -3,6 +3,7 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QComboBox>
@@ -43,7 +44,7 @@ void TQuotePriceInputFrm::showEvent(QShowEvent* event) {
             if (id != CurrentUserId) cbbWho->addItem(QString::fromStdString(users.CellEditText(row, 1)), id);
         }
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     cbbWho->setCurrentIndex(0);
 }
@@ -56,19 +57,18 @@ void TQuotePriceInputFrm::FillInquiry(TModelQuotePrice& q) const {
     q.Quotetype = 1;
 }
 
-void TQuotePriceInputFrm::Stored(const TModelQuotePrice& q) {
+void TQuotePriceInputFrm::AddToBatch(records::GuardedBatch& batch, const TModelQuotePrice& q) const {
     const int receiver = cbbWho->currentData().toInt();
     if (cbbWho->currentIndex() <= 0 || receiver == 0) return;
     const QDateTime now = QDateTime::currentDateTime();
-    if (!ExecAnSql(QStringLiteral("Insert into  NoticeInfo(noticeguid,title,message,createtime,receuserid,noticetype)"
-                                  "values(") +
-                   QStringList{SqlT(NewGuidText()),
-                               SqlT(QStringLiteral("用户:") + CurrentUserName + QStringLiteral("向你发送询价")),
-                               SqlT(q.QuotePriceGUID), SqlT(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                               SqlI(receiver), SqlI(6)}
-                       .join(QLatin1Char(',')) +
-                   QStringLiteral(")")))
-        ReportFailure(QStringLiteral("询价通知发送失败：") + q.PModel);
+    batch.Add(QStringLiteral("Insert into  NoticeInfo(noticeguid,title,message,createtime,receuserid,noticetype)"
+                             "values(") +
+              QStringList{SqlT(NewGuidText()),
+                          SqlT(QStringLiteral("用户:") + CurrentUserName + QStringLiteral("向你发送询价")),
+                          SqlT(q.QuotePriceGUID), SqlT(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                          SqlI(receiver), SqlI(6)}
+                  .join(QLatin1Char(',')) +
+              QStringLiteral(")"));
 }
 
 void TQuotePriceInputFrm::AfterSave() {
@@ -81,7 +81,7 @@ void TQuotePriceInputFrm::AfterSave() {
     c.LinkMan = lbllinkman->text();
     c.Phone = lbltel->text();
     c.CustomerType = 1;
-    if (!addCustomer(c)) ReportFailure(QStringLiteral("客户资料保存失败：") + code);
+    if (!addCustomer(c)) shell::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
     isnewcustomer = false;
 }
 

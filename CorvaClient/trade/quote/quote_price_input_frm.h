@@ -1,6 +1,6 @@
 #pragma once
 // TQuotePriceInputFrm: records the price inquiries a customer makes, with
-// the own offer, and tells a colleague about each stored inquiry.
+// the own offer, and tells a colleague about each inquiry it stores.
 #include "CorvaClient/trade/quote/quote_entry_form.h"
 
 class TQuotePriceInputFrm : public TQuoteEntryForm {
@@ -15,7 +15,7 @@ protected:
     int CompanyType() const override { return 1; }
     void FillInquiry(TModelQuotePrice& q) const override;
     QString LogTitle() const override { return QStringLiteral("记录客户询价"); }
-    void Stored(const TModelQuotePrice& q) override;
+    void AddToBatch(records::GuardedBatch& batch, const TModelQuotePrice& q) const override;
     void AfterSave() override;
     void showEvent(QShowEvent* event) override;
 };

@@ -67,7 +67,7 @@ double Num(const QString& text) {
 
 }  // namespace
 
-TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(DocumentKind::SellOrder, parent) {
+TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(records::DocumentKind::SellOrder, parent) {
     setObjectName(QStringLiteral("TOrder_AddSellForm"));
     setWindowTitle(QStringLiteral("销售单"));
     FormCreate();
@@ -169,7 +169,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(Documen
         FillUserCombos({edtSendman, edtSeller, edtReceMoneyman});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     EdtRate->setText(QStringLiteral("0"));
     edtxingyong->setText(QStringLiteral("0"));
@@ -205,7 +205,7 @@ void TOrder_AddSellForm::FillEmptyStockCache() {
         QuerySql(StockCacheSql(), &stock);
         FillStockCache(stock);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -224,7 +224,7 @@ void TOrder_AddSellForm::LoadStored() {
         OldSellstockEx = order;
         Dispdata(order);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -288,7 +288,7 @@ void TOrder_AddSellForm::CustomerLookup() {
         if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
         edtqian->setText(NumberText(Num(QueryOneField(OpenReceivablesSql(code)))));
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -341,7 +341,7 @@ void TOrder_AddSellForm::LookupHistoryPrice(int row) {
         lblhistory->setText(NumberText(Num(price)));
         if (LineNumber(row, PriceField()) == 0) SetLineText(row, PriceField(), NumberText(Num(price)));
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -361,19 +361,11 @@ TModelSellOrderEx TOrder_AddSellForm::BuildOrder(int& skipped) const {
 }
 
 bool TOrder_AddSellForm::Save() {
-    TModelSellOrderEx order;
-    OrderCalls<TModelSellOrderEx> calls;
-    calls.build = [this](int& skipped) { return BuildOrder(skipped); };
-    calls.insert = [this](const TModelSellOrderEx& o, const QStringList& guards) { return AddSellOrder(o, guards); };
-    calls.read = [this](const QString& guid) { return GetSellOrder(guid); };
-    calls.update = [this](const TModelSellOrderEx& o) { return UpdateSellOrder(o); };
-    calls.addLog = QStringLiteral("新增销售单");
-    calls.modiLog = QStringLiteral("修改销售单");
-    SaveSteps steps = OrderSteps(order, OldSellstockEx, &TModelSellOrderEx::SalesOrderGUID, calls);
-    steps.required = RequiredInputs();
-    steps.failed = QStringLiteral("销售单保存失败");
-    steps.saved = QStringLiteral("销售单保存成功");
-    return SaveDocument(steps);
+    if (!CheckSave(RequiredInputs())) return false;
+    int skipped = 0;
+    TModelSellOrderEx order = BuildOrder(skipped);
+    if (!ConfirmSave(int(order.Stocks.size()), skipped)) return false;
+    return StoreOrder(documents::kSellOrder, order, OldSellstockEx);
 }
 
 void TOrder_AddSellForm::CustomerUpkeep() {
@@ -386,7 +378,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
             TModelcustomer c = CompanyFromHeader(1);
             c.zq = term;
             if (!addCustomer(c)) {
-                ReportFailure(QStringLiteral("客户资料保存失败：") + code);
+                shell::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
                 return;
             }
             const TModelcustomer stored = GetCustomer(c.CustomerGuid);
@@ -404,7 +396,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
         CustomerList.Remove(code);
         CustomerList.Add(updated.CompanyCode, updated);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -447,10 +439,10 @@ bool TOrder_AddSellForm::CreditCheck() {
         // receivables.
         const double arrears = opertype == OTLook ? stored : stored + HeaderNumber(edtneed) - HeaderNumber(EdtPayed);
         if (CreditAllows(CurrentUserType, limit, arrears)) return true;
-        Message(CreditRefusal(NumberText(limit)), QStringLiteral("欠款额度超限"), Icon::Warning);
+        shell::ShowMessage(this, CreditRefusal(NumberText(limit)), QStringLiteral("欠款额度超限"), shell::MsgIcon::Warning);
         return false;
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
 }
@@ -506,14 +498,14 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
 
 bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
     if (LineCount() == 0) {
-        Message(QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     try {
         const int times = PrintCount(QStringLiteral("OrderTimes"), countPrint);
         return PrintDocument(item, TemplatePath(item), QString::fromLatin1(kSellFields), SellPrintData(times));
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
 }
@@ -527,7 +519,7 @@ void TOrder_AddSellForm::FillTemplates() {
     cbbtemplate->addItem(QStringLiteral("系统模板"));
     // A missing folder is made, so the first user template has a place to go.
     if (!QDir().mkpath(UserTemplateFolder()))
-        ReportFailure(QStringLiteral("无法创建销售单模板目录：") + UserTemplateFolder());
+        shell::ReportFailure(this, QStringLiteral("无法创建销售单模板目录：") + UserTemplateFolder());
     cbbtemplate->addItems(QDir(UserTemplateFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
     cbbtemplate->setCurrentIndex(0);
 }
@@ -562,17 +554,17 @@ bool TOrder_AddSellForm::AddUserTemplate(const QString& typed) {
     const QString name = typed.trimmed();
     if (name.isEmpty()) return false;
     if (!IsPlainTemplateName(name)) {
-        Message(QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     const QString file = name + QStringLiteral(".xml");
     const QString path = UserTemplateFolder() + file;
     // A template of the same name is the user's work: replaced only when he says so.
     if (QFileInfo::exists(path)) {
-        if (!Message(QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"), Icon::Question, true))
+        if (!shell::ShowMessage(this, QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
             return false;
         if (!QFile::remove(path)) {
-            ReportFailure(QStringLiteral("模板无法替换：") + path);
+            shell::ReportFailure(this, QStringLiteral("模板无法替换：") + path);
             return false;
         }
     }
@@ -584,7 +576,7 @@ bool TOrder_AddSellForm::AddUserTemplate(const QString& typed) {
     }
     const QString system = ProgramFolder() + QStringLiteral("SellOrder.xml");
     if (QFileInfo::exists(system) && !QFile::copy(system, path)) {
-        ReportFailure(QStringLiteral("模板无法复制：") + path);
+        shell::ReportFailure(this, QStringLiteral("模板无法复制：") + path);
         return false;
     }
     shell::DesignReport(path);
@@ -599,7 +591,7 @@ bool TOrder_AddSellForm::EditUserTemplate() {
     }
     const QString file = cbbtemplate->currentText();
     if (!IsPlainTemplateName(file) || !QFileInfo::exists(UserTemplateFolder() + file)) {
-        Message(QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     shell::DesignReport(UserTemplateFolder() + file);
@@ -610,12 +602,12 @@ bool TOrder_AddSellForm::DeleteUserTemplate() {
     const int index = cbbtemplate->currentIndex();
     if (index <= 0) return false;
     const QString file = cbbtemplate->currentText();
-    if (!Message(QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), Icon::Question, true)) return false;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return false;
     const QString path = UserTemplateFolder() + file;
     if (!IsPlainTemplateName(file) || !QFileInfo::exists(path)) {
-        Message(QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), Icon::Warning);
+        shell::ShowMessage(this, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), shell::MsgIcon::Warning);
     } else if (!QFile::remove(path)) {
-        ReportFailure(QStringLiteral("打印模板无法删除：") + file);
+        shell::ReportFailure(this, QStringLiteral("打印模板无法删除：") + file);
         return false;
     }
     cbbtemplate->removeItem(index);
@@ -626,7 +618,7 @@ bool TOrder_AddSellForm::DeleteUserTemplate() {
 void TOrder_AddSellForm::PrintExpressBill() {
     QWidget* dialog = CreateWindow(QStringLiteral("Tchoseexpressfrm"));
     if (!dialog) {
-        ReportFailure(QStringLiteral("快递单窗口不可用"));
+        shell::ReportFailure(this, QStringLiteral("快递单窗口不可用"));
         return;
     }
     dialog->setProperty("customerName", edtName->text());
@@ -651,7 +643,7 @@ void TOrder_AddSellForm::WriteSettings() {
     try {
         cfg->UpdateFile();
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/stock_lines.h"
 #include "remotedata/text/value_text.h"
 
 using corva::SqlN;
@@ -104,14 +105,14 @@ QString LowerStockSql(int stockId, double quantity) {
 }
 
 QStringList MergeStatements(const TModelsimpleIC& target, const QList<StockTake>& sources) {
-    QStringList batch{Tbaseform::StockInsertSql(target)};
+    QStringList batch{records::StockInsertSql(target)};
     for (const StockTake& s : sources) batch << LowerStockSql(s.stockId, s.quantity) << RowGoneGuard();
     return batch;
 }
 
 QStringList SplitStatements(const QList<TModelsimpleIC>& targets, const StockTake& source) {
     QStringList batch;
-    for (const TModelsimpleIC& t : targets) batch << Tbaseform::StockInsertSql(t);
+    for (const TModelsimpleIC& t : targets) batch << records::StockInsertSql(t);
     batch << LowerStockSql(source.stockId, source.quantity) << RowGoneGuard();
     return batch;
 }

@@ -2,7 +2,7 @@
 // The statements that change stock rows: edit, merge, split, unify, batch
 // replace, goods movement and clean. Each change of more than one statement
 // is returned as the list that goes to the service as one batch.
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 
 #include <QDate>
 #include <QHash>

@@ -45,11 +45,11 @@ void TStock_CleanForm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     dtpfrom->setDate(QDate::currentDate());
     dtpto->setDate(QDate::currentDate());
+    FormShow();
     try {
         chooser->SetSource(GetAllCompanyCode());
-        FormShow();
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
 }
 

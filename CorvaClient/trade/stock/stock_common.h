@@ -3,7 +3,7 @@
 // row as its fields hold them, the twelve cells of the merge and split
 // grids, and the number filter of entry grids.
 #include "CorvaClient/foundation/baseform/column_rights.h"
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 #include "CorvaClient/trade/stock/stock_change_sql.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/trade/stock/stock_store.h"
+#include "CorvaClient/foundation/records/stock_lines.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/text/value_text.h"
 #include "platform/system/file_io.h"
@@ -117,7 +117,7 @@ void TStockImportForm::DownloadTemplate() {
             file.toStdString(),
             rd::AnsiFromUtf8("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码\r\n"));
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -162,7 +162,7 @@ void TStockImportForm::btnokClick() {
     }
     const ImportRows parsed = RowsFromTable(rows);
     setWindowTitle(QStringLiteral("正在导入库存..."));
-    const StoreResult stored = StoreStockLines(*this, parsed.lines, false);
+    const records::StoreResult stored = records::StoreStockLines(*this, parsed.lines, false);
     QString errorNote;
     if (!parsed.refused.isEmpty()) {
         try {

@@ -2,7 +2,7 @@
 // TStockImportForm: stock lines from a spreadsheet (.xls) or CSV file in
 // the fixed twelve-column layout; refused rows go to "StockError.txt".
 #include "CorvaClient/foundation/baseform/baseform.h"
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tfrm_stockmerge: the selected rows above with the quantity to take from
 // each, the one new row below. The stock query sends the merge.
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 
 #include <QDialog>
 #include <QStringList>

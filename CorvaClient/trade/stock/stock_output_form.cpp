@@ -47,11 +47,11 @@ TStock_OutputForm::TStock_OutputForm(QWidget* parent) : Tbaseform(parent) {
 void TStock_OutputForm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     FileTypebox->setCurrentIndex(0);
+    FormShow();
     try {
         chooser->SetSource(GetAllCompanyCode());
-        FormShow();
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -75,7 +75,7 @@ void TStock_OutputForm::btnoutClick() {
         rows->Close();
         QuerySql(StockExportSql(layout, chkallstock->isChecked(), codes, chkEmpty->isChecked()), rows);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     if (rows->RecordCount() == 0) {

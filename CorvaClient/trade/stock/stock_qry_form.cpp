@@ -1,6 +1,8 @@
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 
-#include "CorvaClient/foundation/baseform/log_rows.h"
+#include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/shared_lists.h"
+
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/baseform/stock_cache.h"
@@ -407,10 +409,6 @@ void TStockQryForm::BeforeFormShow() {
             Action(QStringLiteral("actaddInstockOrder"))->setEnabled(buy->isEnabled());
 }
 
-void TStockQryForm::ShowMessage(const QString& text) {
-    shell::ShowMessage(this, text, QStringLiteral("提示"), shell::MsgIcon::Information);
-}
-
 bool TStockQryForm::HasRows() const {
     return qrystock->Active() && qrystock->RecordCount() > 0;
 }
@@ -462,7 +460,7 @@ void TStockQryForm::actStockQryExecute() {
     } catch (const std::exception& e) {
         // The keywords were typed and searched for, found or not.
         RecordSearch(keywords, QString());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     QString logLines;
@@ -477,8 +475,8 @@ void TStockQryForm::actStockQryExecute() {
 
 void TStockQryForm::RecordSearch(const QStringList& keywords, const QString& logLines) {
     QStringList batch;
-    for (const QString& keyword : keywords) batch << corva::QryhistoryStatement(keyword);
-    if (!logLines.isEmpty()) batch << corva::LogStatement(QStringLiteral("库存查询"), QString(), logLines, 0);
+    for (const QString& keyword : keywords) batch << records::QueryHistorySql(keyword);
+    if (!logLines.isEmpty()) batch << records::OperationLogSql(QStringLiteral("库存查询"), QString(), logLines, 0);
     // The search itself has succeeded; keywords or a log row that cannot
     // be written must not take the rows away from the user.
     if (!batch.isEmpty()) SendBatch(batch);
@@ -555,7 +553,7 @@ void TStockQryForm::LoadDetail() {
                 CurrentUserId),
             qrydetailquote);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     const int rows = (qrydetailsell->Active() ? qrydetailsell->RecordCount() : 0) +
                      (qrydetailquote->Active() ? qrydetailquote->RecordCount() : 0);

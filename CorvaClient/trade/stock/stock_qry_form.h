@@ -86,7 +86,6 @@ public:
 
 protected:
     void BeforeFormShow() override;
-    void ShowMessage(const QString& text) override;
 
 private:
     static const querykit::ActionTable<TStockQryForm>& Actions();

@@ -6,7 +6,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/trade/stock/stock_common.h"
-#include "CorvaClient/trade/stock/stock_store.h"
+#include "CorvaClient/foundation/records/stock_lines.h"
 #include "remotedata/text/value_text.h"
 
 #include <QCheckBox>
@@ -126,10 +126,7 @@ TStock_QuickAddForm::TStock_QuickAddForm(QWidget* parent) : Tbaseform(parent) {
 
 void TStock_QuickAddForm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-    }
+    FormShow();
     lblnote->setText(QStringLiteral(
         "备注：最多一次新增5000条，右键点击表格可删除/新增数据行、复制/粘贴(支持从Excel表格直接粘贴多行数据)"));
 }
@@ -158,7 +155,7 @@ void TStock_QuickAddForm::btnsaveClick() {
     const QString counts = QStringLiteral("记录总数：") + QString::number(quick.total) +
                            QStringLiteral(" 合规则的记录数：") + QString::number(quick.lines.size());
     lblnote->setText(QStringLiteral("数据检测完毕， ") + counts);
-    const StoreResult stored = StoreStockLines(*this, quick.lines, chkcheckdump->isChecked(), [this](int done) {
+    const records::StoreResult stored = records::StoreStockLines(*this, quick.lines, chkcheckdump->isChecked(), [this](int done) {
         lblnote->setText(QStringLiteral("成功处理库存数：") + QString::number(done));
     });
     if (!stored.error.isEmpty()) {

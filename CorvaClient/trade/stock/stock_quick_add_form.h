@@ -2,7 +2,7 @@
 // TStock_QuickAddForm: stock lines typed or pasted into a grid and added
 // to the stock without an in-stock order.
 #include "CorvaClient/foundation/baseform/baseform.h"
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 
 class QCheckBox;
 class QLabel;

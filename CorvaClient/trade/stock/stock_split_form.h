@@ -1,7 +1,7 @@
 #pragma once
 // Tfrm_stocksplit: one stock row above with the quantity to take, the new
 // rows below. The stock query sends the split as one batch.
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -13,6 +13,10 @@
 #include "remotedata/protocol/rmo_helper.h"
 #include "testing/service_fixture.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/document_numbers.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/records/instock_orders.h"
+#include "CorvaClient/foundation/records/sales_orders.h"
 
 #include <QFile>
 #include <QLabel>
@@ -23,14 +27,7 @@
 
 namespace {
 
-// A window that keeps its messages instead of showing them.
-class TestForm : public Tbaseform {
-public:
-    QStringList messages;
-
-protected:
-    void ShowMessage(const QString& text) override { messages << text; }
-};
+class TestForm : public Tbaseform {};
 
 QDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
@@ -350,11 +347,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TestForm& f) {
                           TModelInstockEx o = BuyOrder();
                           o.Stocks.removeLast();
-                          f.UpdateBuyOrder(o);
+                          records::SendQuietly(f, records::BuyOrderReplacement(o));
                       }},
         StatementCase{"DelBuyMainOrder", [](TestForm& f) { f.DelBuyMainOrder(QStringLiteral("{B}")); }},
         StatementCase{"DelBuyDetailOrder", [](TestForm& f) { f.DelBuyDetailOrder(QStringLiteral("{B}")); }},
-        StatementCase{"DelBuyOrder", [](TestForm& f) { f.DelBuyOrder(QStringLiteral("{B}")); }},
+        StatementCase{"DelBuyOrder", [](TestForm& f) { records::SendQuietly(f, records::BuyOrderDeletion(QStringLiteral("{B}"))); }},
         StatementCase{"GetBuyOrderUnknown", [](TestForm& f) { f.GetBuyOrder(QStringLiteral("{B}")); }},
         StatementCase{"GetBuyDetailOrders", [](TestForm& f) { f.GetBuyDetailOrders(QStringLiteral("{B}")); }},
         StatementCase{"AddSellOrder",
@@ -370,11 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
                           o.Stocks = {o.Stocks[0]};
-                          f.UpdateSellOrder(o);
+                          records::SendQuietly(f, records::SellOrderReplacement(o));
                       }},
         StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); }},
         StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); }},
-        StatementCase{"DelSellOrder", [](TestForm& f) { f.DelSellOrder(QStringLiteral("{S}")); }},
+        StatementCase{"DelSellOrder", [](TestForm& f) { records::SendQuietly(f, records::SellOrderDeletion(QStringLiteral("{S}"))); }},
         StatementCase{"GetSellOrder", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); }},
         StatementCase{"AddjiagongOrder",
                       [](TestForm& f) {
@@ -610,7 +607,9 @@ struct BatchCase {
 
 class StockBatchTest : public BaseformTest, public ::testing::WithParamInterface<BatchCase> {};
 
-TEST_P(StockBatchTest, LinesGoInBatchesOfOneThenFifteen) {
+// One path stores stock lines: batches of five hundred, each whole or not at
+// all, and the count shown is what is stored.
+TEST_P(StockBatchTest, LinesGoInBatchesOfFiveHundred) {
     QList<TModelsimpleIC> lines;
     for (int i = 0; i < GetParam().lines; ++i) lines << StockLine(QStringLiteral("M%1").arg(i), 1);
     QList<int> batches;
@@ -622,13 +621,11 @@ TEST_P(StockBatchTest, LinesGoInBatchesOfOneThenFifteen) {
     helper_->SetOnSend(nullptr);
     EXPECT_EQ(batches, GetParam().batches);
     EXPECT_EQ(Count("select count(*) from Stock"), GetParam().lines);
-    if (GetParam().lines > 1)
-        EXPECT_EQ(note.text(), QStringLiteral("成功处理库存数：%1").arg((GetParam().lines - 1) / 15 * 15 + 1));
+    EXPECT_EQ(note.text(), QStringLiteral("成功处理库存数：%1").arg(GetParam().lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StockBatchTest,
-                         ::testing::Values(BatchCase{1, {1}}, BatchCase{2, {1, 1}}, BatchCase{31, {1, 15, 15}},
-                                           BatchCase{32, {1, 15, 15, 1}}));
+                         ::testing::Values(BatchCase{1, {1}}, BatchCase{31, {31}}, BatchCase{501, {500, 1}}));
 
 TEST_F(BaseformTest, AMatchingRowTakesTheQuantityAndWeight) {
     Exec(
@@ -667,18 +664,14 @@ TEST_F(BaseformTest, TwoEqualNewLinesOfOneBatchBothBecomeRows) {
     EXPECT_EQ(Scalar("select PQuantity from Stock where Pmodel='NE555'").ToDouble(), 5);
 }
 
-TEST_F(BaseformTest, AFailedBatchIsReportedAndTheOthersAreStored) {
+TEST_F(BaseformTest, ARefusedBatchStopsTheRestAndWhatIsStoredIsCounted) {
     QList<TModelsimpleIC> lines;
-    lines << StockLine(QString(60, QLatin1Char('X')), 1);  // wider than the column
-    for (int i = 1; i < 20; ++i) lines << StockLine(QStringLiteral("M%1").arg(i), 1);
-    EXPECT_FALSE(F().SaveStocks(lines, false, nullptr));
-    EXPECT_EQ(F().messages,
-              QStringList{QStringLiteral("型号") + QString(60, QLatin1Char('X')) + QStringLiteral("写入数据表失败!")});
-    EXPECT_EQ(Count("select count(*) from Stock"), 19);
-
-    // A failing last batch goes to the caller.
-    lines = {StockLine(QStringLiteral("A"), 1), StockLine(QString(60, QLatin1Char('Y')), 1)};
-    EXPECT_THROW(F().SaveStocks(lines, false, nullptr), std::exception);
+    for (int i = 0; i < 520; ++i) lines << StockLine(QStringLiteral("M%1").arg(i), 1);
+    lines[505].PModel = QString(60, QLatin1Char('X'));  // wider than the column
+    QLabel note;
+    EXPECT_FALSE(F().SaveStocks(lines, false, &note));
+    EXPECT_EQ(Count("select count(*) from Stock"), 500);
+    EXPECT_EQ(note.text(), QStringLiteral("成功处理库存数：500"));
 }
 
 TEST_F(BaseformTest, CleanStockWithAndWithoutCondition) {
@@ -750,13 +743,13 @@ TEST_F(BaseformTest, AnInStockOrderComesBackAsItWasStored) {
     EXPECT_EQ(read.Stocks[2].InstockGuid, order.InStockGUID);
 
     // Saved back unchanged, the stored order stays as it was.
-    ASSERT_TRUE(F().UpdateBuyOrder(read));
+    ASSERT_TRUE(records::SendQuietly(F(), records::BuyOrderReplacement(read)));
     TModelInstockEx again = F().GetBuyOrder(order.InStockGUID);
     EXPECT_EQ(again.huirate, 6.5);
     EXPECT_EQ(again.Stocks.size(), 3);
     EXPECT_EQ(again.Stocks[0].PModel, QStringLiteral("LM358-1"));
 
-    ASSERT_TRUE(F().DelBuyOrder(order.InStockGUID));
+    ASSERT_TRUE(records::SendQuietly(F(), records::BuyOrderDeletion(order.InStockGUID)));
     EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
     EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
 }
@@ -822,10 +815,10 @@ TEST_F(BaseformTest, ASalesOrderComesBackWithEverythingItsUpdateWrites) {
                    "where SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
     };
     const std::string before = rowsText();
-    ASSERT_TRUE(F().UpdateSellOrder(read));
+    ASSERT_TRUE(records::SendQuietly(F(), records::SellOrderReplacement(read)));
     EXPECT_EQ(rowsText(), before);
 
-    ASSERT_TRUE(F().DelSellOrder(order.SalesOrderGUID));
+    ASSERT_TRUE(records::SendQuietly(F(), records::SellOrderDeletion(order.SalesOrderGUID)));
     EXPECT_EQ(Count("select count(*) from SalesOrder"), 0);
     EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 0);
 }
@@ -902,7 +895,7 @@ struct CodeCase {
 class OrderCodeTest : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(OrderCodeTest, FollowsTheLastCode) {
-    auto next = Tbaseform::NextOrderCode(QString::fromUtf8(GetParam().last), QString::fromUtf8(GetParam().prefix),
+    auto next = records::NextOrderCode(QString::fromUtf8(GetParam().last), QString::fromUtf8(GetParam().prefix),
                                          GetParam().mode, QDate(2024, 3, 5));
     if (!GetParam().next) {
         EXPECT_FALSE(next.has_value()) << next->toStdString();
@@ -930,7 +923,7 @@ TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
     EXPECT_EQ(corva::SqlF4(0.125), QStringLiteral("0.1250"));
     TModelsimpleIC line;
     line.PQuantity = 2.5;
-    EXPECT_EQ(Tbaseform::ObjectLogText(&line), QStringLiteral("2.5,0,0,0,0"));
+    EXPECT_EQ(records::LogText(&line), QStringLiteral("2.5,0,0,0,0"));
     QLocale::setDefault(before);
 }
 

@@ -6,7 +6,12 @@
 #include <QStringList>
 
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/foundation/models/models.h"
+#include "CorvaClient/foundation/models/account_models.h"
+#include "CorvaClient/foundation/models/customer_models.h"
+#include "CorvaClient/foundation/models/instock_models.h"
+#include "CorvaClient/foundation/models/quote_models.h"
+#include "CorvaClient/foundation/models/sales_models.h"
+#include "CorvaClient/foundation/models/stock_models.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // database checked after each step.
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/foundation/documents/document_number.h"
+#include "CorvaClient/foundation/records/document_numbers.h"
 #include "CorvaClient/trade/ding/ding_sql.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "testing/shell_fixture.h"
@@ -40,8 +40,8 @@ protected:
         h.includeTax = includeTax;
         const QString guid = corva::NewGuidText();
         const QString error = Send(InsertBatch(kind, guid, h, lines, 1, "admin",
-                                               {corva::CodeFreeGuard(kind == Kind::Buy ? corva::DocumentKind::DingBuyOrder
-                                                                                       : corva::DocumentKind::DingSellOrder,
+                                               {records::CodeFreeGuard(kind == Kind::Buy ? records::DocumentKind::DingBuyOrder
+                                                                                       : records::DocumentKind::DingSellOrder,
                                                                      code)}));
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return guid;
@@ -106,7 +106,7 @@ TEST_F(DingServiceTest, ANumberStoredMeanwhileIsRefusedAndNothingIsStored) {
     Save(Kind::Buy, "BD1", {L("LM358", "1")});
     const QString error =
         Send(InsertBatch(Kind::Buy, corva::NewGuidText(), Header{.orderCode = "BD1"}, {L("LM358", "1")}, 1, "admin",
-                         {corva::CodeFreeGuard(corva::DocumentKind::DingBuyOrder, "BD1")}));
+                         {records::CodeFreeGuard(records::DocumentKind::DingBuyOrder, "BD1")}));
     EXPECT_TRUE(error.contains("单据号已被占用")) << error.toStdString();
     EXPECT_EQ(Count("select count(*) from DingBuyOrder"), 1);
     EXPECT_EQ(Count("select count(*) from DingBuyOrderDetail"), 1);
@@ -115,13 +115,13 @@ TEST_F(DingServiceTest, ANumberStoredMeanwhileIsRefusedAndNothingIsStored) {
 TEST_F(DingServiceTest, NumbersRunPerKindAndDay) {
     Exec("insert into printset(setname,setvalue) values('DingSellSign','XS')");
     const QString today = QDate::currentDate().toString("yyyyMMdd");
-    EXPECT_EQ(corva::MakeDocumentCode(form, corva::DocumentKind::DingBuyOrder), "BD" + today + "0001");
-    EXPECT_EQ(corva::MakeDocumentCode(form, corva::DocumentKind::DingSellOrder), "XS" + today + "0001");
+    EXPECT_EQ(records::MakeDocumentCode(form, records::DocumentKind::DingBuyOrder), "BD" + today + "0001");
+    EXPECT_EQ(records::MakeDocumentCode(form, records::DocumentKind::DingSellOrder), "XS" + today + "0001");
     Save(Kind::Buy, "BD" + today + "0007", {L("LM358", "1")});
     // An order of an earlier day does not continue its sequence.
     Exec("insert into DingBuyOrder(DingGUID,OrderCode,CreateTime) values(newid(),'BD201001010042','2010-01-01')");
-    EXPECT_EQ(corva::MakeDocumentCode(form, corva::DocumentKind::DingBuyOrder), "BD" + today + "0008");
-    EXPECT_EQ(corva::MakeDocumentCode(form, corva::DocumentKind::DingSellOrder), "XS" + today + "0001");
+    EXPECT_EQ(records::MakeDocumentCode(form, records::DocumentKind::DingBuyOrder), "BD" + today + "0008");
+    EXPECT_EQ(records::MakeDocumentCode(form, records::DocumentKind::DingSellOrder), "XS" + today + "0001");
 }
 
 TEST_F(DingServiceTest, StateActionsAndDeleteOnTheDatabase) {

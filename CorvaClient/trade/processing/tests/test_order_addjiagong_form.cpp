@@ -6,6 +6,7 @@
 #include "testing/shell_fixture.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLineEdit>
 
@@ -94,7 +95,8 @@ TEST_F(JiagongFormTest, ARefusedLineStoresNothingAndASecondSaveStoresOnce) {
     f->AppendLine(LineOf(QString(80, 'Z'), 1, 1));
     messages.clear();
     EXPECT_FALSE(f->Save());
-    EXPECT_TRUE(messages.contains("提示|加工单保存失败"));
+    EXPECT_EQ(messages.filter(QRegularExpression("^错误\\|加工单保存失败：.+")).size(), 1)
+        << messages.join("\n").toStdString();
     EXPECT_EQ(Count("select count(*) from JiaGongOrder"), 0);
     EXPECT_EQ(Count("select count(*) from JiaGongDetail"), 0);
     f->SetLineText(2, "pmodel", "TL431");

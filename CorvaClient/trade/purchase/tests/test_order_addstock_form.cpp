@@ -5,6 +5,8 @@
 #include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
+#include <QRegularExpression>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -97,7 +99,7 @@ TEST_F(BuyFormTest, ARefusedLineLeavesNothingAndTheWindowKeepsItsLines) {
     f->AppendLine(LineOf(QString(80, 'Y'), 1, 1));
     messages.clear();
     EXPECT_FALSE(f->Save());
-    EXPECT_TRUE(messages.contains("提示|保存失败"));
+    EXPECT_EQ(messages.filter(QRegularExpression("^错误\\|保存失败：.+")).size(), 1) << messages.join("\n").toStdString();
     EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
     EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
     EXPECT_EQ(Count("select count(*) from Customer"), 0) << "no supplier for a failed save";
@@ -128,6 +130,49 @@ TEST_F(BuyFormTest, ThreeLinesPrintThreeRecordsAndFivePaddingOnes) {
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.toStdString(), golden.readAll().toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// Amounts changed after the audit (the amount change of the order list) are
+// what the order shows again; only a typed quantity or price recomputes.
+TEST_F(BuyFormTest, AStoredOrderShowsItsStoredAmountsUntilAQuantityIsTyped) {
+    auto f = NewOrder();
+    f->EdtRate->setText("13");
+    f->AppendLine(LineOf("STM32", 10, 3));
+    ASSERT_TRUE(f->Save());
+    Exec("update InStockOrderDetail set PayAmount=28,PayTaxAmount=31.5");
+    Exec("update InStockOrder set TotalAmount=31.5");
+
+    auto g = std::make_unique<TOrder_addStockForm>();
+    g->opertype = OTLook;
+    g->lastguid = f->lastguid;
+    g->LoadStored();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->LineText(0, "PaymentAmount"), "28");
+    EXPECT_EQ(g->LineText(0, "PaymentTaxAmount"), "31.5");
+    EXPECT_EQ(g->EdtneedPay->text(), "31.5");
+
+    g->SetLineText(0, "pquantity", "20");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->LineText(0, "PaymentTaxAmount"), "67.8");
+    EXPECT_EQ(g->EdtneedPay->text(), "67.8");
+}
+
+TEST_F(BuyFormTest, AnEditOfAnOrderDeletedMeanwhileIsRefusedAndStoresNoLines) {
+    auto f = NewOrder();
+    f->AppendLine(LineOf("STM32", 10, 3));
+    ASSERT_TRUE(f->Save());
+    Exec("delete from InStockOrder");
+    f->AppendLine(LineOf("NE555", 5, 1));
+    messages.clear();
+    EXPECT_FALSE(f->Save());
+    EXPECT_EQ(messages.filter(QRegularExpression("^错误\\|保存失败：.*单据已被删除")).size(), 1)
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 1);
+    EXPECT_EQ(f->LineCount(), 2);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "CorvaClient/trade/sales/order_addsell_form.h"
 
 #include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/excel_title.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
@@ -176,7 +179,9 @@ TEST_F(SellFormTest, ARefusedThirdLineStoresNothingAndKeepsTheLines) {
     EXPECT_FALSE(f->Save());
     EXPECT_EQ(Orders(), 0);
     EXPECT_EQ(Lines(), 0);
-    EXPECT_TRUE(messages.contains("提示|销售单保存失败")) << messages.join("\n").toStdString();
+    // The service's reason follows the window's words, in an error box.
+    EXPECT_EQ(messages.filter(QRegularExpression("^错误\\|销售单保存失败：.+")).size(), 1)
+        << messages.join("\n").toStdString();
     EXPECT_EQ(f->LineCount(), 3);
     EXPECT_EQ(f->opertype, OTAdd);
     // Mended, the same window stores it once.
@@ -486,6 +491,30 @@ TEST_F(SellPrintTest, AZeroPriceAndAFullPageNeedNoPadding) {
     f->AppendLine(LineOf("NE555", 2, 1.5));
     f->AppendLine(LineOf("TL431", 1, 3));
     ExpectGolden(f->SellPrintData(1234567), "sell_zero_price.xml");
+}
+
+// "不打" is a box the user ticks with the mouse or Space; a ticked line is
+// left out of the print.
+TEST_F(SellFormTest, TheDoNotPrintBoxTicksByClickAndSpace) {
+    auto f = NewOrder();
+    f->AppendLine(LineOf("LM358", 1, 1));
+    f->AppendLine(LineOf("NE555", 1, 1));
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    TExcelGrid* grid = f->LineGrid();
+    const int chk = f->ColumnFields().indexOf("chk");
+    const QPoint box = grid->CellRect(chk, 1).center();
+    ASSERT_TRUE(grid->CellBox().contains(box)) << box.x() << "," << box.y();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    EXPECT_EQ(f->LineText(1, "chk"), "True");
+    EXPECT_EQ(f->LineText(0, "chk"), "");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    EXPECT_EQ(f->LineText(1, "chk"), "False");
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(f->LineText(1, "chk"), "True");
+    EXPECT_FALSE(grid->Editor() && grid->Editor()->isVisible()) << "no text is typed into the box";
+    EXPECT_EQ(f->LineCount(), 2);
 }
 
 }  // namespace

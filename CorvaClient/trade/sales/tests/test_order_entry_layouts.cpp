@@ -86,7 +86,8 @@ TEST_F(EntryLayoutTest, WithoutAFileTheColumnsStandAsBuilt) {
         bool readOnly;
         bool visible;
     };
-    const Case cases[] = {{"chk", "不打", false, true},
+    // "不打" is a check box: no text editor opens over it.
+    const Case cases[] = {{"chk", "不打", true, true},
                           {"Pmodel", "型号*", false, true},
                           {"PayMentTaxAmount", "含税金额", true, true},
                           {"qitafei", "其他费", false, true},

@@ -4,6 +4,9 @@
 // reported, and nothing happens without the template right.
 #include "CorvaClient/trade/sales/order_addsell_form.h"
 
+#include "CorvaClient/trade/processing/order_addjiagong_form.h"
+#include "CorvaClient/trade/purchase/order_addstock_form.h"
+
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
@@ -28,8 +31,9 @@ public:
     bool RecvPic(const QString&) override { return false; }
     void Go2Netpmodel(int, const QString&) override {}
     QAction* Action(const QString& name) const override {
-        return name == QLatin1String("actTemplateSell") ? const_cast<QAction*>(&action) : nullptr;
+        return name == QLatin1String("actTemplateSell") || name == boundName ? const_cast<QAction*>(&action) : nullptr;
     }
+    QString boundName;
     void RunAction(const QString& name) override { ran << name; }
 
     QAction action;
@@ -190,5 +194,41 @@ TEST_F(SellTemplateTest, AMissingFolderIsMade) {
     EXPECT_TRUE(QDir(Folder()).exists());
     EXPECT_EQ(f->cbbtemplate->count(), 1);
 }
+
+struct TemplateButtonCase {
+    const char* window;
+    const char* button;
+    const char* action;
+};
+
+class TemplateButtonTest : public SellTemplateTest, public ::testing::WithParamInterface<TemplateButtonCase> {};
+
+// The in-stock and processing orders' template buttons design their
+// document's template through the main window's action, and only with its
+// right.
+TEST_P(TemplateButtonTest, RunsTheBoundActionWhileItsRightIsGranted) {
+    main.boundName = QString::fromLatin1(GetParam().action);
+    for (const bool granted : {true, false}) {
+        main.action.setEnabled(granted);
+        main.ran.clear();
+        std::unique_ptr<QWidget> window;
+        if (QLatin1String(GetParam().window) == QLatin1String("TOrder_addStockForm"))
+            window = std::make_unique<TOrder_addStockForm>();
+        else
+            window = std::make_unique<TOrder_AddJiagongForm>();
+        window->show();
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(GetParam().button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), granted);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(main.ran, granted ? QStringList{QString::fromLatin1(GetParam().action)} : QStringList{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TemplateButtonTest,
+                         ::testing::Values(TemplateButtonCase{"TOrder_addStockForm", "cxButton1", "actTemplateInstock"},
+                                           TemplateButtonCase{"TOrder_AddJiagongForm", "btnTemplate",
+                                                              "acttemplatejiagong"}),
+                         [](const auto& info) { return std::string(info.param.action); });
 
 }  // namespace

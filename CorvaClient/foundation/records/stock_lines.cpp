@@ -1,18 +1,18 @@
-// Stock save and clean.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/records/stock_lines.h"
 
-#include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "remotedata/dataset/client_data_set.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 
 using namespace corva;
 
+namespace records {
+
 namespace {
 
-// Batches are cut after the first line and then every fifteen.
-constexpr int kStockBatchLines = 15;
+constexpr int kLinesPerBatch = 500;
 
 QString MatchCondition(const TModelsimpleIC& line) {
     QString condition = QStringLiteral(" pmodel=") + SqlT(line.PModel);
@@ -37,7 +37,7 @@ QString MergeStatement(const TModelsimpleIC& line, const QString& stockId) {
 
 }  // namespace
 
-QString Tbaseform::StockInsertSql(const TModelsimpleIC& line) {
+QString StockInsertSql(const TModelsimpleIC& line) {
     QStringList columns;
     QStringList values;
     auto always = [&](const char* column, const QString& value) {
@@ -71,53 +71,47 @@ QString Tbaseform::StockInsertSql(const TModelsimpleIC& line) {
            values.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
-namespace {
-
-void Pump() {
+QString StockSaveStatement(Tbaseform& road, const TModelsimpleIC& line, bool checkdump, TClientDataSet* lookup) {
+    lookup->Close();
+    if (checkdump) road.QuerySql(QStringLiteral("select top 1 stockid from stock where ") + MatchCondition(line), lookup);
     QCoreApplication::processEvents();
-}
-
-}  // namespace
-
-QString Tbaseform::StockSaveStatement(const TModelsimpleIC& line, bool checkdump, TClientDataSet* ds) {
-    ds->Close();
-    if (checkdump) QuerySql(QStringLiteral("select top 1 stockid from stock where ") + MatchCondition(line), ds);
-    Pump();
-    if (checkdump && ds->Active() && ds->RecordCount() > 0) {
-        ds->First();
-        QString sql = MergeStatement(line, QString::fromStdString(ds->Fields(0).AsString()));
-        ds->Close();
+    if (checkdump && lookup->Active() && lookup->RecordCount() > 0) {
+        lookup->First();
+        const QString sql = MergeStatement(line, QString::fromStdString(lookup->Fields(0).AsString()));
+        lookup->Close();
         return sql;
     }
     return StockInsertSql(line);
 }
 
-bool Tbaseform::SaveStocks(const QList<TModelsimpleIC>& stocks, bool checkdump, QLabel* note) {
-    TClientDataSet* ds = GetAnQuery(QStringLiteral("tmpqry"));
-    QStringList batch;
-    bool allStored = true;
-    for (int i = 0; i < stocks.size(); ++i) {
-        const TModelsimpleIC& line = stocks[i];
-        batch << StockSaveStatement(line, checkdump, ds);
-        if (i % kStockBatchLines == 0) {
-            try {
-                if (!ExecBatchSql(batch)) allStored = false;
-            } catch (const std::exception&) {
-                allStored = false;
-                ShowMessage(QStringLiteral("型号") + line.PModel + QStringLiteral("写入数据表失败!"));
-            }
-            Pump();
-            batch.clear();
-            if (note) note->setText(QStringLiteral("成功处理库存数：") + QString::number(i + 1));
-        }
-        Pump();
-    }
-    if (batch.isEmpty()) return allStored;
-    bool last = ExecBatchSql(batch);
-    return last && allStored;
+QString StockCleanSql(const QString& where) {
+    if (where.trimmed().isEmpty()) return QStringLiteral("Truncate table stock");
+    return QStringLiteral("Delete from Stock ") + where;
 }
 
-bool Tbaseform::CleanStock(const QString& wherestr) {
-    if (wherestr.trimmed().isEmpty()) return ExecAnSql(QStringLiteral("Truncate table stock"));
-    return ExecAnSql(QStringLiteral("Delete from Stock ") + wherestr);
+StoreResult StoreStockLines(Tbaseform& road, const QList<TModelsimpleIC>& lines, bool checkdump,
+                            const std::function<void(int stored)>& progress) {
+    StoreResult result;
+    TClientDataSet* lookup = road.GetAnQuery(QStringLiteral("tmpqry"));
+    for (int start = 0; start < lines.size(); start += kLinesPerBatch) {
+        const int end = std::min<int>(start + kLinesPerBatch, int(lines.size()));
+        QStringList batch;
+        try {
+            for (int i = start; i < end; ++i) batch << StockSaveStatement(road, lines[i], checkdump, lookup);
+            if (!road.ExecBatchSql(batch)) {
+                result.error = QStringLiteral("连接已断开");
+                return result;
+            }
+        } catch (const std::exception& e) {
+            result.error = QStringLiteral("型号") + lines[start].PModel + QStringLiteral("起的库存写入数据表失败: ") +
+                           QString::fromStdString(e.what());
+            return result;
+        }
+        result.stored = end;
+        if (progress) progress(end);
+        QCoreApplication::processEvents();
+    }
+    return result;
 }
+
+}  // namespace records

@@ -1,0 +1,57 @@
+#pragma once
+// The stock pick list under an order's lines: the stock rows that match the
+// model being typed, read by the document's query or from the session's
+// stock cache. Its own keys: Enter takes the highlighted row, Escape goes
+// back to the lines, leaving it for another place of the window hides it.
+// A taken row reaches the window as the stock's field values, lower-cased.
+#include "CorvaClient/foundation/baseform/stock_cache.h"
+#include "CorvaClient/foundation/documents/print_data.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DataSetModel;
+class QTableView;
+class QWidget;
+class TClientDataSet;
+class Tbaseform;
+
+class TOrderPickList : public QObject {
+public:
+    // `owner` holds the view ("DBGridEh1"); `road` reads the rows.
+    TOrderPickList(QWidget* owner, Tbaseform& road);
+    ~TOrderPickList() override;
+
+    QTableView* View() const { return view_; }
+    bool IsShown() const;
+    void Hide();
+
+    // Fills the list for line `row` by `sql`, or from the stock cache with
+    // `cached` when given; shown when it has rows.
+    void Fill(int row, bool replaceColumn, const QString& sql, const std::optional<corva::StockCacheFilter>& cached);
+    // Into the list, its first row highlighted.
+    void Enter();
+    // Takes row `listRow` of the list into the line it was filled for.
+    void Take(int listRow);
+
+    // The taken stock row, its line and whether it replaces the model.
+    std::function<void(int line, const corva::LineValues& stock, bool replaceColumn)> onTake;
+    // Escape in the list.
+    std::function<void()> onEscape;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Tbaseform& road_;
+    QTableView* view_;
+    DataSetModel* model_;
+    // The list's own rows, so that the base window's lookups on the shared
+    // pool datasets never empty it under the user's eyes.
+    std::unique_ptr<TClientDataSet> rows_;
+    int line_ = -1;
+    bool replaceColumn_ = false;
+};
