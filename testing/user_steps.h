@@ -5,11 +5,15 @@
 // appearing or going, without blocking the windows meanwhile; a step may
 // open a window that runs its own loop and only returns once it closes.
 // Header only, for every GUI test program.
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,6 +44,49 @@ inline QWidget* ShownWindow(const QString& objectName) {
         if (Exposed(window) && window->objectName() == objectName) found = window;
     return found;
 }
+
+// The report preview on the screen, if any.
+inline QWidget* ShownPreview() {
+    return ShownWindow(QStringLiteral("PreviewForm"));
+}
+
+// What the preview's page label says, as "第 1 / 2 页".
+inline QString PreviewPageText(QWidget* preview) {
+    auto* label = preview->findChild<QLabel*>(QStringLiteral("PageLabel"));
+    return label ? label->text().trimmed() : QString();
+}
+
+// A click on the preview's 关闭.
+inline void ClickPreviewClose(QWidget* preview) {
+    auto* bar = preview->findChild<QToolBar*>(QStringLiteral("PreviewBar"));
+    ClickAsUser(bar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("actClose"))));
+}
+
+// A user who glances at every report preview that opens and closes it with
+// its 关闭: a document saved with a print on a database whose templates
+// exist opens a preview that the library keeps open until a user closes it.
+class PreviewCloser : public QObject {
+public:
+    PreviewCloser() {
+        connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
+        m_poll.start(10);
+    }
+    // The page label of each preview seen, in order.
+    const QStringList& Pages() const { return m_pages; }
+
+private:
+    void Poll() {
+        QWidget* preview = ShownPreview();
+        if (!preview) return;
+        if (preview != m_seen) m_pages << PreviewPageText(preview);
+        m_seen = preview;
+        ClickPreviewClose(preview);
+    }
+
+    QTimer m_poll;
+    QPointer<QWidget> m_seen;
+    QStringList m_pages;
+};
 
 // Closes from code whatever a failed scenario left open, so that the test
 // ends with a failure rather than hanging.

@@ -11,26 +11,21 @@
 
 #include <QAction>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
 
 using gui_test::ClickAsUser;
 using gui_test::Exposed;
-using gui_test::ShownWindow;
 
 QWidget* Preview() {
-    return ShownWindow(QStringLiteral("PreviewForm"));
+    return gui_test::ShownPreview();
 }
 
 void ClosePreview() {
-    QWidget* preview = Preview();
-    auto* bar = preview->findChild<QToolBar*>(QStringLiteral("PreviewBar"));
-    ClickAsUser(bar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("actClose"))));
+    gui_test::ClickPreviewClose(Preview());
 }
 
 class PrintAsUserTest : public shelltest::ShellTest {
@@ -73,13 +68,13 @@ TEST_F(PrintAsUserTest, ANewSalesOrderPreviewsClosesAndPreviewsAgain) {
             })
         .Then(Preview,
               [&] {
-                  pages << Preview()->findChild<QLabel*>(QStringLiteral("PageLabel"))->text().trimmed();
+                  pages << gui_test::PreviewPageText(Preview());
                   ClosePreview();
               })
         .Then([] { return !Preview(); }, print)
         .Then(Preview,
               [&] {
-                  pages << Preview()->findChild<QLabel*>(QStringLiteral("PageLabel"))->text().trimmed();
+                  pages << gui_test::PreviewPageText(Preview());
                   ClosePreview();
               })
         .Then([] { return !Preview(); }, [&] { ClickAsUser(order->findChild<QPushButton*>("BtnClose")); });
