@@ -180,13 +180,15 @@ const std::map<QString, QString>& PropertyAliases() {
     return aliases;
 }
 
-// The model keeps pens, brushes, frames and page sizes in flat properties
-// that have no caption of their own; they are shown by their names.
-const QStringList& FlatProperties() {
-    static const QStringList names{"LineColor", "LineWidth",    "BrushColor",  "BrushStyle",
-                                   "PenColor",  "PenStyle",     "PenWidth",    "PageHeight",
-                                   "PageWidth", "XmlFirstHead", "XmlLastFoot", "ReportTitle"};
-    return names;
+// What the definition file does not keep is not offered: a band's place is
+// the report's to decide, and the report's own place and size are the page's.
+bool NotSaved(const QObject& instance, const QString& prop) {
+    static const QStringList place{QStringLiteral("Left"), QStringLiteral("Top")};
+    static const QStringList placeAndSize{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                          QStringLiteral("Height")};
+    if (qobject_cast<const TQRBand*>(&instance)) return place.contains(prop);
+    if (qobject_cast<const TQuickRep*>(&instance)) return placeAndSize.contains(prop);
+    return false;
 }
 
 QString AliasOf(const QString& name) {
@@ -218,6 +220,7 @@ void TDesignForm::StartDesign() {
     mainpanel->setWidget(m_surface);
     tmphook = std::make_unique<TDesignerHook>(m_surface);
     m_inspector->SetDesigner(tmphook.get());
+    tmphook->OnSwitchBand = [this](BandKind kind, bool on) { SwitchBand(kind, on); };
     connect(tmphook.get(), &TDesignerHook::MouseDown, this,
             [this](QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
                 HookMouseDown(sender, button, pos);
@@ -298,10 +301,11 @@ void TDesignForm::BuildInspector() {
     m_inspector->SetSplitter(100);
     PageControl1->addTab(m_inspector, QStringLiteral("▲"));
     connect(PageControl1, &QTabWidget::tabBarClicked, this, [this](int) { PageControl1MouseDown(); });
-    m_inspector->OnFilterProp = [](QObject*, const QByteArray& prop) {
+    m_inspector->OnFilterProp = [](QObject* instance, const QByteArray& prop) {
         const QString name = QString::fromLatin1(prop);
         QString caption;
-        return FindDispName(AliasOf(name), caption, PropCaptionMap()) || FlatProperties().contains(name);
+        return FindDispName(AliasOf(name.section(QLatin1Char('.'), -1)), caption, PropCaptionMap()) &&
+               !NotSaved(*instance, name);
     };
     m_inspector->OnGetCaption = [](PropTypeKind, QString& text) {
         FindDispName(AliasOf(text), text, PropCaptionMap());
@@ -487,6 +491,21 @@ void TDesignForm::RemoveFromView(QObject* object) {
         for (QWidget* child : widget->findChildren<QWidget*>()) tmphook->Deselect(child);
         delete widget;
     }
+}
+
+// A band switched on in the inspector comes empty, in its place among the
+// bands; one switched off goes with its controls, as 删除 takes it.
+void TDesignForm::SwitchBand(BandKind kind, bool on) {
+    TQuickRep& report = m_reportfrm->RepDesign();
+    if (on) {
+        TQRBand* band = report.EnableBand(kind, QLatin1String(InfoOf(kind).baseName));
+        tmphook->Attach(m_surface->AddBandWidget(*band));
+    } else if (TQRBand* band = report.Band(kind)) {
+        RemoveFromView(band);
+        report.DisableBand(kind);
+        m_surface->Relayout();
+    }
+    SetModified();
 }
 
 void TDesignForm::itemcopyClick() {

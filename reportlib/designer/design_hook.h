@@ -5,11 +5,14 @@
 // with the handles or Shift+arrows, selects by rubber band, and passes
 // presses, double-clicks and keys on to its owner. It never confines the
 // cursor and draws only inside the surface.
+#include "reportlib/model/report_types.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QRubberBand;
@@ -71,6 +74,12 @@ public:
     // Refuses, with EDFPropEditor and the reason, a name that the report
     // could not keep (see NameRefusal).
     void ValidateRename(QObject* component, const QString& curName, const QString& newName) const;
+    // Switches a band of the report on or off through the owner, which
+    // keeps what it shows in step.
+    void SwitchBand(BandKind kind, bool on) const {
+        if (OnSwitchBand) OnSwitchBand(kind, on);
+    }
+    std::function<void(BandKind kind, bool on)> OnSwitchBand;
 
 signals:
     void MouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);

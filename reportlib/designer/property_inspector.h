@@ -65,6 +65,7 @@ public:
     // otherwise.
     static QColor SwatchFrame(const QColor& color);
 
+    // prop: a property's name, or a sub-row's full caption ("Page.Width").
     std::function<bool(QObject* instance, const QByteArray& prop)> OnFilterProp;
     std::function<void(PropTypeKind type, QString& text)> OnGetCaption;
     std::function<void(PropTypeKind type, QString& text)> OnGetValue;
@@ -80,6 +81,9 @@ private:
     void BuildItems();
     void AddItems(QTreeWidgetItem* parent, EditorList editors);
     EditorList CommonEditors() const;
+    // Whether the host shows the property (a sub-row by its full caption,
+    // "Font.Size").
+    bool Shown(const QByteArray& prop) const;
     void RefreshItem(TPropertyInspectorItem* item);
     void SelectRemembered();
     void ApplyEdit(TPropertyInspectorItem* item, const QString& text);

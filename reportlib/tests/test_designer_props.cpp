@@ -8,7 +8,13 @@
 #include "reportlib/model/qr_controls.h"
 #include "reportlib/tests/report_fixtures.h"
 
+#include "testing/user_steps.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -211,12 +217,28 @@ TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
     inspector.SetValueText(color, QStringLiteral("绿色=clGreen"));
     EXPECT_EQ(first.FontColor, 0x008000u);
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("绿色"));
-    // Double-click takes the next entry of the list.
+    // A colour row's double-click opens the colour dialog; a Boolean row's
+    // takes the next entry of its list.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QLineEdit* html = nullptr;
+        for (QLineEdit* line : dialog->findChildren<QLineEdit*>())
+            if (line->text().startsWith(QLatin1Char('#'))) html = line;
+        ASSERT_TRUE(html);
+        html->setFocus();
+        QTest::keyClick(html, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(html, QStringLiteral("#808000"));
+        QTest::keyClick(html, Qt::Key_Tab);
+        gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
     inspector.CycleValue(color);
     EXPECT_EQ(first.FontColor, 0x008080u);  // clOlive
-    TPropertyInspectorItem* bold = inspector.FindItem(QStringLiteral("Font.Bold"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("橄榄色"));
+    TPropertyInspectorItem* bold = inspector.FindItem(QStringLiteral("Font.Style.fsBold"));
     inspector.CycleValue(bold);
     EXPECT_TRUE(first.Bold);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsBold]"));
     inspector.CycleValue(bold);
     EXPECT_FALSE(first.Bold);
 

@@ -7,6 +7,7 @@
 #include "reportlib/designer/design_surface.h"
 #include "reportlib/designer/property_inspector.h"
 #include "reportlib/model/qr_controls.h"
+#include "reportlib/render/report_output.h"
 #include "reportlib/render/report_renderer.h"
 #include "reportlib/tests/report_fixtures.h"
 
@@ -377,8 +378,25 @@ TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese) {
     inspector.SetValueText(name, QStringLiteral("Rows"));
     EXPECT_EQ(form->Reportfrm().RepDesign().Band(BandKind::Detail)->objectName(), QStringLiteral("RowsDetailBand"));
 
+    // The platform's pen, brush, frame, page and font rows hold their parts
+    // under the captions of the name map; what the file does not keep (a
+    // band's place, the report's own place and size) is not offered.
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Left")));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Top")));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Frame.Color"))->text(0), QStringLiteral("颜色"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Frame.Width"))->text(0), QStringLiteral("宽度"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Font.Style"))->text(0), QStringLiteral("样式"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[]"));
+
     Click(&Surface(), {1, 1});
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("BottomMargin"))->text(0), QStringLiteral("下边距"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.BottomMargin"))->text(0), QStringLiteral("下边距"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.Length"))->text(0), QStringLiteral("长度"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.Width"))->text(0), QStringLiteral("宽度"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Options"))->text(0), QStringLiteral("选项"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Options")), QStringLiteral("[FirstPageHeader,LastPageFooter]"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Bands.HasPageHeader"))->text(0), QStringLiteral("页眉区"));
+    for (const char* hidden : {"Left", "Top", "Width", "Height", "ReportTitle", "PageHeight", "LineColor"})
+        EXPECT_FALSE(inspector.FindItem(QLatin1String(hidden))) << hidden;
 
     auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     emit tabs->tabBarClicked(0);
@@ -604,6 +622,88 @@ TEST_F(DesignerTest, OpenEditSaveAndReadBack) {
               DumpModel(form->Reportfrm()).join(QLatin1Char('\n')).toStdString());
     EXPECT_NE(edited, original);
     EXPECT_NE(pageOf(path), before);
+}
+
+// A page-header band switched on in the inspector's 页眉区 row, given a
+// label and saved, prints that label on every page.
+TEST_F(DesignerTest, APageHeaderSwitchedOnPrintsItsLabelOnEveryPage) {
+    if (!HavePdfTools()) GTEST_SKIP() << "poppler-utils missing";
+    InstallReportFonts();
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    MessageAnswers answers;
+    Open(path);
+    ASSERT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::PageHeader));
+    TPropertyInspector& inspector = *form->Inspector();
+    Click(&Surface(), {1, 1});
+    TPropertyInspectorItem* row = inspector.FindItem(QStringLiteral("Bands.HasPageHeader"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(1), QStringLiteral("False"));
+    // F2 opens the row's list; Down takes True, Enter applies it.
+    inspector.setFocus();
+    inspector.setCurrentItem(row, 1);
+    QTest::keyClick(&inspector, Qt::Key_F2);
+    QWidget* list = QApplication::focusWidget();
+    ASSERT_NE(list, &inspector);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    TQRBand* header = form->Reportfrm().RepDesign().Band(BandKind::PageHeader);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Bands.HasPageHeader")), QStringLiteral("True"));
+    QWidget* band = BandWidget(BandKind::PageHeader);
+    ASSERT_TRUE(band && band->isVisible());
+    EXPECT_LT(band->y(), BandWidget(BandKind::ColumnHeader)->y());
+
+    Click(band, {300, 5});
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("tbstatic")), Qt::LeftButton);
+    ASSERT_EQ(header->Controls().size(), 1u);
+    Click(Surface().WidgetOf(&header->Controls().front()->Object()), {2, 2});
+    TypeInto(QStringLiteral("Text"), QStringLiteral("每页页眉"));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnsaveset")), Qt::LeftButton);
+    EXPECT_EQ(answers.seen, QStringList({QStringLiteral("提示|确定要保存吗？"), QStringLiteral("提示|保存成功")}));
+
+    const QString content = dir.filePath(QStringLiteral("content.xml"));
+    WriteBytes(content, SalesContent(90));
+    TDesignForm filled;
+    filled.LoadDesignFile(path);
+    filled.LoadDbFields(kSalesFields.split(QLatin1Char(';')));
+    filled.LoadContentFile(content);
+    const ReportRenderer renderer(filled.Reportfrm(), kPrintedAt);
+    ASSERT_GE(renderer.PageCount(), 2);
+    const QString pdf = dir.filePath(QStringLiteral("header.pdf"));
+    SavePdf(renderer, pdf);
+    for (int page = 1; page <= renderer.PageCount(); ++page) {
+        const QString number = QString::number(page);
+        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"),
+                                                                   number, pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("每页页眉"))) << "page " << page << ":\n" << text.toStdString();
+    }
+}
+
+// Switched off, a band goes with its controls: nothing the designer shows
+// keeps pointing at it, and switched on again it comes back empty.
+TEST_F(DesignerTest, ABandSwitchedOffGoesAndComesBackEmpty) {
+    Open();
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    form->itemcopyClick();
+    TPropertyInspector& inspector = *form->Inspector();
+    Click(&Surface(), {1, 1});
+    const auto bandWidgets = [&] { return Surface().findChildren<TDesignBand*>().size(); };
+    const auto before = bandWidgets();
+    inspector.SetValueText(inspector.FindItem(QStringLiteral("Bands.hasDetail")), QStringLiteral("False"));
+    EXPECT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::Detail));
+    EXPECT_FALSE(form->ClipBoard());
+    EXPECT_TRUE(Hook().Selection().empty());
+    EXPECT_EQ(bandWidgets(), before - 1);
+    Surface().grab();  // draws what is left
+    inspector.SetValueText(inspector.FindItem(QStringLiteral("Bands.hasDetail")), QStringLiteral("True"));
+    TQRBand* detail = form->Reportfrm().RepDesign().Band(BandKind::Detail);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->Controls().empty());
+    EXPECT_TRUE(BandWidget(BandKind::Detail)->isVisible());
+    EXPECT_TRUE(form->IsModified());
 }
 
 }  // namespace
