@@ -2,7 +2,7 @@
 // What the benchmark programs that talk to a real data service share: the
 // part numbers of their stock rows, and a service of this process on a free
 // loopback port over a data folder of its own.
-#include "corva_service.h"
+#include "service/corva_service.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "base_socket_server.h"
+#include "service/base_socket_server.h"
 
 namespace {
 

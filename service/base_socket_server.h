@@ -3,7 +3,7 @@
 // service's port, and keeps, beside the core's own connection list, the
 // service's hold on each accepted connection.
 #include "remotedata/transport/asio_svr.h"
-#include "connection.h"
+#include "service/connection.h"
 
 #include <chrono>
 #include <condition_variable>

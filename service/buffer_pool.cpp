@@ -1,4 +1,4 @@
-#include "buffer_pool.h"
+#include "service/buffer_pool.h"
 
 namespace svc {
 

@@ -1,7 +1,7 @@
-#include "center_server.h"
+#include "service/center_server.h"
 
 #include "remotedata/protocol/protocol.h"
-#include "reply.h"
+#include "service/reply.h"
 #include "remotedata/transport/wire.h"
 
 #include <asio.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // TCenterServer: the per-connection state machine and login gate over the
 // socket server, with the hooks that the service's own server fills in.
-#include "base_socket_server.h"
+#include "service/base_socket_server.h"
 
 #include <atomic>
 #include <memory>

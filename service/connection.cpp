@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "service/connection.h"
 
 #include "remotedata/transport/asio_data_buffer.h"
 

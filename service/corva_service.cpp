@@ -1,11 +1,11 @@
-#include "corva_service.h"
+#include "service/corva_service.h"
 
 #include "remotedata/protocol/compressed_stream.h"
 
-#include "data_model.h"
-#include "rmodb_svr.h"
-#include "service_control.h"
-#include "srv_client.h"
+#include "service/data_model.h"
+#include "service/rmodb_svr.h"
+#include "platform/service/service_control.h"
+#include "service/srv_client.h"
 
 TICCORVA::TICCORVA(svc::HostOptions options) : options_(std::move(options)), log_(options_.folder) {}
 

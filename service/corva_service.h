@@ -1,9 +1,9 @@
 #pragma once
 // TICCORVA: the data service as a whole: its start and stop sequences and
 // the objects they create.
-#include "mssql_mgr.h"
-#include "service_log.h"
-#include "settings.h"
+#include "service/mssql_mgr.h"
+#include "service/service_log.h"
+#include "service/settings.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "data_model.h"
+#include "service/data_model.h"
 
-#include "service_log.h"
-#include "settings.h"
-#include "sql_text.h"
-#include "print_templates.h"
-#include "upgrade_script.h"
+#include "service/print_templates.h"
+#include "service/service_log.h"
+#include "service/settings.h"
+#include "service/sql_text.h"
+#include "service/upgrade_script.h"
 #include "remotedata/text/sql_value.h"
 #include "platform/text/ascii.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // TDataModel: the service's own database connection, which runs the schema
 // upgrade, and the statements of the login gate and the log-off.
-#include "engine.h"
-#include "instance.h"
+#include "platform/tsql/engine.h"
+#include "platform/tsql/instance.h"
 
 #include <functional>
 #include <memory>

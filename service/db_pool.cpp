@@ -1,4 +1,4 @@
-#include "db_pool.h"
+#include "service/db_pool.h"
 
 namespace {
 

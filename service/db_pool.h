@@ -2,7 +2,7 @@
 // TDbPoolsMM: database connections for the commands that clients send most
 // (1, 2, 1010, 1011), so that the long queries of several clients run side
 // by side. Entries are reused, never closed, and the pool never shrinks.
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <atomic>
 #include <cstdint>

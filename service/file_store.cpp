@@ -1,4 +1,4 @@
-#include "file_store.h"
+#include "service/file_store.h"
 
 #include "remotedata/files/cfger.h"
 #include "remotedata/protocol/protocol.h"

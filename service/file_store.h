@@ -2,7 +2,7 @@
 // The shared files of the office (commands 1106 and 1107) and the client
 // update that update.ini announces (9998 and 9997). Every name that a client
 // sends is kept inside its folder.
-#include "reply.h"
+#include "service/reply.h"
 
 #include <cstdint>
 #include <filesystem>

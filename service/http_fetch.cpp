@@ -1,4 +1,4 @@
-#include "http_fetch.h"
+#include "service/http_fetch.h"
 
 #include "platform/text/ascii.h"
 

@@ -1,9 +1,9 @@
 // CorvaService: the data service. Runs in the foreground, or with --daemon
 // detached; SIGTERM stops it. --folder names the folder of its sys.ini and
 // data (default: the program's own folder).
-#include "corva_service.h"
+#include "service/corva_service.h"
 #include "platform/system/program_path.h"
-#include "service_runner.h"
+#include "platform/service/service_runner.h"
 
 #include <cstdio>
 #include <cstring>

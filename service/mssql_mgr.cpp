@@ -1,9 +1,9 @@
-#include "mssql_mgr.h"
+#include "service/mssql_mgr.h"
 
-#include "base_schema.h"
+#include "service/base_schema.h"
 #include "remotedata/crypto/des.h"
-#include "service_log.h"
-#include "settings.h"
+#include "service/service_log.h"
+#include "service/settings.h"
 #include "remotedata/text/sql_value.h"
 
 TMSSQLMgr::TMSSQLMgr(std::filesystem::path programFolder, svc::ServiceLog& log)

@@ -3,7 +3,7 @@
 // the data folder, attached at start, backed up at start and stop. A fresh
 // data folder gets its database created with the base schema and the
 // administrator account.
-#include "instance.h"
+#include "platform/tsql/instance.h"
 
 #include <filesystem>
 #include <memory>

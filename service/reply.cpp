@@ -1,4 +1,4 @@
-#include "reply.h"
+#include "service/reply.h"
 
 #include "remotedata/protocol/compressed_stream.h"
 #include "remotedata/text/text_codec.h"

@@ -1,4 +1,4 @@
-#include "result_packet.h"
+#include "service/result_packet.h"
 
 #include "remotedata/dataset/data_packet.h"
 

@@ -2,8 +2,8 @@
 // A query's result as the data packet that the client's dataset loads.
 // Columns keep their names; an unnamed column becomes "Column<n>" and a
 // repeated name gets "_<n>", since the dataset needs unique names.
-#include "engine.h"
-#include "row_stream.h"
+#include "platform/tsql/engine.h"
+#include "platform/tsql/row_stream.h"
 
 #include "remotedata/dataset/data_packet.h"
 

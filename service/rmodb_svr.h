@@ -9,13 +9,13 @@
 // long statement of one client holds up no other. The login record and the
 // log-off are written by one thread of their own, in the order they
 // happened.
-#include "buffer_pool.h"
-#include "center_server.h"
-#include "db_pool.h"
-#include "file_store.h"
+#include "service/buffer_pool.h"
+#include "service/center_server.h"
+#include "service/db_pool.h"
+#include "service/file_store.h"
 #include "remotedata/protocol/protocol.h"
-#include "reply.h"
-#include "task_pool.h"
+#include "service/reply.h"
+#include "service/task_pool.h"
 
 #include <atomic>
 #include <functional>

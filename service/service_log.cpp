@@ -1,7 +1,7 @@
-#include "service_log.h"
+#include "service/service_log.h"
 
 #include "remotedata/files/daily_log.h"
-#include "sql_text.h"
+#include "service/sql_text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "service/settings.h"
 
 #include "remotedata/files/cfger.h"
-#include "service_log.h"
+#include "service/service_log.h"
 
 #include <fstream>
 

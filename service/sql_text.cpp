@@ -1,4 +1,4 @@
-#include "sql_text.h"
+#include "service/sql_text.h"
 
 #include <cctype>
 

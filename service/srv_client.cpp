@@ -1,13 +1,13 @@
-#include "srv_client.h"
+#include "service/srv_client.h"
 
-#include "file_store.h"
+#include "service/file_store.h"
 #include "remotedata/files/file_utils.h"
-#include "http_fetch.h"
+#include "service/http_fetch.h"
 #include "remotedata/crypto/md5.h"
 #include "platform/system/program_path.h"
 #include "platform/system/version_record.h"
-#include "process.h"
-#include "service_log.h"
+#include "platform/service/process.h"
+#include "service/service_log.h"
 #include "remotedata/text/text_codec.h"
 
 #include "platform/text/ascii.h"

@@ -1,4 +1,4 @@
-#include "task_pool.h"
+#include "service/task_pool.h"
 
 namespace svc {
 

@@ -1,4 +1,4 @@
-#include "upgrade_script.h"
+#include "service/upgrade_script.h"
 
 #include "remotedata/text/sql_value.h"
 
@@ -36,6 +36,9 @@ std::vector<std::string> Build() {
                           "varchar(8000) null, Creator varchar(50) not null, Createtime datetime null default "
                           "(getdate()), IsPrivate bit null default (0), constraint PK_tbl_Plan primary key clustered "
                           "(id, Creator))"));
+    // Entries belong to their writer's account, whatever it is called later.
+    for (const char* t : {"tbl_schedule", "tbl_Plan"})
+        b.push_back(IfNoColumn(t, "CreatorID", std::string("alter table ") + t + " add CreatorID int null"));
     b.push_back(IfNoTable("Ebank",
                           "create table Ebank (Bankid int IDENTITY(1,1) not null, BankGuid uniqueidentifier "
                           "not null, Bankname varchar(50)" +

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -61,6 +62,20 @@ inline void MoveMouseAway(QWidget& window) {
     const QPoint corner(window.width() - 2, window.height() - 2);
     MoveMouseTo(&window, corner - QPoint(3, 3));
     MoveMouseTo(&window, corner);
+}
+
+// Replaces an edit's text as the user types it; text no key types (Chinese)
+// comes in as an input method puts it.
+inline void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    bool keys = true;
+    for (QChar c : text) keys = keys && c.unicode() < 128;
+    if (keys)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
 }
 
 // "#rrggbb" of one pixel, readable in a failure message.

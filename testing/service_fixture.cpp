@@ -1,7 +1,7 @@
 #include "testing/service_fixture.h"
 
-#include "process.h"
-#include "service_control.h"
+#include "platform/service/process.h"
+#include "platform/service/service_control.h"
 #include "testing/test_client.h"
 
 #include <unistd.h>

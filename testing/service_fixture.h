@@ -1,9 +1,9 @@
 #pragma once
 // A real data service on a loopback port with a fresh data folder, run in
 // the test's own process.
-#include "corva_service.h"
-#include "data_model.h"
-#include "engine.h"
+#include "service/corva_service.h"
+#include "service/data_model.h"
+#include "platform/tsql/engine.h"
 #include "testing/test_client.h"
 
 #include <gtest/gtest.h>

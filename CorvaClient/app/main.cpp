@@ -19,9 +19,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            TMainForm::LogUnhandledException(QString::fromStdString(e.what()));
+            shell::LogUnhandledException(QString::fromStdString(e.what()));
         } catch (...) {
-            TMainForm::LogUnhandledException(QStringLiteral("unknown exception"));
+            shell::LogUnhandledException(QStringLiteral("unknown exception"));
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "CorvaClient/shell/change_pwd_form.h"
 
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/shell/client_config.h"
 #include "remotedata/crypto/des.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
@@ -7,7 +8,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QDialog>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,27 +19,22 @@ TChangePwdFrm::TChangePwdFrm(QWidget* parent) : Tbaseform(parent) {
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlags(Qt::Dialog);
     setFixedSize(360, 188);
-    auto* form = new QFormLayout(this);
-    auto password = [this, form](const char* name, const char* caption) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setEchoMode(QLineEdit::Password);
-        form->addRow(QString::fromUtf8(caption), edit);
-        return edit;
-    };
-    pwdedt = password("pwdedt", "原密码：");
-    newpwdedt = password("newpwdedt", "新密码：");
-    Confirmpwdedt = password("Confirmpwdedt", "确认密码：");
+    auto* form = new QGridLayout(this);
+    TInputLayout inputs(this, form, 1);
+    inputs.Add({input::Password("pwdedt", QStringLiteral("原密码：")),
+                input::Password("newpwdedt", QStringLiteral("新密码：")),
+                input::Password("Confirmpwdedt", QStringLiteral("确认密码："))});
+    pwdedt = inputs.Get<QLineEdit>("pwdedt");
+    newpwdedt = inputs.Get<QLineEdit>("newpwdedt");
+    Confirmpwdedt = inputs.Get<QLineEdit>("Confirmpwdedt");
     Confirmpwdedt->installEventFilter(this);
     auto* buttons = new QHBoxLayout();
-    Submitbtn = new QPushButton(QStringLiteral("确认修改"), this);
-    Submitbtn->setObjectName(QStringLiteral("Submitbtn"));
+    Submitbtn = NewNamed<QPushButton>("Submitbtn", QStringLiteral("确认修改"), this);
     Submitbtn->setProperty("Tag", 1);
-    CancelBtn = new QPushButton(QStringLiteral("取消"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn = NewNamed<QPushButton>("CancelBtn", QStringLiteral("取消"), this);
     buttons->addWidget(Submitbtn);
     buttons->addWidget(CancelBtn);
-    form->addRow(buttons);
+    form->addLayout(buttons, 3, 0, 1, 2);
     connect(Submitbtn, &QPushButton::clicked, this, &TChangePwdFrm::SubmitbtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] {
         result_ = QDialog::Rejected;

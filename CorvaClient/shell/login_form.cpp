@@ -5,9 +5,11 @@
 #include "CorvaClient/shell/client_config.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/files/file_utils.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/shell/main_form.h"
+#include "CorvaClient/shell/application_setup.h"
+#include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/controls/my_edit.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -52,21 +54,20 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
     title->setGeometry(20, 12, 360, 30);
     title->installEventFilter(this);
 
-    auto labelled = [this](const char* caption, int top) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setGeometry(60, top + 3, 80, 20);
-        auto* edit = new TMyedit(this);
-        edit->setGeometry(140, top, 180, 24);
-        return edit;
-    };
-    Uname_edit = labelled("用户账号：", 56);
-    Uname_edit->setObjectName(QStringLiteral("Uname_edit"));
-    Upass_edit = labelled("用户密码：", 88);
-    Upass_edit->setObjectName(QStringLiteral("Upass_edit"));
+    const struct {
+        TMyedit** edit;
+        const char* name;
+        const char* caption;
+        int top;
+    } edits[] = {{&Uname_edit, "Uname_edit", "用户账号：", 56}, {&Upass_edit, "Upass_edit", "用户密码：", 88}};
+    for (const auto& e : edits) {
+        (new QLabel(QString::fromUtf8(e.caption), this))->setGeometry(60, e.top + 3, 80, 20);
+        *e.edit = NewNamed<TMyedit>(e.name, this);
+        (*e.edit)->setGeometry(140, e.top, 180, 24);
+    }
     Upass_edit->setEchoMode(QLineEdit::Password);
 
-    chkremember = new QCheckBox(QStringLiteral("记录账号密码"), this);
-    chkremember->setObjectName(QStringLiteral("chkremember"));
+    chkremember = NewNamed<QCheckBox>("chkremember", QStringLiteral("记录账号密码"), this);
     chkremember->setGeometry(140, 118, 140, 20);
 
     btnlogin = new Txiaokestactivebutton(this);
@@ -122,7 +123,7 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
         try {
             tmrConnectCheckTimer();
         } catch (const std::exception& e) {
-            TMainForm::LogUnhandledException(QString::fromStdString(e.what()));
+            shell::LogUnhandledException(QString::fromStdString(e.what()));
         }
     });
     tmrConnectCheck->start();

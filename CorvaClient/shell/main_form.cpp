@@ -6,6 +6,8 @@
 #include "CorvaClient/shell/change_pwd_form.h"
 #include "CorvaClient/shell/client_config.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "CorvaClient/shell/application_setup.h"
+#include "CorvaClient/foundation/query/window_actions.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "CorvaClient/shell/login_form.h"
@@ -109,9 +111,7 @@ void TMainForm::BuildWindow() {
 
 void TMainForm::BuildActions() {
     auto add = [this](const char* name, const char* caption, int tag) {
-        auto* action = new QAction(QString::fromUtf8(caption), this);
-        action->setObjectName(QLatin1String(name));
-        action->setProperty("Tag", tag);
+        QAction* action = querykit::NewAction(this, name, QString::fromUtf8(caption), tag);
         actions_.insert(action->objectName(), action);
         return action;
     };
@@ -261,7 +261,7 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
                  qry);
         readable = qry->Active() && !qry->IsEmpty();
     } catch (const std::exception& e) {
-        LogUnhandledException(QString::fromStdString(e.what()));
+        shell::LogUnhandledException(QString::fromStdString(e.what()));
     }
     if (!readable) {
         shell::ShowMessage(this, QStringLiteral("读取用户数据失败，可能网络连接不稳定"), QStringLiteral("错误"),
@@ -367,18 +367,11 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     mmogongao_->setGeometry(760, 24, qMax(0, width() - 760), 90);
 }
 
-void TMainForm::LogUnhandledException(const QString& message, const QString& trace) {
-    try {
-        WriteDailyLog(("Msg:" + message + "Trace:" + trace).toStdString(), "mylog");
-    } catch (...) {
-    }
-}
-
 void TMainForm::Guarded(const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        LogUnhandledException(QString::fromStdString(e.what()));
+        shell::LogUnhandledException(QString::fromStdString(e.what()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CorvaClient/shell/action_table.h"
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/modules/main_services.h"
+#include "CorvaClient/foundation/modules/reminders.h"
 
 #include <QHash>
 #include <QPointer>
@@ -61,7 +62,7 @@ public:
     void DockAsTab(QWidget* window);
     void FormpageClose(int index);
     // The instance kept for a tab or free window class, if made.
-    QWidget* KeptWindow(const QString& className) const { return kept_.value(className); }
+    QWidget* KeptWindow(const QString& className) const override { return kept_.value(className); }
     void actQuoteQryExecute() { RunAction(QStringLiteral("actQuoteQry")); }
     void actStockQryExecute() { RunAction(QStringLiteral("actStockQry")); }
     void actSystemPwdExecute();
@@ -80,12 +81,9 @@ public:
     void PrintExpress(const QString& customer, const QString& customerlinkman, const QString& customeraddress,
                       const QString& customertel, const QString& modename, const QString& NumAmount,
                       const QString& BigAmount, const QString& Remark) override;
-    void Sendpic(const QString& filename) override;
+    bool Sendpic(const QString& filename) override;
     bool RecvPic(const QString& Filename) override;
     void Go2Netpmodel(int Netid, const QString& pmodel) override;
-
-    // Writes an exception no window caught to the log "mylog".
-    static void LogUnhandledException(const QString& message, const QString& trace = {});
 
     // The in-memory stock cache of this session.
     TClientDataSet* StockCache() const { return stockCache_.get(); }
@@ -111,8 +109,10 @@ private:
     void AcceptLogin(TLoginForm* dialog);
     void RecreateStockCache();
     void ClearBox(QGroupBox* box);
-    void AddReminder(QGroupBox* box, int row, const QString& caption, const QString& key, const QString& kind);
-    void ReminderClicked(const QString& kind, const QString& key);
+    void FillReminderBox(QGroupBox* box, TClientDataSet* qry);
+    void ListAuditPrompts(TClientDataSet* qry);
+    void AddReminder(QGroupBox* box, int row, const shell::ReminderLine& line);
+    void ReminderClicked(const QString& box, const QString& key);
     void RefreshAnnouncement();
     void nowtimerTimer();
     // Runs a handler step; what it raises goes to the log, as for any

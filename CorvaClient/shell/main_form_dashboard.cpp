@@ -1,13 +1,15 @@
 // The reminder dashboard on "主控台": four reminder boxes switched by the
 // prompt options, the list of orders waiting for audit and messages, and the
-// rotating announcement over the ribbon.
+// rotating announcement over the ribbon. What the boxes and the audit list
+// hold, and what their reminders open, the areas register
+// (foundation/modules/reminders.h).
 #include "CorvaClient/shell/main_form.h"
 
 #include <QTimer>
 
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/shell/ribbon.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
@@ -25,9 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kSellAudit = "需审核销售单";
-const char* const kBuyAudit = "需审核入库单";
 
 // A reminder: underlined and blue under the mouse, a click opens its window.
 class ReminderLabel : public QLabel {
@@ -55,8 +54,7 @@ private:
 };
 
 QGroupBox* NewBox(const char* name, const char* caption, QWidget* parent, int left, int top) {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QLatin1String(name));
+    auto* box = NewNamed<QGroupBox>(name, QString::fromUtf8(caption), parent);
     box->setGeometry(left, top, 300, 16 * 10 + 24);
     box->hide();
     return box;
@@ -135,86 +133,52 @@ void TMainForm::ClearBox(QGroupBox* box) {
     }
 }
 
-void TMainForm::AddReminder(QGroupBox* box, int row, const QString& caption, const QString& key, const QString& kind) {
+void TMainForm::AddReminder(QGroupBox* box, int row, const shell::ReminderLine& line) {
+    const QString name = box->objectName();
+    const QString key = line.key;
     auto* label = new ReminderLabel(
-        caption, key, [this, kind, key] { Guarded([this, kind, key] { ReminderClicked(kind, key); }); }, box);
+        line.caption, key, [this, name, key] { Guarded([this, name, key] { ReminderClicked(name, key); }); }, box);
     label->move(2, 16 + 16 * row);
     label->adjustSize();
     label->show();
 }
 
-void TMainForm::popuptimeTimer() {
-    TClientDataSet* qry = GetAnQuery(QStringLiteral("popupqry"));
-    const struct {
-        QGroupBox* box;
-        bool on;
-        QString sql;
-        QString separator;
-        const char* kind;
-    } blocks[] = {
-        {groupQuote_, QuotePrompt,
-         QStringLiteral("select top 10 title,message,createtime From NoticeInfo where receuserid=%1 and noticetype=6")
-             .arg(CurrentUserId),
-         QString(), "quote"},
-        {GroupLack_, LackStockPrompt,
-         QStringLiteral("select top 10  Pmodel,Pquantity From Stock where Pquantity<=0 or Pquantity<WarnQuantity "),
-         QStringLiteral("--数量:"), "stock"},
-        {GroupNeedRecv_, RecvMoneyPrompt,
-         QStringLiteral("select top 10  OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=1 and Payed<NeedPay "
-                        "and CreateTime<getdate()-3 order by needid"),
-         QStringLiteral("--应收:"), "recv"},
-        {GroupNeedPay_, PayMoneyPrompt,
-         QStringLiteral("select top 10 OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=0 and Payed<NeedPay "
-                        "and CreateTime<getdate()-3 order by needid "),
-         QStringLiteral("--应付:"), "pay"},
-    };
-    for (const auto& block : blocks) {
-        ClearBox(block.box);
-        if (!block.on) {
-            block.box->hide();
-            continue;
-        }
-        qry->Close();
-        QuerySql(block.sql, qry);
-        QCoreApplication::processEvents();
-        if (!qry->IsEmpty()) block.box->show();
-        int row = 0;
-        for (qry->First(); !qry->Eof() && row < 10; qry->Next(), ++row) {
-            const QString first = QString::fromStdString(qry->Fields(0).AsString());
-            QString caption;
-            QString key = first;
-            if (block.box == groupQuote_) {
-                const QDateTime at = QDateTime::fromString(QString::fromStdString(qry->Fields(2).AsString()).left(19),
-                                                           QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                caption = first + QStringLiteral("--") + at.toString(QStringLiteral("yyyy-MM-dd"));
-                key = QString::fromStdString(qry->Fields(1).AsString());
-            } else {
-                caption = first + block.separator + QString::fromStdString(qry->Fields(1).AsString());
-            }
-            AddReminder(block.box, row, caption, key, QLatin1String(block.kind));
-        }
-        qry->Close();
+void TMainForm::FillReminderBox(QGroupBox* box, TClientDataSet* qry) {
+    ClearBox(box);
+    const shell::ReminderBoxSource* source = shell::Reminders::Box(box->objectName());
+    if (!source || !source->wanted()) {
+        box->hide();
+        return;
     }
+    qry->Close();
+    QuerySql(source->sql(), qry);
+    QCoreApplication::processEvents();
+    if (!qry->IsEmpty()) box->show();
+    int row = 0;
+    for (qry->First(); !qry->Eof() && row < 10; qry->Next(), ++row) AddReminder(box, row, source->line(*qry));
+    qry->Close();
+}
 
-    tvprompt_->clear();
-    auto auditAllowed = [](const char* windowClass, const char* action) {
-        if (CurrentUserType == 1) return true;
-        QWidget* window = MainForm ? MainForm->KeptWindow(QLatin1String(windowClass)) : nullptr;
-        auto* audit = window ? window->findChild<QAction*>(QLatin1String(action)) : nullptr;
-        return audit && audit->isEnabled();
-    };
-    auto listOrders = [&](const char* table, const char* title) {
+void TMainForm::ListAuditPrompts(TClientDataSet* qry) {
+    for (const shell::AuditPromptSource& prompt : shell::Reminders::AuditPrompts()) {
+        QWidget* window = KeptWindow(prompt.windowClass);
+        auto* audit = window ? window->findChild<QAction*>(prompt.action) : nullptr;
+        if (CurrentUserType != 1 && !(audit && audit->isEnabled())) continue;
         qry->Close();
-        QuerySql(QStringLiteral("select top 10 OrderCode From %1 where  Audited=0  ").arg(QLatin1String(table)), qry);
+        QuerySql(prompt.sql(), qry);
         QCoreApplication::processEvents();
         if (!qry->IsEmpty()) pnlprompt_->setVisible(true);
         for (qry->First(); !qry->Eof(); qry->Next())
-            new QTreeWidgetItem(tvprompt_,
-                                {QString::fromUtf8(title) + QString::fromStdString(qry->Fields(0).AsString())});
+            new QTreeWidgetItem(tvprompt_, {prompt.title + QString::fromStdString(qry->Fields(0).AsString())});
         qry->Close();
-    };
-    if (auditAllowed("TOrder_QrySellForm", "actauditSellOrder")) listOrders("Salesorder", kSellAudit);
-    if (auditAllowed("TOrder_QrystockForm", "actAuditBuyorder")) listOrders("Instockorder", kBuyAudit);
+    }
+}
+
+void TMainForm::popuptimeTimer() {
+    TClientDataSet* qry = GetAnQuery(QStringLiteral("popupqry"));
+    for (QGroupBox* box : {groupQuote_, GroupLack_, GroupNeedRecv_, GroupNeedPay_}) FillReminderBox(box, qry);
+    tvprompt_->clear();
+    ListAuditPrompts(qry);
     QuerySql(QStringLiteral("select top 10 MessageID,Message From Historymessage where  Msgtype=2 and receiver=%1")
                  .arg(corva::SqlT(CurrentUserName)),
              qry);
@@ -258,55 +222,22 @@ void TMainForm::tvpromptDblClick(QTreeWidgetItem* node) {
         return;
     }
     QString text = node->text(0);
-    text.remove(QString::fromUtf8(kBuyAudit)).remove(QString::fromUtf8(kSellAudit));
+    for (const shell::AuditPromptSource& prompt : shell::Reminders::AuditPrompts()) text.remove(prompt.title);
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-void TMainForm::ReminderClicked(const QString& kind, const QString& key) {
-    const struct {
-        const char* kind;
-        const char* right;
-        const char* refusal;
-    } rules[] = {
-        {"quote", "actQuoteQry", "您没有询报价操作权限"},
-        {"stock", "actStockQry", "您没有库存操作权限"},
-        {"recv", "actMoneyRecv", "您没有收款操作权限"},
-        {"pay", "actMoneyPay", "您没有付款操作权限"},
-    };
-    for (const auto& rule : rules) {
-        if (kind != QLatin1String(rule.kind)) continue;
-        // A window this client does not have is no matter of rights.
-        if (!ActionAvailable(QLatin1String(rule.right))) {
-            shell::ShowMessage(this, QString::fromUtf8(kWindowNotAvailable), QStringLiteral("错误"),
-                               shell::MsgIcon::Error);
-            return;
-        }
-        QAction* right = Action(QLatin1String(rule.right));
-        if (!right || !right->isEnabled()) {
-            shell::ShowMessage(this, QString::fromUtf8(rule.refusal), QStringLiteral("错误"), shell::MsgIcon::Error);
-            return;
-        }
-        if (kind == QLatin1String("quote")) {
-            actQuoteQryExecute();
-            if (QWidget* list = KeptWindow(QStringLiteral("TQuotePriceQryForm")))
-                QMetaObject::invokeMethod(list, "loadonequote", Q_ARG(QString, key), Q_ARG(bool, true));
-        } else if (kind == QLatin1String("stock")) {
-            actStockQryExecute();
-            if (QWidget* stock = KeptWindow(QStringLiteral("TStockQryForm"))) {
-                if (QObject* memo = stock->findChild<QObject*>(QStringLiteral("KeyMemo")))
-                    memo->setProperty("plainText", key);
-                QMetaObject::invokeMethod(stock, "actStockQryExecute");
-            }
-        } else {
-            std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TMoneyNeedFrm")));
-            if (!window) return;
-            window->setProperty("MoneyType", kind == QLatin1String("recv") ? 1 : 0);
-            if (QObject* edit = window->findChild<QObject*>(QStringLiteral("KeyEdit"))) edit->setProperty("text", key);
-            if (QObject* box = window->findChild<QObject*>(QStringLiteral("Keybox")))
-                box->setProperty("currentIndex", 2);
-            QMetaObject::invokeMethod(window.get(), "actMoneyNeedExecute");
-            shell::RunModal(window.get());
-        }
+void TMainForm::ReminderClicked(const QString& box, const QString& key) {
+    const shell::ReminderBoxSource* source = shell::Reminders::Box(box);
+    if (!source) return;
+    // A window this client does not have is no matter of rights.
+    if (!ActionAvailable(source->right)) {
+        shell::ShowMessage(this, QString::fromUtf8(kWindowNotAvailable), QStringLiteral("错误"), shell::MsgIcon::Error);
         return;
     }
+    QAction* right = Action(source->right);
+    if (!right || !right->isEnabled()) {
+        shell::ShowMessage(this, source->refusal, QStringLiteral("错误"), shell::MsgIcon::Error);
+        return;
+    }
+    source->open(*this, key);
 }

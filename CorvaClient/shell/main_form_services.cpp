@@ -139,14 +139,14 @@ void TMainForm::PrintExpress(const QString& customer, const QString& customerlin
     shell::ReportPrint(modename, QStringLiteral("pmodel;pproduct"), dataPath);
 }
 
-void TMainForm::Sendpic(const QString& filename) {
+bool TMainForm::Sendpic(const QString& filename) {
     const std::string path = filename.toStdString();
     FileTrans record;
     record.Filesize = static_cast<uint64_t>(FileSizeByFind(path));
     record.Filename = FileMD5Hex(path);
     const QString suffix = QFileInfo(filename).suffix();
     record.Fileext = suffix.isEmpty() ? std::string() : ("." + suffix).left(5).toStdString();
-    ClientRmoHelper->Client().UploadFile(std::filesystem::path(path), record);
+    return ClientRmoHelper->Client().UploadFile(std::filesystem::path(path), record);
 }
 
 bool TMainForm::RecvPic(const QString& Filename) {

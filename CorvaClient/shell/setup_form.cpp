@@ -1,5 +1,6 @@
 #include "CorvaClient/shell/setup_form.h"
 
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "remotedata/files/cfger.h"
 #include "CorvaClient/shell/client_config.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -56,25 +57,6 @@ void Saved(QWidget* owner) {
                        shell::MsgButtons::OkCancel);
 }
 
-template <class Edit>
-Edit* NewEdit(QWidget* parent, const char* name) {
-    auto* edit = new Edit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 }  // namespace
 
 TSetupForm::TSetupForm(QWidget* parent) : Tbaseform(parent) {
@@ -127,12 +109,12 @@ void TSetupForm::BuildCompanyTab(QWidget* tab) {
         {&edtpostcode, "edtpostcode", "邮编："},
     };
     for (const auto& e : edits) {
-        *e.edit = NewEdit<TMyedit>(tab, e.name);
+        *e.edit = NewNamed<TMyedit>(e.name, tab);
         form->addRow(QString::fromUtf8(e.label), *e.edit);
     }
-    chkcheckxingyong = NewCheck(tab, "chkcheckxingyong", "打印销售单验证客户欠款额度");
+    chkcheckxingyong = NewNamed<QCheckBox>("chkcheckxingyong", QStringLiteral("打印销售单验证客户欠款额度"), tab);
     form->addRow(chkcheckxingyong);
-    auto* save = NewButton(tab, "btnsave", "保存");
+    auto* save = NewNamed<QPushButton>("btnsave", QStringLiteral("保存"), tab);
     form->addRow(save);
     connect(save, &QPushButton::clicked, this, &TSetupForm::btnsaveClick);
 }
@@ -140,14 +122,14 @@ void TSetupForm::BuildCompanyTab(QWidget* tab) {
 void TSetupForm::BuildSystemTab(QWidget* tab) {
     auto* grid = new QGridLayout(tab);
     const QStringList modes = {QStringLiteral("日期+4位单据号"), QStringLiteral("单据号一直累加")};
-    edtSellOrderSign = NewEdit<TMyedit>(tab, "edtSellOrderSign");
-    edtInstockSign = NewEdit<TMyedit>(tab, "edtInstockSign");
-    cbbselltype = NewEdit<QComboBox>(tab, "cbbselltype");
-    cbbbuytype = NewEdit<QComboBox>(tab, "cbbbuytype");
+    edtSellOrderSign = NewNamed<TMyedit>("edtSellOrderSign", tab);
+    edtInstockSign = NewNamed<TMyedit>("edtInstockSign", tab);
+    cbbselltype = NewNamed<QComboBox>("cbbselltype", tab);
+    cbbbuytype = NewNamed<QComboBox>("cbbbuytype", tab);
     cbbselltype->addItems(modes);
     cbbbuytype->addItems(modes);
-    edtsellOrdernums = NewEdit<TMyedit>(tab, "edtsellOrdernums");
-    edtbuyordernums = NewEdit<TMyedit>(tab, "edtbuyordernums");
+    edtsellOrdernums = NewNamed<TMyedit>("edtsellOrdernums", tab);
+    edtbuyordernums = NewNamed<TMyedit>("edtbuyordernums", tab);
     for (TMyedit* rows : {edtsellOrdernums, edtbuyordernums}) {
         rows->setMustDigital(true);
         rows->setText(QStringLiteral("6"));
@@ -162,26 +144,26 @@ void TSetupForm::BuildSystemTab(QWidget* tab) {
     grid->addWidget(cbbbuytype, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("打印最小行数："), tab), 1, 3);
     grid->addWidget(edtbuyordernums, 1, 4);
-    chklackstock = NewCheck(tab, "chklackstock", "显示缺货提醒");
-    chkquote = NewCheck(tab, "chkquote", "显示询价提醒");
-    chkrecvmoney = NewCheck(tab, "chkrecvmoney", "显示应收款提醒");
-    chkpaymoney = NewCheck(tab, "chkpaymoney", "显示应付款提醒");
-    chkHide = NewCheck(tab, "chkHide", "关闭主窗体，隐藏至任务栏不退出");
-    chkstockcach = NewCheck(tab, "chkstockcach", "缓存库存记录");
+    chklackstock = NewNamed<QCheckBox>("chklackstock", QStringLiteral("显示缺货提醒"), tab);
+    chkquote = NewNamed<QCheckBox>("chkquote", QStringLiteral("显示询价提醒"), tab);
+    chkrecvmoney = NewNamed<QCheckBox>("chkrecvmoney", QStringLiteral("显示应收款提醒"), tab);
+    chkpaymoney = NewNamed<QCheckBox>("chkpaymoney", QStringLiteral("显示应付款提醒"), tab);
+    chkHide = NewNamed<QCheckBox>("chkHide", QStringLiteral("关闭主窗体，隐藏至任务栏不退出"), tab);
+    chkstockcach = NewNamed<QCheckBox>("chkstockcach", QStringLiteral("缓存库存记录"), tab);
     grid->addWidget(chklackstock, 2, 0, 1, 2);
     grid->addWidget(chkquote, 2, 2, 1, 3);
     grid->addWidget(chkrecvmoney, 3, 0, 1, 2);
     grid->addWidget(chkpaymoney, 3, 2, 1, 3);
     grid->addWidget(chkHide, 4, 0, 1, 3);
     grid->addWidget(chkstockcach, 5, 0, 1, 2);
-    auto* save = NewButton(tab, "btnsys", "保存");
+    auto* save = NewNamed<QPushButton>("btnsys", QStringLiteral("保存"), tab);
     grid->addWidget(save, 6, 4);
     connect(save, &QPushButton::clicked, this, &TSetupForm::btnsysClick);
 }
 
 void TSetupForm::BuildCurrencyTab(QWidget* tab) {
     auto* column = new QVBoxLayout(tab);
-    gridrecv = NewEdit<QTableView>(tab, "gridrecv");
+    gridrecv = NewNamed<QTableView>("gridrecv", tab);
     gridrecv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridrecv->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridrecv->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -194,9 +176,9 @@ void TSetupForm::BuildCurrencyTab(QWidget* tab) {
             });
     column->addWidget(gridrecv);
     auto* buttons = new QHBoxLayout();
-    auto* add = NewButton(tab, "btnaddcurrency", " 添加");
-    auto* modify = NewButton(tab, "btnmodifycurrency", " 修改");
-    auto* remove = NewButton(tab, "btndeletecurrency", " 删除");
+    auto* add = NewNamed<QPushButton>("btnaddcurrency", QStringLiteral(" 添加"), tab);
+    auto* modify = NewNamed<QPushButton>("btnmodifycurrency", QStringLiteral(" 修改"), tab);
+    auto* remove = NewNamed<QPushButton>("btndeletecurrency", QStringLiteral(" 删除"), tab);
     buttons->addWidget(add);
     buttons->addWidget(modify);
     buttons->addWidget(remove);
@@ -210,12 +192,12 @@ void TSetupForm::BuildCurrencyTab(QWidget* tab) {
     pnmoneylpop->setObjectName(QStringLiteral("pnmoneylpop"));
     pnmoneylpop->setAutoFillBackground(true);
     auto* form = new QFormLayout(pnmoneylpop);
-    edtcurrencyname = NewEdit<TMyedit>(pnmoneylpop, "edtcurrencyname");
-    edtcurrencyCode = NewEdit<TMyedit>(pnmoneylpop, "edtcurrencyCode");
-    edtcurrencyRate = NewEdit<TMyedit>(pnmoneylpop, "edtcurrencyRate");
+    edtcurrencyname = NewNamed<TMyedit>("edtcurrencyname", pnmoneylpop);
+    edtcurrencyCode = NewNamed<TMyedit>("edtcurrencyCode", pnmoneylpop);
+    edtcurrencyRate = NewNamed<TMyedit>("edtcurrencyRate", pnmoneylpop);
     edtcurrencyRate->setText(QStringLiteral("1"));
-    ccbPublished = NewCheck(pnmoneylpop, "ccbPublished", "启用");
-    cbbcurrencyOrder = NewEdit<QSpinBox>(pnmoneylpop, "cbbcurrencyOrder");
+    ccbPublished = NewNamed<QCheckBox>("ccbPublished", QStringLiteral("启用"), pnmoneylpop);
+    cbbcurrencyOrder = NewNamed<QSpinBox>("cbbcurrencyOrder", pnmoneylpop);
     cbbcurrencyOrder->setRange(1, 1000);
     cbbcurrencyOrder->setValue(1);
     form->addRow(QStringLiteral("货币名称："), edtcurrencyname);
@@ -226,8 +208,8 @@ void TSetupForm::BuildCurrencyTab(QWidget* tab) {
     form->addRow(
         new QLabel(QStringLiteral("举例：\t人民币\tCNY\t1\n\t美金\tUSD\t6.24\n\t港币\tHKD\t0.802"), pnmoneylpop));
     auto* panelButtons = new QHBoxLayout();
-    auto* save = NewButton(pnmoneylpop, "btnSaveCurrency", " 保存");
-    auto* cancel = NewButton(pnmoneylpop, "btnCancelCurrency", " 取消");
+    auto* save = NewNamed<QPushButton>("btnSaveCurrency", QStringLiteral(" 保存"), pnmoneylpop);
+    auto* cancel = NewNamed<QPushButton>("btnCancelCurrency", QStringLiteral(" 取消"), pnmoneylpop);
     panelButtons->addWidget(save);
     panelButtons->addWidget(cancel);
     form->addRow(panelButtons);

@@ -7,7 +7,7 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "remotedata/dataset/db_mrg.h"
-#include "loopback_service.h"
+#include "bench/loopback_service.h"
 #include "remotedata/protocol/rmo_helper.h"
 
 #include <QApplication>

@@ -20,7 +20,7 @@
 #include <vector>
 
 #if __has_include("datapacket_section.h")
-#include "datapacket_section.h"
+#include "bench/remotedata/datapacket_section.h"
 #define HAVE_DATAPACKET_SECTION 1
 #endif
 

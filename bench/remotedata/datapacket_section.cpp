@@ -1,4 +1,4 @@
-#include "datapacket_section.h"
+#include "bench/remotedata/datapacket_section.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,8 +11,8 @@
 //   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only]
 // --large-only leaves the one-row queries out.
 #include "CorvaClient/foundation/models/dataset_model.h"
-#include "data_model.h"
-#include "loopback_service.h"
+#include "service/data_model.h"
+#include "bench/loopback_service.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/compressed_stream.h"
@@ -20,8 +20,8 @@
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"
-#include "result_packet.h"
-#include "row_stream.h"
+#include "service/result_packet.h"
+#include "platform/tsql/row_stream.h"
 
 #include <QApplication>
 

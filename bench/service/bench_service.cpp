@@ -2,11 +2,11 @@
 // the service in this process and clients on their own threads.
 //   bench_service [parts.tsv]
 #include "remotedata/protocol/compressed_stream.h"
-#include "data_model.h"
-#include "loopback_service.h"
+#include "service/data_model.h"
+#include "bench/loopback_service.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/protocol/protocol.h"
-#include "result_packet.h"
+#include "service/result_packet.h"
 #include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/transport/wire.h"

@@ -1,6 +1,6 @@
-#include "pid_file.h"
+#include "platform/service/pid_file.h"
 
-#include "process.h"
+#include "platform/service/process.h"
 
 #include <unistd.h>
 

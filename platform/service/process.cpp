@@ -1,4 +1,4 @@
-#include "process.h"
+#include "platform/service/process.h"
 #include "platform/text/ascii.h"
 
 #include <dirent.h>

@@ -1,7 +1,7 @@
-#include "service_control.h"
+#include "platform/service/service_control.h"
 
-#include "pid_file.h"
-#include "process.h"
+#include "platform/service/pid_file.h"
+#include "platform/service/process.h"
 
 #include <signal.h>
 

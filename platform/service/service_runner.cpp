@@ -1,6 +1,6 @@
-#include "service_runner.h"
+#include "platform/service/service_runner.h"
 
-#include "pid_file.h"
+#include "platform/service/pid_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -9,7 +9,7 @@
 // queued on the loop, the bytes go straight to the descriptor (a kernel call
 // that is safe beside the loop's reads), which saves a thread hop per
 // request and per reply; what cannot go at once is queued on the loop.
-#include "svr_intf.h"
+#include "platform/svrintf/svr_intf.h"
 
 #include <asio.hpp>
 

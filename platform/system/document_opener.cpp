@@ -1,4 +1,4 @@
-#include "document_opener.h"
+#include "platform/system/document_opener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

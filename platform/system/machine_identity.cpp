@@ -1,4 +1,4 @@
-#include "machine_identity.h"
+#include "platform/system/machine_identity.h"
 
 #include <unistd.h>
 

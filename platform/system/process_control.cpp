@@ -1,4 +1,4 @@
-#include "process_control.h"
+#include "platform/system/process_control.h"
 
 #include <dirent.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "program_path.h"
+#include "platform/system/program_path.h"
 
 #include <dlfcn.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "version_record.h"
+#include "platform/system/version_record.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 // Syntax tree of the T-SQL statements the engine runs.
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <memory>
 #include <string>

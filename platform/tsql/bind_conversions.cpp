@@ -1,13 +1,13 @@
 // Conversions between SQL Server types: of constants while translating (as
 // SQL Server would do them when the statement runs) and of expressions (the
 // SQLite SQL that does them), and the type two operands meet in.
-#include "binder.h"
+#include "platform/tsql/binder.h"
 
-#include "collation.h"
-#include "convert.h"
-#include "datetime.h"
-#include "decimal.h"
-#include "parser.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/convert.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/parser.h"
 
 #include <algorithm>
 #include <cstdio>

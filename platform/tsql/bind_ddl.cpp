@@ -1,12 +1,12 @@
 // CREATE/ALTER/DROP TABLE and CREATE/DROP INDEX: the SQLite DDL and the rows
 // of the catalog tables that describe the objects.
-#include "binder.h"
+#include "platform/tsql/binder.h"
 
-#include "collation.h"
-#include "convert.h"
-#include "datetime.h"
-#include "decimal.h"
-#include "parser.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/convert.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/parser.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // Expressions: literals and their parameter slots, operators, comparisons,
 // CASE and CONVERT, each typed as SQL Server types it.
-#include "binder.h"
+#include "platform/tsql/binder.h"
 
-#include "collation.h"
-#include "convert.h"
-#include "datetime.h"
-#include "decimal.h"
-#include "parser.h"
-#include "search_index.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/convert.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/parser.h"
+#include "platform/tsql/search_index.h"
 
 #include <algorithm>
 #include <cstdio>

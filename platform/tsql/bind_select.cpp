@@ -1,12 +1,12 @@
 // SELECT: sources and joins, select lists, set operators, ORDER BY, and the
 // SQL of a bound select.
-#include "binder.h"
+#include "platform/tsql/binder.h"
 
-#include "collation.h"
-#include "convert.h"
-#include "datetime.h"
-#include "decimal.h"
-#include "parser.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/convert.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/parser.h"
 
 #include <algorithm>
 #include <cstdio>

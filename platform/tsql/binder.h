@@ -4,10 +4,10 @@
 // writes the SQLite SQL that runs it. Its parts live in the bind_*.cpp
 // files by concern; the conversions in bind_conversions.cpp, the built-in
 // functions in builtin_functions.cpp.
-#include "ast.h"
-#include "catalog.h"
-#include "parser.h"
-#include "translator.h"
+#include "platform/tsql/ast.h"
+#include "platform/tsql/catalog.h"
+#include "platform/tsql/parser.h"
+#include "platform/tsql/translator.h"
 
 #include <cstdint>
 #include <memory>

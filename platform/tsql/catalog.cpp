@@ -1,6 +1,6 @@
-#include "catalog.h"
+#include "platform/tsql/catalog.h"
 
-#include "collation.h"
+#include "platform/tsql/collation.h"
 #include "platform/text/ascii.h"
 
 #include <cctype>

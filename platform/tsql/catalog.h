@@ -3,8 +3,8 @@
 // identity, defaults and keys. It is kept in the tables sysobjects and
 // syscolumns of the database file, which the clients can query as SQL Server's
 // own catalog views, and loaded into memory for the translator.
-#include "ast.h"
-#include "engine.h"
+#include "platform/tsql/ast.h"
+#include "platform/tsql/engine.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "collation.h"
+#include "platform/tsql/collation.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "convert.h"
+#include "platform/tsql/convert.h"
 
-#include "datetime.h"
+#include "platform/tsql/datetime.h"
 #include "platform/text/ascii.h"
 
 #include <cctype>

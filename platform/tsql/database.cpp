@@ -1,8 +1,8 @@
-#include "database_impl.h"
+#include "platform/tsql/database_impl.h"
 
-#include "parser.h"
-#include "search_index.h"
-#include "sqlite_functions.h"
+#include "platform/tsql/parser.h"
+#include "platform/tsql/search_index.h"
+#include "platform/tsql/sqlite_functions.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Shared state of a database: its catalog and the statement cache that its
 // sessions use.
-#include "ast.h"
-#include "catalog.h"
-#include "engine.h"
-#include "translator.h"
+#include "platform/tsql/ast.h"
+#include "platform/tsql/catalog.h"
+#include "platform/tsql/engine.h"
+#include "platform/tsql/translator.h"
 
 #include <map>
 #include <memory>

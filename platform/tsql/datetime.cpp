@@ -1,4 +1,4 @@
-#include "datetime.h"
+#include "platform/tsql/datetime.h"
 #include "platform/text/ascii.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 // Datetime values as the engine stores them: fixed-width text
 // "yyyy-MM-dd HH:mm:ss.zzz", so that text order is time order.
-#include "engine.h"
+#include "platform/tsql/engine.h"
 #include "platform/common/civil_date.h"
 
 #include <cstdint>

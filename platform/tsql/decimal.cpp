@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "platform/tsql/decimal.h"
 
 #include <cctype>
 #include <cmath>

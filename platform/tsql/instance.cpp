@@ -1,6 +1,6 @@
-#include "instance.h"
+#include "platform/tsql/instance.h"
 
-#include "catalog.h"
+#include "platform/tsql/catalog.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // The service's private database instance: a data folder whose database files
 // are attached at start, backed up at start and stop, and closed at stop.
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "lexer.h"
+#include "platform/tsql/lexer.h"
 
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <cctype>
 

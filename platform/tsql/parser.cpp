@@ -1,6 +1,6 @@
-#include "parser.h"
+#include "platform/tsql/parser.h"
 
-#include "lexer.h"
+#include "platform/tsql/lexer.h"
 #include "platform/text/ascii.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Recursive-descent parser of T-SQL batches.
-#include "ast.h"
-#include "lexer.h"
+#include "platform/tsql/ast.h"
+#include "platform/tsql/lexer.h"
 
 #include <optional>
 

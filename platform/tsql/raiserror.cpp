@@ -1,6 +1,6 @@
-#include "raiserror.h"
+#include "platform/tsql/raiserror.h"
 
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <cctype>
 #include <cstdint>

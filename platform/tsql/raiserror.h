@@ -1,6 +1,6 @@
 #pragma once
 // RAISERROR: how a batch stops itself with a message of its own choosing.
-#include "ast.h"
+#include "platform/tsql/ast.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "row_stream.h"
+#include "platform/tsql/row_stream.h"
 
 #include <string>
 

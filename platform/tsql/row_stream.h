@@ -3,7 +3,7 @@
 // caller that turns them into something else at once (the data service's
 // packet): no result set is built, so a large result costs no memory of its
 // own. The values are those Query gives, in the same kinds and forms.
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "search_index.h"
+#include "platform/tsql/search_index.h"
 
-#include "catalog.h"
-#include "collation.h"
-#include "sqlite_functions.h"
-#include "translator.h"
+#include "platform/tsql/catalog.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/sqlite_functions.h"
+#include "platform/tsql/translator.h"
 
 #include <algorithm>
 #include <map>

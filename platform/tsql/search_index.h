@@ -16,7 +16,7 @@
 // write at the end of a transaction rather than one per statement.
 //
 // The index only narrows a search: LIKE still decides every candidate row.
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "database_impl.h"
-#include "datetime.h"
-#include "parser.h"
-#include "raiserror.h"
-#include "search_index.h"
-#include "sqlite_functions.h"
-#include "sqlite_row.h"
+#include "platform/tsql/database_impl.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/parser.h"
+#include "platform/tsql/raiserror.h"
+#include "platform/tsql/search_index.h"
+#include "platform/tsql/sqlite_functions.h"
+#include "platform/tsql/sqlite_row.h"
 
 #include <list>
 #include <sqlite3.h>

@@ -1,11 +1,11 @@
-#include "sqlite_functions.h"
+#include "platform/tsql/sqlite_functions.h"
 
-#include "collation.h"
-#include "convert.h"
-#include "datetime.h"
-#include "decimal.h"
-#include "engine.h"
-#include "search_index.h"
+#include "platform/tsql/collation.h"
+#include "platform/tsql/convert.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/engine.h"
+#include "platform/tsql/search_index.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "sqlite_row.h"
+#include "platform/tsql/sqlite_row.h"
 
-#include "convert.h"
+#include "platform/tsql/convert.h"
 
 #include <sqlite3.h>
 

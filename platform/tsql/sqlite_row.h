@@ -1,7 +1,7 @@
 #pragma once
 // The current row of a SQLite statement read as the engine's values: the
 // one place where SQLite's storage classes become the columns' kinds.
-#include "row_stream.h"
+#include "platform/tsql/row_stream.h"
 
 #include <string>
 #include <vector>

@@ -4,11 +4,11 @@
 // semantics: exact decimals as scaled integers, datetimes as fixed-width
 // text, the database collation on every text comparison, conversions made
 // explicit.
-#include "ast.h"
-#include "catalog.h"
-#include "engine.h"
-#include "lexer.h"
-#include "search_index.h"
+#include "platform/tsql/ast.h"
+#include "platform/tsql/catalog.h"
+#include "platform/tsql/engine.h"
+#include "platform/tsql/lexer.h"
+#include "platform/tsql/search_index.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "datetime.h"
-#include "decimal.h"
-#include "engine.h"
+#include "platform/tsql/datetime.h"
+#include "platform/tsql/decimal.h"
+#include "platform/tsql/engine.h"
 
 #include <cctype>
 #include <cstdio>

@@ -831,6 +831,7 @@ create table tbl_schedule (
   MarkContent varchar(8000) null,
   Marker varchar(50) null,
   MarkTime smalldatetime null,
+  CreatorID int null,
   constraint PK_tbl_schedule primary key clustered (id, Creator)
 );
 
@@ -841,6 +842,7 @@ create table tbl_Plan (
   Creator varchar(50) not null,
   Createtime datetime null default (getdate()),
   IsPrivate bit null default (0),
+  CreatorID int null,
   constraint PK_tbl_Plan primary key clustered (id, Creator)
 );
 

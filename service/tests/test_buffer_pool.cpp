@@ -1,6 +1,6 @@
 // Large buffers come back empty with their memory, the warmest first; small
 // ones, giants and buffers beyond the pool's room are let go.
-#include "buffer_pool.h"
+#include "service/buffer_pool.h"
 
 #include <gtest/gtest.h>
 

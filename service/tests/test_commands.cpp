@@ -1,6 +1,6 @@
 // The dispatcher's commands and their reply bytes, against a real service.
 #include "remotedata/dataset/data_packet.h"
-#include "rmodb_svr.h"
+#include "service/rmodb_svr.h"
 #include "remotedata/protocol/protocol.h"
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"

@@ -3,7 +3,7 @@
 #include "remotedata/dataset/data_packet.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/protocol/protocol.h"
-#include "rmodb_svr.h"
+#include "service/rmodb_svr.h"
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"
 #include "remotedata/text/text_codec.h"

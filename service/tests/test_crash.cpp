@@ -1,9 +1,9 @@
 // A hard kill of the service in the middle of a stream of batches: after the
 // restart each batch is there whole or not at all.
 #include "remotedata/dataset/data_packet.h"
-#include "process.h"
+#include "platform/service/process.h"
 #include "remotedata/protocol/protocol.h"
-#include "service_control.h"
+#include "platform/service/service_control.h"
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"
 

@@ -4,7 +4,7 @@
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"
 #include "remotedata/transport/wire.h"
-#include "rmodb_svr.h"
+#include "service/rmodb_svr.h"
 
 using svctest::TestClient;
 

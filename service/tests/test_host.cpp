@@ -1,11 +1,11 @@
 // Start and stop of the service on its data folder.
-#include "engine.h"
-#include "process.h"
+#include "platform/tsql/engine.h"
+#include "platform/service/process.h"
 #include "remotedata/protocol/protocol.h"
 #include "testing/temp_folder.h"
 #include "testing/service_fixture.h"
 #include "testing/test_client.h"
-#include "rmodb_svr.h"
+#include "service/rmodb_svr.h"
 
 #include <asio.hpp>
 #include <fstream>

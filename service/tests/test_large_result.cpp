@@ -1,7 +1,7 @@
 // A result of 40,001 rows of every column type the stock tables use, from
 // the engine straight into the packet, over a real loopback link into the
 // client's dataset; and a query that fails at row 30,000.
-#include "result_packet.h"
+#include "service/result_packet.h"
 
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/data_packet.h"

@@ -3,7 +3,7 @@
 #include "remotedata/protocol/protocol.h"
 #include "testing/temp_folder.h"
 #include "testing/service_fixture.h"
-#include "service_log.h"
+#include "service/service_log.h"
 #include "testing/test_client.h"
 #include "remotedata/text/text_codec.h"
 

@@ -1,11 +1,11 @@
 // A query's result encoded straight from the engine's rows decodes to the
 // dataset the client expects, value by value, and is byte for byte the
 // packet the general encoder writes for that dataset.
-#include "result_packet.h"
+#include "service/result_packet.h"
 
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/data_packet.h"
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <gtest/gtest.h>
 

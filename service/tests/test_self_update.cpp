@@ -1,15 +1,15 @@
 // The self-update against a feed served on loopback: the checks before
 // anything is replaced, and the whole road through the service updater.
 #include "testing/feed_server.h"
-#include "http_fetch.h"
+#include "service/http_fetch.h"
 #include "remotedata/crypto/md5.h"
-#include "pid_file.h"
-#include "process.h"
-#include "service_control.h"
+#include "platform/service/pid_file.h"
+#include "platform/service/process.h"
+#include "platform/service/service_control.h"
 #include "testing/temp_folder.h"
 #include "testing/service_fixture.h"
-#include "service_log.h"
-#include "srv_client.h"
+#include "service/service_log.h"
+#include "service/srv_client.h"
 
 #include <fstream>
 #include <sstream>

@@ -2,8 +2,8 @@
 // gives the default, integers may be hexadecimal.
 #include "testing/temp_folder.h"
 #include "testing/service_fixture.h"
-#include "service_log.h"
-#include "settings.h"
+#include "service/service_log.h"
+#include "service/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 // database that an older version left to the base schema: each batch finds
 // the table or column it adds missing (or the old one it removes present)
 // and changes only that; rows stay; a second run changes nothing.
-#include "base_schema.h"
-#include "upgrade_script.h"
+#include "service/base_schema.h"
+#include "service/upgrade_script.h"
 
 #include "platform/tsql/engine.h"
 

@@ -3,7 +3,7 @@
 // starts the service again. Exits 1 when the old version had to be kept.
 #include "remotedata/files/daily_log.h"
 #include "platform/system/program_path.h"
-#include "service_updater.h"
+#include "updaters/tamblic/service_updater.h"
 
 #include <filesystem>
 #include <stdexcept>

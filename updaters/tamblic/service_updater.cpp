@@ -1,6 +1,6 @@
-#include "service_updater.h"
+#include "updaters/tamblic/service_updater.h"
 
-#include "process.h"
+#include "platform/service/process.h"
 #include "remotedata/text/text_codec.h"
 #include "platform/text/ascii.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Replaces the data service's program files with the copies that its
 // self-update downloaded, while the service is down, and starts it again.
-#include "service_control.h"
+#include "platform/service/service_control.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "frm_main.h"
+#include "updaters/update/frm_main.h"
 
 #include "platform/system/process_control.h"
 #include "remotedata/files/daily_log.h"
-#include "update_download.h"
-#include "update_files.h"
+#include "updaters/update/update_download.h"
+#include "updaters/update/update_files.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // The update wizard: welcome, download and finish pages. It ends the caller,
 // fetches the listed files, puts them in place only when all of them arrived
 // intact, and at the end starts the caller again.
-#include "update_list.h"
+#include "updaters/update/update_list.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // Update: replaces the client's files with a newer version. The client
 // leaves the list "Update.xml" beside this program and starts a copy of it.
-#include "frm_main.h"
-#include "update_list.h"
+#include "updaters/update/frm_main.h"
+#include "updaters/update/update_list.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "update_download.h"
+#include "updaters/update/update_download.h"
 
 #include "remotedata/files/file_utils.h"
 

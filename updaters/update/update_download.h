@@ -3,8 +3,8 @@
 // hidden staging folder inside the local folder. Nothing of the old program
 // is touched here: the window puts the staged files in place only once every
 // file has arrived and matched its listed size and digest.
-#include "update_files.h"
-#include "update_list.h"
+#include "updaters/update/update_files.h"
+#include "updaters/update/update_list.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

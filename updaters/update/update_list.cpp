@@ -1,4 +1,4 @@
-#include "update_list.h"
+#include "updaters/update/update_list.h"
 
 #include "remotedata/files/cfger.h"
 

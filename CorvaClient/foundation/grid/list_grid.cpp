@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -69,6 +70,10 @@ int ListGridModel::columnOf(const QString& field) const {
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
+        case Qt::DisplayRole:
+            if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->draw)
+                return spec->draw(DataSetModel::data(index, role).toString());
+            return DataSetModel::data(index, role);
         case Qt::BackgroundRole:
             if (rowBackground && index.isValid()) {
                 const QColor color = rowBackground(index.row());
@@ -292,10 +297,14 @@ void TListGrid::SelectRows(const QList<int>& rows) {
 void TListGrid::SetColumnVisible(const QString& field, bool visible) {
     hidden_.removeAll(field.toLower());
     if (!visible) hidden_ << field.toLower();
-    ApplyHiddenColumns();
+    // Only this column: the others may be hidden by the user's departments.
+    const int column = model_->columnOf(field);
+    if (column >= 0) view_->setColumnHidden(column, !visible);
 }
 
 bool TListGrid::IsColumnVisible(const QString& field) const {
+    const int column = model_->columnOf(field);
+    if (column >= 0) return !view_->isColumnHidden(column);
     return !hidden_.contains(field.toLower());
 }
 
@@ -328,7 +337,7 @@ void TListGrid::ApplyColumnRights() {
     for (const TListGridColumn& c : std::as_const(columns_))
         if (c.tag > 0 && !corva::HasDataRight(c.RightName())) SetColumnVisible(c.field, false);
     for (const TListGridColumn& c : std::as_const(columns_))
-        if (!c.follows.isEmpty()) SetColumnVisible(c.field, IsColumnVisible(c.follows));
+        if (!c.follows.isEmpty() && !IsColumnVisible(c.follows)) SetColumnVisible(c.field, false);
 }
 
 bool TListGrid::MaySee(int column) const {
@@ -349,6 +358,10 @@ void TListGrid::RefreshFooter() {
         const int rows = ds && ds->Active() ? ds->RecordCount() : 0;
         if (c.footer == FooterKind::Count) {
             value = QString::number(rows);
+        } else if (c.footer == FooterKind::Distinct) {
+            QSet<QString> seen;
+            for (int r = 0; r < rows; ++r) seen.insert(QString::fromStdString(ds->CellValue(r, column).ToString()));
+            value = QString::number(seen.size());
         } else {
             double sum = 0;
             for (int r = 0; r < rows; ++r) sum += CellNumber(ds->CellValue(r, column));

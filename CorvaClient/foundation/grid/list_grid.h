@@ -25,7 +25,9 @@ class QVBoxLayout;
 // A colour as the form files give it: a number 0x00BBGGRR.
 QColor ColorFromValue(int value);
 
-enum class FooterKind { None, Sum, Count };
+// Distinct: how many different values the column holds (an empty one is one
+// of them).
+enum class FooterKind { None, Sum, Count, Distinct };
 
 struct TListGridColumn {
     QString field;
@@ -39,8 +41,10 @@ struct TListGridColumn {
     // The data right the column needs when not its own field's (an amount
     // computed from the cost needs the cost's right).
     QString right;
-    // Shown exactly while that column is: an amount beside its cost.
+    // Hidden whenever that column is: an amount beside its cost.
     QString follows;
+    // The text drawn in place of a value's own ("收入" for 1); none: the value.
+    std::function<QString(const QString& value)> draw;
 
     // The data right behind a tag > 0.
     QString RightName() const { return right.isEmpty() ? field : right; }
@@ -96,15 +100,15 @@ public:
 
     // ---- columns -----------------------------------------------------------------
     // Hidden columns stay hidden when the dataset is opened again; fields the
-    // grid has no column for are never shown.
+    // grid has no column for are never shown. A column counts as visible
+    // only while nothing hides it (a department's hidden column included).
     void SetColumnVisible(const QString& field, bool visible);
     bool IsColumnVisible(const QString& field) const;
     // Visible fields in the order shown.
     QStringList VisibleFields() const;
     QString ColumnTitle(const QString& field) const;
-    // Hides each column with a tag whose data right the user lacks (never
-    // shows one again), then lets following columns take their leader's
-    // visibility.
+    // Hides each column with a tag whose data right the user lacks, then
+    // each column whose leader is hidden. Never shows a column again.
     void ApplyColumnRights();
 
     // ---- footer and colours --------------------------------------------------------

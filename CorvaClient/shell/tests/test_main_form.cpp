@@ -1,6 +1,8 @@
 // The main window with real widgets offscreen against a real data service:
 // docking of query windows, closing their tabs, actions without a window,
-// what an action sets on its window, the reminder dashboard.
+// what an action sets on its window, the dashboard's announcements and
+// boxes. (What the areas' reminders fill in and open is tried with the real
+// windows in CorvaClient/tests.)
 #include "CorvaClient/shell/application_setup.h"
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "remotedata/files/file_utils.h"
@@ -12,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDateTime>
 #include <QDialog>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 namespace {
 
@@ -60,21 +60,6 @@ protected:
         return tabs;
     }
     QString CurrentTab() const { return form->Formpage()->tabText(form->Formpage()->currentIndex()); }
-    QStringList Labels(const char* box) const {
-        QStringList texts;
-        for (QLabel* label : form->ReminderBox(QLatin1String(box))->findChildren<QLabel*>()) texts << label->text();
-        return texts;
-    }
-    // One model short of stock, its reminder shown and clicked.
-    void ClickTheOnlyShortageReminder() {
-        Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
-        LackStockPrompt = true;
-        form->show();
-        form->popuptimeTimer();
-        auto labels = form->ReminderBox(QStringLiteral("GroupLack"))->findChildren<QLabel*>();
-        ASSERT_EQ(labels.size(), 1);
-        QTest::mouseClick(labels.first(), Qt::LeftButton);
-    }
     int created = 0;
     std::unique_ptr<TMainForm> form;
 };
@@ -149,69 +134,10 @@ TEST_F(MainFormTest, ReceivablesAndPayablesOpenOneWindowWithItsMoneyType) {
     EXPECT_EQ(seen, QList<QVariant>({1, 0}));
 }
 
-TEST_F(MainFormTest, DashboardFillsTheBoxesOfTheOptionsThatAreOn) {
-    for (int i = 0; i < 11; ++i)
-        Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('R" + std::to_string(i) +
-             "',100,40,1,getdate()-10)");
-    Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('PAID',100,100,1,getdate()-10)");
-    Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('NEW',100,0,1,getdate()-2)");
-    Exec("insert into MoneyNeed(OrderCode,NeedPay,Payed,MoneyType,CreateTime) values('P1',50,0,0,getdate()-5)");
-    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('LM358',0,5)");
-    Exec("insert into Stock(Pmodel,Pquantity,WarnQuantity) values('NE555',100,5)");
-    Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,Audited) values('{A}','XS001',0)");
-    Exec("insert into HistoryMessage(Receiver,Msgtype,Message,CreateTime) values('admin',2,'call back',getdate())");
-    Exec("insert into Gonggao(Content,Createtime) values('Stocktaking on Friday',getdate())");
-    RecvMoneyPrompt = true;
-    LackStockPrompt = true;
-    form->show();
-    form->popuptimeTimer();
-
-    const QStringList recv = Labels("GroupNeedRecv");
-    ASSERT_EQ(recv.size(), 10) << "at most ten labels";
-    EXPECT_EQ(recv.first(), QStringLiteral("R0--应收:60"));
-    EXPECT_FALSE(recv.contains(QStringLiteral("NEW--应收:100")));
-    EXPECT_EQ(Labels("GroupLack"), QStringList{QStringLiteral("LM358--数量:0")});
-    EXPECT_TRUE(form->ReminderBox(QStringLiteral("GroupNeedRecv"))->isVisible());
-    EXPECT_FALSE(form->ReminderBox(QStringLiteral("GroupNeedPay"))->isVisible()) << "its option is off";
-    EXPECT_FALSE(form->ReminderBox(QStringLiteral("groupQuote"))->isVisible());
-    QStringList nodes;
-    for (int i = 0; i < form->PromptTree()->topLevelItemCount(); ++i)
-        nodes << form->PromptTree()->topLevelItem(i)->text(0);
-    EXPECT_EQ(nodes, QStringList({QStringLiteral("需审核销售单XS001"), QStringLiteral("call back")}));
-    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("mmogongao"));
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Stocktaking on Friday"));
-
-    form->tvpromptDblClick(form->PromptTree()->topLevelItem(0));
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("XS001"));
-    form->tvpromptDblClick(form->PromptTree()->topLevelItem(1));
-    EXPECT_EQ(Count("select count(*) from HistoryMessage"), 0);
-
-    RecvMoneyPrompt = LackStockPrompt = false;
-    form->popuptimeTimer();
-    EXPECT_FALSE(form->ReminderBox(QStringLiteral("GroupNeedRecv"))->isVisible());
-    EXPECT_TRUE(Labels("GroupNeedRecv").isEmpty());
-}
-
-TEST_F(MainFormTest, ReminderOfAWindowThisClientLacksSaysSo) {
-    shell::ModuleRegistry::Unregister(QStringLiteral("TStockQryForm"));
-    ClickTheOnlyShortageReminder();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("错误|") + QString::fromUtf8(kWindowNotAvailable)});
-    EXPECT_EQ(created, 0);
-}
-
 // Num Lock and Insert cannot be read here: the panel claims no state.
 TEST_F(MainFormTest, TheKeyboardPanelClaimsNoState) {
     form->show();
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(), QString());
-}
-
-TEST_F(MainFormTest, ReminderWithoutTheRightIsRefused) {
-    CurrentUserType = 0;
-    PrivilegeList.clear();
-    form->ApplyActionRights();
-    ClickTheOnlyShortageReminder();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("错误|您没有库存操作权限")});
-    EXPECT_EQ(form->PromptTree()->topLevelItemCount(), 0);
 }
 
 }  // namespace
@@ -262,22 +188,6 @@ TEST_F(MainFormTest, ClosingAsksAndOnlyOkEndsTheProgram) {
     form->RunAction(QStringLiteral("actSystemQuit"));
     EXPECT_TRUE(form->Terminated());
     EXPECT_EQ(messages.last(), QStringLiteral("提示|确定要退出吗？"));
-}
-
-TEST_F(MainFormTest, StockReminderOpensTheStockQueryOnItsModel) {
-    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [](QWidget*) {
-        auto* w = new Tbaseform();
-        w->setWindowTitle(QStringLiteral("库存查询"));
-        auto* memo = new QPlainTextEdit(w);
-        memo->setObjectName(QStringLiteral("KeyMemo"));
-        return w;
-    });
-    ClickTheOnlyShortageReminder();
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
-    auto* memo =
-        form->KeptWindow(QStringLiteral("TStockQryForm"))->findChild<QPlainTextEdit*>(QStringLiteral("KeyMemo"));
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("LM358"));
 }
 
 }  // namespace

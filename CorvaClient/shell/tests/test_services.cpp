@@ -75,7 +75,7 @@ TEST_F(MainServicesTest, UploadedFileComesBackUnderItsDigestName) {
     const std::string content = "shared price list";
     const QString local = ClientFolder() + QStringLiteral("prices.jpeg");
     svctest::PutFile(local.toStdString(), content);
-    form->Sendpic(local);
+    ASSERT_TRUE(form->Sendpic(local));
     const QString stored = QString::fromStdString(MD5DigestToHex(MD5OfBytes(content))) + QStringLiteral(".jpeg");
     helper->Client().DownloadFolder = (folder_ / "client" / "Files").string();
     ASSERT_TRUE(form->RecvPic(stored));

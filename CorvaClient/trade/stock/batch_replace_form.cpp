@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/stock/batch_replace_form.h"
 
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/stock/stock_change_sql.h"
 
@@ -14,23 +15,19 @@
 TBatchReplacefrm::TBatchReplacefrm(const QList<QPair<QString, QString>>& columns, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BatchReplacefrm"));
     setWindowTitle(QStringLiteral("批量替换"));
-    auto make = [this](auto* widget, const char* name) {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    };
-    cbbColumns = make(new QComboBox(this), "cbbColumns");
-    cbboptioncolumn = make(new QComboBox(this), "cbboptioncolumn");
+    cbbColumns = NewNamed<QComboBox>("cbbColumns", this);
+    cbboptioncolumn = NewNamed<QComboBox>("cbboptioncolumn", this);
     for (const auto& [title, field] : columns) {
         cbbColumns->addItem(title, field);
         cbboptioncolumn->addItem(title, field);
     }
-    cbbequal = make(new QComboBox(this), "cbbequal");
+    cbbequal = NewNamed<QComboBox>("cbbequal", this);
     cbbequal->addItems(stock::ReplaceOperators());
-    edtsource = make(new QLineEdit(this), "edtsource");
-    edttarget = make(new QLineEdit(this), "edttarget");
-    edtvalue = make(new QLineEdit(this), "edtvalue");
-    btnquickprint = make(new QPushButton(QStringLiteral(" 替换"), this), "btnquickprint");
-    BtnClose = make(new QPushButton(QStringLiteral("关闭"), this), "BtnClose");
+    edtsource = NewNamed<QLineEdit>("edtsource", this);
+    edttarget = NewNamed<QLineEdit>("edttarget", this);
+    edtvalue = NewNamed<QLineEdit>("edtvalue", this);
+    btnquickprint = NewNamed<QPushButton>("btnquickprint", QStringLiteral(" 替换"), this);
+    BtnClose = NewNamed<QPushButton>("BtnClose", QStringLiteral("关闭"), this);
 
     auto* layout = new QVBoxLayout(this);
     auto* what = new QGroupBox(QStringLiteral("需要替换的列："), this);

@@ -1,5 +1,7 @@
 #include "CorvaClient/trade/stock/code_chooser.h"
 
+#include "CorvaClient/foundation/controls/input_layout.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,22 +24,18 @@ void MoveAll(QListWidget* from, QListWidget* to) {
 }  // namespace
 
 TCodeChooser::TCodeChooser(const QString& targetTitle, bool quickLocate, QWidget* parent) : QWidget(parent) {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    SourceBox = named(new QListWidget(this), "SourceBox");
+    SourceBox = NewNamed<QListWidget>("SourceBox", this);
     SourceBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TargetBox = named(new QListWidget(this), "TargetBox");
-    btnchose = named(new QPushButton(QStringLiteral(">> 选择"), this), "btnchose");
-    btnchoseall = named(new QPushButton(QStringLiteral(">> 全选"), this), "btnchoseall");
-    btnremove = named(new QPushButton(QStringLiteral("<< 移除"), this), "btnremove");
-    btnclear = named(new QPushButton(QStringLiteral("<< 清空"), this), "btnclear");
+    TargetBox = NewNamed<QListWidget>("TargetBox", this);
+    btnchose = NewNamed<QPushButton>("btnchose", QStringLiteral(">> 选择"), this);
+    btnchoseall = NewNamed<QPushButton>("btnchoseall", QStringLiteral(">> 全选"), this);
+    btnremove = NewNamed<QPushButton>("btnremove", QStringLiteral("<< 移除"), this);
+    btnclear = NewNamed<QPushButton>("btnclear", QStringLiteral("<< 清空"), this);
     auto* layout = new QHBoxLayout(this);
     auto* source = new QGroupBox(QStringLiteral("供应商编码"), this);
     auto* sourceLayout = new QVBoxLayout(source);
     if (quickLocate) {
-        LabeledEdit1 = named(new QLineEdit(source), "LabeledEdit1");
+        LabeledEdit1 = NewNamed<QLineEdit>("LabeledEdit1", source);
         LabeledEdit1->setPlaceholderText(QStringLiteral("快速定位:"));
         sourceLayout->addWidget(LabeledEdit1);
         connect(LabeledEdit1, &QLineEdit::textChanged, this, &TCodeChooser::LabeledEdit1Change);

@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/stock/stock_edit_form.h"
 
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/stock/stock_common.h"
@@ -17,8 +18,7 @@ TStockEditForm::TStockEditForm(const StockTexts& before, QWidget* parent) : QDia
     grid->setHorizontalSpacing(90);
     int i = 0;
     for (const StockEditField& f : StockEditFields()) {
-        auto* edit = new TKestLabelEdit(this);
-        edit->setObjectName(QLatin1String(f.edit));
+        auto* edit = NewNamed<TKestLabelEdit>(f.edit, this);
         edit->setLabelPosition(lpLeft);
         edit->EditLabel()->setText(QString::fromUtf8(f.label));
         edit->setMaxLength(f.maxLength);

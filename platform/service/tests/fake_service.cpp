@@ -1,6 +1,6 @@
 // A service whose start and stop leave marks in its folder, so that the
 // tests can see what the service runner did and in which order.
-#include "service_runner.h"
+#include "platform/service/service_runner.h"
 
 #include <fstream>
 #include <string>

@@ -1,6 +1,6 @@
-#include "pid_file.h"
-#include "process.h"
-#include "service_control.h"
+#include "platform/service/pid_file.h"
+#include "platform/service/process.h"
+#include "platform/service/service_control.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

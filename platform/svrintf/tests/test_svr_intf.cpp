@@ -1,4 +1,4 @@
-#include "svr_intf.h"
+#include "platform/svrintf/svr_intf.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>

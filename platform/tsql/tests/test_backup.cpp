@@ -1,7 +1,7 @@
 // The private instance: data files attached from the data folder, online
 // backups that stay consistent while clients write, a failed backup that
 // keeps the previous one.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include "platform/tsql/instance.h"
 #include "platform/tsql/sqlite_functions.h"

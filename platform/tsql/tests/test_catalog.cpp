@@ -1,6 +1,6 @@
 // The catalog as the schema scripts ask it: sysobjects, syscolumns,
 // object_id, OBJECTPROPERTY and master..sysdatabases.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include "platform/tsql/instance.h"
 

@@ -1,6 +1,6 @@
 // Text as the Chinese_PRC_CI_AS collation compares it: case-insensitive,
 // blind to trailing blanks, Chinese in GBK order; LIKE with its classes.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include "platform/tsql/collation.h"
 

@@ -1,6 +1,6 @@
 // Implicit conversions by SQL Server's type precedence and the explicit ones
 // of CONVERT and CAST with the date styles the windows use.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

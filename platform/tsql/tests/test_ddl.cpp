@@ -1,5 +1,5 @@
 // The DDL that the schema scripts send.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

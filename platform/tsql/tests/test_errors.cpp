@@ -1,6 +1,6 @@
 // Bad statements get SQL Server's error, naming what failed, and never crash
 // the engine or leave half a statement behind.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

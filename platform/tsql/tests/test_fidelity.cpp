@@ -1,6 +1,6 @@
 // Statements that SQL Server runs give its answer here too: signs next to
 // operators, set operators, deep nesting, and what it refuses.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 // The built-in functions the windows use, each against SQL Server's answer.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include <regex>
 

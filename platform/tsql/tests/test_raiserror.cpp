@@ -1,7 +1,7 @@
 // RAISERROR lets a batch stop itself with a message of its own: the guards of
 // the client's document batches depend on the message reaching the user and
 // on the whole batch rolling back.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 #include "platform/tsql/raiserror.h"
 
 namespace tsql::testing {

@@ -2,7 +2,7 @@
 // the bound is refused with SQL Server's error, long lists translate in
 // time proportional to their length, and integer arithmetic stops at an
 // overflow instead of wrapping.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

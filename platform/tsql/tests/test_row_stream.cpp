@@ -1,6 +1,6 @@
 // Rows handed over as SQLite reads them are Query's rows, statement by
 // statement, and a reader that stops half way leaves the session as it was.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include "platform/tsql/row_stream.h"
 

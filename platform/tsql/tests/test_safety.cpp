@@ -1,7 +1,7 @@
 // Nothing a client sends reaches SQLite's own escape hatches: the T-SQL
 // front end has no words for them, and every connection refuses them again
 // underneath.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include "platform/tsql/sqlite_functions.h"
 

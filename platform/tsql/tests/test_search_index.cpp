@@ -1,7 +1,7 @@
 // The substring index: a search that it narrows finds exactly the rows that
 // LIKE alone finds, over a table of patterns, after every kind of change,
 // and on a database that had no index before it was opened.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include "platform/tsql/sqlite_functions.h"
 #include "remotedata/text/sql_value.h"

@@ -1,6 +1,6 @@
 // Texts that differ only in their literals share one translation; every
 // text must still get the answer of its own literals.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The shapes of statements the windows compose: UPDATE and DELETE with
 // joins, derived tables, unions with TOP per branch, subqueries.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

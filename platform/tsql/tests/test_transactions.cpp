@@ -1,6 +1,6 @@
 // Transactions: a batch that must stand or fall together, statements that
 // are atomic on their own, sessions that work side by side.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 // Types as SQL Server keeps them: identity, GUIDs, bits, exact money and
 // decimals, datetimes from the texts clients write, varchar limits in GBK bytes.
-#include "engine_fixture.h"
+#include "platform/tsql/tests/engine_fixture.h"
 
 namespace tsql::testing {
 namespace {

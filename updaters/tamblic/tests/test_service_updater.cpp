@@ -1,4 +1,4 @@
-#include "service_updater.h"
+#include "updaters/tamblic/service_updater.h"
 
 #include "testing/temp_folder.h"
 

@@ -1,9 +1,9 @@
 // The update wizard against files served on loopback: real downloads, real
 // files on disk, the real window offscreen. Questions are answered by the
 // test; programs are ended for real.
-#include "frm_main.h"
-#include "http_test_server.h"
-#include "update_download.h"
+#include "updaters/update/frm_main.h"
+#include "updaters/update/tests/http_test_server.h"
+#include "updaters/update/update_download.h"
 
 #include "testing/gui_test_env.h"
 #include "remotedata/crypto/md5.h"

@@ -109,6 +109,23 @@ TEST_F(ListGridTest, FooterShowsSumAndCountAndFollowsTheRows) {
     EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("记录条数:0"));
 }
 
+TEST_F(ListGridTest, ADistinctFooterCountsDifferentValuesAnEmptyOneAmongThem) {
+    QList<TListGridColumn> columns = Columns();
+    columns[0].footer = columns[2].footer = FooterKind::Distinct;
+    columns[2].footerPrefix = QStringLiteral("品牌数：");
+    grid.SetColumns(columns);
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PModel")), QStringLiteral("3"));
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("品牌数：3")) << "TI, ST and the empty one";
+}
+
+TEST_F(ListGridTest, AColumnCanDrawATextInPlaceOfItsValue) {
+    QList<TListGridColumn> columns = Columns();
+    columns[2].draw = [](const QString& v) { return v == QLatin1String("TI") ? QStringLiteral("德州仪器") : v; };
+    grid.SetColumns(columns);
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("德州仪器"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("ST"));
+}
+
 TEST_F(ListGridTest, RowColourPaintsUnselectedRowsOnly) {
     grid.SetRowBackground(
         [this](int row) { return ds.CellValue(row, 1).ToDouble() < 0 ? ColorFromValue(255) : QColor(); });

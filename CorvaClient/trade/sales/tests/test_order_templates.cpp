@@ -27,7 +27,7 @@ public:
     TemplateActions() { action.setEnabled(true); }
     void PrintExpress(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
                       const QString&, const QString&) override {}
-    void Sendpic(const QString&) override {}
+    bool Sendpic(const QString&) override { return false; }
     bool RecvPic(const QString&) override { return false; }
     void Go2Netpmodel(int, const QString&) override {}
     QAction* Action(const QString& name) const override {

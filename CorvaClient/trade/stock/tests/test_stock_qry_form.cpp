@@ -6,6 +6,7 @@
 
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/shell/main_form.h"
 #include "CorvaClient/foundation/modules/main_services.h"
@@ -144,6 +145,23 @@ TEST_F(StockQryFormTest, ColumnsWithoutTheRightStayHidden) {
     EXPECT_TRUE(messages.contains("提示|导出完毕"));
 }
 
+TEST_F(StockQryFormTest, ColumnsTheDepartmentHidesStayHiddenAfterEverySearch) {
+    AddStock({"LM358", "TI", "SOP8", 5, 1.5, 2.5, "GY1"});
+    const int depart = 7;
+    Exec("insert into User2Depart(DepartID,UserID) values(" + std::to_string(depart) + ",1)");
+    for (const char* key : {"stockqryformpmemo", "stockqryformpcostprice"})
+        Exec("insert into HideColumn(DepartID,ColName) values(" + std::to_string(depart) + ",'" + key + "')");
+    HiddenColumnList.reset();
+    for (int search = 0; search < 2; ++search) {
+        RunQuery("LM358");
+        const QStringList shown = Query().GridStock->VisibleFields();
+        EXPECT_FALSE(shown.contains("PMemo")) << search;
+        EXPECT_FALSE(shown.contains("PCostPrice")) << search;
+        EXPECT_FALSE(shown.contains("TotalMoney")) << "the amount goes with the cost";
+        EXPECT_TRUE(shown.contains("PPrice")) << search;
+    }
+}
+
 TEST_F(StockQryFormTest, WarningRowsAndSelectionSum) {
     AddStock({"A-LOW", "TI", "", 5, 0, 0, "", "", "", "", 10});
     AddStock({"B-NEG", "TI", "", -1});
@@ -179,7 +197,7 @@ class Services : public MainWindowServices {
 public:
     void PrintExpress(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
                       const QString&, const QString&) override {}
-    void Sendpic(const QString&) override {}
+    bool Sendpic(const QString&) override { return false; }
     bool RecvPic(const QString&) override { return false; }
     void Go2Netpmodel(int Netid, const QString& pmodel) override { sites << qMakePair(Netid, pmodel); }
     QAction* Action(const QString&) const override { return nullptr; }

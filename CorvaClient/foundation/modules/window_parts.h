@@ -1,0 +1,47 @@
+#pragma once
+// What module windows share on their road to the service and to the main
+// window, and the small inputs of their dialogs.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QDate;
+class QDateEdit;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QPlainTextEdit;
+class QWidget;
+class Tbaseform;
+class TClientDataSet;
+
+namespace corva {
+
+// Sends one batch; the service's reason when it refused it (or why it did
+// not go), empty when it was stored.
+QString SendBatch(Tbaseform& road, const QStringList& batch);
+// "所有" and every account name, the earlier choice kept; false (the list
+// holding "所有" alone) when the names cannot be read.
+bool FillUserChoice(Tbaseform& road, QComboBox* box);
+// A right-only action of the main window as the user holds it; without a
+// main window (a window run on its own) the right is held.
+bool MainActionEnabled(const char* name);
+// The text of a column of a row of a list ("" for NULL or a missing column).
+QString CellText(const TClientDataSet& ds, int row, const char* field);
+
+// An edit of an amount: digits, one point, a leading minus.
+QLineEdit* NewAmountEdit(QWidget* parent, const char* name);
+// "保存" (btnsave) and "取消" (btncancel) at the foot of a dialog: saving
+// closes it when `save` succeeds, cancelling closes it.
+QHBoxLayout* SaveCancelRow(QWidget* dialog, QPushButton*& btnsave, QPushButton*& btncancel, std::function<bool()> save);
+// A date edit with a calendar, "yyyy-MM-dd".
+QDateEdit* NewDateEdit(QWidget* parent, const char* name, const QDate& date);
+// A choice of fixed items, on the first.
+QComboBox* NewChoice(QWidget* parent, const char* name, const QStringList& items);
+
+// A text of several lines that keeps to `maxLength` characters.
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength);
+
+}  // namespace corva

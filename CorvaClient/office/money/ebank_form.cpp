@@ -1,0 +1,228 @@
+#include "CorvaClient/office/money/ebank_form.h"
+
+#include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/office/money/add_bank_frm.h"
+#include "CorvaClient/office/money/bank_sql.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace money;
+using namespace corva;
+
+namespace {
+
+QList<TListGridColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> fields) {
+    QList<TListGridColumn> columns;
+    for (const auto& [field, title] : fields)
+        columns << TListGridColumn{QLatin1String(field), QString::fromUtf8(title)};
+    return columns;
+}
+
+QString AccountText(const BankAccount& a) {
+    return QStringLiteral("开户行:%1 开户名:%2 账号:%3 账户余额:%4 备注:%5")
+        .arg(a.bankName, a.accountName, a.passport, a.balance.Text(), a.remark);
+}
+
+}  // namespace
+
+TEbankform::TEbankform(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("Ebankform"));
+    setWindowTitle(QStringLiteral("现金银行"));
+    FormCreate();
+    ebankqry = GetAnQuery(QStringLiteral("ebankqry"));
+    dsdetail = GetAnQuery(QStringLiteral("dsdetail"));
+    auto* layout = new QHBoxLayout(this);
+    bankGrid = new TListGrid(QStringLiteral("bankGrid"), this);
+    bankGrid->SetColumns(Columns({{"Bankname", "开户行"},
+                                  {"AccountName", "开户名"},
+                                  {"Passport", "账号"},
+                                  {"Balance", "账户余额"},
+                                  {"Remark", "备注"}}));
+    bankGrid->SetDataSet(ebankqry);
+
+    auto* panel = new QWidget;
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* filter = new QHBoxLayout;
+    datetime1 = NewDateEdit(panel, "datetime1", QDate::currentDate());
+    datetime2 = NewDateEdit(panel, "datetime2", QDate::currentDate());
+    cbbtype = NewChoice(panel, "cbbtype", {QStringLiteral("全部收支"), QStringLiteral("收入"), QStringLiteral("支出")});
+    BtnFind = NewNamed<QPushButton>("BtnFind", QStringLiteral("过滤"), panel);
+    filter->addWidget(datetime1);
+    filter->addWidget(new QLabel(QStringLiteral("至"), panel));
+    filter->addWidget(datetime2);
+    filter->addWidget(cbbtype);
+    filter->addWidget(BtnFind);
+    filter->addStretch();
+    moneydetail = new TListGrid(QStringLiteral("moneydetail"), panel);
+    QList<TListGridColumn> movements = Columns({{"companyname", "往来单位"},
+                                                {"ordercode", "单据号"},
+                                                {"pitem", "类目"},
+                                                {"Description", "摘要"},
+                                                {"totalcount", "金额"},
+                                                {"addtime", "时间"},
+                                                {"addusername", "操作员"}});
+    movements[4].footer = FooterKind::Sum;
+    movements[5].format = QStringLiteral("yyyy-mm-dd");
+    moneydetail->SetColumns(movements);
+    moneydetail->SetDataSet(dsdetail);
+    panelLayout->addLayout(filter);
+    panelLayout->addWidget(moneydetail, 1);
+    bankGrid->SetDetailPanel(panel);
+    bankGrid->SetDetailHeight(260);
+    layout->addWidget(bankGrid, 1);
+
+    auto* buttons = new QVBoxLayout;
+    cxButton1 = NewNamed<QPushButton>("cxButton1", QStringLiteral("添加"), this);
+    BtnModi = NewNamed<QPushButton>("BtnModi", QStringLiteral("修改"), this);
+    BtnDelete = NewNamed<QPushButton>("BtnDelete", QStringLiteral("删除"), this);
+    for (QPushButton* b : {cxButton1, BtnModi, BtnDelete}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setSingleShot(true);
+    tmr1->setInterval(100);
+    connect(tmr1, &QTimer::timeout, this, &TEbankform::tmr1Timer);
+    connect(cxButton1, &QPushButton::clicked, this, &TEbankform::cxButton1Click);
+    connect(BtnModi, &QPushButton::clicked, this, &TEbankform::BtnModiClick);
+    connect(BtnDelete, &QPushButton::clicked, this, &TEbankform::BtnDeleteClick);
+    connect(BtnFind, &QPushButton::clicked, this, &TEbankform::BtnFindClick);
+    connect(bankGrid, &TListGrid::rowDoubleClicked, this,
+            [this] { bankGrid->IsDetailOpen() ? bankGrid->CloseDetail() : bankGrid->OpenDetail(); });
+    connect(bankGrid, &TListGrid::detailOpened, this, &TEbankform::DetailRowChanged);
+    connect(bankGrid->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (bankGrid->IsDetailOpen()) DetailRowChanged();
+    });
+    const QDate today = QDate::currentDate();
+    datetime1->setDate(QDate(today.year(), today.month(), 1));
+    datetime2->setDate(today);
+}
+
+TEbankform::~TEbankform() {
+    bankGrid->SetDataSet(nullptr);
+    moneydetail->SetDataSet(nullptr);
+    ebankqry->Close();
+    dsdetail->Close();
+}
+
+void TEbankform::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    try {
+        FormShow();
+    } catch (const std::exception&) {
+        // The window works with its own captions when the lists cannot be read.
+    }
+    tmr1->start();
+}
+
+void TEbankform::tmr1Timer() {
+    tmr1->stop();
+    ebankqry->Close();
+    try {
+        QuerySql(BankListSql(), ebankqry);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
+                           QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+}
+
+bool TEbankform::HasRows() const {
+    return ebankqry->Active() && ebankqry->RecordCount() > 0;
+}
+
+QString TEbankform::Cell(const char* field) const {
+    return CellText(*ebankqry, bankGrid->CurrentRow(), field);
+}
+
+void TEbankform::DetailRowChanged() {
+    const QString bank = Cell("BankGuid");
+    if (bank != currentBank_) dsdetail->Close();
+    currentBank_ = bank;
+}
+
+void TEbankform::BtnFindClick() {
+    if (currentBank_.isEmpty()) return;
+    dsdetail->Close();
+    try {
+        QuerySql(BankMovementsSql(currentBank_, datetime1->date(), datetime2->date(), cbbtype->currentIndex()),
+                 dsdetail);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
+                           QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+}
+
+bool TEbankform::Send(const QStringList& batch, const QString& what) {
+    const QString reason = SendBatch(*this, batch);
+    if (reason.isEmpty()) return true;
+    shell::ShowMessage(this, what + QStringLiteral("：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+    return false;
+}
+
+void TEbankform::cxButton1Click() {
+    TAddbankfrm dialog;
+    dialog.setWindowTitle(QStringLiteral("添加银行账号"));
+    shell::RunModal(&dialog);
+    if (dialog.modalResult != QDialog::Accepted) return;
+    const BankAccount account = dialog.Account();
+    if (!Send({AddBankSql(corva::NewGuidText(), account),
+               records::OperationLogSql(QStringLiteral("添加银行账号"), QString(), AccountText(account), 1)},
+              QStringLiteral("添加失败")))
+        return;
+    tmr1->start();
+    BankList.Clear();
+}
+
+void TEbankform::BtnModiClick() {
+    if (!HasRows()) return;
+    const BankAccount before{Cell("Bankname"), Cell("Accountname"), Cell("Passport"),
+                             Amount::Parse(Cell("Balance")).value_or(Amount()), Cell("REMARK")};
+    TAddbankfrm dialog;
+    dialog.setWindowTitle(QStringLiteral("修改银行账号"));
+    dialog.Fill(before);
+    shell::RunModal(&dialog);
+    if (dialog.modalResult != QDialog::Accepted) return;
+    const BankAccount after = dialog.Account();
+    QStringList batch = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
+    if (batch.isEmpty()) return;
+    batch << records::OperationLogSql(
+        before.balance != after.balance ? QStringLiteral("修改账户余额") : QStringLiteral("修改银行账号"),
+        AccountText(before), AccountText(after), 2);
+    if (!Send(batch, QStringLiteral("修改失败"))) return;
+    BankList.Clear();
+    tmr1Timer();
+}
+
+void TEbankform::BtnDeleteClick() {
+    if (!HasRows()) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::None,
+                            shell::MsgButtons::OkCancel))
+        return;
+    const BankAccount gone{Cell("Bankname"), Cell("Accountname"), Cell("Passport"),
+                           Amount::Parse(Cell("Balance")).value_or(Amount()), Cell("REMARK")};
+    if (!Send(DeleteBankStatements(Cell("Bankid").toInt())
+                  << records::OperationLogSql(QStringLiteral("删除银行账号"), AccountText(gone), QString(), 3),
+              QStringLiteral("删除失败")))
+        return;
+    BankList.Clear();
+    tmr1Timer();
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("TEbankform"),
+                                              [](QWidget* owner) { return new TEbankform(owner); });

@@ -1,0 +1,195 @@
+#include "CorvaClient/office/office/entry_list_form.h"
+
+#include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/office/office/entry_edit_form.h"
+#include "CorvaClient/office/office/sche_detail_form.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace office;
+using namespace corva;
+
+namespace {
+
+QList<TListGridColumn> ListColumns(Book book, bool own) {
+    const bool plans = book == Book::Plans;
+    QList<TListGridColumn> columns = {
+        {QStringLiteral("title"), plans ? QStringLiteral("计划标题") : QStringLiteral("主题")},
+        {QStringLiteral("creator"), plans ? QStringLiteral("计划所有人") : QStringLiteral("日程所有人")},
+        plans ? TListGridColumn{QStringLiteral("createtime"), QStringLiteral("创建日期"), QStringLiteral("yyyy-mm-dd")}
+              : TListGridColumn{QStringLiteral("schedate"), QStringLiteral("日程日期"), QStringLiteral("yyyy-mm-dd")},
+        {QStringLiteral("del"), QStringLiteral("删除")},
+        {QStringLiteral("modi"), QStringLiteral("修改")},
+    };
+    if (own) columns << TListGridColumn{QStringLiteral("addnew"), QStringLiteral("新增")};
+    if (!own && !plans)
+        columns << TListGridColumn{QStringLiteral("review"), QStringLiteral("批阅")}
+                << TListGridColumn{QStringLiteral("createtime"), QStringLiteral("创建时间"),
+                                   QStringLiteral("yyyy-mm-dd")};
+    for (TListGridColumn& c : columns)
+        if (c.field == QLatin1String("del") || c.field == QLatin1String("modi") || c.field == QLatin1String("addnew") ||
+            c.field == QLatin1String("review"))
+            c.color = Qt::blue;
+    return columns;
+}
+
+}  // namespace
+
+TEntryListForm::TEntryListForm(Book book, bool own, const char* poolName, QWidget* parent)
+    : Tbaseform(parent), book_(book), own_(own) {
+    FormCreate();
+    list_ = GetAnQuery(QLatin1String(poolName));
+    auto* layout = new QVBoxLayout(this);
+    if (!own) {
+        auto* bar = new QHBoxLayout;
+        cbbCreator = new QComboBox(this);
+        cbbCreator->setObjectName(QStringLiteral("cbbCreator"));
+        bar->addWidget(
+            new QLabel(book == Book::Plans ? QStringLiteral("计划所有人") : QStringLiteral("日程所有人"), this));
+        bar->addWidget(cbbCreator);
+        bar->addStretch();
+        layout->addLayout(bar);
+    }
+    grid = new TListGrid(QStringLiteral("grid"), this);
+    grid->SetColumns(ListColumns(book, own));
+    grid->SetDataSet(list_);
+    layout->addWidget(grid, 1);
+    connect(grid->View(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { CellClicked(index.row(), grid->Model()->fieldName(index.column())); });
+    if (cbbCreator) {
+        FillUserChoice(*this, cbbCreator);
+        connect(cbbCreator, &QComboBox::currentIndexChanged, this, &TEntryListForm::Query);
+    }
+    Query();
+}
+
+TMyplanform::TMyplanform(QWidget* parent) : TEntryListForm(Book::Plans, true, "qrymyplan", parent) {
+    setObjectName(QStringLiteral("Myplanform"));
+    setWindowTitle(QStringLiteral("我的计划"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+TplanMgrform::TplanMgrform(QWidget* parent) : TEntryListForm(Book::Plans, false, "qryMgrplan", parent) {
+    setObjectName(QStringLiteral("planMgrform"));
+    setWindowTitle(QStringLiteral("计划管理"));
+}
+
+TMyScheform::TMyScheform(QWidget* parent) : TEntryListForm(Book::Schedule, true, "qrymySche", parent) {
+    setObjectName(QStringLiteral("MyScheform"));
+    setWindowTitle(QStringLiteral("我的日程"));
+}
+
+TScheMgrform::TScheMgrform(QWidget* parent) : TEntryListForm(Book::Schedule, false, "qryMgrSche", parent) {
+    setObjectName(QStringLiteral("ScheMgrform"));
+    setWindowTitle(QStringLiteral("日程管理"));
+}
+
+TEntryListForm::~TEntryListForm() {
+    grid->SetDataSet(nullptr);
+    list_->Close();
+}
+
+void TEntryListForm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    try {
+        FormShow();
+    } catch (const std::exception&) {
+        // The list works with its own captions when the lists cannot be read.
+    }
+}
+
+void TEntryListForm::Query() {
+    list_->Close();
+    const QString writer = cbbCreator && cbbCreator->currentIndex() > 0 ? cbbCreator->currentText() : QString();
+    try {
+        QuerySql(own_ ? OwnEntriesSql(book_, CurrentUserId, CurrentUserName) : PublicEntriesSql(book_, writer), list_);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
+                           QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+}
+
+int TEntryListForm::IdAt(int row) const {
+    return CellText(*list_, row, "id").toInt();
+}
+
+void TEntryListForm::CellClicked(int row, const QString& field) {
+    if (!list_->Active() || list_->IsEmpty() || row < 0) return;
+    const QString f = field.toLower();
+    if (f == QLatin1String("title")) return View(row);
+    if (f == QLatin1String("del")) return Delete(row);
+    if (f == QLatin1String("modi")) return Edit(row);
+    if (f == QLatin1String("addnew")) return Write();
+    if (f == QLatin1String("review")) return Review(row);
+}
+
+void TEntryListForm::View(int row) {
+    if (book_ == Book::Schedule) {
+        TScheDetailForm detail;
+        detail.id = IdAt(row);
+        detail.ShowOnly();
+        shell::RunModal(&detail);
+        return;
+    }
+    TNewPlanForm editor;
+    editor.id = IdAt(row);
+    editor.ShowOnly(QStringLiteral("查看计划详细"));
+    shell::RunModal(&editor);
+}
+
+void TEntryListForm::Review(int row) {
+    TScheDetailForm detail;
+    detail.id = IdAt(row);
+    detail.ForReview();
+    shell::RunModal(&detail);
+}
+
+void TEntryListForm::Delete(int row) {
+    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
+    const QString reason = SendBatch(*this, {EntryDeleteSql(book_, IdAt(row))});
+    if (!reason.isEmpty())
+        shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+    Query();
+}
+
+void TEntryListForm::Edit(int row) {
+    std::unique_ptr<TEntryEditForm> editor;
+    if (book_ == Book::Plans)
+        editor = std::make_unique<TNewPlanForm>();
+    else
+        editor = std::make_unique<TNewScheForm>();
+    editor->id = IdAt(row);
+    editor->setWindowTitle(book_ == Book::Plans ? QStringLiteral("修改计划") : QStringLiteral("修改日程"));
+    shell::RunModal(editor.get());
+    if (editor->modalResult == QDialog::Accepted) Query();
+}
+
+void TEntryListForm::Write() {
+    std::unique_ptr<TEntryEditForm> editor;
+    if (book_ == Book::Plans)
+        editor = std::make_unique<TNewPlanForm>();
+    else
+        editor = std::make_unique<TNewScheForm>();
+    shell::RunModal(editor.get());
+    Query();
+}
+
+static shell::ModuleRegistration myPlans(QStringLiteral("TMyplanform"),
+                                         [](QWidget* owner) { return new TMyplanform(owner); });
+static shell::ModuleRegistration planManager(QStringLiteral("TplanMgrform"),
+                                             [](QWidget* owner) { return new TplanMgrform(owner); });
+static shell::ModuleRegistration mySchedule(QStringLiteral("TMyScheform"),
+                                            [](QWidget* owner) { return new TMyScheform(owner); });
+static shell::ModuleRegistration scheduleManager(QStringLiteral("TScheMgrform"),
+                                                 [](QWidget* owner) { return new TScheMgrform(owner); });

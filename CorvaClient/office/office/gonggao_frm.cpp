@@ -1,0 +1,128 @@
+#include "CorvaClient/office/office/gonggao_frm.h"
+
+#include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/office/office/office_sql.h"
+#include "remotedata/dataset/client_data_set.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace corva;
+using namespace office;
+
+Taddgongaoform::Taddgongaoform(QWidget* parent) : Tbaseform(parent) {
+    setWindowFlags(Qt::Dialog);
+    setObjectName(QStringLiteral("addgongaoform"));
+    setWindowTitle(QStringLiteral("编辑公告"));
+    FormCreate();
+    auto* layout = new QVBoxLayout(this);
+    Remark = NewMemo(this, "Remark", 5000);
+    Remark->setMinimumHeight(160);
+    layout->addWidget(Remark, 1);
+    btnsave = NewNamed<QPushButton>("btnsave", QStringLiteral("保 存"), this);
+    layout->addWidget(btnsave, 0, Qt::AlignRight);
+    connect(btnsave, &QPushButton::clicked, this, [this] {
+        modalResult = QDialog::Accepted;
+        close();
+    });
+}
+
+Tgonggaofrm::Tgonggaofrm(QWidget* parent) : Tbaseform(parent) {
+    setObjectName(QStringLiteral("gonggaofrm"));
+    setWindowTitle(QStringLiteral("公告管理"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+    qrygaongao = GetAnQuery(QStringLiteral("qrygaongao"));
+    auto* layout = new QHBoxLayout(this);
+    grid = new TListGrid(QStringLiteral("grid"), this);
+    grid->SetColumns({{QStringLiteral("Content"), QStringLiteral("内容")},
+                      {QStringLiteral("createtime"), QStringLiteral("添加时间"), QStringLiteral("yyyy-mm-dd hh:nn")}});
+    grid->SetDataSet(qrygaongao);
+    layout->addWidget(grid, 1);
+    auto* buttons = new QVBoxLayout;
+    btnadd = NewNamed<QPushButton>("btnadd", QStringLiteral("添 加"), this);
+    btnmodify = NewNamed<QPushButton>("btnmodify", QStringLiteral("修 改"), this);
+    btndelete = NewNamed<QPushButton>("btndelete", QStringLiteral("删 除"), this);
+    for (QPushButton* b : {btnadd, btnmodify, btndelete}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(btnadd, &QPushButton::clicked, this, &Tgonggaofrm::AddClick);
+    connect(btnmodify, &QPushButton::clicked, this, &Tgonggaofrm::ModifyClick);
+    connect(btndelete, &QPushButton::clicked, this, &Tgonggaofrm::DeleteClick);
+    connect(grid, &TListGrid::rowDoubleClicked, this, &Tgonggaofrm::ModifyClick);
+}
+
+Tgonggaofrm::~Tgonggaofrm() {
+    grid->SetDataSet(nullptr);
+    qrygaongao->Close();
+}
+
+void Tgonggaofrm::showEvent(QShowEvent* event) {
+    Tbaseform::showEvent(event);
+    try {
+        FormShow();
+    } catch (const std::exception&) {
+        // The list shows with the window's own captions.
+    }
+    Query();
+}
+
+void Tgonggaofrm::Query() {
+    qrygaongao->Close();
+    try {
+        QuerySql(AnnouncementListSql(), qrygaongao);
+    } catch (const std::exception& e) {
+        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
+                           QStringLiteral("错误"), shell::MsgIcon::Error);
+    }
+}
+
+bool Tgonggaofrm::HasRows() const {
+    return qrygaongao->Active() && qrygaongao->RecordCount() > 0;
+}
+
+std::optional<QString> Tgonggaofrm::Edit(const QString& text) {
+    Taddgongaoform dialog;
+    dialog.Remark->setPlainText(text);
+    shell::RunModal(&dialog);
+    if (dialog.modalResult != QDialog::Accepted) return std::nullopt;
+    return dialog.Remark->toPlainText();
+}
+
+void Tgonggaofrm::Send(const QString& statement, const QString& what) {
+    const QString reason = SendBatch(*this, {statement});
+    if (!reason.isEmpty())
+        shell::ShowMessage(this, what + QStringLiteral("：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+    Query();
+}
+
+void Tgonggaofrm::AddClick() {
+    const std::optional<QString> text = Edit(QString());
+    if (text) Send(AnnouncementInsertSql(*text), QStringLiteral("添加失败"));
+}
+
+void Tgonggaofrm::ModifyClick() {
+    if (!HasRows()) return;
+    const int row = grid->CurrentRow();
+    const QString before = CellText(*qrygaongao, row, "Content");
+    const std::optional<QString> text = Edit(before);
+    // Only a changed text is written.
+    if (text && *text != before)
+        Send(AnnouncementUpdateSql(CellText(*qrygaongao, row, "ID").toInt(), *text), QStringLiteral("修改失败"));
+}
+
+void Tgonggaofrm::DeleteClick() {
+    if (!HasRows()) return;
+    Send(AnnouncementDeleteSql(CellText(*qrygaongao, grid->CurrentRow(), "ID").toInt()), QStringLiteral("删除失败"));
+}
+
+static shell::ModuleRegistration registration(QStringLiteral("Tgonggaofrm"),
+                                              [](QWidget* owner) { return new Tgonggaofrm(owner); });
