@@ -1,8 +1,8 @@
-#include "print_templates.h"
+#include "service/print_templates.h"
 
 #include "remotedata/crypto/md5.h"
 #include "remotedata/text/sql_value.h"
-#include "engine.h"
+#include "platform/tsql/engine.h"
 
 #include <set>
 
