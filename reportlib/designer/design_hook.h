@@ -47,6 +47,25 @@ private:
     QWidget* m_control;
 };
 
+// Owns the grab handles: eight for each selected control, freed with the
+// control's selection or with the manager.
+class TGrabHandleManager {
+public:
+    explicit TGrabHandleManager(TDesignerHook& designer) : m_designer(designer) {}
+    ~TGrabHandleManager();
+    TGrabHandleManager(const TGrabHandleManager&) = delete;
+    TGrabHandleManager& operator=(const TGrabHandleManager&) = delete;
+
+    void AddHandles(QWidget* control);
+    // Later, since one of them may be handling the event that got here.
+    void FreeHandles(QWidget* control);
+    std::vector<TGrabHandle*> Handles() const;
+
+private:
+    TDesignerHook& m_designer;
+    std::vector<QPointer<TGrabHandle>> m_handles;
+};
+
 class TDesignerHook : public QObject {
     Q_OBJECT
 public:
@@ -103,7 +122,7 @@ private:
 
     QPointer<QWidget> m_root;
     std::vector<QWidget*> m_controls;
-    std::vector<TGrabHandle*> m_handles;
+    TGrabHandleManager FGrabHandleManager{*this};
     QWidget* m_draggingControl = nullptr;
     bool m_dragging = false;
     QPoint m_beforDragPos;

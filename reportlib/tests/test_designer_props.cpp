@@ -11,6 +11,8 @@
 #include "testing/user_steps.h"
 
 #include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,4 +249,63 @@ TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
     EXPECT_EQ(TPropertyInspector::SwatchFrame(QColor(0, 0, 128)), QColor(0, 0, 128));
 }
 
+// The font row's ellipsis opens the font dialog on the label's font; OK
+// writes the dialog's font back. The font name offers the machine's
+// families.
+TEST_F(InspectorTest, TheFontDialogAndTheFontNameList) {
+    first.Font = QFontDatabase::families().value(0);
+    first.FontSize = 11;
+    inspector.Add(&first);
+    TPropertyInspectorItem* font = inspector.FindItem(QStringLiteral("Font"));
+    ASSERT_TRUE(font->Editor().Attributes() & xaDialog);
+    TPropertyInspectorItem* name = inspector.FindItem(QStringLiteral("Font.Name"));
+    EXPECT_EQ(inspector.PickList(name), [] {
+        QStringList families = QFontDatabase::families();
+        families.sort();
+        return families;
+    }());
+    QString preset;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        preset = dialog->currentFont().family();
+        QAbstractButton* underline = nullptr;
+        for (QAbstractButton* box : dialog->findChildren<QAbstractButton*>())
+            if (box->text().contains(QStringLiteral("Underline"))) underline = box;
+        ASSERT_TRUE(underline);
+        underline->setFocus();
+        QTest::keyClick(underline, Qt::Key_Space);
+        gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    inspector.CycleValue(font);
+    EXPECT_EQ(preset, first.Font);
+    EXPECT_TRUE(first.UnderLine);
+    EXPECT_EQ(first.FontSize, 11);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsUnderline]"));
+}
+
+// A character property reads and takes the platform's spelling.
+class CharHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QChar Mark MEMBER Mark)
+public:
+    QChar Mark = QLatin1Char(' ');
+};
+
+TEST_F(InspectorTest, ACharacterPropertyInThePlatformsSpelling) {
+    CharHolder holder;
+    inspector.Add(&holder);
+    TPropertyInspectorItem* mark = inspector.FindItem(QStringLiteral("Mark"));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->text(1), QStringLiteral("#32"));
+    inspector.SetValueText(mark, QStringLiteral("#65"));
+    EXPECT_EQ(holder.Mark, QLatin1Char('A'));
+    EXPECT_EQ(mark->text(1), QStringLiteral("A"));
+    EXPECT_THROW(inspector.SetValueText(mark, QStringLiteral("AB")), EDFPropEditor);
+    EXPECT_EQ(holder.Mark, QLatin1Char('A'));
+}
+
 }  // namespace
+
+#include "test_designer_props.moc"
