@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -26,10 +27,6 @@ using corva::TextOf;
 namespace posting {
 
 namespace {
-
-void Tell(QWidget* owner, const QString& text, const QString& caption, shell::MsgIcon icon) {
-    shell::ShowMessage(owner, text, caption, icon);
-}
 
 QString OrderLinesForReturn(const ReturnedOrder& o) {
     if (o.returnType == kSalesReturn)
@@ -90,18 +87,11 @@ Poster SessionPoster() {
     return {CurrentUserId, CurrentUserName, QDateTime::currentDateTime(), {}};
 }
 
-bool SendOrReport(Tbaseform& road, const QStringList& batch, const QString& failure) {
-    QString reason;
-    try {
-        if (road.ExecBatchSql(batch)) return true;
-        reason = QStringLiteral("与服务器的连接已断开");
-    } catch (const std::exception& e) {
-        reason = QString::fromStdString(e.what());
-    }
-    const QString text = failure + QStringLiteral("：") + reason;
-    WriteDailyLog(text.toStdString());
-    Tell(&road, text, QStringLiteral("错误"), shell::MsgIcon::Error);
-    return false;
+bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, const querykit::LogRow& log) {
+    records::GuardedBatch guarded;
+    guarded.Add(batch);
+    if (!log.title.isEmpty()) guarded.Log(log.title, log.oldData, log.newData, log.type);
+    return guarded.Send(road, failure);
 }
 
 void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type) {
@@ -112,7 +102,7 @@ void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, c
     }
 }
 
-bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode) {
+bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode, const QString& logTitle) {
     static const char* const kinds[] = {"销售单", "入库单", "加工单"};
     const QString failure = QStringLiteral("删除") + QString::fromUtf8(kinds[static_cast<int>(order.kind)]) +
                             order.code + QStringLiteral("失败");
@@ -127,19 +117,19 @@ bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplier
                 for (StockLine& l : lines) l.supplierCode = supplierCode;
             hits = MatchLines(road, QStringLiteral("tmpqry"), lines, MatchRuleOf(order.kind));
         } catch (const std::exception& e) {
-            Tell(&road, failure + QStringLiteral("：") + QString::fromStdString(e.what()), QStringLiteral("错误"),
-                 shell::MsgIcon::Error);
+            shell::ReportFailure(&road, failure, e);
             return false;
         }
     }
-    return SendOrReport(road, OrderDeleteBatch(order, lines, hits, SessionPoster()), failure);
+    return SendOrReport(road, OrderDeleteBatch(order, lines, hits, SessionPoster()), failure,
+                        {logTitle, QStringLiteral("单号:") + order.code, QString(), 3});
 }
 
 bool RaiseReturn(Tbaseform& road, const ReturnedOrder& order) {
     const QVariantList rows = ProposedRows(road, order);
     std::unique_ptr<QWidget> form(shell::ModuleRegistry::Create(QStringLiteral("TReturnForm")));
     if (!form) {
-        Tell(&road, QStringLiteral("退货窗口不可用"), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(&road, QStringLiteral("退货窗口不可用"));
         return false;
     }
     QMetaObject::invokeMethod(form.get(), "PrepareForOrder", Q_ARG(int, order.returnType),
@@ -166,7 +156,7 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
 
     std::unique_ptr<QWidget> dialog(shell::ModuleRegistry::Create(QStringLiteral("TMoneyChangeFrm")));
     if (!dialog) {
-        Tell(&road, QStringLiteral("金额调整窗口不可用"), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(&road, QStringLiteral("金额调整窗口不可用"));
         return false;
     }
     dialog->setProperty("price", SqlN(stored.price));
@@ -176,7 +166,7 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
     if (shell::RunModal(dialog.get()) != QDialog::Accepted) return false;
     const QString quantityText = dialog->property("quantity").toString().trimmed();
     if (!IsFloatText(quantityText.toStdString())) {
-        Tell(&road, QStringLiteral("数量不是数字"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        shell::ShowMessage(&road, QStringLiteral("数量不是数字"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
     auto number = [&](const char* name) { return StrToFloatOrZero(dialog->property(name).toString().toStdString()); };
@@ -190,19 +180,18 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
                             TextOf(orders, sales ? "SalesUserName" : "BuyerUserName")};
     const PostingBatch batch = AmountChangeBatch(kind, order, stored, typed, hit, SessionPoster());
     if (!batch.refusal.isEmpty()) {
-        Tell(&road, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        shell::ShowMessage(&road, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
-    if (!SendOrReport(road, batch.statements, QStringLiteral("金额调整失败"))) return false;
-    LogQuietly(road, sales ? QStringLiteral("销售单金额调整") : QStringLiteral("入库单金额调整"),
-               QStringLiteral("单号:") + order.code, batch.detail, 2);
-    return true;
+    return SendOrReport(road, batch.statements, QStringLiteral("金额调整失败"),
+                        {sales ? QStringLiteral("销售单金额调整") : QStringLiteral("入库单金额调整"),
+                         QStringLiteral("单号:") + order.code, batch.detail, 2});
 }
 
 void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal) {
     if (code.trimmed().isEmpty()) return;
     if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) {
-        Tell(owner,
+        shell::ShowMessage(owner,
              customType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
                              : QStringLiteral("您没有查看供应商资料的权限"),
              QStringLiteral("警告"), shell::MsgIcon::Warning);

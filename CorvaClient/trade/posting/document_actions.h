@@ -3,6 +3,7 @@
 // say why the service refused it, raise a return against an order, change
 // the amount of an audited line. The windows these open are found by class
 // name, so no area includes another.
+#include "CorvaClient/foundation/query/state_change.h"
 #include "CorvaClient/trade/posting/amount_change_sql.h"
 #include "CorvaClient/trade/posting/order_delete_sql.h"
 #include "CorvaClient/trade/posting/return_sql.h"
@@ -19,9 +20,11 @@ namespace posting {
 // The poster of this session, now.
 Poster SessionPoster();
 
-// Sends the batch as one transaction. A refusal shows `failure` with the
-// service's reason (caption "错误") and goes to the daily log; false then.
-bool SendOrReport(Tbaseform& road, const QStringList& batch, const QString& failure);
+// Sends the batch as one transaction, the operation-log row (when it has a
+// title) in it, so that the change and its record are stored together. A
+// refusal shows `failure` with the service's reason (caption "错误") and
+// goes to the daily log; false then.
+bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, const querykit::LogRow& log = {});
 
 // An operation-log row of a change already stored: a row that cannot be
 // written goes to the daily log instead of taking the change back.
@@ -30,7 +33,8 @@ void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, c
 // Deletes the order as one batch; an audited one also takes its stock and
 // money back (its lines matched again under the audit's rule, an in-stock
 // order's with its supplier). The failure is reported as SendOrReport does.
-bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode);
+// A log title puts its row ("单号:" and the order's number) into the batch.
+bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode, const QString& logTitle = {});
 
 // The order a return is raised against.
 struct ReturnedOrder {

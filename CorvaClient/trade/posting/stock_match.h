@@ -36,11 +36,14 @@ QString MatchedModel(const StockLine& line, const MatchRule& rule);
 QString MatchWhere(const StockLine& line, const MatchRule& rule, int level);
 // The three levels in one statement, the lowest level first.
 QString StockMatchSql(const StockLine& line, const MatchRule& rule);
+// The three levels of the lines first .. first+count-1 in one statement,
+// each row under its line's index (LN), ordered by line and level.
+QString StockMatchManySql(const QList<StockLine>& lines, int first, int count, const MatchRule& rule);
 // The first row of a match result.
 Hit FirstHit(const TClientDataSet& result, const MatchRule& rule);
 
 // Runs the match of every line through the window's road, on the pool
-// dataset of that name.
+// dataset of that name, many lines to a statement.
 QList<Hit> MatchLines(Tbaseform& road, const QString& poolName, const QList<StockLine>& lines, const MatchRule& rule);
 
 }  // namespace posting

@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/grid/grid_layout.h"
+#include "CorvaClient/foundation/models/dataset_model.h"
 #include "platform/system/file_io.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
@@ -42,17 +43,19 @@ protected:
         if (rightFields_.contains(field, Qt::CaseInsensitive) && !corva::HasDataRight(field)) {
             option->text.clear();
         } else if (field.compare(QLatin1String("Audited"), Qt::CaseInsensitive) == 0) {
-            option->text = IsOn(option->text) ? QStringLiteral("已审") : QStringLiteral("未审");
+            option->text = IsOn(index) ? QStringLiteral("已审") : QStringLiteral("未审");
         } else if (field.compare(QLatin1String("SalesStatus"), Qt::CaseInsensitive) == 0) {
-            option->text =
-                option->text.trimmed() == QLatin1String("1") ? QStringLiteral("已出库") : QStringLiteral("未出库");
+            option->text = IsOn(index) ? QStringLiteral("已出库") : QStringLiteral("未出库");
         }
     }
 
 private:
-    static bool IsOn(const QString& text) {
-        const QString t = text.trimmed();
-        return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    // A flag set, or a state of 1, in the row's own value.
+    static bool IsOn(const QModelIndex& index) {
+        const auto* model = qobject_cast<const DataSetModel*>(index.model());
+        const TClientDataSet* ds = model ? model->dataSet() : nullptr;
+        if (!ds || index.row() >= ds->RecordCount() || index.column() >= ds->FieldCount()) return false;
+        return NumberOf(&ds->CellValue(index.row(), index.column())) == 1;
     }
     QTableView* view_;
     QStringList rightFields_;

@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/processing/jiagong_qry_sql.h"
 
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 using corva::SqlT;
@@ -51,10 +52,7 @@ QString Filters(const JiagongSearch& s) {
     if (s.payState == kPaid) sql += QStringLiteral("and(payamount=needpay)");
     if (s.payState == kUnpaid) sql += QStringLiteral("and(payamount=0)");
     if (s.payState == kPartlyPaid) sql += QStringLiteral("and(payamount<needpay and payamount>0)");
-    if (s.date1 != s.date2)
-        sql += QStringLiteral(" and (createtime between %1 and %2)")
-                   .arg(SqlT(s.date1.toString(QStringLiteral("yyyy-MM-dd"))),
-                        SqlT(s.date2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
+    if (s.date1 != s.date2) sql += posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
     return sql;
 }
 

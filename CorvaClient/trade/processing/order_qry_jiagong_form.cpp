@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -91,47 +92,66 @@ QList<TListGridColumn> LineColumns() {
 
 }  // namespace
 
-TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Order_QryJiagongForm"));
-    setWindowTitle(QStringLiteral("加工单查询"));
-    FormCreate();
+const querykit::ActionTable<TOrder_QryJiagongForm>& TOrder_QryJiagongForm::Actions() {
+    using F = TOrder_QryJiagongForm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actjiagongorderdelete", .caption = "删除加工单", .tag = 1, .run = &F::actjiagongorderdeleteExecute},
+        {.name = "actauditjiagong", .caption = "审核加工单", .tag = 1, .run = &F::actauditjiagongExecute},
+        {.name = "actConfirmed", .caption = "对单", .tag = 1, .run = &F::actConfirmedExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TOrder_QryJiagongForm::Describe() {
+    return {
+        QStringLiteral("Order_QryJiagongForm"),
+        QStringLiteral("加工单查询"),
+        querykit::DescribeActions(Actions()),
+        {querykit::DescribeGrid("gridmaster", OrderColumns()), querykit::DescribeGrid("griddetail", LineColumns())}};
+}
+
+TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent)
+    : TQueryForm(QStringLiteral("Order_QryJiagongForm"), QStringLiteral("加工单查询"), parent) {
     qrysellorder = GetAnQuery(QStringLiteral("qryjiagongorder"));
     qrysellorderdetail = GetAnQuery(QStringLiteral("qryjiagongorderdetail"));
 
-    using namespace posting;
-    auto* bar = new QWidget(this);
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto run = [this] { BtnFindClick(); };
-    edtordercode = FilterEdit(bar, "edtordercode", run);
-    edtProductor = FilterEdit(bar, "edtProductor", run);
-    edtbuyer = FilterEdit(bar, "edtbuyer", run);
-    ProductType = FilterChoice(bar, "ProductType", {"型号", "品牌", "封装", "年份", "编码"});
-    BuyerType = FilterChoice(bar, "BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
-                             processing::kByCustomerName);
-    EdtSeller = FilterChoice(bar, "EdtSeller", {"所有"});
-    cbbstatus = FilterChoice(bar, "cbbstatus", {"全部", "已收款", "未收款", "款未收全"});
-    datetime1 = FilterDate(bar, "datetime1", QDate::currentDate().addDays(-30));
-    datetime2 = FilterDate(bar, "datetime2", QDate::currentDate());
-    BtnFind = NamedButton(bar, "BtnFind", QStringLiteral("查询"));
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Edit("edtordercode", "单据号："),
+        input::Edit("edtProductor", "按产品："),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}),
+        input::Edit("edtbuyer", "按客户："),
+        input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
+                      processing::kByCustomerName),
+        input::Break(),
+        input::Choice("EdtSeller", {"所有"}, 0, "销售员："),
+        input::Date("datetime1", "建立日期："),
+        input::Date("datetime2", "至"),
+        input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态："),
+        input::Button("BtnFind", "查询"),
+    });
+    edtordercode = inputs.Get<QLineEdit>("edtordercode");
+    edtProductor = inputs.Get<QLineEdit>("edtProductor");
+    edtbuyer = inputs.Get<QLineEdit>("edtbuyer");
+    ProductType = inputs.Get<QComboBox>("ProductType");
+    BuyerType = inputs.Get<QComboBox>("BuyerType");
+    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
+    cbbstatus = inputs.Get<QComboBox>("cbbstatus");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    BtnFind = inputs.Get<QPushButton>("BtnFind");
+    inputs.OnEnter([this] { BtnFindClick(); });
     connect(BtnFind, &QPushButton::clicked, this, &TOrder_QryJiagongForm::BtnFindClick);
-    FilterRow(grid, 0,
-              {"单据号：", edtordercode, "按产品：", edtProductor, ProductType, "按客户：", edtbuyer, BuyerType});
-    FilterRow(grid, 1,
-              {"销售员：", EdtSeller, "建立日期：", datetime1, "至", datetime2, "收款状态：", cbbstatus, BtnFind});
 
-    auto* tools = new QToolBar(this);
-    tools->addAction(MakeAction("actjiagongorderdelete", QStringLiteral("删除加工单"),
-                                &TOrder_QryJiagongForm::actjiagongorderdeleteExecute));
-    tools->addAction(
-        MakeAction("actauditjiagong", QStringLiteral("审核加工单"), &TOrder_QryJiagongForm::actauditjiagongExecute));
-    tools->addAction(MakeAction("actConfirmed", QStringLiteral("对单"), &TOrder_QryJiagongForm::actConfirmedExecute));
+    AddActions(Actions());
+    QToolBar* tools = AddToolBar({"actjiagongorderdelete", "actauditjiagong", "actConfirmed"});
 
-    gridmaster = new TListGrid(QStringLiteral("gridmaster"), this);
-    gridmaster->SetColumns(OrderColumns());
+    gridmaster = AddGrid("gridmaster", OrderColumns(), qrysellorder, QStringLiteral("Orderjiagongqry"));
     for (const char* field : kHidden) gridmaster->SetColumnVisible(QLatin1String(field), false);
     posting::ShowTradeCells(gridmaster);
-    gridmaster->SetDataSet(qrysellorder);
     connect(gridmaster, &TListGrid::rowDoubleClicked, this, [this] {
         const QModelIndex cell = gridmaster->View()->currentIndex();
         if (gridmaster->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) ==
@@ -141,16 +161,12 @@ TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : Tbaseform(parent
     auto* panel = new QWidget;
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    griddetail = new TListGrid(QStringLiteral("griddetail"), panel);
-    griddetail->SetColumns(LineColumns());
+    griddetail =
+        AddGrid("griddetail", LineColumns(), qrysellorderdetail, QStringLiteral("Orderjiagongdetailqry"), panel);
     posting::ShowTradeCells(griddetail);
-    griddetail->SetDataSet(qrysellorderdetail);
     panelLayout->addWidget(griddetail);
     gridmaster->SetDetailPanel(panel);
-    connect(gridmaster, &TListGrid::detailOpened, this, &TOrder_QryJiagongForm::gridmasterRowDetailPanelShow);
-    connect(gridmaster->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (gridmaster->IsDetailOpen()) gridmasterRowDetailPanelShow();
-    });
+    connect(gridmaster, &TListGrid::detailRowChanged, this, &TOrder_QryJiagongForm::gridmasterRowDetailPanelShow);
     QPushButton* detailToggle = posting::DetailToggle(this, gridmaster);
 
     auto* layout = new QVBoxLayout(this);
@@ -159,34 +175,22 @@ TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : Tbaseform(parent
     layout->addWidget(tools);
     layout->addWidget(gridmaster, 1);
     layout->addWidget(detailToggle, 0, Qt::AlignLeft);
-    gridmaster->RestoreLayout(QStringLiteral("Orderjiagongqry"));
-    griddetail->RestoreLayout(QStringLiteral("Orderjiagongdetailqry"));
 }
 
 TOrder_QryJiagongForm::~TOrder_QryJiagongForm() {
-    gridmaster->SaveLayout(QStringLiteral("Orderjiagongqry"));
-    griddetail->SaveLayout(QStringLiteral("Orderjiagongdetailqry"));
     gridmaster->SetDataSet(nullptr);
     griddetail->SetDataSet(nullptr);
     for (TClientDataSet* ds : {qrysellorder, qrysellorderdetail})
         if (ds) ds->Close();
 }
 
-QAction* TOrder_QryJiagongForm::MakeAction(const char* name, const QString& caption,
-                                           void (TOrder_QryJiagongForm::*slot)()) {
-    QAction* action = posting::RightAction(this, name, caption, 1, [this, slot] { (this->*slot)(); });
-    actions_.insert(QLatin1String(name), action);
-    return action;
-}
-
-void TOrder_QryJiagongForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    if (event->spontaneous() || property("shown").toBool()) return;
+void TOrder_QryJiagongForm::BeforeFormShow() {
+    // The filters a user has set stay while he moves between the pages.
+    if (property("shown").toBool()) return;
     setProperty("shown", true);
     posting::FillUsers(*this, EdtSeller);
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
-    FormShow();
 }
 
 void TOrder_QryJiagongForm::closeEvent(QCloseEvent* event) {
@@ -208,7 +212,7 @@ processing::JiagongSearch TOrder_QryJiagongForm::Search() const {
     s.payState = cbbstatus->currentIndex();
     s.date1 = datetime1->date();
     s.date2 = datetime2->date();
-    s.ownOnly = CurrentUserType != 1 && !actions_.value(QStringLiteral("actauditjiagong"))->isEnabled();
+    s.ownOnly = CurrentUserType != 1 && !Action(QStringLiteral("actauditjiagong"))->isEnabled();
     s.userId = CurrentUserId;
     return s;
 }
@@ -219,10 +223,10 @@ void TOrder_QryJiagongForm::BtnFindClick() {
     try {
         QuerySql(processing::JiagongListSql(Search()), qrysellorder);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
-    posting::ApplyDataRights(gridmaster);
+    ApplyColumnRights();
 }
 
 bool TOrder_QryJiagongForm::Current() {
@@ -238,22 +242,25 @@ void TOrder_QryJiagongForm::gridmasterRowDetailPanelShow() {
     try {
         QuerySql(processing::JiagongLinesSql(fields, TextOf(*qrysellorder, "SalesOrderGUID")), qrysellorderdetail);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
     }
 }
 
 void TOrder_QryJiagongForm::actauditjiagongExecute() {
     if (!Current()) return;
     if (FlagOf(*qrysellorder, "Audited")) {
-        posting::Warn(this, QStringLiteral("单据已审核"));
+        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
     const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
     const QString code = TextOf(*qrysellorder, "OrderCode");
     gridmasterRowDetailPanelShow();
     if (!qrysellorderdetail->Active() || qrysellorderdetail->RecordCount() == 0) {
-        posting::Warn(this, code + QStringLiteral("没有明细，不能审核"));
+        shell::ShowMessage(this, code + QStringLiteral("没有明细，不能审核"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
         return;
     }
     posting::PostingBatch batch;
@@ -264,30 +271,33 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
             posting::MatchLines(*this, QStringLiteral("tmpjiagongqryquerystock"), lines, posting::kProcessingMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     if (!batch.refusal.isEmpty()) {
-        posting::Warn(this, batch.refusal);
+        shell::ShowMessage(this, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
-    posting::Inform(this, QStringLiteral("审核成功"));
-    posting::LogQuietly(*this, QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0);
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
+                               {QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0}))
+        return;
+    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();
 }
 
 void TOrder_QryJiagongForm::actConfirmedExecute() {
     if (!Current()) return;
     if (FlagOf(*qrysellorder, "Audited")) {
-        posting::Warn(this, QStringLiteral("该单据已审核"));
+        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     if (FlagOf(*qrysellorder, "Confirmed")) {
-        posting::Warn(this, QStringLiteral("该单据已对过单了"));
+        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     if (posting::SendOrReport(*this, {processing::ConfirmJiagongSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
                               QStringLiteral("对单失败")))
         BtnFindClick();
@@ -302,9 +312,11 @@ void TOrder_QryJiagongForm::actjiagongorderdeleteExecute() {
                            shell::MsgIcon::Error);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("您确定要删除加工单") + order.code + QStringLiteral("吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除加工单") + order.code + QStringLiteral("吗？"),
+                            QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     if (!posting::DeleteOrder(*this, order, QString())) return;
-    posting::Inform(this, QStringLiteral("删除完成"));
+    shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();
 }
 
@@ -312,5 +324,6 @@ void TOrder_QryJiagongForm::DBGridEh1Columns2EditButtons0Click() {
     if (Current()) posting::ShowPartner(this, TextOf(*qrysellorder, "CompanyCode"), 1, true);
 }
 
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_QryJiagongForm"), &TOrder_QryJiagongForm::Describe);
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_QryJiagongForm"),
                                               [](QWidget* owner) { return new TOrder_QryJiagongForm(owner); });

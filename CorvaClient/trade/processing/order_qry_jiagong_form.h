@@ -3,7 +3,7 @@
 // goods of every line out of stock and marks the order shipped, in one
 // batch, and refuses to run while a line finds no stock row; it books no
 // money.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/processing/jiagong_qry_sql.h"
 
 class QAction;
@@ -14,11 +14,13 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TOrder_QryJiagongForm : public Tbaseform {
+class TOrder_QryJiagongForm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TOrder_QryJiagongForm(QWidget* parent = nullptr);
     ~TOrder_QryJiagongForm() override;
+    static const querykit::ActionTable<TOrder_QryJiagongForm>& Actions();
+    static shell::WindowDescription Describe();
 
     Q_INVOKABLE void BtnFindClick();
     void gridmasterRowDetailPanelShow();
@@ -36,13 +38,11 @@ public:
     TListGrid *gridmaster, *griddetail;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* MakeAction(const char* name, const QString& caption, void (TOrder_QryJiagongForm::*slot)());
     bool Current();
-    QHash<QString, QAction*> actions_;
     TClientDataSet* qrysellorder = nullptr;
     TClientDataSet* qrysellorderdetail = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/purchase/buy_qry_sql.h"
 
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 using corva::SqlT;
@@ -14,9 +15,7 @@ QString Contains(const QString& column, const QString& text) {
 
 QString DateRange(const BuySearch& s) {
     if (s.date1 == s.date2) return {};
-    return QStringLiteral(" and (createtime between %1 and %2)")
-        .arg(SqlT(s.date1.toString(QStringLiteral("yyyy-MM-dd"))),
-             SqlT(s.date2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
+    return posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
 }
 
 QString ProviderCondition(const BuySearch& s, bool forExport) {

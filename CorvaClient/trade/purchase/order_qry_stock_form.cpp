@@ -4,6 +4,7 @@
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/documents/order_entry_form.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -106,103 +107,107 @@ QList<TListGridColumn> DetailedColumns() {
 
 }  // namespace
 
-TOrder_QrystockForm::TOrder_QrystockForm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Order_QrystockForm"));
-    setWindowTitle(QStringLiteral("入库单查询"));
-    FormCreate();
+const querykit::ActionTable<TOrder_QrystockForm>& TOrder_QrystockForm::Actions() {
+    using F = TOrder_QrystockForm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actbuyorder",
+         .caption = "新增入库单",
+         .tag = 1,
+         .windowClass = "TOrder_addStockForm",
+         .open = &F::actbuyorderExecute},
+        {.name = "actbuyorderdelete", .caption = "删除入库单", .tag = 1, .run = &F::actbuyorderdeleteExecute},
+        {.name = "actbuyordermodify",
+         .caption = "修改入库单",
+         .tag = 1,
+         .windowClass = "TOrder_addStockForm",
+         .open = &F::actbuyordermodifyExecute},
+        {.name = "actBuyorderOutput", .caption = "导出入库单", .tag = 1, .run = &F::actBuyorderOutputExecute},
+        {.name = "actbuyorderImport",
+         .caption = "批量增入库单",
+         .tag = 1,
+         .windowClass = "TOrderinstockpasteForm",
+         .open = &F::actbuyorderImportExecute},
+        {.name = "actaddbuyreturn", .caption = "采购退货", .tag = 1, .run = &F::actaddbuyreturnExecute},
+        {.name = "actConfirmed", .caption = "对单", .tag = 1, .run = &F::actConfirmedExecute},
+        {.name = "actAuditBuyorder", .caption = "审核入库单", .tag = 1, .run = &F::actAuditBuyorderExecute},
+        // Governed by a right like every other action of the list.
+        {.name = "actchange", .caption = "金额调整", .tag = 1, .run = &F::actchangeExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TOrder_QrystockForm::Describe() {
+    return {QStringLiteral("Order_QrystockForm"),
+            QStringLiteral("入库单查询"),
+            querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("gridmaster", OrderColumns()), querykit::DescribeGrid("detailGrid", LineColumns()),
+             querykit::DescribeGrid("GridDispAll", DetailedColumns())}};
+}
+
+TOrder_QrystockForm::TOrder_QrystockForm(QWidget* parent)
+    : TQueryForm(QStringLiteral("Order_QrystockForm"), QStringLiteral("入库单查询"), parent) {
     qrybuyorder = GetAnQuery(QStringLiteral("qrybuyorder"));
     qrybuydetailorder = GetAnQuery(QStringLiteral("qrybuydetailorder"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildFilterBar();
+    AddActions(Actions());
+    QToolBar* bar = AddToolBar({"actbuyorder", "actbuyorderdelete", "actbuyordermodify", "actBuyorderOutput",
+                                "actbuyorderImport", "actaddbuyreturn", "actConfirmed", "actAuditBuyorder"});
+    bar->setObjectName(QStringLiteral("pnlbuttons"));
+    layout->addWidget(bar);
+    pmchange = NewNamed<QMenu>("pmchange", this);
+    pmchange->addAction(Action(QStringLiteral("actchange")));
     BuildGrids();
-    BuildActions();
-    gridmaster->RestoreLayout(QStringLiteral("Orderqrybuyorder"));
-    detailGrid->RestoreLayout(QStringLiteral("Orderqrybuyorderdetail"));
-    GridDispAll->RestoreLayout(QStringLiteral("buyGridDispAll"));
 }
 
 TOrder_QrystockForm::~TOrder_QrystockForm() {
-    gridmaster->SaveLayout(QStringLiteral("Orderqrybuyorder"));
-    detailGrid->SaveLayout(QStringLiteral("Orderqrybuyorderdetail"));
-    GridDispAll->SaveLayout(QStringLiteral("buyGridDispAll"));
     for (TListGrid* grid : {gridmaster, detailGrid, GridDispAll}) grid->SetDataSet(nullptr);
     for (TClientDataSet* ds : {qrybuyorder, qrybuydetailorder})
         if (ds) ds->Close();
 }
 
 void TOrder_QrystockForm::BuildFilterBar() {
-    using namespace posting;
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlfilter"));
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto run = [this] { BtnFindClick(); };
-    edtordercode = FilterEdit(bar, "edtordercode", run);
-    edtProvider = FilterEdit(bar, "edtProvider", run);
-    edtProductor = FilterEdit(bar, "edtProductor", run);
-    ProviderType = FilterChoice(bar, "ProviderType", {"供应商编码", "供应商名称", "地址", "联系人", "电话", "传真"},
-                                purchase::kBySupplierName);
-    ProductType = FilterChoice(bar, "ProductType", {"型号", "品牌", "封装", "年份", "编码"});
-    EdtBuyer = FilterChoice(bar, "EdtBuyer", {"所有"});
-    cbbaudit = FilterChoice(bar, "cbbaudit", {"全部", "已审核", "未审核"});
-    datetime1 = FilterDate(bar, "datetime1", QDate::currentDate().addDays(-30));
-    datetime2 = FilterDate(bar, "datetime2", QDate::currentDate());
-    BtnFind = NamedButton(bar, "BtnFind", QStringLiteral("查询"));
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Edit("edtordercode", "单据号："),
+        input::Edit("edtProvider", "供应商："),
+        input::Choice("ProviderType", {"供应商编码", "供应商名称", "地址", "联系人", "电话", "传真"},
+                      purchase::kBySupplierName),
+        input::Edit("edtProductor", "按产品："),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}),
+        input::Break(),
+        input::Choice("EdtBuyer", {"所有"}, 0, "采购员："),
+        input::Date("datetime1", "建立日期："),
+        input::Date("datetime2", "至"),
+        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态："),
+        input::Button("BtnFind", "查询"),
+        input::Check("chkDispDetail", "显示详细"),
+    });
+    edtordercode = inputs.Get<QLineEdit>("edtordercode");
+    edtProvider = inputs.Get<QLineEdit>("edtProvider");
+    edtProductor = inputs.Get<QLineEdit>("edtProductor");
+    ProviderType = inputs.Get<QComboBox>("ProviderType");
+    ProductType = inputs.Get<QComboBox>("ProductType");
+    EdtBuyer = inputs.Get<QComboBox>("EdtBuyer");
+    cbbaudit = inputs.Get<QComboBox>("cbbaudit");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    BtnFind = inputs.Get<QPushButton>("BtnFind");
     BtnFind->setProperty(kRightTagProperty, 1);
-    chkDispDetail = new QCheckBox(QStringLiteral("显示详细"), bar);
-    chkDispDetail->setObjectName(QStringLiteral("chkDispDetail"));
+    chkDispDetail = inputs.Get<QCheckBox>("chkDispDetail");
+    inputs.OnEnter([this] { BtnFindClick(); });
     connect(BtnFind, &QPushButton::clicked, this, &TOrder_QrystockForm::BtnFindClick);
     connect(chkDispDetail, &QCheckBox::toggled, this, &TOrder_QrystockForm::BtnFindClick);
-    FilterRow(grid, 0,
-              {"单据号：", edtordercode, "供应商：", edtProvider, ProviderType, "按产品：", edtProductor, ProductType});
-    FilterRow(grid, 1,
-              {"采购员：", EdtBuyer, "建立日期：", datetime1, "至", datetime2, "审核状态：", cbbaudit, BtnFind,
-               chkDispDetail});
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-QAction* TOrder_QrystockForm::MakeAction(const char* name, const QString& caption, int tag,
-                                         void (TOrder_QrystockForm::*slot)()) {
-    QAction* action = posting::RightAction(this, name, caption, tag, [this, slot] { (this->*slot)(); });
-    actions_.insert(QLatin1String(name), action);
-    return action;
-}
-
-QAction* TOrder_QrystockForm::Act(const char* name) const {
-    return actions_.value(QLatin1String(name));
-}
-
-void TOrder_QrystockForm::BuildActions() {
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("pnlbuttons"));
-    bar->addAction(
-        MakeAction("actbuyorder", QStringLiteral("新增入库单"), 1, &TOrder_QrystockForm::actbuyorderExecute));
-    bar->addAction(MakeAction("actbuyorderdelete", QStringLiteral("删除入库单"), 1,
-                              &TOrder_QrystockForm::actbuyorderdeleteExecute));
-    bar->addAction(MakeAction("actbuyordermodify", QStringLiteral("修改入库单"), 1,
-                              &TOrder_QrystockForm::actbuyordermodifyExecute));
-    bar->addAction(MakeAction("actBuyorderOutput", QStringLiteral("导出入库单"), 1,
-                              &TOrder_QrystockForm::actBuyorderOutputExecute));
-    bar->addAction(MakeAction("actbuyorderImport", QStringLiteral("批量增入库单"), 1,
-                              &TOrder_QrystockForm::actbuyorderImportExecute));
-    bar->addAction(
-        MakeAction("actaddbuyreturn", QStringLiteral("采购退货"), 1, &TOrder_QrystockForm::actaddbuyreturnExecute));
-    bar->addAction(MakeAction("actConfirmed", QStringLiteral("对单"), 1, &TOrder_QrystockForm::actConfirmedExecute));
-    bar->addAction(
-        MakeAction("actAuditBuyorder", QStringLiteral("审核入库单"), 1, &TOrder_QrystockForm::actAuditBuyorderExecute));
-    pmchange = new QMenu(this);
-    pmchange->setObjectName(QStringLiteral("pmchange"));
-    // Governed by a right like every other action of the list.
-    pmchange->addAction(MakeAction("actchange", QStringLiteral("金额调整"), 1, &TOrder_QrystockForm::actchangeExecute));
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
 void TOrder_QrystockForm::BuildGrids() {
-    gridmaster = new TListGrid(QStringLiteral("gridmaster"), this);
-    gridmaster->SetColumns(OrderColumns());
-    GridDispAll = new TListGrid(QStringLiteral("GridDispAll"), this);
-    GridDispAll->SetColumns(DetailedColumns());
+    gridmaster = AddGrid("gridmaster", OrderColumns(), qrybuyorder, QStringLiteral("Orderqrybuyorder"));
+    GridDispAll = AddGrid("GridDispAll", DetailedColumns(), nullptr, QStringLiteral("buyGridDispAll"));
     GridDispAll->hide();
     for (TListGrid* grid : {gridmaster, GridDispAll}) {
         posting::ShowTradeCells(grid);
@@ -210,26 +215,22 @@ void TOrder_QrystockForm::BuildGrids() {
             const QModelIndex cell = grid->View()->currentIndex();
             if (grid->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
                 return ShowSupplier();
-            if (Act("actbuyordermodify")->isEnabled()) actbuyordermodifyExecute();
+            if (Action(QStringLiteral("actbuyordermodify"))->isEnabled())
+                actbuyordermodifyExecute(QStringLiteral("TOrder_addStockForm"));
         });
     }
-    gridmaster->SetDataSet(qrybuyorder);
     auto* panel = new QWidget;
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    detailGrid = new TListGrid(QStringLiteral("detailGrid"), panel);
-    detailGrid->SetColumns(LineColumns());
-    detailGrid->SetDataSet(qrybuydetailorder);
+    detailGrid =
+        AddGrid("detailGrid", LineColumns(), qrybuydetailorder, QStringLiteral("Orderqrybuyorderdetail"), panel);
     posting::ShowTradeCells(detailGrid);
     detailGrid->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(detailGrid->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmchange->exec(detailGrid->View()->viewport()->mapToGlobal(at)); });
     panelLayout->addWidget(detailGrid);
     gridmaster->SetDetailPanel(panel);
-    connect(gridmaster, &TListGrid::detailOpened, this, &TOrder_QrystockForm::gridmasterRowDetailPanelShow);
-    connect(gridmaster->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (gridmaster->IsDetailOpen()) gridmasterRowDetailPanelShow();
-    });
+    connect(gridmaster, &TListGrid::detailRowChanged, this, &TOrder_QrystockForm::gridmasterRowDetailPanelShow);
     QPushButton* detailToggle = posting::DetailToggle(this, gridmaster);
     auto* main = static_cast<QVBoxLayout*>(layout());
     main->addWidget(gridmaster, 1);
@@ -237,15 +238,13 @@ void TOrder_QrystockForm::BuildGrids() {
     main->addWidget(detailToggle, 0, Qt::AlignLeft);
 }
 
-void TOrder_QrystockForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    if (event->spontaneous() || property("shown").toBool()) return;
+void TOrder_QrystockForm::BeforeFormShow() {
+    // The filters a user has set stay while he moves between the pages.
+    if (property("shown").toBool()) return;
     setProperty("shown", true);
     posting::FillUsers(*this, EdtBuyer);
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
-    FormShow();
-    ProviderType->setCurrentIndex(purchase::kBySupplierName);
 }
 
 void TOrder_QrystockForm::closeEvent(QCloseEvent* event) {
@@ -267,7 +266,7 @@ purchase::BuySearch TOrder_QrystockForm::Search() const {
     s.date1 = datetime1->date();
     s.date2 = datetime2->date();
     s.detailed = chkDispDetail->isChecked();
-    s.ownOnly = CurrentUserType != 1 && !Act("actAuditBuyorder")->isEnabled() &&
+    s.ownOnly = CurrentUserType != 1 && !Action(QStringLiteral("actAuditBuyorder"))->isEnabled() &&
                 !corva::HasDataRight(QStringLiteral("LookAllBuyRecords"));
     s.userId = CurrentUserId;
     return s;
@@ -297,10 +296,10 @@ void TOrder_QrystockForm::BtnFindClick() {
     try {
         QuerySql(purchase::BuyListSql(search), qrybuyorder);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
-    for (TListGrid* grid : {gridmaster, GridDispAll}) posting::ApplyDataRights(grid);
+    ApplyColumnRights();
     if (!search.detailed && qrybuyorder->RecordCount() == 1) {
         gridmaster->View()->setCurrentIndex(gridmaster->Model()->index(0, 0));
         gridmaster->OpenDetail();
@@ -315,7 +314,7 @@ void TOrder_QrystockForm::gridmasterRowDetailPanelShow() {
     try {
         QuerySql(purchase::BuyLinesSql(fields, TextOf(*qrybuyorder, "InStockGUID")), qrybuydetailorder);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     gridmaster->SetDetailHeight(18 * qrybuydetailorder->RecordCount() + 50);
@@ -338,14 +337,17 @@ void TOrder_QrystockForm::Locate(const QString& guid, bool thenNext) {
 void TOrder_QrystockForm::actAuditBuyorderExecute() {
     if (!Current()) return;
     if (FlagOf(*qrybuyorder, "Audited")) {
-        posting::Warn(this, QStringLiteral("该单据已审核"));
+        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
     const posting::InStockHead head = posting::InStockHeadOf(*qrybuyorder);
     gridmasterRowDetailPanelShow();
     if (!qrybuydetailorder->Active() || qrybuydetailorder->RecordCount() == 0) {
-        posting::Warn(this, head.code + QStringLiteral("没有明细，读取库存信息失败"));
+        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
         return;
     }
     posting::PostingBatch batch;
@@ -356,13 +358,14 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
             head, lines, posting::MatchLines(*this, QStringLiteral("tmpqry"), lines, posting::kInStockMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
-    posting::Inform(this, QStringLiteral("审核成功"));
-    posting::LogQuietly(*this, QStringLiteral("审核入库单"), QString(),
-                        QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0);
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
+                               {QStringLiteral("审核入库单"), QString(),
+                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+        return;
+    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();
     Locate(head.guid, true);
 }
@@ -381,7 +384,7 @@ void TOrder_QrystockForm::actaddbuyreturnExecute() {
             *this, {posting::kPurchaseReturn, TextOf(*qrybuyorder, "OrderCode"), TextOf(*qrybuyorder, "InStockGUID"),
                     TextOf(*qrybuyorder, "CompanyCode"), TextOf(*qrybuyorder, "CompanyName")});
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -394,10 +397,12 @@ void TOrder_QrystockForm::ShowSupplier() {
 void TOrder_QrystockForm::actConfirmedExecute() {
     if (!Current()) return;
     if (FlagOf(*qrybuyorder, "Confirmed")) {
-        posting::Warn(this, QStringLiteral("该单据已对过单了"));
+        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     const QString guid = TextOf(*qrybuyorder, "InStockGUID");
     if (!posting::SendOrReport(*this, {purchase::ConfirmSql(corva::IntOf(*qrybuyorder, "InStockID"))},
                                QStringLiteral("对单失败")))
@@ -406,17 +411,17 @@ void TOrder_QrystockForm::actConfirmedExecute() {
     Locate(guid, true);
 }
 
-void TOrder_QrystockForm::actbuyorderExecute() {
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(QStringLiteral("TOrder_addStockForm")));
+void TOrder_QrystockForm::actbuyorderExecute(const QString& windowClass) {
+    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
     if (!entry) return;
     entry->setProperty("opertype", OTAdd);
     QMetaObject::invokeMethod(entry.get(), "ClearAllData");
     shell::RunModal(entry.get());
 }
 
-void TOrder_QrystockForm::actbuyordermodifyExecute() {
+void TOrder_QrystockForm::actbuyordermodifyExecute(const QString& windowClass) {
     if (!Current()) return;
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(QStringLiteral("TOrder_addStockForm")));
+    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
     if (!entry) return;
     entry->setProperty("opertype", FlagOf(*qrybuyorder, "Audited") ? OTLook : OTmodi);
     QMetaObject::invokeMethod(entry.get(), "ClearAllData");
@@ -427,23 +432,24 @@ void TOrder_QrystockForm::actbuyordermodifyExecute() {
     if (form && form->modalResult == QDialog::Accepted) BtnFindClick();
 }
 
-void TOrder_QrystockForm::actbuyorderImportExecute() {
-    std::unique_ptr<QWidget> paste(shell::ModuleRegistry::Create(QStringLiteral("TOrderinstockpasteForm")));
+void TOrder_QrystockForm::actbuyorderImportExecute(const QString& windowClass) {
+    std::unique_ptr<QWidget> paste(shell::ModuleRegistry::Create(windowClass));
     if (paste) shell::RunModal(paste.get());
 }
 
 bool TOrder_QrystockForm::DeleteCurrent() {
     const posting::OrderRef order{posting::OrderKind::InStock, TextOf(*qrybuyorder, "InStockGUID"),
                                   TextOf(*qrybuyorder, "OrderCode"), FlagOf(*qrybuyorder, "Audited")};
-    if (!posting::DeleteOrder(*this, order, TextOf(*qrybuyorder, "CompanyCode"))) return false;
-    posting::LogQuietly(*this, QStringLiteral("删除入库单"), QStringLiteral("单号:") + order.code, QString(), 3);
-    return true;
+    return posting::DeleteOrder(*this, order, TextOf(*qrybuyorder, "CompanyCode"), QStringLiteral("删除入库单"));
 }
 
 void TOrder_QrystockForm::actbuyorderdeleteExecute() {
     if (!HasRows()) return;
     const bool single = gridmaster->View()->selectionModel()->selectedRows().size() == 1;
-    const auto refused = [this] { posting::Warn(this, QStringLiteral("已审核的单据只能由管理员删除")); };
+    const auto refused = [this] {
+        shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
+    };
     if (single) {
         posting::CurrentRowOf(*gridmaster, *qrybuyorder);
         if (FlagOf(*qrybuyorder, "Audited") && CurrentUserType != 1) return refused();
@@ -453,10 +459,12 @@ void TOrder_QrystockForm::actbuyorderdeleteExecute() {
             return;
         if (!DeleteCurrent()) return;
         BtnFindClick();
-        posting::Inform(this, QStringLiteral("删除完成"));
+        shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("您确定要删除选中的入库单吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除选中的入库单吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     QStringList guids;
     for (int row : gridmaster->SelectedRows()) {
         qrybuyorder->SetRecNo(row + 1);
@@ -468,7 +476,7 @@ void TOrder_QrystockForm::actbuyorderdeleteExecute() {
         if (!DeleteCurrent()) return;
     }
     BtnFindClick();
-    posting::Inform(this, QStringLiteral("删除完成"));
+    shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 
 void TOrder_QrystockForm::actBuyorderOutputExecute() {
@@ -481,7 +489,7 @@ void TOrder_QrystockForm::actBuyorderOutputExecute() {
     try {
         QuerySql(purchase::BuyExportSql(Search()), &rows);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     if (rows.RecordCount() == 0) {
@@ -499,8 +507,9 @@ void TOrder_QrystockForm::actBuyorderOutputExecute() {
         return;
     }
     posting::LogQuietly(*this, QStringLiteral("导出入库单"), QString(), csv.lines.join(QStringLiteral("\r\n")), 0);
-    posting::Inform(this, QStringLiteral("导出完毕"));
+    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_QrystockForm"), &TOrder_QrystockForm::Describe);
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_QrystockForm"),
                                               [](QWidget* owner) { return new TOrder_QrystockForm(owner); });

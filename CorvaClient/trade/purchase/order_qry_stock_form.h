@@ -3,10 +3,8 @@
 // list. Its audit books received goods into stock at their weighted
 // average cost and the payable to the supplier; it also changes the amount
 // of an audited line and raises purchase returns.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/purchase/buy_qry_sql.h"
-
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -18,11 +16,13 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TOrder_QrystockForm : public Tbaseform {
+class TOrder_QrystockForm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TOrder_QrystockForm(QWidget* parent = nullptr);
     ~TOrder_QrystockForm() override;
+    static const querykit::ActionTable<TOrder_QrystockForm>& Actions();
+    static shell::WindowDescription Describe();
 
     Q_INVOKABLE void BtnFindClick();
     void gridmasterRowDetailPanelShow();
@@ -35,14 +35,12 @@ public:
     void actchangeExecute();
     void actaddbuyreturnExecute();
     void actConfirmedExecute();
-    void actbuyorderExecute();
-    void actbuyordermodifyExecute();
-    void actbuyorderImportExecute();
+    void actbuyorderExecute(const QString& windowClass);
+    void actbuyordermodifyExecute(const QString& windowClass);
+    void actbuyorderImportExecute(const QString& windowClass);
     void actbuyorderdeleteExecute();
     void actBuyorderOutputExecute();
     void ShowSupplier();
-
-    std::function<QString()> askExportFile;
 
     QLineEdit *edtordercode, *edtProvider, *edtProductor;
     QComboBox *ProviderType, *ProductType, *EdtBuyer, *cbbaudit;
@@ -53,15 +51,12 @@ public:
     QMenu* pmchange;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFilterBar();
-    void BuildActions();
     void BuildGrids();
-    QAction* MakeAction(const char* name, const QString& caption, int tag, void (TOrder_QrystockForm::*slot)());
-    QAction* Act(const char* name) const;
     bool HasRows() const;
     bool Current();
     void Locate(const QString& guid, bool thenNext);
@@ -69,5 +64,4 @@ private:
 
     TClientDataSet* qrybuyorder = nullptr;
     TClientDataSet* qrybuydetailorder = nullptr;
-    QHash<QString, QAction*> actions_;
 };

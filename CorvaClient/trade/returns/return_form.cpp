@@ -305,7 +305,7 @@ void TReturnForm::FindStock() {
                      SqlT(edtsearch->text() + QLatin1Char('%')),
                  found_);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -336,7 +336,9 @@ void TReturnForm::btnsubmitClick() {
     if (edtordernum->text().trimmed().isEmpty()) return void(Warn(QStringLiteral("退货单号不能为空"), edtordernum));
     if (edtcode->text().trimmed().isEmpty()) return void(Warn(QStringLiteral("编码不能为空"), edtcode));
     if (edtname->text().trimmed().isEmpty()) return void(Warn(QStringLiteral("名称不能为空"), edtname));
-    if (!posting::Ask(this, QStringLiteral("确定要提交退货吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要提交退货吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     // Nothing is taken out of the grid before every kept row reads right.
     for (int r = 0; r < ReturnGrid->RowCount(); ++r) {
         if (ReturnGrid->GetCellText(Model, r).trimmed().isEmpty()) continue;
@@ -390,7 +392,8 @@ bool TReturnForm::SaveAndPrint() {
     if (!posting::SendOrReport(*this, posting::ReturnSaveBatch(Entry(), posting::SessionPoster()),
                                sales ? QStringLiteral("销售退货失败") : QStringLiteral("采购退货失败")))
         return false;
-    posting::Inform(this, sales ? QStringLiteral("销售退货成功") : QStringLiteral("采购退货成功"));
+    shell::ShowMessage(this, sales ? QStringLiteral("销售退货成功") : QStringLiteral("采购退货成功"),
+                       QStringLiteral("提示"), shell::MsgIcon::Information);
     PrintOrder(sales ? QStringLiteral("ReturnOrder") : QStringLiteral("BuyReturnOrder"));
     return true;
 }
@@ -403,7 +406,8 @@ void TReturnForm::PrintOrder(const QString& item) {
         const corva::TemplateState state = corva::SyncTemplate(*this, folder, item);
         if (state == corva::TemplateState::Missing) return;
         if (state == corva::TemplateState::ReadFailed) {
-            posting::Warn(this, QStringLiteral("读取打印模板失败"));
+            shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
+                               shell::MsgIcon::Warning);
             return;
         }
         const bool sales = returntype == kSalesReturn;
@@ -432,7 +436,8 @@ void TReturnForm::PrintOrder(const QString& item) {
                     {"CurrentDate", today},
                     {"Customer", edtname->text()},
                     {"OrderDate", today},
-                    {"OrderCode", QStringLiteral("销售退货单号：") + edtordernum->text()},
+                    {"OrderCode", (sales ? QStringLiteral("销售退货单号：") : QStringLiteral("采购退货单号：")) +
+                                      edtordernum->text()},
                     {"Remark", edtmemo->toPlainText()},
                     {"AddUserName", CurrentUserName},
                     {"NumAmount", SqlN(amount)}};

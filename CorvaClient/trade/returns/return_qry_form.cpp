@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/main_services.h"
@@ -85,42 +86,46 @@ QList<TListGridColumn> Columns(const QString& partner) {
 
 }  // namespace
 
-TReturnQryForm::TReturnQryForm(const Kind& kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
-    setObjectName(QLatin1String(kind.name));
-    setWindowTitle(QString::fromUtf8(kind.caption));
-    FormCreate();
+TReturnQryForm::TReturnQryForm(const Kind& kind, QWidget* parent)
+    : TQueryForm(QLatin1String(kind.name), QString::fromUtf8(kind.caption), parent), kind_(kind) {
     qryreturn = GetAnQuery(QLatin1String(kind.pool));
     const QString partner = QString::fromUtf8(kind.partner);
     const QString word = QString::fromUtf8(kind.kindWord);
 
-    using namespace posting;
-    auto* bar = new QWidget(this);
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto run = [this] { BtnFindClick(); };
-    edtordercode = FilterEdit(bar, "edtordercode", run);
-    edtProductor = FilterEdit(bar, "edtProductor", run);
-    edtbuyer = FilterEdit(bar, "edtbuyer", run);
-    ProductType = FilterChoice(bar, "ProductType", {"型号", "品牌", "封装", "年份", "编码"});
-    EdtSeller = FilterChoice(bar, "EdtSeller", {"所有"});
-    cbbaudit = FilterChoice(bar, "cbbaudit", {"全部", "已审核", "未审核"});
-    datetime1 = FilterDate(bar, "datetime1", QDate::currentDate().addDays(-30));
-    datetime2 = FilterDate(bar, "datetime2", QDate::currentDate());
-    BtnFind = NamedButton(bar, "BtnFind", QStringLiteral("查询"));
-    FilterRow(grid, 0,
-              {"单据号：", edtordercode, "按产品：", edtProductor, ProductType,
-               QStringLiteral("按") + partner + QStringLiteral("："), edtbuyer, "操作员：", EdtSeller});
-    FilterRow(grid, 1, {"退货日期：", datetime1, "至", datetime2, "审核状态：", cbbaudit, BtnFind});
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Edit("edtordercode", "单据号："),
+        input::Edit("edtProductor", "按产品："),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}),
+        input::Edit("edtbuyer", QStringLiteral("按") + partner + QStringLiteral("：")),
+        input::Choice("EdtSeller", {"所有"}, 0, "操作员："),
+        input::Break(),
+        input::Date("datetime1", "退货日期："),
+        input::Date("datetime2", "至"),
+        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态："),
+        input::Button("BtnFind", "查询"),
+    });
+    edtordercode = inputs.Get<QLineEdit>("edtordercode");
+    edtProductor = inputs.Get<QLineEdit>("edtProductor");
+    edtbuyer = inputs.Get<QLineEdit>("edtbuyer");
+    ProductType = inputs.Get<QComboBox>("ProductType");
+    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
+    cbbaudit = inputs.Get<QComboBox>("cbbaudit");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    BtnFind = inputs.Get<QPushButton>("BtnFind");
+    inputs.OnEnter([this] { BtnFindClick(); });
 
-    gridmaster = new TListGrid(QStringLiteral("gridmaster"), this);
-    gridmaster->SetColumns(Columns(partner));
+    gridmaster = AddGrid("gridmaster", Columns(partner), qryreturn, QLatin1String(kind.pool));
     posting::ShowTradeCells(gridmaster);
-    gridmaster->SetDataSet(qryreturn);
 
-    btnaddreturn = NamedButton(this, "btnaddreturn", QStringLiteral("新增退货"));
-    delbutton = NamedButton(this, "delbutton", QStringLiteral("删除退货记录"));
-    cxButton1 = NamedButton(this, "cxButton1", word + QStringLiteral("退货对单"));
-    cxButton2 = NamedButton(this, "cxButton2", word + QStringLiteral("退货审核"));
+    btnaddreturn = NewNamed<QPushButton>("btnaddreturn", QStringLiteral("新增退货"), this);
+    delbutton = NewNamed<QPushButton>("delbutton", QStringLiteral("删除退货记录"), this);
+    cxButton1 = NewNamed<QPushButton>("cxButton1", word + QStringLiteral("退货对单"), this);
+    cxButton2 = NewNamed<QPushButton>("cxButton2", word + QStringLiteral("退货审核"), this);
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {btnaddreturn, delbutton, cxButton1, cxButton2}) side->addWidget(b);
     side->addStretch();
@@ -137,11 +142,16 @@ TReturnQryForm::TReturnQryForm(const Kind& kind, QWidget* parent) : Tbaseform(pa
     connect(delbutton, &QPushButton::clicked, this, &TReturnQryForm::delbuttonClick);
     connect(cxButton1, &QPushButton::clicked, this, &TReturnQryForm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &TReturnQryForm::cxButton2Click);
-    gridmaster->RestoreLayout(QLatin1String(kind.pool));
+}
+
+shell::WindowDescription TReturnQryForm::Describe(const Kind& kind) {
+    return {QLatin1String(kind.name),
+            QString::fromUtf8(kind.caption),
+            {},
+            {querykit::DescribeGrid("gridmaster", Columns(QString::fromUtf8(kind.partner)))}};
 }
 
 TReturnQryForm::~TReturnQryForm() {
-    gridmaster->SaveLayout(QLatin1String(kind_.pool));
     gridmaster->SetDataSet(nullptr);
     if (qryreturn) qryreturn->Close();
 }
@@ -152,16 +162,15 @@ bool TReturnQryForm::Allowed(const char* right) const {
     return CurrentUserType == 1 || PrivilegeList.contains(QLatin1String(right), Qt::CaseInsensitive);
 }
 
-void TReturnQryForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    if (event->spontaneous() || property("shown").toBool()) return;
+void TReturnQryForm::BeforeFormShow() {
+    delbutton->setEnabled(Allowed(kind_.rightDelete));
+    btnaddreturn->setEnabled(Allowed(kind_.rightAdd));
+    // The filters a user has set stay while he moves between the pages.
+    if (property("shown").toBool()) return;
     setProperty("shown", true);
     posting::FillUsers(*this, EdtSeller);
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
-    delbutton->setEnabled(Allowed(kind_.rightDelete));
-    btnaddreturn->setEnabled(Allowed(kind_.rightAdd));
-    FormShow();
 }
 
 void TReturnQryForm::closeEvent(QCloseEvent* event) {
@@ -193,10 +202,10 @@ void TReturnQryForm::BtnFindClick() {
     try {
         QuerySql(returns::ReturnListSql(Search()), qryreturn);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
-    posting::ApplyDataRights(gridmaster);
+    ApplyColumnRights();
 }
 
 bool TReturnQryForm::Current() {
@@ -215,14 +224,16 @@ void TReturnQryForm::cxButton1Click() {
     if (!Current() || !Allowed(kind_.rightConfirm)) return;
     // A purchase return may be confirmed after its audit, a sales return not.
     if (kind_.returnType == posting::kSalesReturn && FlagOf(*qryreturn, "Audited")) {
-        posting::Warn(this, QStringLiteral("该单据已审核"));
+        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     if (FlagOf(*qryreturn, "Confirmed")) {
-        posting::Warn(this, QStringLiteral("该单据已对过单了"));
+        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     if (posting::SendOrReport(*this, {returns::ConfirmReturnSql(corva::IntOf(*qryreturn, "ReturnID"))},
                               QStringLiteral("对单失败")))
         BtnFindClick();
@@ -231,10 +242,12 @@ void TReturnQryForm::cxButton1Click() {
 void TReturnQryForm::cxButton2Click() {
     if (!Current() || !Allowed(kind_.rightAudit)) return;
     if (FlagOf(*qryreturn, "Audited")) {
-        posting::Warn(this, QStringLiteral("单据已审核"));
+        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
     const posting::ReturnHead head = posting::ReturnHeadOf(*qryreturn, kind_.returnType);
     TClientDataSet* lines = GetAnQuery(QLatin1String(kind_.linesPool));
     lines->Close();
@@ -253,19 +266,22 @@ void TReturnQryForm::cxButton2Click() {
             posting::MatchLines(*this, QLatin1String(kind_.stockPool), stockLines, posting::kReturnMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"))) return;
-    posting::Inform(this, QStringLiteral("审核成功"));
-    posting::LogQuietly(*this, QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"),
-                        QString(), QStringLiteral("单号:") + head.code, 0);
+    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
+                               {QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"),
+                                QString(), QStringLiteral("单号:") + head.code, 0}))
+        return;
+    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();
 }
 
 void TReturnQryForm::delbuttonClick() {
     if (!Allowed(kind_.rightDelete) || !Current()) return;
-    if (!posting::Ask(this, QStringLiteral("确定要删除吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
     const posting::ReturnHead head = posting::ReturnHeadOf(*qryreturn, kind_.returnType);
     QList<posting::StockLine> lines;
     QList<posting::Hit> hits;
@@ -277,7 +293,7 @@ void TReturnQryForm::delbuttonClick() {
             hits = posting::MatchLines(*this, QLatin1String(kind_.stockPool), lines, posting::kReturnMatch);
         }
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     if (posting::SendOrReport(*this, posting::ReturnDeleteBatch(head, lines, hits, posting::SessionPoster()),
@@ -288,6 +304,10 @@ void TReturnQryForm::delbuttonClick() {
 TReturnSellqry::TReturnSellqry(QWidget* parent) : TReturnQryForm(kSalesKind, parent) {}
 TReturnBuyqry::TReturnBuyqry(QWidget* parent) : TReturnQryForm(kPurchaseKind, parent) {}
 
+static shell::CatalogRegistration sellCatalog(QStringLiteral("TReturnSellqry"),
+                                              [] { return TReturnQryForm::Describe(kSalesKind); });
+static shell::CatalogRegistration buyCatalog(QStringLiteral("TReturnBuyqry"),
+                                             [] { return TReturnQryForm::Describe(kPurchaseKind); });
 static shell::ModuleRegistration sellRegistration(QStringLiteral("TReturnSellqry"),
                                                   [](QWidget* owner) { return new TReturnSellqry(owner); });
 static shell::ModuleRegistration buyRegistration(QStringLiteral("TReturnBuyqry"),

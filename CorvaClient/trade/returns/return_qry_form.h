@@ -5,7 +5,7 @@
 // audits (which moves the goods and books the negative receivable or
 // payable) and deletes a return. What the user may do is read from the main
 // window's right-only actions.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/returns/return_qry_sql.h"
 
 class QComboBox;
@@ -16,7 +16,7 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TReturnQryForm : public Tbaseform {
+class TReturnQryForm : public TQueryForm {
     Q_OBJECT
 public:
     // The rights and words of one kind of return.
@@ -36,6 +36,7 @@ public:
     };
     TReturnQryForm(const Kind& kind, QWidget* parent);
     ~TReturnQryForm() override;
+    static shell::WindowDescription Describe(const Kind& kind);
 
     Q_INVOKABLE void BtnFindClick();
     void btnaddreturnClick();
@@ -54,7 +55,7 @@ public:
     TListGrid* gridmaster;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

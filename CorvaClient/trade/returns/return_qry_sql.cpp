@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/returns/return_qry_sql.h"
 
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 using corva::SqlT;
@@ -33,10 +34,7 @@ QString ReturnListSql(const ReturnSearch& s) {
         if (!s.buyer.trimmed().isEmpty())
             sql += QStringLiteral("and(returnorder.CompanyCode=%1 or CompanyName like %2)")
                        .arg(SqlT(s.buyer), SqlT(QLatin1Char('%') + s.buyer + QLatin1Char('%')));
-        if (s.date1 != s.date2)
-            sql += QStringLiteral(" and (createtime between %1 and %2)")
-                       .arg(SqlT(s.date1.toString(QStringLiteral("yyyy-MM-dd"))),
-                            SqlT(s.date2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
+        if (s.date1 != s.date2) sql += posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
         if (s.auditState == kAudited) sql += QStringLiteral("and(Audited=1)");
         if (s.auditState == kNotAudited) sql += QStringLiteral("and(isnull(Audited,0)=0)");
     }

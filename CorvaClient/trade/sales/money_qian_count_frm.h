@@ -1,7 +1,7 @@
 #pragma once
 // TMoneyQianCountFrm: what every customer still owes, summed from the open
 // receivables; at first whatever their date, then by the dates chosen.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -9,12 +9,13 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TMoneyQianCountFrm : public Tbaseform {
+class TMoneyQianCountFrm : public TQueryForm {
     Q_OBJECT
     Q_PROPERTY(int moneytype MEMBER moneytype)
 public:
     explicit TMoneyQianCountFrm(QWidget* parent = nullptr);
     ~TMoneyQianCountFrm() override;
+    static shell::WindowDescription Describe();
 
     int moneytype = 1;
     void BtnFindClick();
@@ -26,7 +27,7 @@ public:
     TClientDataSet* qryqiancount = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

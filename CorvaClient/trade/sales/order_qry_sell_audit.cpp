@@ -26,7 +26,8 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
     const posting::SalesHead head = posting::SalesHeadOf(*qrysellorder);
     gridmasterRowDetailPanelShow();
     if (!qrysellorderdetail->Active() || qrysellorderdetail->RecordCount() == 0) {
-        posting::Warn(this, head.code + QStringLiteral("没有明细，读取库存信息失败"));
+        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
         return false;
     }
     posting::PostingBatch batch;
@@ -37,12 +38,13 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
             posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), lines, posting::kSalesMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return false;
     }
-    if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"))) return false;
-    posting::LogQuietly(*this, QStringLiteral("审核销售单"), QString(),
-                        QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0);
+    if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"),
+                               {QStringLiteral("审核销售单"), QString(),
+                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+        return false;
     *auditedGuid = head.guid;
     return true;
 }
@@ -50,10 +52,12 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
 void TOrder_QrySellForm::actauditSellOrderExecute() {
     if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
     if (FlagOf(*qrysellorder, "Audited")) {
-        posting::Warn(this, QStringLiteral("单据已审核"));
+        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定要审核吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
     // The detailed view hides the order grid and with it any selection.
     QStringList guids;
     if (!chkDispDetail->isChecked())
@@ -96,6 +100,6 @@ void TOrder_QrySellForm::actaddsellreturnExecute() {
             *this, {posting::kSalesReturn, TextOf(*qrysellorder, "OrderCode"), TextOf(*qrysellorder, "SalesOrderGUID"),
                     TextOf(*qrysellorder, "CompanyCode"), TextOf(*qrysellorder, "CompanyName")});
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
     }
 }

@@ -5,6 +5,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/documents/order_entry_form.h"
 #include "CorvaClient/foundation/grid/granted_cell_delegate.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/main_services.h"
@@ -124,91 +125,119 @@ QList<TListGridColumn> DetailedColumns() {
 
 }  // namespace
 
-TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Order_QrySellForm"));
-    setWindowTitle(QStringLiteral("销售单查询"));
-    FormCreate();
+const querykit::ActionTable<TOrder_QrySellForm>& TOrder_QrySellForm::Actions() {
+    using F = TOrder_QrySellForm;
+    static const querykit::ActionTable<F> table = {
+        {.name = "actsellorder",
+         .caption = "新增销售单",
+         .tag = 1,
+         .windowClass = "TOrder_AddSellForm",
+         .open = &F::actsellorderExecute},
+        {.name = "actSellorderdelete", .caption = "删除销售单", .tag = 1, .run = &F::actSellorderdeleteExecute},
+        {.name = "actsellorderModi",
+         .caption = "修改销售单",
+         .tag = 1,
+         .windowClass = "TOrder_AddSellForm",
+         .open = &F::actsellorderModiExecute},
+        {.name = "actSellimport",
+         .caption = "批量增销售单",
+         .tag = 1,
+         .windowClass = "TOrderSellPasteForm",
+         .open = &F::actSellimportExecute},
+        {.name = "actSellOuput", .caption = "导出销售单", .tag = 1, .run = &F::actSellOuputExecute},
+        {.name = "actPairMoney", .caption = "对账", .tag = 1, .run = &F::actPairMoneyExecute},
+        {.name = "actSellCountMoney", .caption = "统计利润", .tag = 1, .run = &F::actSellCountMoneyExecute},
+        {.name = "actCountQian", .caption = "统计所有欠款", .tag = 1, .run = &F::actCountQianExecute},
+        {.name = "actaddsellreturn", .caption = "销售退货", .tag = 1, .run = &F::actaddsellreturnExecute},
+        {.name = "ActConfirmed", .caption = "对单", .tag = 1, .run = &F::ActConfirmedExecute},
+        {.name = "actauditSellOrder", .caption = "审核", .tag = 1, .run = &F::actauditSellOrderExecute},
+        {.name = "actajectaudit", .caption = "拒绝审核", .tag = 1, .run = &F::actajectauditExecute},
+        {.name = "actchange", .caption = "金额调整", .tag = 1, .run = &F::actchangeExecute},
+    };
+    return table;
+}
+
+shell::WindowDescription TOrder_QrySellForm::Describe() {
+    return {QStringLiteral("Order_QrySellForm"),
+            QStringLiteral("销售单查询"),
+            querykit::DescribeActions(Actions()),
+            {querykit::DescribeGrid("gridmaster", OrderColumns()), querykit::DescribeGrid("griddetail", LineColumns()),
+             querykit::DescribeGrid("GridDispAll", DetailedColumns())}};
+}
+
+TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent)
+    : TQueryForm(QStringLiteral("Order_QrySellForm"), QStringLiteral("销售单查询"), parent) {
     qrysellorder = GetAnQuery(QStringLiteral("qrysellorder"));
     qrysellorderdetail = GetAnQuery(QStringLiteral("qrysellorderdetail"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildFilterBar();
+    AddActions(Actions());
+    BuildToolBar();
     BuildGrids();
-    BuildActions();
-    gridmaster->RestoreLayout(QStringLiteral("OrderSellqry"));
-    griddetail->RestoreLayout(QStringLiteral("OrderSelldetailqry"));
-    GridDispAll->RestoreLayout(QStringLiteral("SellGridDispAll"));
 }
 
 TOrder_QrySellForm::~TOrder_QrySellForm() {
-    gridmaster->SaveLayout(QStringLiteral("OrderSellqry"));
-    griddetail->SaveLayout(QStringLiteral("OrderSelldetailqry"));
-    GridDispAll->SaveLayout(QStringLiteral("SellGridDispAll"));
     for (TListGrid* grid : {gridmaster, griddetail, GridDispAll}) grid->SetDataSet(nullptr);
     for (TClientDataSet* ds : {qrysellorder, qrysellorderdetail})
         if (ds) ds->Close();
 }
 
 void TOrder_QrySellForm::BuildFilterBar() {
-    using namespace posting;
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlfilter"));
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto run = [this] { BtnFindClick(); };
-    edtordercode = FilterEdit(bar, "edtordercode", run);
-    edtProductor = FilterEdit(bar, "edtProductor", run);
-    edtbuyer = FilterEdit(bar, "edtbuyer", run);
-    ProductType = FilterChoice(bar, "ProductType", {"型号", "品牌", "封装", "年份", "编码"});
-    BuyerType = FilterChoice(bar, "BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
-                             sales::kByCustomerName);
-    EdtSeller = FilterChoice(bar, "EdtSeller", {"所有"});
-    cbbstatus = FilterChoice(bar, "cbbstatus", {"全部", "已收款", "未收款", "款未收全"});
-    cbbaudit = FilterChoice(bar, "cbbaudit", {"全部", "已审核", "未审核"});
-    datetime1 = FilterDate(bar, "datetime1", QDate::currentDate().addDays(-30));
-    datetime2 = FilterDate(bar, "datetime2", QDate::currentDate());
-    BtnFind = NamedButton(bar, "BtnFind", QStringLiteral("查询"));
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Edit("edtordercode", "单据号："),
+        input::Edit("edtProductor", "按产品："),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}),
+        input::Edit("edtbuyer", "按客户："),
+        input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"}, sales::kByCustomerName),
+        input::Choice("EdtSeller", {"所有"}, 0, "销售员："),
+        input::Break(),
+        input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态："),
+        input::Date("datetime1", "建立日期："),
+        input::Date("datetime2", "至"),
+        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态："),
+        input::Button("BtnFind", "查询"),
+        input::Check("chkDispDetail", "显示详细"),
+    });
+    edtordercode = inputs.Get<QLineEdit>("edtordercode");
+    edtProductor = inputs.Get<QLineEdit>("edtProductor");
+    edtbuyer = inputs.Get<QLineEdit>("edtbuyer");
+    ProductType = inputs.Get<QComboBox>("ProductType");
+    BuyerType = inputs.Get<QComboBox>("BuyerType");
+    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
+    cbbstatus = inputs.Get<QComboBox>("cbbstatus");
+    cbbaudit = inputs.Get<QComboBox>("cbbaudit");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    BtnFind = inputs.Get<QPushButton>("BtnFind");
     BtnFind->setProperty(kRightTagProperty, 1);
-    chkDispDetail = new QCheckBox(QStringLiteral("显示详细"), bar);
-    chkDispDetail->setObjectName(QStringLiteral("chkDispDetail"));
+    chkDispDetail = inputs.Get<QCheckBox>("chkDispDetail");
+    inputs.OnEnter([this] { BtnFindClick(); });
     connect(BtnFind, &QPushButton::clicked, this, &TOrder_QrySellForm::BtnFindClick);
     connect(chkDispDetail, &QCheckBox::toggled, this, &TOrder_QrySellForm::BtnFindClick);
-    FilterRow(grid, 0,
-              {"单据号：", edtordercode, "按产品：", edtProductor, ProductType, "按客户：", edtbuyer, BuyerType,
-               "销售员：", EdtSeller});
-    FilterRow(grid, 1,
-              {"收款状态：", cbbstatus, "建立日期：", datetime1, "至", datetime2, "审核状态：", cbbaudit, BtnFind,
-               chkDispDetail});
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
-QAction* TOrder_QrySellForm::MakeAction(const char* name, const QString& caption, int tag,
-                                        void (TOrder_QrySellForm::*slot)()) {
-    QAction* action = posting::RightAction(this, name, caption, tag, [this, slot] { (this->*slot)(); });
-    actions_.insert(QLatin1String(name), action);
-    return action;
+// An action's button with the menu of its neighbours.
+static QToolButton* MenuButton(QToolBar* bar, const char* name, QAction* action, QMenu* menu) {
+    auto* button = NewNamed<QToolButton>(name, bar);
+    button->setDefaultAction(action);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(button);
+    return button;
 }
 
-QAction* TOrder_QrySellForm::Act(const char* name) const {
-    return actions_.value(QLatin1String(name));
-}
-
-void TOrder_QrySellForm::BuildActions() {
-    auto* bar = new QToolBar(this);
+void TOrder_QrySellForm::BuildToolBar() {
+    QToolBar* bar =
+        AddToolBar({"actsellorder", "actSellorderdelete", "actsellorderModi", "actSellimport", "actSellOuput"});
     bar->setObjectName(QStringLiteral("pnlbuttons"));
-    bar->addAction(
-        MakeAction("actsellorder", QStringLiteral("新增销售单"), 1, &TOrder_QrySellForm::actsellorderExecute));
-    bar->addAction(MakeAction("actSellorderdelete", QStringLiteral("删除销售单"), 1,
-                              &TOrder_QrySellForm::actSellorderdeleteExecute));
-    bar->addAction(
-        MakeAction("actsellorderModi", QStringLiteral("修改销售单"), 1, &TOrder_QrySellForm::actsellorderModiExecute));
-    bar->addAction(
-        MakeAction("actSellimport", QStringLiteral("批量增销售单"), 1, &TOrder_QrySellForm::actSellimportExecute));
-    bar->addAction(
-        MakeAction("actSellOuput", QStringLiteral("导出销售单"), 1, &TOrder_QrySellForm::actSellOuputExecute));
 
-    PopupPair = new QMenu(this);
-    PopupPair->setObjectName(QStringLiteral("PopupPair"));
+    PopupPair = NewNamed<QMenu>("PopupPair", this);
     if (MainServices())
         if (QAction* design = MainServices()->Action(QStringLiteral("actTemplateSellPair")))
             PopupPair->addAction(design);
@@ -219,45 +248,23 @@ void TOrder_QrySellForm::BuildActions() {
             PopupPair->addAction(design);
     PopupPair->addSeparator();
     PopupPair->addAction(QStringLiteral("对账帮助"), this, &TOrder_QrySellForm::N3Click)->setObjectName("N3");
-    btnPairMoney = new QToolButton(bar);
-    btnPairMoney->setObjectName(QStringLiteral("btnPairMoney"));
-    btnPairMoney->setDefaultAction(
-        MakeAction("actPairMoney", QStringLiteral("对账"), 1, &TOrder_QrySellForm::actPairMoneyExecute));
-    btnPairMoney->setMenu(PopupPair);
-    btnPairMoney->setPopupMode(QToolButton::MenuButtonPopup);
-    bar->addWidget(btnPairMoney);
+    btnPairMoney = MenuButton(bar, "btnPairMoney", Action(QStringLiteral("actPairMoney")), PopupPair);
 
-    bar->addAction(
-        MakeAction("actSellCountMoney", QStringLiteral("统计利润"), 1, &TOrder_QrySellForm::actSellCountMoneyExecute));
-    bar->addAction(
-        MakeAction("actCountQian", QStringLiteral("统计所有欠款"), 1, &TOrder_QrySellForm::actCountQianExecute));
-    bar->addAction(
-        MakeAction("actaddsellreturn", QStringLiteral("销售退货"), 1, &TOrder_QrySellForm::actaddsellreturnExecute));
-    bar->addAction(MakeAction("ActConfirmed", QStringLiteral("对单"), 1, &TOrder_QrySellForm::ActConfirmedExecute));
+    for (const char* name : {"actSellCountMoney", "actCountQian", "actaddsellreturn", "ActConfirmed"})
+        bar->addAction(Action(QLatin1String(name)));
 
-    pmaudit = new QMenu(this);
-    pmaudit->setObjectName(QStringLiteral("pmaudit"));
-    pmaudit->addAction(
-        MakeAction("actajectaudit", QStringLiteral("拒绝审核"), 1, &TOrder_QrySellForm::actajectauditExecute));
-    btnaudit = new QToolButton(bar);
-    btnaudit->setObjectName(QStringLiteral("btnaudit"));
-    btnaudit->setDefaultAction(
-        MakeAction("actauditSellOrder", QStringLiteral("审核"), 1, &TOrder_QrySellForm::actauditSellOrderExecute));
-    btnaudit->setMenu(pmaudit);
-    btnaudit->setPopupMode(QToolButton::MenuButtonPopup);
-    bar->addWidget(btnaudit);
+    pmaudit = NewNamed<QMenu>("pmaudit", this);
+    pmaudit->addAction(Action(QStringLiteral("actajectaudit")));
+    btnaudit = MenuButton(bar, "btnaudit", Action(QStringLiteral("actauditSellOrder")), pmaudit);
 
-    pmchange = new QMenu(this);
-    pmchange->setObjectName(QStringLiteral("pmchange"));
-    pmchange->addAction(MakeAction("actchange", QStringLiteral("金额调整"), 1, &TOrder_QrySellForm::actchangeExecute));
+    pmchange = NewNamed<QMenu>("pmchange", this);
+    pmchange->addAction(Action(QStringLiteral("actchange")));
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
 void TOrder_QrySellForm::BuildGrids() {
-    gridmaster = new TListGrid(QStringLiteral("gridmaster"), this);
-    gridmaster->SetColumns(OrderColumns());
-    GridDispAll = new TListGrid(QStringLiteral("GridDispAll"), this);
-    GridDispAll->SetColumns(DetailedColumns());
+    gridmaster = AddGrid("gridmaster", OrderColumns(), qrysellorder, QStringLiteral("OrderSellqry"));
+    GridDispAll = AddGrid("GridDispAll", DetailedColumns(), nullptr, QStringLiteral("SellGridDispAll"));
     GridDispAll->hide();
     for (TListGrid* grid : {gridmaster, GridDispAll}) {
         posting::ShowTradeCells(grid);
@@ -269,17 +276,15 @@ void TOrder_QrySellForm::BuildGrids() {
             const QModelIndex cell = grid->View()->currentIndex();
             if (grid->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
                 return ShowCustomer();
-            if (Act("actsellorderModi")->isEnabled()) actsellorderModiExecute();
+            if (Action(QStringLiteral("actsellorderModi"))->isEnabled())
+                actsellorderModiExecute(QStringLiteral("TOrder_AddSellForm"));
         });
     }
-    gridmaster->SetDataSet(qrysellorder);
 
     auto* panel = new QWidget;
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    griddetail = new TListGrid(QStringLiteral("griddetail"), panel);
-    griddetail->SetColumns(LineColumns());
-    griddetail->SetDataSet(qrysellorderdetail);
+    griddetail = AddGrid("griddetail", LineColumns(), qrysellorderdetail, QStringLiteral("OrderSelldetailqry"), panel);
     posting::ShowTradeCells(griddetail);
     griddetail->SetRowBackground([this](int row) { return posting::ProfitRowColor(qrysellorderdetail, row); });
     griddetail->View()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -292,10 +297,7 @@ void TOrder_QrySellForm::BuildGrids() {
     });
     panelLayout->addWidget(griddetail);
     gridmaster->SetDetailPanel(panel);
-    connect(gridmaster, &TListGrid::detailOpened, this, &TOrder_QrySellForm::gridmasterRowDetailPanelShow);
-    connect(gridmaster->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (gridmaster->IsDetailOpen()) gridmasterRowDetailPanelShow();
-    });
+    connect(gridmaster, &TListGrid::detailRowChanged, this, &TOrder_QrySellForm::gridmasterRowDetailPanelShow);
 
     QPushButton* detailToggle = posting::DetailToggle(this, gridmaster);
     auto* main = static_cast<QVBoxLayout*>(layout());
@@ -304,15 +306,13 @@ void TOrder_QrySellForm::BuildGrids() {
     main->addWidget(detailToggle, 0, Qt::AlignLeft);
 }
 
-void TOrder_QrySellForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    if (event->spontaneous() || property("shown").toBool()) return;
+void TOrder_QrySellForm::BeforeFormShow() {
+    // The filters a user has set stay while he moves between the pages.
+    if (property("shown").toBool()) return;
     setProperty("shown", true);
     posting::FillUsers(*this, EdtSeller);
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
-    FormShow();
-    BuyerType->setCurrentIndex(sales::kByCustomerName);
 }
 
 void TOrder_QrySellForm::closeEvent(QCloseEvent* event) {
@@ -323,7 +323,7 @@ void TOrder_QrySellForm::closeEvent(QCloseEvent* event) {
 // ---- list -----------------------------------------------------------------------------------
 
 bool TOrder_QrySellForm::MaySeeAll() const {
-    return CurrentUserType == 1 || Act("actauditSellOrder")->isEnabled() ||
+    return CurrentUserType == 1 || Action(QStringLiteral("actauditSellOrder"))->isEnabled() ||
            corva::HasDataRight(QStringLiteral("LookAllSaleRecords"));
 }
 
@@ -374,7 +374,7 @@ void TOrder_QrySellForm::BtnFindClick() {
     try {
         QuerySql(sales::SellListSql(search), qrysellorder);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     ApplyColumnRights();
@@ -382,10 +382,6 @@ void TOrder_QrySellForm::BtnFindClick() {
         gridmaster->View()->setCurrentIndex(gridmaster->Model()->index(0, 0));
         gridmaster->OpenDetail();
     }
-}
-
-void TOrder_QrySellForm::ApplyColumnRights() {
-    for (TListGrid* grid : {gridmaster, GridDispAll}) posting::ApplyDataRights(grid);
 }
 
 void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
@@ -396,7 +392,7 @@ void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
     try {
         QuerySql(sales::SellLinesSql(fields, TextOf(*qrysellorder, "SalesOrderGUID")), qrysellorderdetail);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     const int height = 18 * qrysellorderdetail->RecordCount() + 50;
@@ -425,10 +421,12 @@ void TOrder_QrySellForm::ShowCustomer() {
 void TOrder_QrySellForm::ActConfirmedExecute() {
     if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
     if (corva::FlagOf(*qrysellorder, "Confirmed")) {
-        posting::Warn(this, QStringLiteral("该单据已对过单了"));
+        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("确定单据对过无问题吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
     if (!posting::SendOrReport(*this, {sales::ConfirmSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
                                QStringLiteral("对单失败")))
@@ -437,17 +435,17 @@ void TOrder_QrySellForm::ActConfirmedExecute() {
     Locate(guid, true);
 }
 
-void TOrder_QrySellForm::actsellorderExecute() {
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
+void TOrder_QrySellForm::actsellorderExecute(const QString& windowClass) {
+    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
     if (!entry) return;
     entry->setProperty("opertype", OTAdd);
     QMetaObject::invokeMethod(entry.get(), "ClearAllData");
     shell::RunModal(entry.get());
 }
 
-void TOrder_QrySellForm::actsellorderModiExecute() {
+void TOrder_QrySellForm::actsellorderModiExecute(const QString& windowClass) {
     if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
+    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
     if (!entry) return;
     entry->setProperty("opertype", corva::FlagOf(*qrysellorder, "Audited") ? OTLook : OTmodi);
     QMetaObject::invokeMethod(entry.get(), "ClearAllData");
@@ -458,18 +456,15 @@ void TOrder_QrySellForm::actsellorderModiExecute() {
     if (form && form->modalResult == QDialog::Accepted) BtnFindClick();
 }
 
-void TOrder_QrySellForm::actSellimportExecute() {
-    std::unique_ptr<QWidget> paste(shell::ModuleRegistry::Create(QStringLiteral("TOrderSellPasteForm")));
+void TOrder_QrySellForm::actSellimportExecute(const QString& windowClass) {
+    std::unique_ptr<QWidget> paste(shell::ModuleRegistry::Create(windowClass));
     if (paste) shell::RunModal(paste.get());
 }
 
 bool TOrder_QrySellForm::DeleteCurrent(bool logIt) {
     const posting::OrderRef order{posting::OrderKind::Sales, TextOf(*qrysellorder, "SalesOrderGUID"),
                                   TextOf(*qrysellorder, "OrderCode"), corva::FlagOf(*qrysellorder, "Audited")};
-    if (!posting::DeleteOrder(*this, order, QString())) return false;
-    if (logIt)
-        posting::LogQuietly(*this, QStringLiteral("删除销售单"), QStringLiteral("单号:") + order.code, QString(), 3);
-    return true;
+    return posting::DeleteOrder(*this, order, QString(), logIt ? QStringLiteral("删除销售单") : QString());
 }
 
 void TOrder_QrySellForm::actSellorderdeleteExecute() {
@@ -491,11 +486,13 @@ void TOrder_QrySellForm::actSellorderdeleteExecute() {
                 QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
             return;
         if (!DeleteCurrent(false)) return;
-        posting::Inform(this, QStringLiteral("删除完成"));
+        shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
         BtnFindClick();
         return;
     }
-    if (!posting::Ask(this, QStringLiteral("您确定要删除销售单吗？"))) return;
+    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除销售单吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return;
     QList<QString> guids;
     for (int row : rows) {
         qrysellorder->SetRecNo(row + 1);
@@ -521,7 +518,7 @@ void TOrder_QrySellForm::actSellOuputExecute() {
     try {
         QuerySql(sales::SellExportSql(search), &rows);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     if (rows.RecordCount() == 0) {
@@ -537,9 +534,10 @@ void TOrder_QrySellForm::actSellOuputExecute() {
         shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
         return;
     }
-    posting::Inform(this, QStringLiteral("导出完毕"));
+    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
     posting::LogQuietly(*this, QStringLiteral("导出销售单"), QString(), csv.lines.join(QStringLiteral("\r\n")), 0);
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_QrySellForm"),
                                               [](QWidget* owner) { return new TOrder_QrySellForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_QrySellForm"), &TOrder_QrySellForm::Describe);

@@ -4,10 +4,8 @@
 // books their receivable), refuse an audit, change the amount of an audited
 // line, raise a return, confirm, delete and export orders, and print the
 // customer statements, the profit chart and the arrears from it.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/sales/sell_qry_sql.h"
-
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -20,11 +18,13 @@ class QToolButton;
 class TClientDataSet;
 class TListGrid;
 
-class TOrder_QrySellForm : public Tbaseform {
+class TOrder_QrySellForm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TOrder_QrySellForm(QWidget* parent = nullptr);
     ~TOrder_QrySellForm() override;
+    static const querykit::ActionTable<TOrder_QrySellForm>& Actions();
+    static shell::WindowDescription Describe();
 
     // ---- list ------------------------------------------------------------------
     Q_INVOKABLE void BtnFindClick();
@@ -44,9 +44,9 @@ public:
 
     // ---- orders --------------------------------------------------------------------
     void ActConfirmedExecute();
-    void actsellorderExecute();
-    void actsellorderModiExecute();
-    void actSellimportExecute();
+    void actsellorderExecute(const QString& windowClass);
+    void actsellorderModiExecute(const QString& windowClass);
+    void actSellimportExecute(const QString& windowClass);
     void actSellorderdeleteExecute();
     void actSellOuputExecute();
     void ShowCustomer();
@@ -58,9 +58,6 @@ public:
     void actSellCountMoneyExecute();
     void actCountQianExecute();
 
-    // The export's file, asked for by a save dialog unless a test sets it.
-    std::function<QString()> askExportFile;
-
     QLineEdit *edtordercode, *edtProductor, *edtbuyer;
     QComboBox *ProductType, *BuyerType, *EdtSeller, *cbbstatus, *cbbaudit;
     QDateEdit *datetime1, *datetime2;
@@ -71,16 +68,13 @@ public:
     QToolButton *btnPairMoney, *btnaudit;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFilterBar();
-    void BuildActions();
+    void BuildToolBar();
     void BuildGrids();
-    QAction* MakeAction(const char* name, const QString& caption, int tag, void (TOrder_QrySellForm::*slot)());
-    QAction* Act(const char* name) const;
-    void ApplyColumnRights();
     bool HasRows() const;
     // Moves the list to the order, and one further down when asked.
     void Locate(const QString& guid, bool thenNext);
@@ -91,5 +85,4 @@ private:
 
     TClientDataSet* qrysellorder = nullptr;
     TClientDataSet* qrysellorderdetail = nullptr;
-    QHash<QString, QAction*> actions_;
 };

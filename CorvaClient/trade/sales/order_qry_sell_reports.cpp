@@ -78,18 +78,19 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
     try {
         QuerySql(detailed ? sales::PairDetailSql(filter) : sales::PairSummarySql(filter), rows);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     if (rows->RecordCount() == 0) {
-        posting::Warn(this, QStringLiteral("没有满足条件的销售单"));
+        shell::ShowMessage(this, QStringLiteral("没有满足条件的销售单"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
         return;
     }
     const QString item = detailed ? QStringLiteral("SellPairDetail") : QStringLiteral("SellPair");
     const QString folder = shell::ProgramFolder();
     const corva::TemplateState state = corva::SyncTemplate(*this, folder, item);
     if (state == corva::TemplateState::ReadFailed) {
-        posting::Warn(this, QStringLiteral("读取打印模板失败"));
+        shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     if (state == corva::TemplateState::Missing) return;
@@ -143,7 +144,8 @@ void TOrder_QrySellForm::N3Click() {
 
 void TOrder_QrySellForm::actSellCountMoneyExecute() {
     if (datetime1->date() == datetime2->date()) {
-        posting::Inform(this, QStringLiteral("请选择统计的时间段"));
+        shell::ShowMessage(this, QStringLiteral("请选择统计的时间段"), QStringLiteral("提示"),
+                           shell::MsgIcon::Information);
         return;
     }
     TChoseOptionForm chooser(this);
@@ -158,7 +160,7 @@ void TOrder_QrySellForm::actSellCountMoneyExecute() {
     try {
         QuerySql(sales::ProfitSql(filter), rows);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
     TTee_SellMoneyForm chart(this);

@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/sales/sell_qry_sql.h"
 
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 #include <QRegularExpression>
@@ -70,12 +71,6 @@ QString OrderCodeCondition(const SellSearch& s) {
 
 }  // namespace
 
-QString WholeDaysBetween(const QString& column, const QDate& from, const QDate& to) {
-    return QStringLiteral(" and (%1 between %2 and %3)")
-        .arg(column, SqlT(from.toString(QStringLiteral("yyyy-MM-dd"))),
-             SqlT(to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
-}
-
 QString SellListSql(const SellSearch& s) {
     QString columns = QStringLiteral("SELECT [SalesOrderID],a.[SalesOrderGUID]");
     for (const QString& field : s.fields) columns += QStringLiteral(",a.") + field;
@@ -95,7 +90,7 @@ QString SellListSql(const SellSearch& s) {
         sql += SellerCondition(s) + ProductCondition(s) + BuyerCondition(s, false) + PayCondition(s, false);
         if (s.auditState == kAudited) sql += QStringLiteral("and(Audited=1)");
         if (s.auditState == kNotAudited) sql += QStringLiteral("and(Audited=0)");
-        sql += WholeDaysBetween(QStringLiteral("a.createtime"), s.date1, s.date2);
+        sql += posting::WholeDaysBetween(QStringLiteral("a.createtime"), s.date1, s.date2);
     }
     if (s.ownOnly)
         sql +=
@@ -130,7 +125,7 @@ QString SellExportSql(const SellSearch& s) {
         sql += OrderCodeCondition(s);
     } else {
         sql += SellerCondition(s) + ProductCondition(s) + BuyerCondition(s, true) + PayCondition(s, true);
-        if (s.date1 != s.date2) sql += WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
+        if (s.date1 != s.date2) sql += posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
     }
     if (s.ownOnly) sql += QStringLiteral(" and (AddUserID=%1)").arg(s.userId);
     return sql;

@@ -31,9 +31,6 @@ struct SellSearch {
     QString userName;
 };
 
-// " and (<column> between '<from>' and '<to> 23:59:59.997')".
-QString WholeDaysBetween(const QString& column, const QDate& from, const QDate& to);
-
 QString SellListSql(const SellSearch& search);
 // The lines of one order with their profit, in the order entered.
 QString SellLinesSql(const QStringList& lineFields, const QString& orderGuid);

@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/sales/sell_reports_sql.h"
 
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/trade/sales/sell_qry_sql.h"
@@ -25,7 +26,7 @@ PairConditions PairWhere(const PairFilter& f) {
         w.returns += QStringLiteral(" and (s.companyname like %1)").arg(SqlT(f.customer + QLatin1Char('%')));
     }
     if (f.date1 != f.date2) {
-        const QString range = WholeDaysBetween(QStringLiteral("s.createtime"), f.date1, f.date2);
+        const QString range = posting::WholeDaysBetween(QStringLiteral("s.createtime"), f.date1, f.date2);
         w.orders += range;
         w.returns += range;
     }
@@ -92,7 +93,7 @@ QString ProfitSql(const ProfitFilter& f) {
                       "[SalesUserName],[CreateTime],[AddUserID],[AddUserName],pmodel,pproductor, "
                       "pquantity,PCostPrice,pSellprice,SalesStatus FROM [SalesOrder]a left join salesorderdetail b  on "
                       "a.salesorderguid =b.salesorderguid  where (pquantity>0)") +
-                  WholeDaysBetween(QStringLiteral("createtime"), f.date1, f.date2);
+                  posting::WholeDaysBetween(QStringLiteral("createtime"), f.date1, f.date2);
     if (f.ownOnly)
         sql +=
             QStringLiteral(" and (AddUserID=%1 or SalesUserName=%2)").arg(QString::number(f.userId), SqlT(f.userName));
@@ -135,7 +136,7 @@ QString ArrearsSql(int moneyType, const QString& name, const QDate& date1, const
     if (!name.trimmed().isEmpty())
         sql +=
             QStringLiteral(" and Companyname like %1").arg(SqlT(QLatin1Char('%') + name.trimmed() + QLatin1Char('%')));
-    return sql + WholeDaysBetween(QStringLiteral("createtime"), date1, date2) +
+    return sql + posting::WholeDaysBetween(QStringLiteral("createtime"), date1, date2) +
            QStringLiteral(" group by companycode,Companyname ");
 }
 

@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -62,35 +63,37 @@ QList<TListGridColumn> Columns() {
 
 }  // namespace
 
-TLiuzform::TLiuzform(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Liuzform"));
-    setWindowTitle(QStringLiteral("货物流动查询"));
-    FormCreate();
+TLiuzform::TLiuzform(QWidget* parent) : TQueryForm(QStringLiteral("Liuzform"), QStringLiteral("货物流动查询"), parent) {
     liuzQry = GetAnQuery(QStringLiteral("qryliuz"));
-    using namespace posting;
-    auto* bar = new QWidget(this);
+    auto* bar = NewNamed<QWidget>("pnlfilter", this);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto run = [this] { BtnFindClick(); };
-    edtProductor = FilterEdit(bar, "edtProductor", run);
-    edtsourcelacation = FilterEdit(bar, "edtsourcelacation", run);
-    edttargetlocation = FilterEdit(bar, "edttargetlocation", run);
-    ProductType = FilterChoice(bar, "ProductType", {"型号", "品牌", "封装", "年份"});
-    EdtSeller = FilterChoice(bar, "EdtSeller", {"所有"});
-    datetime1 = FilterDate(bar, "datetime1", QDate::currentDate().addDays(-7));
-    datetime2 = FilterDate(bar, "datetime2", QDate::currentDate());
-    for (QDateEdit* d : {datetime1, datetime2}) d->installEventFilter(this);
-    BtnFind = NamedButton(bar, "BtnFind", QStringLiteral("查询"));
-    FilterRow(grid, 0, {"按产品：", edtProductor, ProductType, "日期：", datetime1, "至", datetime2});
-    FilterRow(grid, 1,
-              {"原位置：", edtsourcelacation, "目标位置：", edttargetlocation, "操作员：", EdtSeller, BtnFind});
+    TInputLayout inputs(bar, grid);
+    inputs.Add({
+        input::Edit("edtProductor", "按产品："),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份"}),
+        input::Date("datetime1", "日期："),
+        input::Date("datetime2", "至"),
+        input::Break(),
+        input::Edit("edtsourcelacation", "原位置："),
+        input::Edit("edttargetlocation", "目标位置："),
+        input::Choice("EdtSeller", {"所有"}, 0, "操作员："),
+        input::Button("BtnFind", "查询"),
+    });
+    edtProductor = inputs.Get<QLineEdit>("edtProductor");
+    edtsourcelacation = inputs.Get<QLineEdit>("edtsourcelacation");
+    edttargetlocation = inputs.Get<QLineEdit>("edttargetlocation");
+    ProductType = inputs.Get<QComboBox>("ProductType");
+    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
+    datetime1 = inputs.Get<QDateEdit>("datetime1");
+    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    BtnFind = inputs.Get<QPushButton>("BtnFind");
+    inputs.OnEnter([this] { BtnFindClick(); });
 
-    DBGridEh1 = new TListGrid(QStringLiteral("DBGridEh1"), this);
-    DBGridEh1->SetColumns(Columns());
-    DBGridEh1->SetDataSet(liuzQry);
-    btnAdd = NamedButton(this, "btnAdd", QStringLiteral("新增"));
-    btndelete = NamedButton(this, "btndelete", QStringLiteral("删除"));
-    btnoutput = NamedButton(this, "btnoutput", QStringLiteral("导出"));
+    DBGridEh1 = AddGrid("DBGridEh1", Columns(), liuzQry, QStringLiteral("Liudongqry"));
+    btnAdd = NewNamed<QPushButton>("btnAdd", QStringLiteral("新增"), this);
+    btndelete = NewNamed<QPushButton>("btndelete", QStringLiteral("删除"), this);
+    btnoutput = NewNamed<QPushButton>("btnoutput", QStringLiteral("导出"), this);
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {btnAdd, btndelete, btnoutput}) side->addWidget(b);
     side->addStretch();
@@ -105,32 +108,27 @@ TLiuzform::TLiuzform(QWidget* parent) : Tbaseform(parent) {
     connect(btnAdd, &QPushButton::clicked, this, &TLiuzform::btnAddClick);
     connect(btndelete, &QPushButton::clicked, this, &TLiuzform::btndeleteClick);
     connect(btnoutput, &QPushButton::clicked, this, &TLiuzform::btnoutputClick);
-    DBGridEh1->RestoreLayout(QStringLiteral("Liudongqry"));
+}
+
+shell::WindowDescription TLiuzform::Describe() {
+    return {QStringLiteral("Liuzform"),
+            QStringLiteral("货物流动查询"),
+            {},
+            {querykit::DescribeGrid("DBGridEh1", Columns())}};
 }
 
 TLiuzform::~TLiuzform() {
-    DBGridEh1->SaveLayout(QStringLiteral("Liudongqry"));
     DBGridEh1->SetDataSet(nullptr);
     if (liuzQry) liuzQry->Close();
 }
 
-bool TLiuzform::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == datetime1 || watched == datetime2)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BtnFindClick();
-            return true;
-        }
-    }
-    return Tbaseform::eventFilter(watched, event);
-}
-
-void TLiuzform::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    if (event->spontaneous() || property("shown").toBool()) return;
+void TLiuzform::BeforeFormShow() {
+    // The filters a user has set stay while he moves between the pages.
+    if (property("shown").toBool()) return;
     setProperty("shown", true);
     posting::FillUsers(*this, EdtSeller);
-    FormShow();
+    datetime1->setDate(QDate::currentDate().addDays(-7));
+    datetime2->setDate(QDate::currentDate());
 }
 
 void TLiuzform::closeEvent(QCloseEvent* event) {
@@ -157,24 +155,15 @@ void TLiuzform::BtnFindClick() {
     try {
         QuerySql(stock::MovementListSql(Search()), liuzQry);
     } catch (const std::exception& e) {
-        posting::ShowFailure(this, e);
+        shell::ReportFailure(this, e);
         return;
     }
-    for (const TListGridColumn& c : DBGridEh1->Columns())
-        if (c.tag > 0) DBGridEh1->SetColumnVisible(c.field, corva::MaySeeColumn(c.field));
+    ApplyColumnRights();
 }
 
 void TLiuzform::btnAddClick() {
     TLiuaddform dialog({}, this);
-    dialog.send = [this](const QStringList& batch, QString* error) {
-        try {
-            if (ExecBatchSql(batch)) return true;
-            if (error) *error = QStringLiteral("与服务器的连接已断开");
-        } catch (const std::exception& e) {
-            if (error) *error = QString::fromStdString(e.what());
-        }
-        return false;
-    };
+    dialog.send = [this](const QStringList& batch, QString* error) { return SendBatch(batch, error); };
     dialog.loadCustomers = [this] { GetAllCustomer(); };
     if (shell::RunModal(&dialog) == QDialog::Accepted) BtnFindClick();
 }
@@ -199,24 +188,13 @@ void TLiuzform::btndeleteClick() {
 
 void TLiuzform::btnoutputClick() {
     if (!liuzQry->Active() || liuzQry->RecordCount() == 0) {
-        posting::Inform(this, QStringLiteral("没有可导出的货物流动记录"));
+        shell::ShowMessage(this, QStringLiteral("没有可导出的货物流动记录"), QStringLiteral("提示"),
+                           shell::MsgIcon::Information);
         return;
     }
-    QString file = askExportFile
-                       ? askExportFile()
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
-    if (file.isEmpty()) return;
-    const QFileInfo info(file);
-    if (!info.fileName().contains(QLatin1Char('.')) || info.suffix().size() + 1 <= 2) file += QStringLiteral(".CSV");
-    QString error;
-    const std::optional<QStringList> lines = DBGridEh1->ExportCsv(file, &error);
-    if (!lines) {
-        shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("错误"), shell::MsgIcon::Error);
-        return;
-    }
-    posting::LogQuietly(*this, QStringLiteral("导出货物流动"), QString(), lines->join(QStringLiteral("\r\n")), 0);
-    posting::Inform(this, QStringLiteral("导出完毕"));
+    ExportGrid(DBGridEh1, QStringLiteral("导出货物流动"));
 }
 
+static shell::CatalogRegistration catalog(QStringLiteral("TLiuzform"), &TLiuzform::Describe);
 static shell::ModuleRegistration registration(QStringLiteral("TLiuzform"),
                                               [](QWidget* owner) { return new TLiuzform(owner); });

@@ -1,10 +1,8 @@
 #pragma once
 // TLiuzform: the goods movements recorded in stockLD, filtered, with the
 // entry of a new movement, the delete of one and a CSV export of the list.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/stock/liuz_sql.h"
-
-#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -13,11 +11,12 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TLiuzform : public Tbaseform {
+class TLiuzform : public TQueryForm {
     Q_OBJECT
 public:
     explicit TLiuzform(QWidget* parent = nullptr);
     ~TLiuzform() override;
+    static shell::WindowDescription Describe();
 
     Q_INVOKABLE void BtnFindClick();
     void btnAddClick();
@@ -26,8 +25,6 @@ public:
     stock::MovementSearch Search() const;
     TClientDataSet* Movements() const { return liuzQry; }
 
-    std::function<QString()> askExportFile;
-
     QLineEdit *edtProductor, *edtsourcelacation, *edttargetlocation;
     QComboBox *ProductType, *EdtSeller;
     QDateEdit *datetime1, *datetime2;
@@ -35,9 +32,7 @@ public:
     TListGrid* DBGridEh1;
 
 protected:
-    // Enter in a date runs the query, as in the edits.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

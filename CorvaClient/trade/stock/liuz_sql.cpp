@@ -1,5 +1,6 @@
 #include "CorvaClient/trade/stock/liuz_sql.h"
 
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
 using corva::SqlT;
@@ -16,10 +17,7 @@ QString MovementListSql(const MovementSearch& s) {
     if (!s.source.trimmed().isEmpty()) sql += QStringLiteral(" and Storelocation=") + SqlT(s.source);
     if (!s.target.trimmed().isEmpty()) sql += QStringLiteral(" and TargetLocation=") + SqlT(s.target);
     if (!s.operatorName.isEmpty()) sql += QStringLiteral(" and Username=") + SqlT(s.operatorName);
-    if (s.date1 != s.date2)
-        sql += QStringLiteral(" and (Createtime between %1 and %2)")
-                   .arg(SqlT(s.date1.toString(QStringLiteral("yyyy-MM-dd"))),
-                        SqlT(s.date2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
+    if (s.date1 != s.date2) sql += posting::WholeDaysBetween(QStringLiteral("Createtime"), s.date1, s.date2);
     return QStringLiteral("select * from stockLD ") + sql + QStringLiteral(" order by createtime desc ");
 }
 

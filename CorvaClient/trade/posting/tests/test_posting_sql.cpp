@@ -73,6 +73,20 @@ TEST(StockMatch, OneStatementTheLowestLevelFirst) {
               "AS OD,StockID From Stock  Where Pmodel='O''NEIL') order by od");
 }
 
+TEST(StockMatch, ManyLinesInOneStatementEachUnderItsIndex) {
+    const QList<StockLine> lines = {Line(QStringLiteral("A'1"), 1), Line(QStringLiteral("B2"), 1),
+                                    Line(QStringLiteral("C3"), 1)};
+    const QString sql = StockMatchManySql(lines, 1, 5, kReturnMatch);
+    EXPECT_EQ(sql,
+              "select Top 1 1 AS LN,1 AS OD,StockID,PCostPrice,Pquantity,Weight From Stock  Where Pmodel='B2' union "
+              "all(select Top 1 1 AS LN,2 AS OD,StockID,PCostPrice,Pquantity,Weight From Stock  Where Pmodel='B2') "
+              "union all(select Top 1 1 AS LN,3 AS OD,StockID,PCostPrice,Pquantity,Weight From Stock  Where "
+              "Pmodel='B2') union all(select Top 1 2 AS LN,1 AS OD,StockID,PCostPrice,Pquantity,Weight From Stock  "
+              "Where Pmodel='C3') union all(select Top 1 2 AS LN,2 AS OD,StockID,PCostPrice,Pquantity,Weight From "
+              "Stock  Where Pmodel='C3') union all(select Top 1 2 AS LN,3 AS OD,StockID,PCostPrice,Pquantity,Weight "
+              "From Stock  Where Pmodel='C3') order by LN,OD");
+}
+
 TEST(SalesAudit, TheBatchMovesStockBooksMoneyAndEndsInItsGuard) {
     SalesHead head{"{S1}", "SD20240307001", " C'01 ", " 华强'电子 ", "li", 120, 50, QDate(2024, 4, 6)};
     StockLine found = FullLine();

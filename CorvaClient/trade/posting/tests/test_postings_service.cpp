@@ -99,6 +99,38 @@ TEST_F(PostingServiceTest, ASalesAuditMovesStockAndBooksTheReceivableAndReceipt)
     EXPECT_TRUE(batch.detail.contains(QStringLiteral("新增负库存'NO-SUCH-PART'")));
 }
 
+TEST_F(PostingServiceTest, ManyLinesMatchAsEachLineAloneWould) {
+    // More lines than one statement takes; stock under the line's supplier,
+    // under another one, or none at all.
+    const std::vector<std::string> models = Models(40);
+    QList<StockLine> lines;
+    for (int i = 0; i < 120; ++i) {
+        const std::string& model = models[i % models.size()];
+        if (i < 40 && i % 4 != 3) AddStock({model, "", "", "", "", i % 2 ? "S1" : "S2", "", "", double(i), 1, 0});
+        StockLine line;
+        line.model = QString::fromStdString(model);
+        line.supplierCode = "S1";
+        line.quantity = 1;
+        lines << line;
+    }
+    const QList<Hit> many = MatchLines(road, "tmpqry", lines, kSalesMatch);
+    ASSERT_EQ(many.size(), lines.size());
+    EXPECT_EQ(many[1]->level, 1);
+    EXPECT_EQ(many[2]->level, 3);
+    EXPECT_FALSE(many[3].has_value());
+    TClientDataSet alone;
+    for (int i = 0; i < lines.size(); ++i) {
+        alone.Close();
+        road.QuerySql(StockMatchSql(lines[i], kSalesMatch), &alone);
+        const Hit hit = FirstHit(alone, kSalesMatch);
+        ASSERT_EQ(many[i].has_value(), hit.has_value()) << i;
+        if (!hit) continue;
+        EXPECT_EQ(many[i]->stockId, hit->stockId) << i;
+        EXPECT_EQ(many[i]->level, hit->level) << i;
+        EXPECT_DOUBLE_EQ(many[i]->quantity, hit->quantity) << i;
+    }
+}
+
 TEST_F(PostingServiceTest, TheSameOrderAuditedFromTwoClientsAtOnceMovesStockOnce) {
     const auto models = Models(1);
     const int row = AddStock({models[0], "TI", "SOP8", "", "", "", "", "", 100, 1, 0});

@@ -5,6 +5,11 @@
 #include "remotedata/text/sql_value.h"
 #include "testing/parts.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include <sstream>
 
 namespace tradetest {
@@ -118,6 +123,41 @@ double TradeTest::StockCost(int id) {
 
 posting::Poster TradeTest::Poster() const {
     return {CurrentUserId, CurrentUserName, QDateTime::currentDateTime(), {}};
+}
+
+QStringList TradeTest::Sent(const std::function<void()>& action) {
+    QStringList texts;
+    helper->SetOnSend([&](const rd::SentRequest& r) {
+        for (const std::string& text : r.texts) texts << QString::fromStdString(text);
+    });
+    action();
+    helper->SetOnSend(nullptr);
+    return texts;
+}
+
+void TradeTest::ExpectFilters(QPushButton* find, const std::function<void()>& reset,
+                              const std::vector<FilterCase>& cases) {
+    for (const FilterCase& c : cases) {
+        reset();
+        c.set();
+        messages.clear();
+        const QStringList sent = Sent([&] { QTest::mouseClick(find, Qt::LeftButton); });
+        ASSERT_FALSE(sent.isEmpty()) << c.what;
+        EXPECT_TRUE(sent.first().contains(c.condition)) << c.what << "\n" << sent.first().toStdString();
+        if (!c.absent.isEmpty())
+            EXPECT_FALSE(sent.first().contains(c.absent)) << c.what << "\n" << sent.first().toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << c.what << ": " << messages.join('\n').toStdString();
+    }
+}
+
+void TradeTest::TypeInto(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void TradeTest::Choose(QComboBox* box, int index) {
+    while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
 }
 
 }  // namespace tradetest

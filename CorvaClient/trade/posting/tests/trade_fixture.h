@@ -10,9 +10,15 @@
 #include "CorvaClient/trade/posting/posting_types.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 namespace tradetest {
 
@@ -37,6 +43,15 @@ struct OrderHead {
     bool audited = false;
 };
 
+// One way a user sets a list's filters, and what the statement that the
+// list then sends must hold (and must not).
+struct FilterCase {
+    const char* what;
+    std::function<void()> set;
+    QString condition;
+    QString absent;
+};
+
 // A window of the client with nothing of its own: the road to the service.
 class Road : public Tbaseform {};
 
@@ -59,6 +74,17 @@ protected:
     static std::vector<std::string> Models(std::size_t count);
 
     posting::Poster Poster() const;
+    // The texts of every request the client sends while `action` runs.
+    QStringList Sent(const std::function<void()>& action);
+    // For each case: `reset`, the case's input, a click on `find`. The
+    // list's statement (the first one sent) holds the case's condition and
+    // the service answers it without a failure shown.
+    void ExpectFilters(QPushButton* find, const std::function<void()>& reset, const std::vector<FilterCase>& cases);
+    // The edit emptied and the text typed into it.
+    static void TypeInto(QLineEdit* edit, const QString& text);
+    // The arrow keys move the choice to the item.
+    static void Choose(QComboBox* box, int index);
+
     Road road;
     // A fresh database has a template for every print item, so a document
     // saved with its print opens the preview; the user closes it.

@@ -7,6 +7,7 @@
 #include "CorvaClient/trade/processing/order_qry_jiagong_form.h"
 #include "remotedata/dataset/client_data_set.h"
 
+#include <QDateEdit>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,6 +87,41 @@ TEST_F(JiagongListTest, AUserWithoutTheAuditRightSeesHisOwnOrders) {
     ASSERT_EQ(Rows(), 1);
     Form().Orders()->First();
     EXPECT_EQ(Form().Orders()->FieldByName("OrderCode").AsString(), "JG-LI");
+}
+
+TEST_F(JiagongListTest, EachFilterAsTypedSendsItsCondition) {
+    AddUser("o'brien", "pw", 0);
+    TOrder_QryJiagongForm& f = Form();
+    const QDate today = QDate::currentDate();
+    const auto reset = [&] {
+        for (QLineEdit* e : {f.edtordercode, f.edtProductor, f.edtbuyer}) e->clear();
+        Choose(f.BuyerType, processing::kByCustomerName);
+        for (QComboBox* c : {f.ProductType, f.EdtSeller, f.cbbstatus}) Choose(c, 0);
+        f.datetime1->setDate(today.addDays(-30));
+        f.datetime2->setDate(today);
+    };
+    using C = tradetest::FilterCase;
+    ExpectFilters(
+        f.BtnFind, reset,
+        {
+            C{"model from its start", [&] { TypeInto(f.edtProductor, "LM'3"); }, "and(pmodel like 'LM''3%')"},
+            C{"customer name", [&] { TypeInto(f.edtbuyer, "O'Neil"); }, "and(a.CompanyName like '%O''Neil%')"},
+            C{"phone",
+              [&] {
+                  Choose(f.BuyerType, processing::kByPhone);
+                  TypeInto(f.edtbuyer, "0755'1");
+              },
+              "and(Phone like '%0755''1%')"},
+            C{"salesman", [&] { Choose(f.EdtSeller, f.EdtSeller->findText("o'brien")); },
+              "and(SalesUserName='o''brien')"},
+            C{"paid", [&] { Choose(f.cbbstatus, 1); }, "and(payamount=needpay)"},
+            C{"an order number leaves the others out",
+              [&] {
+                  TypeInto(f.edtordercode, "JG'1");
+                  TypeInto(f.edtbuyer, "O'Neil");
+              },
+              "and(OrderCode like 'JG''1%')", "CompanyName like"},
+        });
 }
 
 }  // namespace

@@ -177,4 +177,51 @@ TEST_F(BuyListTest, APurchaseReturnRaisedFromAnOrderIsSavedAgainstIt) {
     EXPECT_DOUBLE_EQ(Number("select Amount from ReturnOrder"), 16);
 }
 
+TEST_F(BuyListTest, EachFilterAsTypedSendsItsCondition) {
+    AddUser("o'brien", "pw", 0);
+    TOrder_QrystockForm& f = Form();
+    const QDate today = QDate::currentDate();
+    const auto reset = [&] {
+        for (QLineEdit* e : {f.edtordercode, f.edtProvider, f.edtProductor}) e->clear();
+        Choose(f.ProviderType, purchase::kBySupplierName);
+        for (QComboBox* c : {f.ProductType, f.EdtBuyer, f.cbbaudit}) Choose(c, 0);
+        f.datetime1->setDate(today.addDays(-30));
+        f.datetime2->setDate(today);
+    };
+    using C = tradetest::FilterCase;
+    ExpectFilters(
+        f.BtnFind, reset,
+        {
+            C{"supplier name", [&] { TypeInto(f.edtProvider, "O'Neil"); },
+              "where (1=1)and(a.CompanyName like '%O''Neil%')"},
+            C{"supplier code",
+              [&] {
+                  Choose(f.ProviderType, purchase::kBySupplierCode);
+                  TypeInto(f.edtProvider, "G'1");
+              },
+              "and(a.CompanyCode like '%G''1%')"},
+            C{"package",
+              [&] {
+                  Choose(f.ProductType, 2);
+                  TypeInto(f.edtProductor, "SOP'8");
+              },
+              "and(Ppackage like '%SOP''8%')"},
+            C{"buyer", [&] { Choose(f.EdtBuyer, f.EdtBuyer->findText("o'brien")); }, "and(a.BuyerUserName='o''brien')"},
+            C{"audited", [&] { Choose(f.cbbaudit, 1); }, "and(Audited=1)"},
+            C{"dates",
+              [&] {
+                  f.datetime1->setDate({2024, 3, 1});
+                  f.datetime2->setDate({2024, 3, 7});
+              },
+              " and (createtime between '2024-03-01' and '2024-03-07 23:59:59.997')"},
+            C{"equal dates take every date", [&] { f.datetime1->setDate(today); }, "where (1=1)", "between"},
+            C{"an order number leaves the others out",
+              [&] {
+                  TypeInto(f.edtordercode, "BD'1");
+                  TypeInto(f.edtProvider, "O'Neil");
+              },
+              "where (1=1)and(OrderCode='BD''1')", "CompanyName like"},
+        });
+}
+
 }  // namespace

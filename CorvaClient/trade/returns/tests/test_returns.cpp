@@ -10,6 +10,7 @@
 #include "CorvaClient/trade/returns/return_qry_form.h"
 #include "remotedata/dataset/client_data_set.h"
 
+#include <QDateEdit>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -166,6 +167,53 @@ TEST_F(ReturnsTest, APurchaseReturnAuditTakesTheGoodsOut) {
     EXPECT_DOUBLE_EQ(StockQuantity(row), 6);
     EXPECT_DOUBLE_EQ(StockWeight(row), 0.5);
     EXPECT_DOUBLE_EQ(Number("select NeedPay from MoneyNeed where MoneyType=0 and Remark='采购退货'"), -20);
+}
+
+TEST_F(ReturnsTest, EachFilterAsTypedSendsItsCondition) {
+    AddUser("o'brien", "pw", 0);
+    TReturnSellqry f;
+    f.show();
+    const QDate today = QDate::currentDate();
+    const auto reset = [&] {
+        for (QLineEdit* e : {f.edtordercode, f.edtProductor, f.edtbuyer}) e->clear();
+        for (QComboBox* c : {f.ProductType, f.EdtSeller, f.cbbaudit}) Choose(c, 0);
+        f.datetime1->setDate(today.addDays(-30));
+        f.datetime2->setDate(today);
+    };
+    using C = tradetest::FilterCase;
+    ExpectFilters(f.BtnFind, reset,
+                  {
+                      C{"customer", [&] { TypeInto(f.edtbuyer, "O'Neil"); },
+                        "where (returntype=1)and(returnorder.CompanyCode='O''Neil' or CompanyName like "
+                        "'%O''Neil%')"},
+                      C{"brand",
+                        [&] {
+                            Choose(f.ProductType, 1);
+                            TypeInto(f.edtProductor, "T'I");
+                        },
+                        "and(pproductor like '%T''I%')"},
+                      C{"the code key takes no keyword",
+                        [&] {
+                            Choose(f.ProductType, 4);
+                            TypeInto(f.edtProductor, "Q'Q");
+                        },
+                        "where (returntype=1)", "Q''Q"},
+                      C{"operator", [&] { Choose(f.EdtSeller, f.EdtSeller->findText("o'brien")); },
+                        "and(AddUserName='o''brien')"},
+                      C{"a new return is not audited", [&] { Choose(f.cbbaudit, 2); }, "and(isnull(Audited,0)=0)"},
+                      C{"dates",
+                        [&] {
+                            f.datetime1->setDate({2024, 3, 1});
+                            f.datetime2->setDate({2024, 3, 7});
+                        },
+                        " and (createtime between '2024-03-01' and '2024-03-07 23:59:59.997')"},
+                      C{"a return number leaves the others out",
+                        [&] {
+                            TypeInto(f.edtordercode, "RT'1");
+                            TypeInto(f.edtbuyer, "O'Neil");
+                        },
+                        "and(ReturnCode like 'RT''1%')", "CompanyName like"},
+                  });
 }
 
 }  // namespace

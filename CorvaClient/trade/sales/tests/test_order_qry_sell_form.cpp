@@ -12,10 +12,12 @@
 #include "CorvaClient/trade/sales/chose_option_form.h"
 #include "CorvaClient/trade/sales/eject_form.h"
 #include "CorvaClient/trade/sales/money_change_frm.h"
+#include "CorvaClient/trade/sales/money_qian_count_frm.h"
 #include "CorvaClient/trade/sales/order_qry_sell_form.h"
 #include "CorvaClient/trade/sales/sell_reports_sql.h"
 #include "CorvaClient/trade/sales/tee_sellmoney_form.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
 
 #include <QAction>
@@ -133,21 +135,25 @@ TEST_F(SellListTest, AUserWithoutRightsSeesTheOrdersHeEnteredOrSells) {
     for (const OrderHead& h : {byAdmin, byZhang, soldByZhang}) AddSalesOrder(h, {});
     LogIn("zhang", "pw");
     struct Case {
+        int userType;
         QStringList privileges, grid;
         QStringList codes;
     } cases[] = {
-        {{}, {}, {"SD-SOLD", "SD-ZHANG"}},
-        {{"actauditSellOrder"}, {}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
-        {{}, {"LookAllSaleRecords"}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
+        {0, {}, {}, {"SD-SOLD", "SD-ZHANG"}},
+        {0, {"actauditSellOrder"}, {}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
+        {0, {}, {"LookAllSaleRecords"}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
+        {1, {}, {}, {"SD-ADMIN", "SD-SOLD", "SD-ZHANG"}},
     };
     for (const Case& c : cases) {
+        CurrentUserType = c.userType;
         PrivilegeList = c.privileges + QStringList{"actauditSellOrder_x"};
         GridColumnList = c.grid;
         form_.reset();
         Find();
-        EXPECT_EQ(Codes(), c.codes) << c.privileges.join(',').toStdString() << c.grid.join(',').toStdString();
-        // The customer code needs its own right.
-        EXPECT_FALSE(Form().gridmaster->IsColumnVisible("CompanyCode"));
+        EXPECT_EQ(Codes(), c.codes) << c.userType << c.privileges.join(',').toStdString()
+                                    << c.grid.join(',').toStdString();
+        // The customer code needs its own right, except for an administrator.
+        EXPECT_EQ(Form().gridmaster->IsColumnVisible("CompanyCode"), c.userType == 1);
     }
 }
 
@@ -414,6 +420,110 @@ TEST_F(SellListTest, AStatementOwesTheWholeAmountOfAnOrderWithoutReceipts) {
     EXPECT_TRUE(content.contains("<notpay>50</notpay>")) << content.toStdString();
     EXPECT_TRUE(content.contains("<notpayTotal>120</notpayTotal>")) << content.toStdString();
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='对账' and NewData='客户:C1'"), 1);
+}
+
+TEST_F(SellListTest, EachFilterAsTypedSendsItsCondition) {
+    AddUser("o'brien", "pw", 0);
+    TOrder_QrySellForm& f = Form();
+    const QDate today = QDate::currentDate();
+    const auto reset = [&] {
+        for (QLineEdit* e : {f.edtordercode, f.edtProductor, f.edtbuyer}) e->clear();
+        Choose(f.ProductType, 0);
+        Choose(f.BuyerType, sales::kByCustomerName);
+        for (QComboBox* c : {f.EdtSeller, f.cbbstatus, f.cbbaudit}) Choose(c, 0);
+        f.datetime1->setDate(today.addDays(-30));
+        f.datetime2->setDate(today);
+    };
+    const QString range = " and (a.createtime between '" + today.addDays(-30).toString("yyyy-MM-dd") + "' and '" +
+                          today.toString("yyyy-MM-dd") + " 23:59:59.997')";
+    using C = tradetest::FilterCase;
+    ExpectFilters(
+        f.BtnFind, reset,
+        {
+            C{"nothing set", [] {}, "where (SalesOrderID>0)" + range},
+            C{"customer name", [&] { TypeInto(f.edtbuyer, "O'Neil"); }, "and(a.CompanyName like '%O''Neil%')"},
+            C{"customer code",
+              [&] {
+                  Choose(f.BuyerType, sales::kByCustomerCode);
+                  TypeInto(f.edtbuyer, "C'1");
+              },
+              "and(a.CompanyCode='C''1')"},
+            C{"linkman",
+              [&] {
+                  Choose(f.BuyerType, sales::kByLinkman);
+                  TypeInto(f.edtbuyer, "Wang'5");
+              },
+              "and(a.Linkman='Wang''5')"},
+            C{"brand",
+              [&] {
+                  Choose(f.ProductType, 1);
+                  TypeInto(f.edtProductor, "T'I");
+              },
+              "where (SalesOrderID>0)and(pproductor like '%T''I%')"},
+            C{"salesman", [&] { Choose(f.EdtSeller, f.EdtSeller->findText("o'brien")); },
+              "and(SalesUserName='o''brien')"},
+            C{"unpaid, not audited",
+              [&] {
+                  Choose(f.cbbstatus, 2);
+                  Choose(f.cbbaudit, 2);
+              },
+              "and(a.payamount=0)and(Audited=0)"},
+            C{"dates",
+              [&] {
+                  f.datetime1->setDate({2024, 3, 1});
+                  f.datetime2->setDate({2024, 3, 7});
+              },
+              " and (a.createtime between '2024-03-01' and '2024-03-07 23:59:59.997')"},
+            C{"an order number leaves the others out",
+              [&] {
+                  TypeInto(f.edtordercode, "SD'1");
+                  TypeInto(f.edtbuyer, "O'Neil");
+              },
+              "and(OrderCode like 'SD''1%')", "CompanyName like"},
+        });
+}
+
+TEST_F(SellListTest, ArrearsSumWhatEachCustomerStillOwes) {
+    const auto need = [&](const std::string& code, const std::string& name, int needPay, int payed, int type,
+                          const std::string& created) {
+        Exec(
+            "insert into MoneyNeed(NeedGuid,OrderCode,CompanyCode,CompanyName,NeedPay,Payed,MoneyType,CreateTime) "
+            "values(newid(),'X','" +
+            code + "'," + rd::SqlQuoted(name) + "," + std::to_string(needPay) + "," + std::to_string(payed) + "," +
+            std::to_string(type) + "," + created + ")");
+    };
+    need("C1", "O'Neil", 100, 30, 1, "getdate()");
+    need("C1", "O'Neil", 50, 0, 1, "dateadd(day,-60,getdate())");
+    need("C1", "O'Neil Ltd", 5, 0, 1, "getdate()");
+    need("C2", "Settled", 80, 80, 1, "getdate()");
+    need("C3", "Payable", 70, 0, 0, "getdate()");
+    need("C4", "Overpaid", 20, 25, 1, "getdate()");
+    const auto rows = [](TMoneyQianCountFrm* f) {
+        QStringList found;
+        for (int r = 0; r < f->qryqiancount->RecordCount(); ++r) {
+            f->qryqiancount->SetRecNo(r + 1);
+            found << QString::fromStdString(f->qryqiancount->FieldByName("CompanyName").AsString() + "|" +
+                                            f->qryqiancount->FieldByName("needcount").AsString());
+        }
+        found.sort();
+        return found;
+    };
+    QStringList atOpen, filtered;
+    modal = [&](QWidget* w) {
+        auto* f = qobject_cast<TMoneyQianCountFrm*>(w);
+        if (!f) return int(QDialog::Rejected);
+        f->show();
+        atOpen = rows(f);
+        TypeInto(f->edtbuyer, "O'Neil");
+        QTest::mouseClick(f->BtnFind, Qt::LeftButton);
+        filtered = rows(f);
+        return int(QDialog::Accepted);
+    };
+    Trigger("actCountQian");
+    // At first whatever the date; then the last 30 days of the typed name.
+    EXPECT_EQ(atOpen, (QStringList{"O'Neil Ltd|5", "O'Neil|120"}));
+    EXPECT_EQ(filtered, (QStringList{"O'Neil Ltd|5", "O'Neil|70"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 }  // namespace

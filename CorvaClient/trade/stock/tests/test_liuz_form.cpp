@@ -98,4 +98,37 @@ TEST_F(MovementTest, TheExportQuotesAValueWithACommaAndNamesItsFile) {
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='导出货物流动'"), 1);
 }
 
+TEST_F(MovementTest, EachFilterAsTypedSendsItsCondition) {
+    AddUser("o'brien", "pw", 0);
+    TLiuzform& f = Form();
+    const QDate today = QDate::currentDate();
+    const auto reset = [&] {
+        for (QLineEdit* e : {f.edtProductor, f.edtsourcelacation, f.edttargetlocation}) e->clear();
+        for (QComboBox* c : {f.ProductType, f.EdtSeller}) Choose(c, 0);
+        f.datetime1->setDate(today.addDays(-7));
+        f.datetime2->setDate(today);
+    };
+    using C = tradetest::FilterCase;
+    ExpectFilters(
+        f.BtnFind, reset,
+        {
+            C{"model", [&] { TypeInto(f.edtProductor, "LM'3"); }, "where (AddUserID>0) and pmodel like 'LM''3%'"},
+            C{"package",
+              [&] {
+                  Choose(f.ProductType, 2);
+                  TypeInto(f.edtProductor, "SOP'8");
+              },
+              " and ppackage like 'SOP''8%'"},
+            C{"from", [&] { TypeInto(f.edtsourcelacation, "A'1"); }, " and Storelocation='A''1'"},
+            C{"to", [&] { TypeInto(f.edttargetlocation, "B'2"); }, " and TargetLocation='B''2'"},
+            C{"operator", [&] { Choose(f.EdtSeller, f.EdtSeller->findText("o'brien")); }, " and Username='o''brien'"},
+            C{"dates",
+              [&] {
+                  f.datetime1->setDate({2024, 3, 1});
+                  f.datetime2->setDate({2024, 3, 7});
+              },
+              " and (Createtime between '2024-03-01' and '2024-03-07 23:59:59.997')"},
+        });
+}
+
 }  // namespace
