@@ -2,7 +2,7 @@
 // gives every print item without a template row the default template of
 // dist/templates, stored as the clients store a design; rows that exist,
 // designed ones among them, stay as they are.
-#include "print_templates.h"
+#include "service/print_templates.h"
 
 #include "remotedata/crypto/md5.h"
 #include "testing/service_fixture.h"
