@@ -1,11 +1,15 @@
-# corva_add_test(NAME name SOURCES ... LIBS ... [GUI] [DATA_DIR dir])
+# corva_add_test(NAME name SOURCES ... LIBS ... [GUI] [DATA_DIR dir] [TIMEOUT s])
 # One gtest executable per unit; GUI tests run on the offscreen platform.
 # DATA_DIR is the folder of the test's fixtures and golden files, by default
-# the calling folder's tests/.
+# the calling folder's tests/. TIMEOUT (seconds, 600 by default) bounds each
+# test: a unit whose tests take seconds gives up sooner on one that hangs.
 function(corva_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;DATA_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;DATA_DIR;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT CORVA_BUILD_TESTS)
     return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
   endif()
   if(NOT T_DATA_DIR)
     set(T_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -22,7 +26,7 @@ function(corva_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
 # corva_add_area(<area>): the client area in the folder <area> below the

@@ -24,4 +24,10 @@ void BufferPool::Give(std::string&& buffer) {
     if (kept_.size() < keep_) kept_.push_back(std::move(buffer));
 }
 
+void BufferPool::Clear() {
+    std::vector<std::string> gone;
+    std::lock_guard lock(mutex_);
+    gone.swap(kept_);
+}
+
 }  // namespace svc

@@ -25,6 +25,8 @@ public:
     // Keeps `buffer` for a later Take when it is worth keeping and there is
     // room; cheap for a small buffer.
     void Give(std::string&& buffer);
+    // Lets go of every kept buffer (an idle service keeps no warm memory).
+    void Clear();
 
     // A buffer taken for the length of a scope.
     class Lease {

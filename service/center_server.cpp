@@ -2,6 +2,8 @@
 
 #include "remotedata/protocol/protocol.h"
 #include "service/reply.h"
+#include "remotedata/text/text_codec.h"
+#include "service/sql_text.h"
 #include "remotedata/transport/wire.h"
 
 #include <asio.hpp>
@@ -14,6 +16,11 @@ constexpr std::int64_t kMaxFrameBody = rd::kDefaultMaxFrameBody;
 // How often a free port is looked for before the start gives up: another
 // program may take the one found before the service opens it.
 constexpr int kFreePortAttempts = 10;
+// Replies a client may leave unread before its next request waits, and all
+// clients together: no number of clients that do not read takes the
+// service's memory, and one that reads again is served again.
+constexpr std::int64_t kMaxUnsentPerConnection = std::int64_t{32} << 20;
+constexpr std::int64_t kMaxUnsentOfAll = std::int64_t{128} << 20;
 // How long a stop waits for the ends of the connections it closed.
 constexpr auto kCloseWait = std::chrono::seconds(5);
 
@@ -34,6 +41,7 @@ TCenterServer::~TCenterServer() {
 std::unique_ptr<TBaseSocketServer> TCenterServer::OpenCore(unsigned short port, const svc::ServerTiming& timing) {
     auto core = std::make_unique<TBaseSocketServer>(timing);
     core->SetMaxUnitLength(kMaxFrameBody);
+    core->SetUnsentLimits(kMaxUnsentPerConnection, kMaxUnsentOfAll);
     core->SetUnitsOnLoop(true);
     core->SetLoops(static_cast<int>(requestLoops_));
     core->FOnCaseData = [this](TAsioClient* client, int32_t want) { OnCaseData(client, want); };
@@ -56,6 +64,8 @@ void TCenterServer::Shutdown() {
     if (!socket_ || stopping_.exchange(true)) return;
     // The step in progress ends; every later one sees the stop.
     { std::unique_lock step(stepMutex_); }
+    // Slowed logins are not answered: their clients try the next service.
+    slowedLogins_.RunAllNow();
     WaitForRequestsInFlight();
     socket_->CloseAll();
     // Their ends log the users off before the server goes.
@@ -122,10 +132,69 @@ void TCenterServer::LoginStep(const std::shared_ptr<svc::Connection>& conn) {
     CheckLogin(conn, text);
 }
 
+namespace {
+
+// A connection whose login waits for its turn: nothing it sends is read.
+constexpr std::int32_t kLoginWaiting = 3;
+
+// The account a login text names, for counting its failures ("" when the
+// text names none).
+std::string LoginAccount(const std::string& ansiText) {
+    try {
+        return rd::Utf8FromAnsi(rd::ParseLoginText(ansiText).account);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string ThrottleLine(const char* what, const svc::LoginThrottle::Ticket& t) {
+    return std::string(what) + "'" + svc::Bounded(t.account, 64) + "' from " + t.address + " after " +
+           std::to_string(t.failures) + " failed logins";
+}
+
+}  // namespace
+
 void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText) {
     if (stopping_) {
         // Not a refusal of the account: the client's re-login must try the
         // service that comes next.
+        conn->Close();
+        return;
+    }
+    using Throttle = svc::LoginThrottle;
+    const Throttle::Ticket ticket =
+        loginThrottle_.Admit(LoginAccount(ansiText), conn->PeerIP(), Throttle::Clock::now());
+    if (ticket.refusedUnchecked) {
+        // Told with the address's next slowed login: a flood of these
+        // would otherwise push the other logins out of the log.
+        loginThrottle_.Finish(ticket, Throttle::Outcome::Abandoned, Throttle::Clock::now());
+        AnswerLogin(conn, false);
+        return;
+    }
+    if (ticket.delay.count() == 0) {
+        DecideLogin(conn, ansiText, ticket);
+        return;
+    }
+    // The wait holds neither this loop nor the connection's buffer: the
+    // connection reads nothing until its turn, then goes on as usual.
+    std::string line = ThrottleLine("LoginSlowed:", ticket) + ", " + std::to_string(ticket.delay.count()) + " ms";
+    if (ticket.refusedBefore > 0)
+        line += "; " + std::to_string(ticket.refusedBefore) + " more refused unchecked before it";
+    OnLoginThrottled(line);
+    TAsioClient& client = conn->Client();
+    client.ConnState = kLoginWaiting;
+    client.HoldReads();
+    slowedLogins_.Post(ticket.checkAt, [this, conn, ansiText, ticket] {
+        DecideLogin(conn, ansiText, ticket);
+        conn->Client().ResumeReads();
+    });
+}
+
+void TCenterServer::DecideLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText,
+                                const svc::LoginThrottle::Ticket& ticket) {
+    using Throttle = svc::LoginThrottle;
+    if (stopping_ || conn->Dead() || conn->Closing()) {
+        loginThrottle_.Finish(ticket, Throttle::Outcome::Abandoned, Throttle::Clock::now());
         conn->Close();
         return;
     }
@@ -135,6 +204,12 @@ void TCenterServer::CheckLogin(const std::shared_ptr<svc::Connection>& conn, con
     } catch (const std::exception& e) {
         OnThreadError(conn, e);
     }
+    loginThrottle_.Finish(ticket, accepted ? Throttle::Outcome::Accepted : Throttle::Outcome::Refused,
+                          Throttle::Clock::now());
+    AnswerLogin(conn, accepted);
+}
+
+void TCenterServer::AnswerLogin(const std::shared_ptr<svc::Connection>& conn, bool accepted) {
     svc::Reply r;
     r.Int32(accepted ? rd::kLoginAccepted : rd::kLoginRefused);
     TAsioClient& client = conn->Client();

@@ -2,6 +2,8 @@
 // TCenterServer: the per-connection state machine and login gate over the
 // socket server, with the hooks that the service's own server fills in.
 #include "service/base_socket_server.h"
+#include "service/delayed_tasks.h"
+#include "service/login_throttle.h"
 
 #include <atomic>
 #include <memory>
@@ -49,6 +51,9 @@ protected:
     // Calls for different connections may run at the same time.
     virtual void OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body);
     virtual void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e);
+    // A login attempt was slowed or refused unchecked after repeated
+    // failures: a line for the log of logins.
+    virtual void OnLoginThrottled(const std::string& /*line*/) {}
     // Work that a request started elsewhere must end before the server goes.
     virtual void WaitForRequestsInFlight() {}
     // Work that the ends of the connections started (their log-offs) must
@@ -58,6 +63,9 @@ protected:
 private:
     void LoginStep(const std::shared_ptr<svc::Connection>& conn);
     void CheckLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText);
+    void DecideLogin(const std::shared_ptr<svc::Connection>& conn, const std::string& ansiText,
+                     const svc::LoginThrottle::Ticket& ticket);
+    void AnswerLogin(const std::shared_ptr<svc::Connection>& conn, bool accepted);
     void HeadStep(const std::shared_ptr<svc::Connection>& conn);
     void DispatchPacket(const std::shared_ptr<svc::Connection>& conn, std::string body);
     std::unique_ptr<TBaseSocketServer> OpenCore(unsigned short port, const svc::ServerTiming& timing);
@@ -67,4 +75,7 @@ private:
     unsigned requestLoops_ = 1;
     // Shared by each step in progress, so that a stop can wait for them.
     std::shared_mutex stepMutex_;
+    svc::LoginThrottle loginThrottle_;
+    // Slowed logins wait here for their turn, holding no loop.
+    svc::DelayedTasks slowedLogins_;
 };

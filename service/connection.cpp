@@ -12,12 +12,7 @@ void Connection::Write(const std::string& bytes) {
 void Connection::WriteLocked(const std::string& bytes) {
     if (bytes.empty() || closing_ || Dead()) return;
     TAsioDataBuffer& buffer = *client_->Socket;
-    bool flooded;
-    {
-        std::lock_guard lock(buffer.FSendLock);
-        flooded = buffer.Writedata->size() + bytes.size() > kMaxQueuedReplyBytes;
-    }
-    if (flooded) {
+    if (client_->UnsentBytes() + static_cast<std::int64_t>(bytes.size()) > kMaxQueuedReplyBytes) {
         client_->CloseConn();
         return;
     }
@@ -57,21 +52,29 @@ void Connection::FinishRequest(const std::string& reply) {
     if (PushesWaitLocked()) return;
     for (const auto& push : heldPushes_) WriteLocked(push);
     heldPushes_.clear();
+    heldPushBytes_ = 0;
 }
 
 bool Connection::PushesWaitLocked() const {
     // Bytes of the client's next request are buffered: it sent that request
     // before this reply, so a push now would land between the two for it.
-    return openRequests_ > 0 || client_->Socket->GetCanUseSize() > 0;
+    // A client whose requests are not read while it leaves its replies
+    // unread gets its pushes once it reads again (at its next request).
+    return openRequests_ > 0 || client_->Socket->GetCanUseSize() > 0 || client_->ReadsHeld();
 }
 
 void Connection::Push(const std::string& bytes) {
     std::lock_guard lock(gateMutex_);
-    if (PushesWaitLocked()) {
-        heldPushes_.push_back(bytes);
+    if (!PushesWaitLocked()) {
+        WriteLocked(bytes);
         return;
     }
-    WriteLocked(bytes);
+    heldPushBytes_ += bytes.size();
+    if (heldPushBytes_ > kMaxHeldPushBytes) {
+        client_->CloseConn();
+        return;
+    }
+    heldPushes_.push_back(bytes);
 }
 
 void Connection::SetUsername(const std::string& name) {

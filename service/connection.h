@@ -16,8 +16,13 @@ namespace svc {
 class Connection {
 public:
     // Replies waiting for a client that sends requests but reads nothing;
-    // past this the connection ends instead of the service's memory.
-    static constexpr std::size_t kMaxQueuedReplyBytes = std::size_t{256} << 20;
+    // past this the connection ends instead of the service's memory. (Its
+    // requests are not read while its replies wait, so only one giant
+    // reply comes near.)
+    static constexpr std::int64_t kMaxQueuedReplyBytes = std::int64_t{256} << 20;
+    // Pushes held for a client that does not read; past this it is no
+    // reader of its messages any more, and the connection ends.
+    static constexpr std::size_t kMaxHeldPushBytes = std::size_t{4} << 20;
 
     explicit Connection(std::shared_ptr<TAsioClient> client) : client_(std::move(client)) {}
 
@@ -46,7 +51,8 @@ public:
     // open and no bytes of a next one wait, the pushes that waited.
     void FinishRequest(const std::string& reply = {});
     // A message from the service to this client, never between a request
-    // that the service has begun to read and its reply.
+    // that the service has begun to read and its reply, and held while the
+    // client leaves its replies unread.
     void Push(const std::string& bytes);
 
     // The account of the accepted login; read and written from the worker
@@ -68,6 +74,7 @@ private:
     std::mutex gateMutex_;
     int openRequests_ = 0;
     std::deque<std::string> heldPushes_;
+    std::size_t heldPushBytes_ = 0;
     mutable std::mutex nameMutex_;
 };
 

@@ -21,6 +21,12 @@ bool PlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// A name the system would cut at its NUL byte names another file than the
+// client asked for.
+bool UsableNameText(const std::string& name) {
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
 std::string ReadWhole(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + p.string());
@@ -68,6 +74,8 @@ Reply FileStore::Upload(std::string_view fields) {
     } catch (const rd::WireError&) {
         return refused;
     }
+    // An extension alone is no name ("Files/.txt").
+    if (platform::TrimBlank(request.record.Filename).empty()) return refused;
     const std::string name =
         std::string(platform::TrimBlank(rd::Utf8FromAnsi(request.record.Filename + request.record.Fileext)));
     if (!PlainFileName(name)) return refused;
@@ -100,6 +108,7 @@ Reply FileStore::SendFile(const fs::path& path) {
 }
 
 Reply FileStore::Download(const std::string& name) {
+    if (!UsableNameText(name)) return Reply::Status(0);
     return SendFile(Inside(SharedFolder(), name));
 }
 
@@ -121,8 +130,8 @@ fs::path FileStore::UpdateFolder() const {
 }
 
 Reply FileStore::DownloadUpdateFile(const std::string& path) {
-    std::string p = path;
-    return SendFile(Inside(UpdateFolder(), p));
+    if (!UsableNameText(path)) return Reply::Status(0);
+    return SendFile(Inside(UpdateFolder(), path));
 }
 
 Reply FileStore::UpdateDescription() {

@@ -18,6 +18,8 @@ bool TMSSQLMgr::Start() {
     // reads get the engine's substring index.
     tsql::DatabaseOptions options;
     options.searchColumns = {{"Stock", "Pmodel"}, {"Stock", "ReplaceModel"}};
+    // No other program opens the service's database while it runs.
+    options.heldByProcess = true;
     instance_.SetDatabaseOptions(options);
     if (!instance_.Start(DataFolder().string())) {
         log_.Mylog("the data folder " + DataFolder().string() + " cannot be used: " + instance_.LastError());

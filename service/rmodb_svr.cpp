@@ -69,6 +69,10 @@ TRmodbSvr::TRmodbSvr(TDataModel& dataModel, svc::ServiceLog& log, std::filesyste
     if (requestLoops == 0) requestLoops = std::max(2u, std::thread::hardware_concurrency());
     SetRequestLoops(requestLoops);
     accountWork_ = std::make_unique<svc::TaskPool>(1);
+    // A second without requests after work: the buffers kept warm for the
+    // next large result go, and the pages the allocator keeps go back.
+    trimmer_ = std::make_unique<svc::IdleTrimmer>(
+        std::chrono::seconds(1), [this] { return inflight_.load() > 0; }, [this] { largeBuffers_.Clear(); });
 }
 
 TRmodbSvr::~TRmodbSvr() {
@@ -88,6 +92,10 @@ void TRmodbSvr::WaitForWorkOfClosedConnections() {
 
 void TRmodbSvr::OnThreadError(const std::shared_ptr<svc::Connection>&, const std::exception& e) {
     log_.Error(e.what());
+}
+
+void TRmodbSvr::OnLoginThrottled(const std::string& line) {
+    log_.Dated(line);
 }
 
 svc::Reply TRmodbSvr::Failure(const std::string& message) {
@@ -193,6 +201,10 @@ void TRmodbSvr::OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::st
             if (--inflight == 0) inflight.notify_all();
         }
     } done{inflight_};
+    struct Ended {
+        svc::IdleTrimmer& trimmer;
+        ~Ended() { trimmer.RequestEnded(); }
+    } ended{*trimmer_};
     RunRequest(*conn, body);
 }
 

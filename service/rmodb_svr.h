@@ -13,6 +13,7 @@
 #include "service/center_server.h"
 #include "service/db_pool.h"
 #include "service/file_store.h"
+#include "service/idle_trimmer.h"
 #include "remotedata/protocol/protocol.h"
 #include "service/reply.h"
 #include "service/task_pool.h"
@@ -54,6 +55,7 @@ protected:
     void OnDisConn(const std::shared_ptr<svc::Connection>& conn) override;
     void OnDataCase(const std::shared_ptr<svc::Connection>& conn, std::string body) override;
     void OnThreadError(const std::shared_ptr<svc::Connection>& conn, const std::exception& e) override;
+    void OnLoginThrottled(const std::string& line) override;
     void WaitForRequestsInFlight() override;
     void WaitForWorkOfClosedConnections() override;
 
@@ -118,4 +120,6 @@ private:
     // two large queries at a time find warm memory; a buffer above 64 MiB
     // (a rare giant) is not kept.
     svc::BufferPool largeBuffers_{4, std::size_t{1} << 20, std::size_t{64} << 20};
+    // Declared last: it stops before what it trims goes.
+    std::unique_ptr<svc::IdleTrimmer> trimmer_;
 };

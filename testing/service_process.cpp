@@ -1,6 +1,6 @@
 #include "testing/service_process.h"
 
-#include "service_control.h"
+#include "platform/service/service_control.h"
 
 #include <gtest/gtest.h>
 

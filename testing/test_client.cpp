@@ -11,7 +11,11 @@
 
 namespace svctest {
 
-TestClient::TestClient(unsigned short port) : socket_(io_) {
+TestClient::TestClient(unsigned short port, const std::string& fromAddress) : socket_(io_) {
+    if (!fromAddress.empty()) {
+        socket_.open(asio::ip::tcp::v4());
+        socket_.bind({asio::ip::make_address(fromAddress), 0});
+    }
     socket_.connect({asio::ip::make_address("127.0.0.1"), port});
     // A reply that never comes fails the test instead of hanging it.
     timeval tv{20, 0};

@@ -14,7 +14,9 @@ namespace svctest {
 
 class TestClient {
 public:
-    explicit TestClient(unsigned short port);
+    // `fromAddress`: the loopback address the connection comes from (any of
+    // 127.0.0.0/8), so that a test can be clients on several machines.
+    explicit TestClient(unsigned short port, const std::string& fromAddress = "");
 
     // Sends the login message and returns the answer (1001 or 1002).
     std::int32_t Login(const std::string& account, const std::string& password);

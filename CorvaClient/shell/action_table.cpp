@@ -74,6 +74,7 @@ const std::vector<ActionDescriptor>& RibbonActions() {
         {"actfieldsset", "自定义显示", 1, "TfieldsDispfrm", M::Window, {}},
         {"actSystemPwd", "修改密码", 1, "TChangePwdFrm", M::None, {}},
         {"actSystemQuit", "退出系统", 0, "", M::None, {}},
+        {"actStockShare", "我要分享", 1, "TStockShareFrm", M::Modal, {}},
         {"actWritePlan", "撰写计划", 0, "TNewPlanForm", M::ModalApp, {}},
         {"actMyplan", "我的计划", 0, "TMyplanform", M::ModalApp, {}},
         {"actPlanMgr", "计划管理", 0, "TplanMgrform", M::ModalApp, {}},
@@ -90,7 +91,7 @@ const std::vector<RibbonTabDescriptor>& RibbonLayout() {
     static const std::vector<RibbonTabDescriptor> tabs = {
         {"tabstock",
          "库存",
-         {{"BarStock", "库存", {"actStockQry", "actStockImport", "actStockOutput", "actStockClear", "actliudongqry"}}}},
+         {{"BarStock", "库存", {"actStockQry", "actStockImport", "actStockOutput", "actStockClear", "actliudongqry", "actStockShare"}}}},
         {"tabquote",
          "询报价",
          {{"Barquote",

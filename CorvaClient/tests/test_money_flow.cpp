@@ -54,8 +54,8 @@ protected:
         Exec(
             "Insert into Moneyneed(NeedGuid,OrderCode,Companycode,Companyname,SalesUsername,NeedPay,Payed,Adduserid,"
             "Addusername,Moneytype,MoneyDate,Remark,CreateTime)values(newid(),'" +
-            code + "','" + customer + "','" + customer + "电子','李四'," + total + ",0,1,'admin',1,dateadd(day,-" +
-            std::to_string(daysAgo - 30) + ",getdate()),''," + when + ")");
+            code + "','" + customer + "','" + customer + "电子','李四'," + total + ",0,1,'admin',1,dateadd(day,30," + when +
+            "),''," + when + ")");
     }
 };
 
@@ -158,8 +158,10 @@ TEST_F(MoneyFlowTest, AnAuditedOrdersReceivableIsSettledInItsWindowAndTheLedgerL
              line[0] + "','" + line[1] + "','" + line[2] + "','2024',500,1.25,1.25,0.2 from SalesOrder");
     auto list = std::make_unique<TMoneyNeedFrm>();
     list->MoneyType = 1;
-    list->resize(1300, 620);
     list->show();
+    // Not maximized to the small test screen.
+    list->showNormal();
+    list->resize(1400, 760);
     list->datetime1->setDate(list->datetime2->date());
     ClickAction(list.get(), "actMoneyNeed");
     list->gridMoney->SortBy({{"OrderCode", false}});

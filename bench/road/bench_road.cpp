@@ -8,11 +8,13 @@
 //    to the received bytes, the decompression, the dataset, and the request
 //    to a ready grid model.
 // Every figure is the median of several runs: the machine is shared.
-//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only]
-// --large-only leaves the one-row queries out.
+//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only] [--clients n]
+// --large-only leaves the one-row queries out; --clients n runs the one-row
+// queries at n clients alone (for strace or perf beside pgbench).
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "service/data_model.h"
 #include "bench/loopback_service.h"
+#include "bench/median_timing.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/compressed_stream.h"
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -42,21 +45,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class Action>
-double MedianMs(int runs, Action action) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        action();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return Median(ms);
-}
+using bench::Median;
+using bench::MedianMs;
 
 // A client as lean as pgbench's: blocking asio, one request at a time, and
 // like libpq it reads whatever has come into a buffer of its own, so a reply
@@ -176,10 +166,11 @@ std::map<int, double> ParsePgbench(const std::string& text) {
     return out;
 }
 
-void PointQueryTable(unsigned short port, const std::map<int, double>& pgbench, int stockRows) {
+void PointQueryTable(unsigned short port, const std::map<int, double>& pgbench, int stockRows,
+                     const std::vector<int>& clientCounts) {
     std::printf("One-row query (command 2, random StockID), median of 3 runs of 2 s; pgbench -S from run_road.sh\n\n");
     std::printf("| clients | service q/s | pgbench -S tps | service / pgbench |\n|---|---|---|---|\n");
-    for (int clients : {1, 8, 32}) {
+    for (int clients : clientCounts) {
         std::vector<double> rates;
         for (int run = 0; run < 3; ++run) rates.push_back(PointQueries(port, clients, 2.0, stockRows));
         double rate = Median(rates);
@@ -275,9 +266,15 @@ int Run(int argc, char** argv) {
     std::string parts = CORVA_PARTS_FILE;
     std::map<int, double> pgbench;
     bool pointQueries = true;
+    bool largeResults = true;
+    std::vector<int> clientCounts = {1, 8, 32};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large-only") == 0)
             pointQueries = false;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--clients") == 0) {
+            clientCounts = {std::atoi(argv[++i])};
+            largeResults = false;
+        }
         else if (i + 1 < argc && std::strcmp(argv[i], "--pgbench") == 0)
             pgbench = ParsePgbench(argv[++i]);
         else if (i + 1 < argc && std::strcmp(argv[i], "--parts") == 0)
@@ -291,7 +288,8 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
                  std::chrono::duration<double>(Clock::now() - t0).count());
 
-    if (pointQueries) PointQueryTable(host.Port(), pgbench, largest);
+    if (pointQueries) PointQueryTable(host.Port(), pgbench, largest, clientCounts);
+    if (!largeResults) return 0;
 
     TRmoHelper helper(host.Port(), rd::kDefaultLoginKey, 0);
     if (!helper.ReConnSvr("127.0.0.1", host.Port(), "admin", "admin")) {

@@ -9,11 +9,13 @@
 #include "remotedata/dataset/db_mrg.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/sql_value.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
+#include "platform/tsql/process_vfs.h"
 #include "platform/tsql/sqlite_functions.h"
 
 #include <QApplication>
@@ -76,7 +78,10 @@ double Median(std::vector<double> v) {
 // substring index), beside SQLite's own LIKE over the same database file.
 void ContainsBesideSqlite(const std::string& file, const std::function<int(const std::string&)>& viaService) {
     sqlite3* raw = nullptr;
-    if (file.empty() || sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // The service holds its file for this process: a connection of the
+    // same process joins it through the same VFS.
+    if (file.empty() ||
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, tsql::ProcessHeldVfs()) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open the service's database file\n");
         sqlite3_close(raw);
         return;
@@ -121,17 +126,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_stock_");
     if (!service.Start()) return 1;
-    TRmoHelper helper(service.Port());
-    TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
-        std::fprintf(stderr, "login refused\n");
-        return 1;
-    }
-    ClientRmoHelper = &helper;
-    ClientDBMrg = &pool;
-    CurrentUserId = 1;
-    CurrentUserName = "admin";
-    CurrentUserType = 1;
+    bench::AdminSession session(service.Port());
+    if (!session.LogIn()) return 1;
+    TRmoHelper& helper = session.Helper();
 
     const std::vector<std::string> models = bench::LoadModels(partsFile);
     auto start = Clock::now();

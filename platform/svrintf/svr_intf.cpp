@@ -97,6 +97,10 @@ struct Session {
     bool connected = false;
     bool closeReported = false;
     bool writing = false;
+    // Set by the owner from any thread; the loop starts no read meanwhile.
+    std::atomic<bool> readsHeld{false};
+    // A read is out (the loop's own state).
+    bool reading = false;
     std::deque<PendingSend> sends;
     std::vector<char> readBuffer = std::vector<char>(kReadChunk);
 };
@@ -117,6 +121,8 @@ public:
     static bool OnLoopThread();
 
     void StartRead(const SessionPtr& s);
+    // The owner let go of its hold: the loop reports that and reads again.
+    void ResumeReads(const SessionPtr& s);
     void ReportClosed(const SessionPtr& s);
     void Close(const SessionPtr& s);
     void QueueSend(const SessionPtr& s, PendingSend send);
@@ -307,27 +313,42 @@ asio::mutable_buffer ReadTarget(Session& s) {
     return asio::buffer(s.readBuffer);
 }
 
+// A receive callback, counted so that the loop gets a helper thread while
+// the owner works long in it.
+void Deliver(Session& s, const char* bytes, std::size_t n) {
+    auto onReceive = g_onReceive.load();
+    if (!onReceive) return;
+    ++s.loop->inCallback;
+    ++s.loop->callbacks;
+    struct Left {
+        Loop& loop;
+        ~Left() { --loop.inCallback; }
+    } left{*s.loop};
+    onReceive(bytes, static_cast<int32_t>(n), s.conn, 0);
+}
+
 void Library::StartRead(const SessionPtr& s) {
+    if (s->readsHeld || s->closeReported || !s->socket.is_open()) return;
     asio::mutable_buffer target = ReadTarget(*s);
+    s->reading = true;
     s->socket.async_read_some(target, [this, s, target](const asio::error_code& ec, std::size_t n) {
+        s->reading = false;
         if (ec) {
             ReportClosed(s);
             return;
         }
-        if (auto onReceive = g_onReceive.load()) {
-            ++s->loop->inCallback;
-            ++s->loop->callbacks;
-            struct Left {
-                Loop& loop;
-                ~Left() { --loop.inCallback; }
-            } left{*s->loop};
-            onReceive(static_cast<const char*>(target.data()), static_cast<int32_t>(n), s->conn, 0);
-        }
+        Deliver(*s, static_cast<const char*>(target.data()), n);
         // A large transfer is read in fewer, larger pieces.
         if (target.data() == s->readBuffer.data() && n == s->readBuffer.size() && n < kLargestReadChunk)
             s->readBuffer.resize(n * 4);
-        if (!s->closeReported && s->socket.is_open()) StartRead(s);
+        StartRead(s);
     });
+}
+
+void Library::ResumeReads(const SessionPtr& s) {
+    if (s->closeReported || !s->connected) return;
+    Deliver(*s, nullptr, 0);
+    if (!s->reading) StartRead(s);
 }
 
 // The owner hears of each connection's end once, whoever ended it.
@@ -631,6 +652,17 @@ int32_t Asio_trysenddata(int32_t socket, const char* buffer, int32_t len) {
     if (SendDirect(*s, buffer, static_cast<std::size_t>(len), done, false) == DirectResult::Failed && done == 0)
         return -1;
     return static_cast<int32_t>(done);
+}
+
+int32_t Asio_holdreads(int32_t socket, int32_t hold) {
+    SessionPtr s = Lib().Find(socket);
+    if (!s) return 0;
+    if (hold) {
+        s->readsHeld = true;
+        return 1;
+    }
+    s->readsHeld = false;
+    return Lib().Post(s, [s] { Lib().ResumeReads(s); }) ? 1 : 0;
 }
 
 int32_t Asio_Client_init(int32_t* handle) {

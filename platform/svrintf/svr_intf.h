@@ -70,6 +70,15 @@ SVR_INTF_API int32_t Asio_senddata(void* userData, int32_t socket, const char* b
 // unknown, closed or failed.
 SVR_INTF_API int32_t Asio_trysenddata(int32_t socket, const char* buffer, int32_t len);
 
+// Stops (hold 1) or resumes (hold 0) the reading of an accepted socket: an
+// owner whose replies to a peer pile up unsent reads no more of that peer's
+// requests, and the peer's own sends wait in its socket. While held, no read
+// is started (one already started may still report its bytes). A resume
+// reports once on the socket's loop, as a receive callback with no bytes
+// (buffer null, len 0), so that the owner looks again at what it had
+// buffered, and reading goes on. 1 = done, 0 = the socket is unknown.
+SVR_INTF_API int32_t Asio_holdreads(int32_t socket, int32_t hold);
+
 // Makes a new outgoing socket handle (> 0) in *handle; 1 = made.
 SVR_INTF_API int32_t Asio_Client_init(int32_t* handle);
 // Connects an outgoing socket (blocks the caller, at most 10 s); > 0 =

@@ -33,7 +33,7 @@ struct Expr {
         Unary,     // op: "-", "+", "~", "not"; args[0]
         Binary,    // op: + - * / % & | ^ = <> < > <= >= and or; args[0], args[1]
         Func,      // text: lower-case name; args; distinct; star for count(*)
-        Convert,   // type; args[0]; args[1] style (optional)
+        Convert,   // type; args[0]; args[1] style (optional); text "try" for TRY_CONVERT/TRY_CAST
         Case,      // args: [operand?] when/then pairs, else; hasOperand, hasElse
         Between,   // args[0] between args[1] and args[2]; negated
         InList,    // args[0] in (args[1..]); negated

@@ -10,6 +10,7 @@
 #include "platform/tsql/parser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -143,6 +144,45 @@ void CheckIntRange(std::int64_t v, TypeId id) {
         Fail("Arithmetic overflow error for data type " + std::string(name) + ", value = " + Num(v) + ".", 220);
 }
 
+int IntWidth(TypeId id) {
+    switch (id) {
+        case TypeId::TinyInt:
+            return 1;
+        case TypeId::SmallInt:
+            return 2;
+        case TypeId::Int:
+            return 4;
+        case TypeId::BigInt:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+[[noreturn]] void OverflowError(const SqlType& to) {
+    Fail("Arithmetic overflow error converting expression to data type " + TypeWord(to) + ".", 8115);
+}
+
+std::string RangeCheckedSql(const std::string& sql, const SqlType& to) {
+    return "tsql_irange(" + sql + "," + Quote(TypeWord(to)) + ")";
+}
+
+namespace {
+
+// A constant that leaves the integer type it is converted to: an integer
+// literal as SQL Server folds it (error 220), anything else as the
+// conversion of an expression (8115).
+void CheckConstFits(std::int64_t v, const SqlType& from, const SqlType& to) {
+    if (IsIntFamily(from.id) && from.id != TypeId::BigInt) return CheckIntRange(v, to.id);
+    try {
+        CheckIntRange(v, to.id);
+    } catch (const Error&) {
+        OverflowError(to);
+    }
+}
+
+}  // namespace
+
 // A number or text literal as SQL Server types it.
 std::pair<Value, SqlType> LiteralOf(const std::string& s, bool isString, bool national) {
     if (isString) {
@@ -197,7 +237,9 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
                 r = v.integer / dec::Pow10(v.scale);
                 break;
             case Value::Kind::Float:
-                r = static_cast<std::int64_t>(v.real);
+                // Beyond 2^63 the cast itself would be undefined.
+                if (to.id != TypeId::Bit && !(std::abs(v.real) < 9223372036854775808.0)) OverflowError(to);
+                r = to.id == TypeId::Bit ? v.real != 0 : static_cast<std::int64_t>(v.real);
                 break;
             case Value::Kind::Text:
                 if (from.IsDateTime()) fail();
@@ -209,12 +251,18 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
                     auto i = conv::TextToInt(v.text);
                     if (!i) fail();
                     r = *i;
+                    try {
+                        CheckIntRange(r, to.id);
+                    } catch (const Error&) {
+                        Fail(conv::IntTextOverflowed(v.text, TypeWord(to)), 248);
+                    }
                 }
                 break;
             default:
                 fail();
         }
-        if (to.id == TypeId::Bit) r = r != 0;
+        if (to.id == TypeId::Bit) return Value::Int(r != 0);
+        CheckConstFits(r, from, to);
         return Value::Int(r);
     }
     if (to.IsExact()) {
@@ -369,16 +417,23 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
         return r;
     };
     if (IsIntFamily(to.id)) {
+        const bool bit = to.id == TypeId::Bit;
         if (IsIntFamily(from.id)) {
-            if (to.id == TypeId::Bit && from.id != TypeId::Bit) r.sql = "(" + x + "<>0)";
+            if (bit && from.id != TypeId::Bit)
+                r.sql = "(" + x + "<>0)";
+            else if (!bit && IntWidth(to.id) < IntWidth(from.id))
+                r.sql = RangeCheckedSql(x, to);
             return r;
         }
         if (from.IsExact()) {
-            r.sql = to.id == TypeId::Bit ? "(" + x + "<>0)" : "(" + x + "/" + Num(dec::Pow10(from.scale)) + ")";
+            // A decimal of 18 digits always fits a bigint.
+            std::string whole = "(" + x + "/" + Num(dec::Pow10(from.scale)) + ")";
+            r.sql = bit ? "(" + x + "<>0)" : to.id == TypeId::BigInt ? whole : RangeCheckedSql(whole, to);
             return r;
         }
         if (IsFloat(from.id)) {
-            r.sql = to.id == TypeId::Bit ? "(" + x + "<>0)" : "CAST(" + x + " AS INTEGER)";
+            // The check cuts the fraction off, as the conversion does.
+            r.sql = bit ? "(" + x + "<>0)" : RangeCheckedSql(x, to);
             return r;
         }
         if (from.IsText()) return call(to.id == TypeId::Bit ? "tsql_cbit" : "tsql_cint", "," + Quote(TypeWord(to)));

@@ -30,6 +30,13 @@ BExpr Binder::Assign(const BExpr& e, const ColumnInfo& col, const std::string& t
         CheckIntRange(r.value.integer, to.id);
         if (r.slot >= 0) tl_literals->slots[static_cast<size_t>(r.slot)].rangeCheck = to.id;
     }
+    // A value is checked where it is stored, whatever made it: int
+    // arithmetic, abs(), a sum or a negation can leave the int range while
+    // their type says int, and no column may hold what no read can give
+    // back. A column of the same or a narrower type is known to fit.
+    const bool storedFits = e.column && IntWidth(e.type.id) > 0 && IntWidth(e.type.id) <= IntWidth(to.id);
+    if (!r.isConst && IntWidth(to.id) > 0 && !storedFits) r.sql = RangeCheckedSql(r.sql, to);
+    if (!r.isConst && IsFloat(to.id) && !(e.column && IsFloat(e.type.id))) r.sql = "tsql_ffinite(" + r.sql + ")";
     if (to.IsText() || to.id == TypeId::Binary || to.id == TypeId::VarBinary) return LengthChecked(r, col, table);
     return r;
 }

@@ -67,11 +67,16 @@ constexpr int kMaxChainCallLinks = 60;
 // every step. A chain is a left spine (the right operand of + - * is never
 // the rest of a chain), so working it from the left gives the value that
 // precedence gives.
+// Float arithmetic (check kFloatChain) is a tsql_fchain call the same way:
+// SQLite would carry an infinity on where SQL Server stops.
+constexpr int kFloatChain = 1;
+
 void SetChecked(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check) {
     const bool extend = a.chainCheck == check && a.chainOf == a.sql && a.chainLinks < kMaxChainCallLinks;
     r.chainInner = (extend ? a.chainInner : a.sql) + ",'" + std::string(op) + "'," + b.sql;
     r.chainLinks = extend ? a.chainLinks + 1 : 1;
-    r.sql = "tsql_ichain(" + std::to_string(check) + "," + r.chainInner + ")";
+    r.sql = check == kFloatChain ? "tsql_fchain(" + r.chainInner + ")"
+                                 : "tsql_ichain(" + std::to_string(check) + "," + r.chainInner + ")";
     r.chainPrec = SqlitePrecedence(op);
     r.chainCheck = check;
     r.chainOf = r.sql;
@@ -374,8 +379,10 @@ BExpr Binder::Unary(const Expr& e, const Scope& scope) {
         }
         // Unary operators bind tightest in SQLite: no parentheses, so
         // "- - x" nests no deeper than it is written; the blank keeps
-        // "- -4" from reading as a comment.
+        // "- -4" from reading as a comment. The negated smallest value of
+        // an integer type leaves it.
         r.sql = "- " + a.sql;
+        if (IntWidth(a.type.id) > 0) r.sql = RangeCheckedSql(r.sql, a.type);
     } else if (e.op == "~") {
         r.sql = "~ " + a.sql;
     }
@@ -485,8 +492,10 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
         if (common.id == TypeId::Bit || common.id == TypeId::TinyInt || common.id == TypeId::SmallInt)
             common = T(TypeId::Int);
         r.type = common;
-        if (op == "/" || op == "%")
-            r.sql = std::string(op == "/" ? "tsql_idiv(" : "tsql_imod(") + a.sql + "," + b.sql + ")";
+        if (op == "/")
+            r.sql = "tsql_idiv(" + a.sql + "," + b.sql + (common.id == TypeId::BigInt ? ",64)" : ",32)");
+        else if (op == "%")
+            r.sql = "tsql_imod(" + a.sql + "," + b.sql + ")";
         else if (op == "+" || op == "-" || op == "*")
             // SQLite widens or turns to real where SQL Server stops with
             // an overflow: the check raises its error.
@@ -503,7 +512,7 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
         else if (op == "%")
             Fail("The data types float and float are incompatible in the modulo operator.", 402);
         else
-            SetInfix(r, fa, op, fb);
+            SetChecked(r, fa, op, fb, kFloatChain);
         return r;
     }
     // Exact numbers: scaled integers.
@@ -671,7 +680,28 @@ BExpr Binder::ConvertExpr(const Expr& e, const Scope& scope) {
     int style = e.args.size() > 1 ? StyleArg(*e.args[1], scope) : -1;
     if (style >= 0 && a.type.IsDateTime() && to.IsText() && !dt::Format("1900-01-01 00:00:00.000", style))
         Fail(Num(style) + " is not a valid style number when converting from datetime to a character string.", 281);
+    if (e.text == "try") return TryConvert(a, to, style);
     return Convert(a, to, true, style);
+}
+
+// TRY_CONVERT and TRY_CAST: NULL where the conversion would fail. A
+// constant is tried at once; an expression is guarded by the test of the
+// conversions that can fail (from a text, or a number to a narrower one).
+BExpr Binder::TryConvert(const BExpr& a, const SqlType& to, int style) {
+    if (a.isConst) {
+        try {
+            return Convert(a, to, true, style);
+        } catch (const Error&) {
+            Folded(a);
+            return Const(Value::Null(), to);
+        }
+    }
+    BExpr r = Convert(a, to, true, style);
+    const bool canFail = a.type.IsText() || (a.type.IsNumeric() && (IsIntFamily(to.id) || to.IsExact()));
+    if (!canFail || (to.id == TypeId::Bit && !a.type.IsText())) return r;
+    r.sql = "(CASE WHEN tsql_canconvert(" + a.sql + "," + Num(ScaleOf(a.type)) + "," + Quote(TypeWord(to)) + "," +
+            Num(to.scale) + "," + Num(to.precision) + ") THEN " + r.sql + " END)";
+    return r;
 }
 
 }  // namespace tsql::bind

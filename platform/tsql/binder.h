@@ -120,6 +120,14 @@ std::string LiteralSql(const Value& v);
 BExpr Const(Value v, SqlType t);
 [[noreturn]] void ConversionError(const std::string& value, const SqlType& to);
 void CheckIntRange(std::int64_t v, TypeId id);
+// Bytes of an integer type (0 for bit and the others).
+int IntWidth(TypeId id);
+// SQL Server's error for a value that leaves the type it is converted or
+// written to (8115).
+[[noreturn]] void OverflowError(const SqlType& to);
+// The SQL of a value that must fit the integer type `to`: out of its range
+// it stops with OverflowError's message; a real loses its fraction.
+std::string RangeCheckedSql(const std::string& sql, const SqlType& to);
 // A number or text literal as SQL Server types it.
 std::pair<Value, SqlType> LiteralOf(const std::string& s, bool isString, bool national);
 // A text written to varchar(n): blanks beyond the length are dropped
@@ -250,6 +258,7 @@ public:
     BExpr Case(const Expr& e, const Scope& scope);
     int StyleArg(const Expr& e, const Scope& scope);
     BExpr ConvertExpr(const Expr& e, const Scope& scope);
+    BExpr TryConvert(const BExpr& a, const SqlType& to, int style);
     BExpr Arg(const Expr& f, size_t i, const Scope& scope);
     void ArgCount(const Expr& f, size_t lo, size_t hi);
     BExpr AsText(const BExpr& e);

@@ -1,6 +1,7 @@
 // The built-in functions: one table, each entry with its typing and its
 // SQLite emission side by side.
 #include "platform/tsql/binder.h"
+#include "platform/tsql/builtin_table.h"
 
 #include "platform/tsql/collation.h"
 #include "platform/tsql/convert.h"
@@ -65,16 +66,6 @@ BExpr Binder::Agg(BExpr e) {
 
 namespace {
 
-// One built-in function: the arguments it takes, and how a call is typed and
-// written in SQLite's SQL, side by side. Adding a function is one entry.
-struct BuiltIn {
-    size_t minArgs, maxArgs;
-    BExpr (*bind)(Binder& b, const Expr& f, const Scope& scope);
-    bool star = false;  // f(*) is a call of its own
-};
-
-constexpr size_t kAny = static_cast<size_t>(-1);
-
 std::string Distinct(const Expr& f) {
     return f.distinct ? "DISTINCT " : "";
 }
@@ -95,7 +86,11 @@ BExpr SumOrAvg(Binder& b, const Expr& f, const Scope& scope) {
     SqlType t = a.type;
     if (IsIntFamily(t.id) && t.id != TypeId::BigInt) t = T(TypeId::Int);
     if (t.id == TypeId::Decimal) t.precision = 38;
-    if (n == "sum") return b.Agg(b.Make("SUM(" + distinct + a.sql + ")", t));
+    // SQLite sums 64-bit integers: a sum of ints is checked against int.
+    if (n == "sum")
+        return b.Agg(b.Make(t.id == TypeId::Int ? RangeCheckedSql("SUM(" + distinct + a.sql + ")", t)
+                                                : "SUM(" + distinct + a.sql + ")",
+                            t));
     if (IsIntFamily(t.id)) return b.Agg(b.Make("(SUM(" + distinct + a.sql + ")/COUNT(" + distinct + a.sql + "))", t));
     if (IsFloat(t.id)) return b.Agg(b.Make("AVG(" + distinct + a.sql + ")", t));
     int s = std::max(6, t.scale);
@@ -146,8 +141,8 @@ BExpr YearMonthDay(Binder& b, const Expr& f, const Scope& scope) {
     return b.Make("CAST(substr(" + d.sql + "," + pos + ") AS INTEGER)", T(TypeId::Int));
 }
 
-const std::map<std::string_view, BuiltIn>& BuiltIns() {
-    static const std::map<std::string_view, BuiltIn> table = {
+BuiltInTable CoreBuiltIns() {
+    return {
         // aggregates
         {"count", {1, 1, Count, true}},
         {"count_big", {1, 1, Count, true}},
@@ -271,7 +266,10 @@ const std::map<std::string_view, BuiltIn>& BuiltIns() {
           [](Binder& b, const Expr& f, const Scope& scope) {
               BExpr a = b.Arg(f, 0, scope);
               if (!a.type.IsNumeric()) a = Convert(a, T(TypeId::Float));
-              return b.Make("abs(" + a.sql + ")", a.type);
+              // abs of the smallest value of an integer type leaves it.
+              std::string sql = "abs(" + a.sql + ")";
+              if (IntWidth(a.type.id) > 0) sql = RangeCheckedSql(sql, a.type);
+              return b.Make(sql, a.type);
           }}},
         {"round",
          {2, 3,
@@ -332,7 +330,42 @@ const std::map<std::string_view, BuiltIn>& BuiltIns() {
           [](Binder& b, const Expr&, const Scope&) {
               return Const(Value::Str(b.Context().databaseName), T(TypeId::VarChar, 128));
           }}},
+        // choices
+        {"iif",
+         {3, 3,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              const std::string test = b.Truth(b.Arg(f, 0, scope));
+              BExpr x = b.Arg(f, 1, scope), y = b.Arg(f, 2, scope);
+              const SqlType t = CommonType(x.type, y.type);
+              return b.Make("(CASE WHEN " + test + " THEN " + Convert(x, t).sql + " ELSE " + Convert(y, t).sql + " END)",
+                            t);
+          }}},
+        {"choose",
+         {2, kAny,
+          [](Binder& b, const Expr& f, const Scope& scope) {
+              const std::string index = b.AsInt(b.Arg(f, 0, scope)).sql;
+              std::vector<BExpr> xs;
+              SqlType t = T(TypeId::Null);
+              for (size_t i = 1; i < f.args.size(); ++i) {
+                  xs.push_back(b.Arg(f, i, scope));
+                  t = CommonType(t, xs.back().type);
+              }
+              std::string s = "(CASE " + index;
+              for (size_t i = 0; i < xs.size(); ++i)
+                  s += " WHEN " + Num(static_cast<std::int64_t>(i + 1)) + " THEN " + Convert(xs[i], t).sql;
+              return b.Make(s + " END)", t);
+          }}},
     };
+}
+
+const BuiltInTable& BuiltIns() {
+    static const BuiltInTable table = [] {
+        BuiltInTable t = CoreBuiltIns();
+        AddTextBuiltIns(t);
+        AddMathBuiltIns(t);
+        AddDateBuiltIns(t);
+        return t;
+    }();
     return table;
 }
 

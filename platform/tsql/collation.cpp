@@ -259,24 +259,6 @@ inline std::uint32_t FirstOfClass(std::uint32_t cp) {
     return cp < 0x10000 ? Classes().first[cp] : cp;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A character that Next decoded from s[from, to) is well-formed UTF-8.
 bool WellFormed(std::string_view s, size_t from, size_t to) {
     unsigned char c = static_cast<unsigned char>(s[from]);
@@ -433,6 +415,38 @@ std::string_view PrefixByGbkBytes(std::string_view s, std::size_t maxBytes) {
         n += w;
     }
     return s;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::vector<std::uint32_t> CodePoints(std::string_view s) {
+    std::vector<std::uint32_t> out;
+    size_t i = 0;
+    while (i < s.size()) out.push_back(Next(s, i));
+    return out;
+}
+
+int GbkFirstByte(std::uint32_t cp) {
+    if (cp < 0x80) return static_cast<int>(cp);
+    const KeyTable& t = Keys();
+    if (cp >= 0x10000 || t.gbkBytes[cp] != 2) return '?';
+    return static_cast<int>(t.key[cp] >> 8);
 }
 
 }  // namespace tsql::collation

@@ -45,6 +45,13 @@ std::size_t GbkLength(std::string_view utf8);
 std::size_t CharLength(std::string_view utf8);
 // Byte offset of the character at 0-based index `chars` (or the size).
 std::size_t ByteOffsetOfChar(std::string_view utf8, std::size_t chars);
+// The characters of a UTF-8 text as code points; bytes that are not UTF-8
+// count as characters of their own.
+std::vector<std::uint32_t> CodePoints(std::string_view utf8);
+void AppendUtf8(std::string& out, std::uint32_t cp);
+// The first byte of a character in the GBK code page, what ASCII() gives;
+// 63 ("?") for one the code page lacks.
+int GbkFirstByte(std::uint32_t cp);
 // The longest prefix of at most `maxBytes` GBK bytes, cut at a character.
 std::string_view PrefixByGbkBytes(std::string_view utf8, std::size_t maxBytes);
 

@@ -121,4 +121,9 @@ std::string ConversionFailed(std::string_view value, std::string_view typeName) 
            std::string(typeName) + ".";
 }
 
+std::string IntTextOverflowed(std::string_view value, std::string_view typeName) {
+    return "The conversion of the varchar value '" + std::string(value) + "' overflowed an " + std::string(typeName) +
+           " column.";
+}
+
 }  // namespace tsql::conv

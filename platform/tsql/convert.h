@@ -27,5 +27,7 @@ std::string NewGuid();
 
 // Messages of failed conversions, as SQL Server words them.
 std::string ConversionFailed(std::string_view value, std::string_view typeName);
+// A text holding a whole number that the integer type cannot hold.
+std::string IntTextOverflowed(std::string_view value, std::string_view typeName);
 
 }  // namespace tsql::conv

@@ -1,6 +1,7 @@
 #include "platform/tsql/database_impl.h"
 
 #include "platform/tsql/parser.h"
+#include "platform/tsql/process_vfs.h"
 #include "platform/tsql/search_index.h"
 #include "platform/tsql/sqlite_functions.h"
 
@@ -49,7 +50,7 @@ void SyncSearchIndexesAtOpen(sqlite3* db, const std::vector<SearchColumn>& colum
 }
 }  // namespace
 
-sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milliseconds busyTimeout,
+sqlite3* OpenConnection(const std::string& path, bool create, const DatabaseOptions& options,
                         ConnectionState* state) {
     // SQLite counts every allocation under one process-wide lock unless told
     // not to; the sessions of the service's threads would queue on it. Too
@@ -58,13 +59,13 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milli
     (void)noMemoryCount;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, options.heldByProcess ? ProcessHeldVfs() : nullptr) != SQLITE_OK) {
         std::string m = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw Error("Cannot open the database file '" + path + "': " + m + ".", 5120);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+    sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
     try {
         // WAL lets readers go on while one writer writes; NORMAL sync is
         // durable at every checkpoint and safe against corruption. Pages are
@@ -150,7 +151,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, D
     if (!exists && !create) throw Error("Cannot open the database file '" + path + "': the file does not exist.", 5120);
     ConnectionState state;
     state.trusted = true;
-    sqlite3* db = OpenConnection(path, create, options.busyTimeout, &state);
+    sqlite3* db = OpenConnection(path, create, options, &state);
     auto impl = std::make_unique<Impl>();
     try {
         if (!HasCatalog(db)) {
@@ -199,7 +200,7 @@ void Database::Backup(const std::string& targetPath) {
         throw Error("BACKUP DATABASE is terminating abnormally: " + why, 3013);
     };
     try {
-        src = OpenConnection(impl_->path, false, impl_->options.busyTimeout, nullptr);
+        src = OpenConnection(impl_->path, false, impl_->options, nullptr);
     } catch (const Error& e) {
         fail(e.what());
     }

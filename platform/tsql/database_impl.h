@@ -62,7 +62,7 @@ struct Database::Impl {
 
 // Opens a connection on the file with the engine's settings; `state` as
 // for ConfigureConnection.
-sqlite3* OpenConnection(const std::string& path, bool create, std::chrono::milliseconds busyTimeout,
+sqlite3* OpenConnection(const std::string& path, bool create, const DatabaseOptions& options,
                         struct ConnectionState* state);
 
 }  // namespace tsql

@@ -220,6 +220,12 @@ struct DatabaseOptions {
     // no longer listed; a listed table or column created later gets its
     // index with it.
     std::vector<SearchColumn> searchColumns;
+    // The file is this process's alone: its sessions keep SQLite's read
+    // and write locks, and the WAL index, in memory instead of a file lock
+    // system call per transaction, and no other process can open the file
+    // while it is open here ("database is locked"). The file format stays
+    // as it is.
+    bool heldByProcess = false;
 };
 
 class Database : public std::enable_shared_from_this<Database> {

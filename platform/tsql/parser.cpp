@@ -1114,7 +1114,7 @@ private:
             if (w == "case") return Case();
             if ((w == "cast" || w == "convert" || w == "try_convert" || w == "try_cast") && Peek().kind == Tok::Op &&
                 Peek().text == "(")
-                return Convert(w == "cast" || w == "try_cast");
+                return Convert(w == "cast" || w == "try_cast", w.rfind("try_", 0) == 0);
             if (Reserved().count(w) &&
                 !(Peek().kind == Tok::Op && Peek().text == "(" && (w == "left" || w == "right" || w == "replace")))
                 Fail();
@@ -1167,8 +1167,9 @@ private:
         return e;
     }
 
-    ExprPtr Convert(bool isCast) {
+    ExprPtr Convert(bool isCast, bool isTry) {
         auto e = MakeExpr(Expr::Kind::Convert);
+        if (isTry) e->text = "try";
         pos_ += 2;
         if (isCast) {
             e->args.push_back(Expression());

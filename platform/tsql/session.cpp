@@ -115,8 +115,12 @@ struct Session::Impl {
             {"Conversion failed when converting date", 241},
             {"Conversion failed when converting from a character string to uniqueidentifier", 8169},
             {"Conversion failed when converting the varchar value", 245},
+            {"The conversion of the varchar value", 248},
             {"Error converting data type", 8114},
             {"Divide by zero", 8134},
+            {"An invalid floating point operation occurred", 3623},
+            {"Cannot construct data type", 289},
+            {"The second and third arguments of the TRANSLATE", 9828},
             {"Arithmetic overflow", 8115},
             {"The conversion of a varchar data type to a smalldatetime", 242},
         };
@@ -581,7 +585,7 @@ std::unique_ptr<Session> Database::OpenSession() {
     auto impl = std::make_unique<Session::Impl>();
     impl->owner = shared_from_this();
     impl->triggersVersion = impl_->CurrentCatalog()->version;
-    impl->db = OpenConnection(impl_->path, false, impl_->options.busyTimeout, &impl->state);
+    impl->db = OpenConnection(impl_->path, false, impl_->options, &impl->state);
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }
 

@@ -6,33 +6,23 @@
 #include "platform/tsql/decimal.h"
 #include "platform/tsql/engine.h"
 #include "platform/tsql/search_index.h"
+#include "platform/tsql/sqlite_args.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 #include <string_view>
+#include <utility>
 
 namespace tsql {
 
 namespace {
 
-std::string_view TextArg(sqlite3_value* v) {
-    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
-}
-
 bool AnyNull(int argc, sqlite3_value** argv, int upto) {
     for (int i = 0; i < argc && i < upto; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
     return false;
-}
-
-void ResultText(sqlite3_context* ctx, const std::string& s) {
-    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
-void Err(sqlite3_context* ctx, const std::string& msg) {
-    sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
 }
 
 int CollationCompare(void*, int la, const void* a, int lb, const void* b) {
@@ -63,14 +53,62 @@ std::string AsText(sqlite3_value* v) {
     return std::string(TextArg(v));
 }
 
+// The range of an integer type by its name; bigint's for any other name.
+std::pair<std::int64_t, std::int64_t> IntRange(std::string_view type) {
+    if (type == "tinyint") return {0, 255};
+    if (type == "smallint") return {-32768, 32767};
+    if (type == "int") return {INT32_MIN, INT32_MAX};
+    return {INT64_MIN, INT64_MAX};
+}
+
+bool InRange(std::int64_t v, std::string_view type) {
+    auto [lo, hi] = IntRange(type);
+    return v >= lo && v <= hi;
+}
+
+std::string Overflow(std::string_view type) {
+    return "Arithmetic overflow error converting expression to data type " + std::string(type) + ".";
+}
+
 void FnCInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    std::string type = argc > 1 ? std::string(TextArg(argv[1])) : "int";
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        std::int64_t v = sqlite3_value_int64(argv[0]);
+        if (!InRange(v, type)) return Err(ctx, Overflow(type));
+        return sqlite3_result_int64(ctx, v);
+    }
     std::string s = AsText(argv[0]);
     auto v = conv::TextToInt(s);
-    std::string type = argc > 1 ? std::string(TextArg(argv[1])) : "int";
     if (!v) return Err(ctx, conv::ConversionFailed(s, type));
+    if (!InRange(*v, type)) return Err(ctx, conv::IntTextOverflowed(s, type));
     sqlite3_result_int64(ctx, *v);
+}
+
+// tsql_irange(x, type): x as a value of the integer type, or SQL Server's
+// overflow error where it does not fit: whatever expression made a value,
+// it is checked where it is stored into an integer column or converted to
+// a narrower type. A real loses its fraction, as its conversion does.
+void FnIRange(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::string_view type = TextArg(argv[1]);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+        case SQLITE_NULL:
+            return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER: {
+            std::int64_t v = sqlite3_value_int64(argv[0]);
+            if (!InRange(v, type)) return Err(ctx, Overflow(type));
+            return sqlite3_result_int64(ctx, v);
+        }
+        case SQLITE_FLOAT: {
+            double d = std::trunc(sqlite3_value_double(argv[0]));
+            auto [lo, hi] = IntRange(type);
+            // hi + 1 is a power of two, exact as a double where hi is not.
+            if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0)) return Err(ctx, Overflow(type));
+            return sqlite3_result_int64(ctx, static_cast<std::int64_t>(d));
+        }
+        default:
+            return sqlite3_result_value(ctx, argv[0]);
+    }
 }
 
 void FnCBit(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -205,12 +243,18 @@ void FnDDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, *v);
 }
 
-void FnIDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// tsql_idiv(a, b, bits): integer division of int (32) or bigint (64); the
+// smallest value divided by -1 leaves the type.
+void FnIDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     std::int64_t b = sqlite3_value_int64(argv[1]);
     if (b == 0) return Err(ctx, "Divide by zero error encountered.");
     std::int64_t a = sqlite3_value_int64(argv[0]);
-    if (b == -1) return sqlite3_result_int64(ctx, -a);
+    const bool wide = argc < 3 || sqlite3_value_int(argv[2]) == 64;
+    if (b == -1) {
+        if (a == INT64_MIN || (!wide && -a > INT32_MAX)) return Err(ctx, Overflow(wide ? "bigint" : "int"));
+        return sqlite3_result_int64(ctx, -a);
+    }
     sqlite3_result_int64(ctx, a / b);
 }
 
@@ -282,11 +326,55 @@ void FnIMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % b);
 }
 
+const char* const kFloatOverflow = "Arithmetic overflow error converting expression to data type float.";
+
+// A float result beyond the type's range is SQL Server's overflow error,
+// never an infinity stored or shown.
+void ResultFloat(sqlite3_context* ctx, double v) {
+    if (!std::isfinite(v)) return Err(ctx, kFloatOverflow);
+    sqlite3_result_double(ctx, v);
+}
+
 void FnFDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     double b = sqlite3_value_double(argv[1]);
     if (b == 0) return Err(ctx, "Divide by zero error encountered.");
-    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / b);
+    ResultFloat(ctx, sqlite3_value_double(argv[0]) / b);
+}
+
+// tsql_fchain(a, op, b, op, c, ...): a chain of float + - * worked left to
+// right as tsql_ichain works integers, stopping where a step overflows.
+void FnFChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 1 || argc % 2 != 1) return Err(ctx, "tsql_fchain: wrong number of arguments");
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    double acc = sqlite3_value_double(argv[0]);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (sqlite3_value_type(argv[i + 1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        const double b = sqlite3_value_double(argv[i + 1]);
+        const auto op = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        switch (op ? op[0] : 0) {
+            case '+':
+                acc += b;
+                break;
+            case '-':
+                acc -= b;
+                break;
+            case '*':
+                acc *= b;
+                break;
+            default:
+                return Err(ctx, "tsql_fchain: unknown operator");
+        }
+        if (!std::isfinite(acc)) return Err(ctx, kFloatOverflow);
+    }
+    sqlite3_result_double(ctx, acc);
+}
+
+// tsql_ffinite(x): x, or the overflow error for an infinity or NaN (which a
+// float column never holds).
+void FnFFinite(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+    ResultFloat(ctx, sqlite3_value_double(argv[0]));
 }
 
 void FitOrFail(sqlite3_context* ctx, sqlite3_value** argv, bool inChars) {
@@ -577,13 +665,6 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
     }
 }
 
-struct FnDef {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    bool deterministic;
-};
-
 }  // namespace
 
 void ConfigureConnection(sqlite3* db, ConnectionState* state) {
@@ -593,7 +674,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_create_collation_v2(db, collation::kName, SQLITE_UTF8, nullptr, CollationCompare, nullptr);
-    static const FnDef fns[] = {
+    static const SqlFunction fns[] = {
         {"tsql_getdate", 0, FnGetDate, false},
         {"tsql_trancount", 0, FnTranCount, false},
         {"tsql_cint", 1, FnCInt, true},
@@ -615,9 +696,13 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_dmul", 5, FnDMul, true},
         {"tsql_ddiv", 5, FnDDiv, true},
         {"tsql_idiv", 2, FnIDiv, true},
+        {"tsql_idiv", 3, FnIDiv, true},
         {"tsql_ichain", -1, FnIChain, true},
         {"tsql_imod", 2, FnIMod, true},
         {"tsql_fdiv", 2, FnFDiv, true},
+        {"tsql_fchain", -1, FnFChain, true},
+        {"tsql_ffinite", 1, FnFFinite, true},
+        {"tsql_irange", 2, FnIRange, true},
         {"tsql_vlen", 4, FnVLen, true},
         {"tsql_nvlen", 4, FnNVLen, true},
         {"tsql_trunc", 2, FnTrunc, true},
@@ -646,10 +731,8 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_objname", 1, FnObjName, true},
         {"tsql_require", 2, FnRequire, true},
     };
-    for (const auto& f : fns) {
-        int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.args, flags, state, f.fn, nullptr, nullptr, nullptr);
-    }
+    CreateFunctions(db, fns, state);
+    RegisterBuiltInFunctions(db);
     if (state) sqlite3_set_authorizer(db, Authorize, state);
     RegisterSearchFunctions(db);
     InstallSearchTriggers(db, state);

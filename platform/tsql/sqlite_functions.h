@@ -27,4 +27,8 @@ struct ConnectionState {
 // (search_index.h); throws Error when they cannot be made.
 void ConfigureConnection(sqlite3* db, ConnectionState* state);
 
+// The functions behind the text, math and date built-ins that SQLite lacks
+// (sqlite_builtins.cpp); part of ConfigureConnection.
+void RegisterBuiltInFunctions(sqlite3* db);
+
 }  // namespace tsql

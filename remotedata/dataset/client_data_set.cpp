@@ -4,12 +4,15 @@
 #include "platform/text/ascii.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
 namespace {
 
 const rd::Variant kNull;
+// Memory a loaded dataset may keep beyond what it needs: a few thousand rows.
+constexpr std::size_t kKeptCells = 64 * 1024;
 
 void CheckFieldDefs(const std::vector<rd::FieldDef>& defs) {
     for (std::size_t i = 0; i < defs.size(); ++i) {
@@ -85,7 +88,7 @@ void TClientDataSet::BuildFields() {
 
 void TClientDataSet::CreateDataSet() {
     if (fieldDefs_.empty()) throw rd::DataSetError("a dataset without field definitions cannot be created");
-    AdoptRows({});
+    AdoptRows({}, fieldDefs_.size());
     BuildFields();
     Notify(rd::DataSetChange::Kind::Reset);
 }
@@ -95,8 +98,12 @@ void TClientDataSet::Close() {
     state_ = TDataSetState::Inactive;
     buffer_.clear();
     modified_ = false;
-    rows_.clear();
-    rows_.shrink_to_fit();
+    // The memory stays for the next load: pool datasets are closed and
+    // refilled again and again, and writing into memory touched before is
+    // several times faster than into fresh pages. The next load gives back
+    // what it does not need.
+    cells_.clear();
+    rowCount_ = 0;
     fields_.clear();
     cur_ = 0;
     bof_ = eof_ = true;
@@ -105,43 +112,63 @@ void TClientDataSet::Close() {
 
 void TClientDataSet::EmptyDataSet() {
     CheckActive();
-    AdoptRows({});
+    AdoptRows({}, fields_.size());
     nextAutoInc_.assign(fields_.size(), 0);
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
-void TClientDataSet::AdoptRows(std::vector<rd::DataRow> rows) {
-    rows_ = std::move(rows);
+void TClientDataSet::AdoptRows(std::vector<rd::Variant> cells, std::size_t width) {
+    width_ = width;
+    rowCount_ = width == 0 ? 0 : cells.size() / width;
+    cells_ = std::move(cells);
     buffer_.clear();
     modified_ = false;
     state_ = TDataSetState::Browse;
     cur_ = 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rowCount_ == 0;
+}
+
+void TClientDataSet::InsertRow(std::size_t row) {
+    cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(row * width_), width_, rd::Variant());
+    ++rowCount_;
+}
+
+void TClientDataSet::EraseRow(std::size_t row) {
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row * width_);
+    cells_.erase(first, first + static_cast<std::ptrdiff_t>(width_));
+    --rowCount_;
 }
 
 void TClientDataSet::LoadFromPacket(rd::DataPacket packet) {
     CheckFieldDefs(packet.fields);
     const std::size_t width = packet.fields.size();
+    std::vector<rd::Variant> cells;
+    cells.reserve(packet.rows.size() * width);
     for (std::size_t r = 0; r < packet.rows.size(); ++r) {
         rd::DataRow& row = packet.rows[r];
         if (row.size() != width)
             throw rd::DataSetError("row " + std::to_string(r + 1) + " has " + std::to_string(row.size()) +
                                    " values for " + std::to_string(width) + " fields");
         for (std::size_t c = 0; c < width; ++c)
-            if (!row[c].IsNull()) row[c] = rd::CoerceToField(packet.fields[c], row[c]);
+            cells.push_back(row[c].IsNull() ? rd::Variant() : rd::CoerceToField(packet.fields[c], row[c]));
     }
     fieldDefs_ = std::move(packet.fields);
-    AdoptRows(std::move(packet.rows));
+    AdoptRows(std::move(cells), width);
     BuildFields();
     Notify(rd::DataSetChange::Kind::Reset);
 }
 
 void TClientDataSet::LoadFromPacketBytes(std::string_view bytes) {
-    rd::DataPacket packet = rd::DecodeDataPacket(bytes);
+    rd::DataTable table;
+    // A closed dataset lends its memory to the decoder; an open one keeps
+    // its rows until the packet has proved good.
+    if (!Active()) table.cells = std::move(cells_);
+    rd::DecodeDataTable(bytes, table);
+    if (table.cells.capacity() > 2 * table.cells.size() + kKeptCells) table.cells.shrink_to_fit();
     // The decoder hands out values of their fields' kinds already.
-    fieldDefs_ = std::move(packet.fields);
-    AdoptRows(std::move(packet.rows));
+    fieldDefs_ = std::move(table.fields);
+    AdoptRows(std::move(table.cells), fieldDefs_.size());
     BuildFields();
     Notify(rd::DataSetChange::Kind::Reset);
 }
@@ -150,17 +177,27 @@ rd::DataPacket TClientDataSet::SaveToPacket() const {
     CheckActive();
     rd::DataPacket packet;
     for (const auto& f : fields_) packet.fields.push_back(f->Def());
-    packet.rows = rows_;
-    if (state_ == TDataSetState::Insert) packet.rows.erase(packet.rows.begin() + cur_);  // not posted yet
+    packet.rows.reserve(rowCount_);
+    for (std::size_t r = 0; r < rowCount_; ++r)
+        if (state_ != TDataSetState::Insert || r != static_cast<std::size_t>(cur_))  // not posted yet
+            packet.rows.emplace_back(Row(r), Row(r) + width_);
     return packet;
 }
 
 std::string TClientDataSet::SaveToPacketBytes() const {
     CheckActive();
-    if (state_ == TDataSetState::Insert) return rd::EncodeDataPacket(SaveToPacket());
     std::vector<rd::FieldDef> defs;
     for (const auto& f : fields_) defs.push_back(f->Def());
-    return rd::EncodeDataPacket(defs, rows_);
+    const bool inserting = state_ == TDataSetState::Insert;  // that row is not posted yet
+    std::string out;
+    rd::DataPacketWriter w(out, defs, rowCount_ - (inserting ? 1 : 0));
+    for (std::size_t r = 0; r < rowCount_; ++r) {
+        if (inserting && r == static_cast<std::size_t>(cur_)) continue;
+        w.BeginRow();
+        for (std::size_t c = 0; c < width_; ++c) w.Value(c, Row(r)[c]);
+    }
+    w.Finish();
+    return out;
 }
 
 // ---- cursor -----------------------------------------------------------------------
@@ -170,7 +207,7 @@ void TClientDataSet::CheckActive() const {
 }
 
 void TClientDataSet::CheckHasRecord() const {
-    if (rows_.empty()) throw rd::DataSetError("Cannot perform this operation on an empty dataset");
+    if (rowCount_ == 0) throw rd::DataSetError("Cannot perform this operation on an empty dataset");
 }
 
 void TClientDataSet::MoveTo(int row) {
@@ -194,7 +231,7 @@ void TClientDataSet::First() {
     CheckActive();
     CheckBrowseMode();
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rowCount_ == 0;
     MoveTo(0);
 }
 
@@ -202,8 +239,8 @@ void TClientDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     eof_ = true;
-    bof_ = rows_.empty();
-    MoveTo(rows_.empty() ? 0 : RecordCount() - 1);
+    bof_ = rowCount_ == 0;
+    MoveTo(rowCount_ == 0 ? 0 : RecordCount() - 1);
 }
 
 void TClientDataSet::Next() {
@@ -222,7 +259,7 @@ void TClientDataSet::Prior() {
     CheckActive();
     CheckBrowseMode();
     eof_ = false;
-    if (cur_ > 0 && !rows_.empty()) {
+    if (cur_ > 0 && !rowCount_ == 0) {
         bof_ = false;
         MoveTo(cur_ - 1);
     } else {
@@ -263,7 +300,7 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
         }
         if (keys.back().IsNull()) return false;  // a blank text for a number matches no row rather than every null
     }
-    auto matches = [&](const rd::DataRow& row) {
+    auto matches = [&](const rd::Variant* row) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const rd::Variant& v = row[static_cast<std::size_t>(columns[i])];
             const rd::Variant& key = keys[i];
@@ -282,8 +319,8 @@ bool TClientDataSet::Locate(std::string_view keyFields, const std::vector<rd::Va
         }
         return true;
     };
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        if (matches(rows_[r])) {
+    for (std::size_t r = 0; r < rowCount_; ++r) {
+        if (matches(Row(r))) {
             bof_ = eof_ = false;
             MoveTo(static_cast<int>(r));
             return true;
@@ -299,7 +336,7 @@ const rd::Variant& TClientDataSet::CellValue(int row, int field) const {
         throw rd::DataSetError("cell " + std::to_string(row) + "," + std::to_string(field) + " out of range");
     if (row == cur_ && (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert))
         return buffer_[static_cast<std::size_t>(field)];
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(field)];
+    return Row(static_cast<std::size_t>(row))[field];
 }
 
 std::string TClientDataSet::CellText(int row, int field) const {
@@ -315,13 +352,13 @@ std::string TClientDataSet::CellEditText(int row, int field) const {
 const rd::Variant& TClientDataSet::CurrentValue(int field) const {
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
         return buffer_[static_cast<std::size_t>(field)];
-    if (rows_.empty()) return kNull;
-    return rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(field)];
+    if (rowCount_ == 0) return kNull;
+    return Row(static_cast<std::size_t>(cur_))[field];
 }
 
 const rd::Variant& TClientDataSet::CurrentOldValue(int field) const {
-    if (state_ == TDataSetState::Insert || rows_.empty()) return kNull;
-    return rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(field)];
+    if (state_ == TDataSetState::Insert || rowCount_ == 0) return kNull;
+    return Row(static_cast<std::size_t>(cur_))[field];
 }
 
 void TClientDataSet::SetCurrentValue(int field, const rd::Variant& value) {
@@ -347,18 +384,18 @@ void TClientDataSet::SetState(TDataSetState state) {
 void TClientDataSet::Edit() {
     CheckActive();
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
-    if (rows_.empty()) {
+    if (rowCount_ == 0) {
         Insert();
         return;
     }
-    buffer_ = rows_[static_cast<std::size_t>(cur_)];
+    buffer_.assign(Row(static_cast<std::size_t>(cur_)), Row(static_cast<std::size_t>(cur_)) + width_);
     modified_ = false;
     SetState(TDataSetState::Edit);
 }
 
 void TClientDataSet::BeginInsertAt(int row) {
     cursorBeforeInsert_ = cur_;
-    rows_.insert(rows_.begin() + row, rd::DataRow(fields_.size()));
+    InsertRow(static_cast<std::size_t>(row));
     buffer_.assign(fields_.size(), rd::Variant());
     modified_ = false;
     cur_ = row;
@@ -377,7 +414,7 @@ void TClientDataSet::Append() {
 void TClientDataSet::Insert() {
     CheckActive();
     CheckBrowseMode();
-    BeginInsertAt(rows_.empty() ? 0 : cur_);
+    BeginInsertAt(rowCount_ == 0 ? 0 : cur_);
 }
 
 void TClientDataSet::FillAutoIncrements() {
@@ -385,8 +422,8 @@ void TClientDataSet::FillAutoIncrements() {
         if (fields_[i]->DataType() != rd::FieldType::AutoInc || !buffer_[i].IsNull()) continue;
         if (nextAutoInc_[i] == 0) {
             std::int64_t highest = 0;
-            for (std::size_t r = 0; r < rows_.size(); ++r) {
-                const rd::Variant& v = rows_[r][i];
+            for (std::size_t r = 0; r < rowCount_; ++r) {
+                const rd::Variant& v = Row(r)[i];
                 if (!v.IsNull() && v.ToInt64() > highest) highest = v.ToInt64();
             }
             nextAutoInc_[i] = highest + 1;
@@ -409,10 +446,10 @@ void TClientDataSet::Post() {
     CheckRequiredFields();
     if (BeforePost) BeforePost(*this);
     // The handler may have filled fields (a new key); they are in buffer_.
-    rows_[static_cast<std::size_t>(cur_)] = std::move(buffer_);
+    std::move(buffer_.begin(), buffer_.end(), Row(static_cast<std::size_t>(cur_)));
     buffer_.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const rd::Variant& v = rows_[static_cast<std::size_t>(cur_)][i];
+        const rd::Variant& v = Row(static_cast<std::size_t>(cur_))[i];
         if (nextAutoInc_[i] != 0 && !v.IsNull() && v.ToInt64() >= nextAutoInc_[i]) nextAutoInc_[i] = v.ToInt64() + 1;
     }
     modified_ = false;
@@ -431,12 +468,12 @@ void TClientDataSet::Cancel() {
         Notify(rd::DataSetChange::Kind::StateChanged, cur_);
     } else if (state_ == TDataSetState::Insert) {
         const int removed = cur_;
-        rows_.erase(rows_.begin() + removed);
+        EraseRow(static_cast<std::size_t>(removed));
         buffer_.clear();
         modified_ = false;
         state_ = TDataSetState::Browse;
-        cur_ = rows_.empty() ? 0 : std::clamp(cursorBeforeInsert_, 0, RecordCount() - 1);
-        bof_ = eof_ = rows_.empty();
+        cur_ = rowCount_ == 0 ? 0 : std::clamp(cursorBeforeInsert_, 0, RecordCount() - 1);
+        bof_ = eof_ = rowCount_ == 0;
         Notify(rd::DataSetChange::Kind::RowRemoved, removed);
         Notify(rd::DataSetChange::Kind::StateChanged, cur_);
         Notify(rd::DataSetChange::Kind::CursorMoved, cur_);
@@ -453,9 +490,9 @@ void TClientDataSet::Delete() {
     CheckHasRecord();
     if (BeforeDelete) BeforeDelete(*this);
     const int removed = cur_;
-    rows_.erase(rows_.begin() + removed);
-    if (cur_ >= RecordCount()) cur_ = rows_.empty() ? 0 : RecordCount() - 1;
-    bof_ = eof_ = rows_.empty();
+    EraseRow(static_cast<std::size_t>(removed));
+    if (cur_ >= RecordCount()) cur_ = rowCount_ == 0 ? 0 : RecordCount() - 1;
+    bof_ = eof_ = rowCount_ == 0;
     Notify(rd::DataSetChange::Kind::RowRemoved, removed);
     Notify(rd::DataSetChange::Kind::CursorMoved, cur_);
     if (AfterDelete) AfterDelete(*this);
@@ -488,7 +525,7 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys) {
     CheckActive();
     CheckBrowseMode();
     for (const rd::SortKey& k : keys) Fields(k.field);  // range check
-    if (rows_.size() < 2 || keys.empty()) return;
+    if (rowCount_ < 2 || keys.empty()) return;
     // Each key column is copied out once: comparing within one contiguous
     // array is many times faster than reaching into scattered rows. Texts
     // sort by their bytes in the ANSI code page, without regard to ASCII
@@ -504,15 +541,15 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys) {
         const auto col = static_cast<std::size_t>(keys[k].field);
         Column& column = columns[k];
         column.text = rd::StorageKind(fields_[col]->DataType()) == rd::Variant::Kind::Text;
-        column.values.reserve(rows_.size());
-        for (const rd::DataRow& row : rows_) {
-            const rd::Variant& v = row[col];
+        column.values.reserve(rowCount_);
+        for (std::size_t r = 0; r < rowCount_; ++r) {
+            const rd::Variant& v = Row(r)[col];
             column.values.push_back(column.text ? (v.IsNull() ? rd::Variant() : rd::Variant(false)) : v);
             if (column.text)
                 column.texts.push_back(v.IsNull() ? std::string() : platform::AsciiLower(rd::AnsiFromUtf8(v.text())));
         }
     }
-    std::vector<std::size_t> order(rows_.size());
+    std::vector<std::size_t> order(rowCount_);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -523,14 +560,14 @@ void TClientDataSet::Sort(const std::vector<rd::SortKey>& keys) {
         }
         return false;
     });
-    std::vector<rd::DataRow> sorted;
-    sorted.reserve(rows_.size());
+    std::vector<rd::Variant> sorted;
+    sorted.reserve(cells_.size());
     int newCur = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (order[i] == static_cast<std::size_t>(cur_)) newCur = static_cast<int>(i);
-        sorted.push_back(std::move(rows_[order[i]]));
+        std::move(Row(order[i]), Row(order[i]) + width_, std::back_inserter(sorted));
     }
-    rows_ = std::move(sorted);
+    cells_ = std::move(sorted);
     cur_ = newCur;
     Notify(rd::DataSetChange::Kind::Reset);
 }

@@ -111,10 +111,10 @@ public:
     // ---- cursor -------------------------------------------------------------
     // A record being inserted has its row already (a grid shows it), so it
     // counts until it is cancelled.
-    int RecordCount() const { return static_cast<int>(rows_.size()); }
-    bool IsEmpty() const { return rows_.empty(); }
+    int RecordCount() const { return static_cast<int>(rowCount_); }
+    bool IsEmpty() const { return rowCount_ == 0; }
     // 1-based; 0 when there is no record.
-    int RecNo() const { return rows_.empty() ? 0 : cur_ + 1; }
+    int RecNo() const { return rowCount_ == 0 ? 0 : cur_ + 1; }
     void SetRecNo(int recNo);
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
@@ -174,7 +174,13 @@ private:
     void CheckActive() const;
     void CheckHasRecord() const;
     void BuildFields();
-    void AdoptRows(std::vector<rd::DataRow> rows);
+    // Rows of `width` values each, row after row.
+    void AdoptRows(std::vector<rd::Variant> cells, std::size_t width);
+    // The values of a row, one per field.
+    rd::Variant* Row(std::size_t row) { return cells_.data() + row * width_; }
+    const rd::Variant* Row(std::size_t row) const { return cells_.data() + row * width_; }
+    void InsertRow(std::size_t row);
+    void EraseRow(std::size_t row);
     void SetState(TDataSetState state);
     void MoveTo(int row);
     void FillAutoIncrements();
@@ -188,7 +194,11 @@ private:
 
     std::vector<rd::FieldDef> fieldDefs_;
     std::vector<std::unique_ptr<TField>> fields_;
-    std::vector<rd::DataRow> rows_;
+    // All values in one array, row after row: a large result is one
+    // block of memory instead of one per row.
+    std::vector<rd::Variant> cells_;
+    std::size_t width_ = 0;
+    std::size_t rowCount_ = 0;
 
     TDataSetState state_ = TDataSetState::Inactive;
     int cur_ = 0;

@@ -120,11 +120,14 @@ void WriteValue(DataPacketWriter& w, std::size_t field, const FieldDef& def, con
     }
 }
 
-Variant ReadValue(Reader& r, const FieldDef& def) {
+// Appends the value in place: a large result is millions of values, and a
+// temporary per value costs more than reading it.
+void ReadValue(Reader& r, const FieldDef& def, std::vector<Variant>& cells) {
     switch (def.type) {
         case FieldType::Integer:
         case FieldType::AutoInc:
-            return Variant(r.I32("an integer"));
+            cells.emplace_back(r.I32("an integer"));
+            return;
         case FieldType::Smallint:
         case FieldType::Word:
         case FieldType::Byte: {
@@ -135,42 +138,51 @@ Variant ReadValue(Reader& r, const FieldDef& def) {
             if (!ok)
                 throw DataPacketError("data packet: " + std::to_string(v) + " is out of range for the " +
                                       FieldTypeName(def.type) + " field '" + def.name + "'");
-            return Variant(v);
+            cells.emplace_back(v);
+            return;
         }
         case FieldType::Largeint:
-            return Variant(r.I64("a large integer"));
+            cells.emplace_back(r.I64("a large integer"));
+            return;
         case FieldType::Boolean: {
             const std::uint8_t b = r.U8("a boolean");
             if (b > 1)
                 throw DataPacketError("data packet: the boolean byte " + std::to_string(b) + " of field '" + def.name +
                                       "' is neither 0 nor 1");
-            return Variant(b == 1);
+            cells.emplace_back(b == 1);
+            return;
         }
         case FieldType::Float:
-            return Variant(r.F64("a float"));
+            cells.emplace_back(r.F64("a float"));
+            return;
         case FieldType::Currency:
         case FieldType::BCD:
-            return Variant(Decimal{r.I64("a decimal"), ValueScale(def)});
+            cells.emplace_back(Decimal{r.I64("a decimal"), ValueScale(def)});
+            return;
         case FieldType::Date:
         case FieldType::Time:
         case FieldType::DateTime: {
             const std::int64_t ms = r.I64("a date-time");
             if (ms < kMinDateTimeMs || ms > kMaxDateTimeMs)
                 throw DataPacketError("data packet: a date of field '" + def.name + "' is outside the years 1 to 9999");
-            return Variant(DateTime{ms});
+            cells.emplace_back(DateTime{ms});
+            return;
         }
         case FieldType::String:
         case FieldType::Memo:
-            return Variant(std::string(r.Bytes("a text")));
+            cells.emplace_back(r.Bytes("a text"));
+            return;
         case FieldType::Guid: {
             // The client writes GUIDs with braces in upper case; a text that is
             // no GUID at all is handed on as it came.
             const std::string_view text = r.Bytes("a GUID");
             std::string guid = NormalizeGuidText(text);
-            return Variant::Guid(guid.empty() ? std::string(text) : std::move(guid));
+            cells.push_back(Variant::Guid(guid.empty() ? std::string(text) : std::move(guid)));
+            return;
         }
         case FieldType::Blob:
-            return Variant::Blob(std::string(r.Bytes("a blob")));
+            cells.push_back(Variant::Blob(std::string(r.Bytes("a blob"))));
+            return;
     }
     throw DataPacketError("data packet: field '" + def.name + "' has an unknown type");
 }
@@ -299,7 +311,10 @@ std::string EncodeDataPacket(const DataPacket& packet) {
     return EncodeDataPacket(packet.fields, packet.rows);
 }
 
-DataPacket DecodeDataPacket(std::string_view bytes) {
+namespace {
+
+// Fills an empty table; DecodeDataTable clears it when this throws.
+void DecodeInto(std::string_view bytes, DataTable& packet) {
     Reader r(bytes);
     const std::string_view magic = r.Take(sizeof kMagic, "the packet mark");
     if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0)
@@ -309,7 +324,6 @@ DataPacket DecodeDataPacket(std::string_view bytes) {
         throw DataPacketError("data packet version " + std::to_string(version) + " is not supported");
     if (r.U16("the reserved word") != 0) throw DataPacketError("data packet: the reserved word is not 0");
 
-    DataPacket packet;
     const std::uint32_t fieldCount = r.U32("the field count");
     if (fieldCount > kMaxPacketFields)
         throw DataPacketError("data packet: " + std::to_string(fieldCount) + " fields exceed the limit of " +
@@ -355,28 +369,51 @@ DataPacket DecodeDataPacket(std::string_view bytes) {
     if (bitmapBytes > 0 && rowCount > r.Left() / bitmapBytes)
         throw DataPacketError("data packet: " + std::to_string(rowCount) + " rows cannot fit in the " +
                               std::to_string(r.Left()) + " bytes left");
-    packet.rows.reserve(rowCount);
+    packet.cells.reserve(static_cast<std::size_t>(rowCount) * fieldCount);
     for (std::uint32_t i = 0; i < rowCount; ++i) {
         const std::string_view bitmap = r.Take(bitmapBytes, "a null bitmap");
         if (fieldCount % 8 != 0 && (static_cast<unsigned char>(bitmap.back()) >> (fieldCount % 8)) != 0)
             throw DataPacketError("data packet: row " + std::to_string(i + 1) + " marks fields that do not exist");
-        DataRow row;
-        row.reserve(fieldCount);
         for (std::uint32_t c = 0; c < fieldCount; ++c) {
             if ((static_cast<unsigned char>(bitmap[c / 8]) >> (c % 8)) & 1) {
-                row.emplace_back();
+                packet.cells.emplace_back();
                 continue;
             }
             try {
-                row.push_back(ReadValue(r, packet.fields[c]));
+                ReadValue(r, packet.fields[c], packet.cells);
             } catch (const DataPacketError& e) {
                 throw DataPacketError(std::string(e.what()) + " (row " + std::to_string(i + 1) + ", field '" +
                                       packet.fields[c].name + "')");
             }
         }
-        packet.rows.push_back(std::move(row));
     }
     if (r.Left() != 0) throw DataPacketError("data packet: " + std::to_string(r.Left()) + " bytes follow the last row");
+}
+
+}  // namespace
+
+void DecodeDataTable(std::string_view bytes, DataTable& packet) {
+    packet.fields.clear();
+    packet.cells.clear();
+    try {
+        DecodeInto(bytes, packet);
+    } catch (...) {
+        packet.fields.clear();
+        packet.cells.clear();
+        throw;
+    }
+}
+
+DataPacket DecodeDataPacket(std::string_view bytes) {
+    DataTable table;
+    DecodeDataTable(bytes, table);
+    DataPacket packet;
+    const std::size_t width = table.fields.size();
+    packet.rows.reserve(table.RowCount());
+    for (std::size_t at = 0; at < table.cells.size(); at += width)
+        packet.rows.emplace_back(std::make_move_iterator(table.cells.begin() + static_cast<std::ptrdiff_t>(at)),
+                                 std::make_move_iterator(table.cells.begin() + static_cast<std::ptrdiff_t>(at + width)));
+    packet.fields = std::move(table.fields);
     return packet;
 }
 

@@ -25,6 +25,16 @@ struct DataPacket {
     std::vector<DataRow> rows;  // each row holds one value per field, in field order
 };
 
+// The same content with all values in one array, row after row (value c of
+// row r at r * fields.size() + c): what a dataset keeps, without a block of
+// memory per row.
+struct DataTable {
+    std::vector<FieldDef> fields;
+    std::vector<Variant> cells;
+
+    std::size_t RowCount() const { return fields.empty() ? 0 : cells.size() / fields.size(); }
+};
+
 // Throws DataPacketError for a row of the wrong width, a field name that is
 // empty or repeated, or a value that does not convert to its field's type.
 // A value of another kind is converted (an int64 into an Integer column, a
@@ -84,6 +94,11 @@ private:
 // Checks every count and length against the bytes that are left before it
 // allocates; a malformed packet throws DataPacketError saying where.
 DataPacket DecodeDataPacket(std::string_view bytes);
+// Decodes into `into`, reusing the memory its cells already have: a window
+// that refills the same dataset again and again then writes into memory it
+// touched before instead of fresh pages. Throws as DecodeDataPacket; `into`
+// is then left with no rows.
+void DecodeDataTable(std::string_view bytes, DataTable& into);
 
 // Limits a packet may not exceed; a decoder refuses more.
 inline constexpr std::size_t kMaxPacketFields = 4096;

@@ -116,8 +116,8 @@ public:
     Variant(bool v) : v_(v) {}
     Variant(rd::DateTime v) : v_(v) {}
     Variant(std::string v) : v_(std::move(v)) {}
-    Variant(std::string_view v) : v_(std::string(v)) {}
-    Variant(const char* v) : v_(std::string(v)) {}
+    Variant(std::string_view v) : v_(std::in_place_type<std::string>, v) {}
+    Variant(const char* v) : v_(std::in_place_type<std::string>, v) {}
     Variant(GuidText v) : v_(std::move(v)) {}
     Variant(BlobBytes v) : v_(std::move(v)) {}
 

@@ -33,6 +33,8 @@ TAsioClient::TAsioClient()
       clock_(rd::SteadyTickClock()) {}
 
 TAsioClient::~TAsioClient() {
+    // Its replies that never went leave the core's count with it.
+    CountUnsentLocked(-unsentBytes_);
     if (clientkind == rd::kAcceptedKind) return;
     TAsioSvr::TrackOutgoing(this, false);
     CloseConn();
@@ -142,12 +144,29 @@ void TAsioClient::QueueSend(std::string_view bytes) {
         }
     }
     Socket->Writedata->append(bytes);
+    CountUnsentLocked(static_cast<std::int64_t>(bytes.size()));
     if (StartSendLocked()) NotifySentLocked();
 }
 
 void TAsioClient::SendData() {
     std::lock_guard lock(Socket->FSendLock);
     if (StartSendLocked()) NotifySentLocked();
+}
+
+void TAsioClient::CountUnsentLocked(std::int64_t delta) {
+    if (delta == 0) return;
+    unsentBytes_ += delta;
+    if (unsentOfAll_) *unsentOfAll_ += delta;
+}
+
+void TAsioClient::HoldReads() {
+    readsHeld_ = true;
+    if (int32_t handle = Socketptr; handle > 0) Asio_holdreads(handle, 1);
+}
+
+void TAsioClient::ResumeReads() {
+    if (!readsHeld_.exchange(false)) return;
+    if (int32_t handle = Socketptr; handle > 0) Asio_holdreads(handle, 0);
 }
 
 void TAsioClient::NotifySentLocked() {
@@ -162,6 +181,14 @@ void TAsioClient::NotifySentLocked() {
     }
 }
 
+namespace {
+// One large reply should not pin its memory for the connection's life.
+void LetGoOfLargeMemory(std::string& stream) {
+    stream.clear();
+    if (stream.capacity() > rd::kKeptSendCapacity) std::string().swap(stream);
+}
+}  // namespace
+
 bool TAsioClient::StartSendLocked() {
     if (SendRef >= 1 || !Socket->IshaveSenddata()) return false;
     int32_t handle = Socketptr;
@@ -173,21 +200,49 @@ bool TAsioClient::StartSendLocked() {
     if (sent == size) {
         SendCount += size;
         LiveTime = NowMs();
-        filling.clear();
+        CountUnsentLocked(-static_cast<std::int64_t>(size));
+        LetGoOfLargeMemory(filling);
         return true;
     }
-    sendSkip_ = sent > 0 ? static_cast<std::size_t>(sent) : 0;
-    SendCount += static_cast<int32_t>(sendSkip_);
+    const std::size_t skipped = sent > 0 ? static_cast<std::size_t>(sent) : 0;
+    SendCount += static_cast<int32_t>(skipped);
+    CountUnsentLocked(-static_cast<std::int64_t>(skipped));
     Socket->ChangeSendDataBuffer();
-    std::string* stream = Socket->SendData;
-    auto rest = static_cast<int32_t>(stream->size() - sendSkip_);
-    if (handle <= 0 || Asio_senddata(stream, handle, stream->data() + sendSkip_, rest) == 0) {
+    sendOffset_ = skipped;
+    if (handle <= 0) sendOffset_ = Socket->SendData->size();
+    try {
+        SendSliceLocked();
+    } catch (const rd::TransportError&) {
         char message[128];
         std::snprintf(message, sizeof message, "UntAsioSvr,Asio_senddata错误：socket:%d,Size:%d", handle, size);
         throw rd::TransportError(message);
     }
-    SendRef = 1;
     return false;
+}
+
+void TAsioClient::SendSliceLocked() {
+    std::string* stream = Socket->SendData;
+    const int32_t handle = Socketptr;
+    sliceLength_ = std::min(stream->size() - std::min(sendOffset_, stream->size()), rd::kSendSlice);
+    if (handle <= 0 || sliceLength_ == 0 ||
+        Asio_senddata(stream, handle, stream->data() + sendOffset_, static_cast<int32_t>(sliceLength_)) == 0)
+        throw rd::TransportError("the connection's send could not start");
+    SendRef = 1;
+}
+
+void TAsioClient::SliceSentLocked() {
+    SendCount += static_cast<int32_t>(sliceLength_);
+    CountUnsentLocked(-static_cast<std::int64_t>(sliceLength_));
+    sendOffset_ += sliceLength_;
+    sliceLength_ = 0;
+    --SendRef;
+    std::string& stream = *Socket->SendData;
+    if (sendOffset_ < stream.size()) {
+        SendSliceLocked();
+        return;
+    }
+    LetGoOfLargeMemory(stream);
+    StartSendLocked();
 }
 
 int TAsioClient::Writeinteger(int32_t Iint, bool ITrans) {

@@ -33,6 +33,12 @@ ReplyWait CurrentReplyWait();
 inline constexpr int32_t kAcceptedKind = 9;
 inline constexpr int32_t kOutgoingKind = 0;
 inline constexpr int64_t kReplyTimeoutMs = 30000;
+// An accepted connection's stream goes to the library in slices of this
+// size: each finished slice is a sign of life of a peer that reads slowly,
+// and frees its share of the backlog.
+inline constexpr std::size_t kSendSlice = 1024 * 1024;
+// A send stream whose memory is kept for the next reply, at most.
+inline constexpr std::size_t kKeptSendCapacity = 1024 * 1024;
 
 }  // namespace rd
 
@@ -52,6 +58,13 @@ public:
     void QueueSend(std::string_view bytes);
     // Starts the next send when none is in flight and bytes wait.
     void SendData();
+    // Reply bytes queued or on their way that the peer has not taken yet.
+    std::int64_t UnsentBytes() const { return unsentBytes_; }
+    // The owner stopped reading this peer's requests while its replies
+    // pile up (accepted connections); ResumeReads takes that back.
+    void HoldReads();
+    void ResumeReads();
+    bool ReadsHeld() const { return readsHeld_; }
 
     // ---- outgoing connection: synchronous writes, waiting reads ----
     int Writeinteger(int32_t Iint, bool ITrans = true);
@@ -113,10 +126,21 @@ private:
     // True when the waiting bytes all went at once: nothing is in flight
     // and no send-done will follow for them.
     bool StartSendLocked();
+    // Hands the library the next slice of the stream on its way.
+    void SendSliceLocked();
+    // The library finished the slice in flight: the next one goes, or the
+    // next stream. False when the connection's sends have ended.
+    void SliceSentLocked();
     void NotifySentLocked();
-    // Bytes of the send in flight that had already gone before it was
-    // handed to the library.
-    std::size_t sendSkip_ = 0;
+    void CountUnsentLocked(std::int64_t delta);
+    // Where the next slice of SendData starts, and the slice in flight.
+    std::size_t sendOffset_ = 0;
+    std::size_t sliceLength_ = 0;
+    std::atomic<std::int64_t> unsentBytes_{0};
+    // The core's count of the unsent bytes of all its connections (shared,
+    // so that a connection may outlive its core).
+    std::shared_ptr<std::atomic<std::int64_t>> unsentOfAll_;
+    std::atomic<bool> readsHeld_{false};
     // Nothing of the library can report on this object any more: it let go,
     // or the core that made its socket is gone.
     bool LibraryLetGo() const;

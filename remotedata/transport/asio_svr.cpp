@@ -145,6 +145,7 @@ TAsioClient* TAsioSvr::AcceptConnection(int32_t socket, const std::string& peerI
     fresh->FisConning = true;
     fresh->Guid = key;
     fresh->libraryHolds_ = 1;
+    fresh->unsentOfAll_ = unsentOfAll_;
 
     std::shared_ptr<TAsioClient> replaced;
     std::lock_guard lock(Flock);
@@ -211,8 +212,30 @@ void TAsioSvr::ClientClosed(TAsioClient* client) {
 
 void TAsioSvr::OnReceive(const char* buffer, int32_t len, void* conn, int32_t /*reserved*/) {
     auto client = static_cast<TAsioClient*>(conn);
-    if (!client || client->Socketptr <= 0 || !buffer || len <= 0 || !client->Parent) return;
+    if (!client || client->Socketptr <= 0 || !client->Parent) return;
+    if (len == 0) {
+        Swallowing([&] { client->Parent->ClientResumed(client); });
+        return;
+    }
+    if (!buffer || len < 0) return;
     Swallowing([&] { client->Parent->ClientReceived(client, buffer, len); });
+}
+
+void TAsioSvr::ClientResumed(TAsioClient* client) {
+    if (client->clientkind != rd::kAcceptedKind ||
+        static_cast<int64_t>(client->Socket->GetCanUseSize()) < client->Socket->WantData)
+        return;
+    client->isInCaseList = true;
+    if (unitsOnLoop_)
+        ServeClient(*client);
+    else
+        WakeWorker();
+}
+
+bool TAsioSvr::OverUnsentLimits(const TAsioClient& client) const {
+    const int64_t own = client.UnsentBytes();
+    if (unsentPerConnection_ > 0 && own > unsentPerConnection_) return true;
+    return unsentTotal_ > 0 && own > 0 && *unsentOfAll_ > unsentTotal_;
 }
 
 void TAsioSvr::ClientReceived(TAsioClient* client, const char* data, int32_t len) {
@@ -249,15 +272,14 @@ void TAsioSvr::OnSendDone(void* conn, void* userData) {
     Swallowing([&] { client->Parent->SendFinished(client, static_cast<std::string*>(userData)); });
 }
 
-void TAsioSvr::SendFinished(TAsioClient* client, std::string* sent) {
+void TAsioSvr::SendFinished(TAsioClient* client, std::string* /*the stream of the slice*/) {
     client->LiveTime = clock_->NowMs();
     // Under the send lock to the end: once SendRef is 0 the sweep may free
     // the connection.
     std::lock_guard lock(client->Socket->FSendLock);
-    client->SendCount += sent ? static_cast<int32_t>(sent->size() - client->sendSkip_) : 0;
-    client->sendSkip_ = 0;
-    --client->SendRef;
-    Swallowing([&] { client->StartSendLocked(); });
+    Swallowing([&] { client->SliceSentLocked(); });
+    // The peer took its replies: its next requests are read again.
+    if (client->ReadsHeld() && !OverUnsentLimits(*client)) client->ResumeReads();
     // Told after the next send has started, so the owner sees whether
     // anything is still on its way (an owner that closes once its last
     // reply is out relies on it). The send lock is held: the owner must
@@ -310,6 +332,12 @@ void TAsioSvr::ServeClient(TAsioClient& client) {
     if (!unitsOnLoop_) worker.Userdata = &client;
     client.iscasing = true;
     while (client.DeadTime == 0 && client.Socketptr > 0) {
+        // A peer that does not take its replies gets no more of them: its
+        // requests wait in its own socket until it reads.
+        if (client.clientkind == rd::kAcceptedKind && OverUnsentLimits(client)) {
+            client.HoldReads();
+            break;
+        }
         int32_t want = client.Socket->WantData;
         // A unit the owner could never receive ends the connection before a
         // byte of it is held.

@@ -87,6 +87,16 @@ public:
     void SetLoops(int loops) { loops_ = loops < 1 ? 1 : loops; }
     int Loops() const { return loops_; }
 
+    // Reply bytes that accepted connections may hold unsent: past its own
+    // limit, or while all of them together are past theirs and it holds
+    // any, a connection's next request is not read until its peer has
+    // taken its replies (0: no limit). Set before StartSvr.
+    void SetUnsentLimits(int64_t perConnection, int64_t total) {
+        unsentPerConnection_ = perConnection;
+        unsentTotal_ = total;
+    }
+    int64_t UnsentOfAll() const { return *unsentOfAll_; }
+
     // One pass of the worker over the accepted connections, then the sweep.
     void WorkPass();
     // Waits until a unit is ready or the worker's pause is over. It never
@@ -135,6 +145,9 @@ private:
     void ClientReceived(TAsioClient* client, const char* data, int32_t len);
     void SendFinished(TAsioClient* client, std::string* sent);
     void ServeClient(TAsioClient& client);
+    // The reads were resumed: units that came meanwhile are served.
+    void ClientResumed(TAsioClient* client);
+    bool OverUnsentLimits(const TAsioClient& client) const;
     uint32_t NowNonZero() const;
 
     std::thread FmainThread;
@@ -143,6 +156,9 @@ private:
     bool listening_ = false;
     uint64_t serial_ = 0;
     bool unitsOnLoop_ = false;
+    int64_t unsentPerConnection_ = 0;
+    int64_t unsentTotal_ = 0;
+    std::shared_ptr<std::atomic<int64_t>> unsentOfAll_ = std::make_shared<std::atomic<int64_t>>(0);
     int loops_ = 1;
     std::mutex workMutex_;
     std::condition_variable workReady_;

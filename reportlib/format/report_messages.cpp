@@ -1,10 +1,53 @@
 #include "reportlib/format/report_messages.h"
 
-#include "remotedata/files/daily_log.h"
+#include "platform/system/file_io.h"
+#include "platform/system/program_path.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QMessageBox>
 
+#include <iconv.h>
+
+#include <cerrno>
+
+#include <filesystem>
+#include <mutex>
+
 namespace kest {
+namespace {
+
+// The host program's logs are in its ANSI code page; a character the code
+// page lacks becomes "?", as the host's own log lines do.
+QByteArray AnsiBytes(const QString& text) {
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text.toUtf8();
+    QByteArray in = text.toUtf8();
+    QByteArray out;
+    char* src = in.data();
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char buf[1024];
+    while (srcLeft > 0) {
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, dst - buf);
+        if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
+        const unsigned char lead = static_cast<unsigned char>(*src);
+        size_t skip = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (skip > srcLeft) skip = srcLeft;
+        src += skip;
+        srcLeft -= skip;
+        out.append('?');
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::mutex g_logLock;
+
+}  // namespace
 
 void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon) {
     const QMessageBox::Icon boxIcon = icon == MessageIcon::Information ? QMessageBox::Information
@@ -14,8 +57,24 @@ void ShowReportMessage(QWidget* owner, const QString& text, const QString& capti
     box.exec();
 }
 
+QString ReportLogLine(const QString& text, const QDateTime& now) {
+    const QString format = now.time().hour() == 0 && now.time().minute() == 0 && now.time().second() == 0
+                               ? QStringLiteral("yyyy-MM-dd")
+                               : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return now.toString(format) + QStringLiteral("：") + text + QStringLiteral("\r\n");
+}
+
 void WriteReportLog(const QString& text) {
-    WriteDailyLog(text.toStdString());
+    try {
+        const QDateTime now = QDateTime::currentDateTime();
+        const std::string folder = std::filesystem::path(platform::ProgramFilePath()).parent_path().string();
+        const std::string path = folder + "/" + now.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
+        const QByteArray line = AnsiBytes(ReportLogLine(text, now));
+        std::lock_guard<std::mutex> guard(g_logLock);
+        platform::AppendToFile(path, std::string_view(line.constData(), static_cast<size_t>(line.size())));
+    } catch (...) {
+        // A log must never take a print or a design down.
+    }
 }
 
 }  // namespace kest

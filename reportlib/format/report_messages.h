@@ -3,6 +3,7 @@
 // the window at hand, lines in the host program's daily log.
 #include <QString>
 
+class QDateTime;
 class QWidget;
 
 namespace kest {
@@ -10,7 +11,10 @@ namespace kest {
 enum class MessageIcon { Information, Warning, Critical };
 
 void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon);
-// One line in the daily log of today beside the host program.
+// One line in the daily log of today beside the host program: the date and
+// time, a full-width colon, the text.
 void WriteReportLog(const QString& text);
+// That line, with its CR LF.
+QString ReportLogLine(const QString& text, const QDateTime& now);
 
 }  // namespace kest

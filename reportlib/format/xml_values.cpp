@@ -1,7 +1,5 @@
 #include "reportlib/format/xml_values.h"
 
-#include "remotedata/text/value_text.h"
-
 #include <QFile>
 
 #include <stdexcept>
@@ -17,14 +15,6 @@ QString ElementText(const QDomElement& element) {
 QString ChildText(const QDomElement& parent, const QString& name) {
     const QDomElement child = parent.firstChildElement(name);
     return child.isNull() ? QString() : ElementText(child);
-}
-
-std::optional<int> IntegerOf(const QString& text) {
-    return rd::TryParseInt32(text.trimmed().toStdString());
-}
-
-std::optional<double> NumberOf(const QString& text) {
-    return rd::TryParseFloat(text.trimmed().toStdString());
 }
 
 bool IsOn(const QString& text) {

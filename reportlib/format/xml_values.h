@@ -1,5 +1,7 @@
 #pragma once
 // Reading single values out of the definition and content documents.
+#include "reportlib/model/report_numbers.h"
+
 #include <QDomElement>
 #include <QString>
 
@@ -14,10 +16,6 @@ QString ChildText(const QDomElement& parent, const QString& name);
 // The element's own text; throws the same way.
 QString ElementText(const QDomElement& element);
 
-// The tests of the definition format: trimmed, non-empty, whole number
-// (decimal or "$" hex) or decimal number with ".".
-std::optional<int> IntegerOf(const QString& text);
-std::optional<double> NumberOf(const QString& text);
 // "1" after trimming.
 bool IsOn(const QString& text);
 

@@ -1,6 +1,6 @@
 #include "reportlib/model/report_color.h"
 
-#include "remotedata/text/value_text.h"
+#include "reportlib/model/report_numbers.h"
 
 #include <array>
 
@@ -96,7 +96,7 @@ QString ColorToString(TColor color) {
 TColor StrToColorDef(const QString& text, TColor fallback) {
     for (const NamedColor& named : kColorNames)
         if (text.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) return named.value;
-    if (const auto number = rd::TryParseInt32(text.toStdString())) return static_cast<TColor>(*number);
+    if (const auto number = IntegerOf(text)) return static_cast<TColor>(*number);
     return fallback;
 }
 

@@ -120,6 +120,42 @@ TEST_F(FileTest, DownloadNamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(Download("ok.txt"), 1);
 }
 
+// The system cuts a name at a NUL byte, so "ok.txt<NUL>zzz" would be
+// served as "ok.txt"; an extension alone would be stored as "Files/.txt".
+TEST_F(FileTest, NamesWithANulByteOrWithoutANameAreRefusedWithTheCommandsReply) {
+    svctest::PutFile(folder_ / "Files" / "ok.txt", "fine");
+    svctest::PutFile(folder_ / "update" / "a.exe", "A");
+    const std::string nul("\0", 1);
+    struct Upload {
+        std::string name, ext;
+    };
+    for (const Upload& u : {Upload{"ok" + nul + "zzz", ".txt"}, Upload{"", ".txt"}, Upload{"   ", ".txt"},
+                            Upload{"ok", ".t" + nul + "x"}}) {
+        std::string record(48, '\0');
+        record[0] = 4;
+        record[8] = static_cast<char>(u.name.size());
+        record.replace(9, u.name.size(), u.name);
+        record[41] = static_cast<char>(u.ext.size());
+        record.replace(42, u.ext.size(), u.ext);
+        client_->Send(rd::Frame(rd::kCmdUploadFile, record + "evil"));
+        EXPECT_EQ(client_->ReadInt32(), 0) << "upload " << u.name << u.ext;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "Files" / ".txt"));
+    EXPECT_EQ(rdtest::ReadFileBytes(folder_ / "Files" / "ok.txt"), "fine");
+
+    EXPECT_EQ(Download("ok.txt" + nul + "zzz"), 0);
+    EXPECT_EQ(Download(nul + "ok.txt"), 0);
+    for (const std::string& path : {(folder_ / "update" / "a.exe").string() + nul + "zzz", std::string()}) {
+        client_->Send(rd::TextFrame(rd::kCmdUpdateFile, path));
+        EXPECT_EQ(client_->ReadInt32(), 0) << "update file";
+    }
+    // The names without the NUL are served, and the connection goes on.
+    EXPECT_EQ(Download("ok.txt"), 1);
+    client_->Send(rd::TextFrame(rd::kCmdUpdateFile, (folder_ / "update" / "a.exe").string()));
+    EXPECT_EQ(client_->ReadInt32(), 1);
+    EXPECT_EQ(client_->ReadZipBlock(), "A");
+}
+
 TEST_F(FileTest, TheUpdateDescriptionListsTheUpdateFolder) {
     EXPECT_EQ(([&] {
                   client_->Send(rd::BareFrame(9998));

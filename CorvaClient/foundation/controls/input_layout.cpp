@@ -172,7 +172,10 @@ void TInputLayout::Add(const QList<InputSpec>& specs) {
 }
 
 void TInputLayout::Place(const QString& label, QWidget* input, int span) {
-    if (!label.isEmpty()) grid_->addWidget(new QLabel(label, owner_), row_, column_++);
+    if (!label.isEmpty())
+        grid_->addWidget(new QLabel(label, owner_), row_, column_++);
+    else if (pairsPerRow_ > 0)
+        ++column_;
     grid_->addWidget(input, row_, column_, 1, span);
     column_ += span;
     inputs_ << input;

@@ -70,7 +70,9 @@ InputSpec Break();
 
 // Places inputs into a grid, left to right: a label (when given) in one
 // cell, the input in the next. A row ends after `pairsPerRow` inputs (0:
-// only at a Break) and before and after a memo.
+// only at a Break) and before and after a memo. With pairs per row, an
+// input without a label leaves its label cell empty, so that the pairs of
+// every row stand in the same columns.
 class TInputLayout {
 public:
     TInputLayout(QWidget* owner, QGridLayout* grid, int pairsPerRow = 0);

@@ -130,6 +130,7 @@ TOrderEntryForm::~TOrderEntryForm() {
 TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
     headerLayout = new QGridLayout();
+    header_ = std::make_unique<TInputLayout>(this, headerLayout, 4);
     mainLayout->addLayout(headerLayout);
     pmodelgrid = new TExcelGrid(this);
     pmodelgrid->setObjectName(QStringLiteral("pmodelgrid"));
@@ -259,9 +260,7 @@ void TOrderEntryForm::SaveLayouts() {
 }
 
 void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {
-    if (!label.isEmpty()) headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, (headerCount_ % 4) * 2);
-    headerLayout->addWidget(input, headerCount_ / 4, (headerCount_ % 4) * 2 + 1);
-    ++headerCount_;
+    header_->Place(label, input);
     WatchEnter(input);
 }
 
@@ -320,11 +319,10 @@ int TOrderEntryForm::FirstLineColumn() const {
 }
 
 TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
-    auto* edit = new TKestLabelEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMustDigital(digits);
+    auto* edit = static_cast<TKestLabelEdit*>(header_->Add(digits ? input::Digits(name, label)
+                                                                  : input::LabelEdit(name, label)));
     edit->setReadOnly(readOnly);
-    PlaceInput(label, edit);
+    WatchEnter(edit);
     return edit;
 }
 
@@ -349,31 +347,22 @@ TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customTyp
 }
 
 QComboBox* TOrderEntryForm::AddCombo(const char* name, const QString& label, const QStringList& items, bool editable) {
-    auto* box = new QComboBox(this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(editable);
-    box->addItems(items);
-    PlaceInput(label, box);
+    auto* box = static_cast<QComboBox*>(
+        header_->Add(editable ? input::EditableChoice(name, items, label) : input::Choice(name, items, 0, label)));
+    WatchEnter(box);
     return box;
 }
 
 QDateEdit* TOrderEntryForm::AddDate(const char* name, const QString& label) {
-    auto* date = new QDateEdit(QDate::currentDate(), this);
-    date->setObjectName(QString::fromLatin1(name));
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
-    PlaceInput(label, date);
+    auto* date = static_cast<QDateEdit*>(header_->Add(input::Date(name, label)));
+    WatchEnter(date);
     return date;
 }
 
 QPlainTextEdit* TOrderEntryForm::AddMemo(const char* name, const QString& label) {
-    auto* memo = new QPlainTextEdit(this);
-    memo->setObjectName(QString::fromLatin1(name));
+    // A memo keeps its Enter for its own lines: it is no input of the Enter chain.
+    auto* memo = static_cast<QPlainTextEdit*>(header_->Add(input::Memo(name, label)));
     memo->setMaximumHeight(48);
-    headerCount_ = (headerCount_ + 3) / 4 * 4;
-    headerLayout->addWidget(new QLabel(label, this), headerCount_ / 4, 0);
-    headerLayout->addWidget(memo, headerCount_ / 4, 1, 1, 7);
-    headerCount_ += 4;
     return memo;
 }
 
@@ -803,16 +792,7 @@ TModelcustomer TOrderEntryForm::CompanyFromHeader(int customType) const {
 }
 
 int TOrderEntryForm::PrintCount(const QString& column, bool raise) {
-    const QString id = QueryOneField(QStringLiteral("select top 1 CustomerID from customer where CompanyCode=") +
-                                     SqlT(EdtCode->text().trimmed()) + QStringLiteral(" order by CustomerType"));
-    if (id.isEmpty()) return 1;
-    // Raised where it is stored, so two users printing at once both count.
-    if (raise)
-        ExecAnSql(QStringLiteral("update customer set ") + column + QStringLiteral("=isnull(") + column +
-                  QStringLiteral(",0)+1 where CustomerID=") + id);
-    return std::max(
-        1, QueryOneField(QStringLiteral("select ") + column + QStringLiteral(" from customer where CustomerID=") + id)
-               .toInt());
+    return documents::PrintCount(*this, EdtCode->text(), column, raise);
 }
 
 PrintValues TOrderEntryForm::CompanyPrintHead(const QString& nameKey) const {
@@ -867,14 +847,7 @@ bool TOrderEntryForm::MakeCode(QLineEdit* codeEdit) {
 // ---- printing ---------------------------------------------------------------------------------------------
 
 QList<PrintValues> TOrderEntryForm::MergedRecords(const QList<LineValues>& lines, int& rows) const {
-    const QList<LineValues> merged = MergeForPrint(lines);
-    rows = merged.size();
-    QList<PrintValues> records;
-    for (const LineValues& row : merged)
-        if (!row.value(QStringLiteral("pmodel")).trimmed().isEmpty() &&
-            StrToFloatOrZero(row.value(QStringLiteral("pquantity")).trimmed().toStdString()) != 0)
-            records << RecordOf(row, VisibleFields(), PriceField(), PriceField());
-    return records;
+    return documents::MergedRecords(lines, VisibleFields(), PriceField(), rows);
 }
 
 QStringList TOrderEntryForm::VisibleFields() const {
@@ -884,45 +857,16 @@ QStringList TOrderEntryForm::VisibleFields() const {
     return fields;
 }
 
-PrintValues TOrderEntryForm::CompanyHead(const QString& nameOverride, const QString& telOverride) const {
-    return {
-        {QStringLiteral("MycompanyName"), nameOverride.trimmed().isEmpty() ? CompanyProfile.CompanyName : nameOverride},
-        {QStringLiteral("MycompanyEngName"), CompanyProfile.CompanyEngName},
-        {QStringLiteral("MyAddress"), CompanyProfile.Address},
-        {QStringLiteral("MyTel"), telOverride.trimmed().isEmpty() ? CompanyProfile.Telephone : telOverride},
-        {QStringLiteral("MyFax"), CompanyProfile.Fax},
-        {QStringLiteral("MyWebSite"), CompanyProfile.Homepage},
-        {QStringLiteral("CurrentDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}};
-}
-
-QString TOrderEntryForm::RemarkText(const QString& memo) const {
-    QString text;
-    if (memo.isEmpty()) return text;
-    for (const QString& line : memo.split(QLatin1Char('\n'))) text += line + QStringLiteral("\r\n");
-    return text;
-}
-
 bool TOrderEntryForm::PrintDocument(const QString& item, const QString& templatePath, const QString& fields,
                                     const corva::PrintDocument& document) {
-    const QString folder = ProgramFolder();
     try {
-        if (templatePath == folder + item + QStringLiteral(".xml")) {
-            const TemplateState state = SyncTemplate(*this, folder, item);
-            if (state != TemplateState::Ready) {
-                shell::ShowMessage(this, state == TemplateState::Missing
-                            ? QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml")
-                            : QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-                return false;
-            }
-        }
-        QString error;
-        const QString dataPath = folder + item + QStringLiteral("pro.xml");
-        if (!WritePrintData(dataPath, document, &error)) {
-            shell::ReportFailure(this, QStringLiteral("打印数据无法写入：") + error);
-            return false;
-        }
-        Preview(templatePath, fields, dataPath);
-        return true;
+        const documents::PrintOutcome outcome =
+            documents::PreviewDocument(*this, ProgramFolder(), item, templatePath, fields, document);
+        if (!outcome.warning.isEmpty())
+            shell::ShowMessage(this, outcome.warning, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        else if (!outcome.failure.isEmpty())
+            shell::ReportFailure(this, outcome.failure);
+        return outcome.previewed;
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
         return false;
@@ -930,10 +874,6 @@ bool TOrderEntryForm::PrintDocument(const QString& item, const QString& template
 }
 
 // ---- user interface ---------------------------------------------------------------------------------------
-
-void TOrderEntryForm::Preview(const QString& definitionPath, const QString& fields, const QString& dataPath) {
-    shell::ReportPreview(definitionPath, fields, dataPath);
-}
 
 QString TOrderEntryForm::AskText(const QString& caption, const QString& prompt) {
     return QInputDialog::getText(this, caption, prompt);

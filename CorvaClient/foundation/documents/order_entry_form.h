@@ -4,14 +4,22 @@
 // their amounts and total, the stock pick list under the grid, and the save
 // of a new document under a number that no other user took meanwhile.
 //
+// It is the glue of pieces that know no window of their own: the header is
+// made by the input kit (TInputLayout, as the query windows' search bars),
+// the pick list is TOrderPickList with its keys, the save is the document's
+// flat description sent as one guarded batch (order_document.h), and the
+// print data goes to the preview through order_print.h.
+//
 // Openers reach a window only by its class name, so what they set goes
 // through properties (`opertype`, `lastguid`) and invokable methods
 // (`ClearAllData`, `AppendLine`, `SetHeaderText`).
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/documents/order_document.h"
 #include "CorvaClient/foundation/documents/order_pick_list.h"
+#include "CorvaClient/foundation/documents/order_print.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/documents/print_data.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -144,7 +152,6 @@ protected:
     // otherwise.
     virtual void CodeEnter();
     // ---- user interface the shell provides ----------------------------------
-    virtual void Preview(const QString& definitionPath, const QString& fields, const QString& dataPath);
     // A line of text asked of the user; empty when he cancels.
     virtual QString AskText(const QString& caption, const QString& prompt);
     virtual QWidget* CreateWindow(const QString& className);
@@ -162,7 +169,7 @@ protected:
     // empty); both are kept there again when the window goes.
     void BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
                        const QString& pickSection = QString());
-    // Four label and input pairs a row.
+    // Four label and input pairs a row, made by the input kit.
     void PlaceInput(const QString& label, QWidget* input);
     TKestLabelEdit* AddEdit(const char* name, const QString& label, bool digits = false, bool readOnly = false);
     // The company code with its ellipsis button ("EdtCodeButton") beside it,
@@ -261,9 +268,6 @@ protected:
     QList<int> KeptRows(int& skipped) const;
     // A company of the type made from the header, as a new order adds it.
     TModelcustomer CompanyFromHeader(int customType) const;
-    // The company's print count (a column of customer) as stored, raised
-    // first in the database when `raise` is set; 1 without a customer row.
-    int PrintCount(const QString& column, bool raise);
     // The company's name under `nameKey`, then its contact, telephone, fax
     // and address, as the print data heads them.
     corva::PrintValues CompanyPrintHead(const QString& nameKey) const;
@@ -303,26 +307,25 @@ protected:
     }
 
     // ---- printing -----------------------------------------------------------------
-    // Template in step, data file written, preview called; false with the
+    // The print data previewed (documents::PreviewDocument); false with the
     // reason shown.
     bool PrintDocument(const QString& item, const QString& templatePath, const QString& fields,
                        const corva::PrintDocument& document);
-    // The lines merged for printing, one record per printed row; `rows`
-    // gets the number of merged rows (the padding counts them).
+    // The lines merged for printing under the window's visible columns.
     QList<corva::PrintValues> MergedRecords(const QList<corva::LineValues>& lines, int& rows) const;
-    corva::PrintValues CompanyHead(const QString& nameOverride, const QString& telOverride) const;
-    QString RemarkText(const QString& memo) const;
+    // The company's print count by its code in the header.
+    int PrintCount(const QString& column, bool raise);
 
     records::DocumentKind kind_;
     QVBoxLayout* mainLayout = nullptr;
     QGridLayout* headerLayout = nullptr;
+    std::unique_ptr<TInputLayout> header_;
     QHBoxLayout* buttonLayout = nullptr;
     TExcelGrid* pmodelgrid = nullptr;
     QTableView* DBGridEh1 = nullptr;
     TOrderPickList* pickList_ = nullptr;
     bool recomputing_ = false;
     bool shown_ = false;
-    int headerCount_ = 0;
     QList<LineColumn> columns_;
     QList<QWidget*> headerInputs_;
     QList<QPair<QPushButton*, std::function<QAction*()>>> templateButtons_;

@@ -76,7 +76,7 @@ PrintValues TSellEntryForm::SellPrintHead() const {
     head << PrintValues{{"OrderDate", edtOrderdate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                         {"OrderCode", edtordernum->text()},
                         {"ReleaseType", edtreleaseType->currentText()},
-                        {"Remark", RemarkText(Remark->toPlainText())}};
+                        {"Remark", documents::RemarkText(Remark->toPlainText())}};
     return head;
 }
 

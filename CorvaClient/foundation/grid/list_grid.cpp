@@ -79,6 +79,8 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
                 const QColor color = rowBackground(index.row());
                 if (color.isValid()) return color;
             }
+            if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->background.isValid())
+                return spec->background;
             return {};
         case Qt::ForegroundRole:
             if (const TListGridColumn* spec = columnSpec(index.column()); spec && spec->color.isValid())

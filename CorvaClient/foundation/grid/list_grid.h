@@ -36,6 +36,7 @@ struct TListGridColumn {
     FooterKind footer = FooterKind::None;
     QString footerPrefix;  // put before the footer's value
     QColor color;          // text colour; invalid: the grid's own
+    QColor background;     // the cells' colour, under a row's own; invalid: none
     bool largeFont = false;
     int tag = 0;  // > 0: shown only to users with the column's data right
     // The data right the column needs when not its own field's (an amount

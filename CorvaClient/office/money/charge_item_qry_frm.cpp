@@ -67,8 +67,7 @@ void TChargeItemQryfrm::Query() {
     try {
         QuerySql(CategoryListSql() + wherestr, qryChargeItem);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -105,7 +104,7 @@ void TChargeItemQryfrm::DeleteClick() {
     const QString reason = SendBatch(*this, {DeleteCategorySql(CellText(*qryChargeItem, row, "ItemID").toInt()),
                                              records::OperationLogSql(QStringLiteral("删除收支类目"), name, QString(), 3)});
     if (!reason.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     Query();
 }
 

@@ -59,7 +59,7 @@ void Tchosebankfrm::showEvent(QShowEvent* event) {
         FormShow();
         if (BankList.IsEmpty()) Getbanklist();
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     cbbuserbox->addItem(QStringLiteral("未选择"), QString());
     for (int i = 0; i < BankList.Count(); ++i) {

@@ -1,6 +1,6 @@
 #include "CorvaClient/office/money/ebank_form.h"
 
-#include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -137,8 +137,7 @@ void TEbankform::tmr1Timer() {
     try {
         QuerySql(BankListSql(), ebankqry);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -163,16 +162,8 @@ void TEbankform::BtnFindClick() {
         QuerySql(BankMovementsSql(currentBank_, datetime1->date(), datetime2->date(), cbbtype->currentIndex()),
                  dsdetail);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
-}
-
-bool TEbankform::Send(const QStringList& batch, const QString& what) {
-    const QString reason = SendBatch(*this, batch);
-    if (reason.isEmpty()) return true;
-    shell::ShowMessage(this, what + QStringLiteral("：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
-    return false;
 }
 
 void TEbankform::cxButton1Click() {
@@ -181,9 +172,10 @@ void TEbankform::cxButton1Click() {
     shell::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount account = dialog.Account();
-    if (!Send({AddBankSql(corva::NewGuidText(), account),
-               records::OperationLogSql(QStringLiteral("添加银行账号"), QString(), AccountText(account), 1)},
-              QStringLiteral("添加失败")))
+    if (!records::GuardedBatch()
+             .Add(AddBankSql(corva::NewGuidText(), account))
+             .Log(QStringLiteral("添加银行账号"), QString(), AccountText(account), records::LogAdd)
+             .Send(*this, QStringLiteral("添加失败")))
         return;
     tmr1->start();
     BankList.Clear();
@@ -199,12 +191,14 @@ void TEbankform::BtnModiClick() {
     shell::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount after = dialog.Account();
-    QStringList batch = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
-    if (batch.isEmpty()) return;
-    batch << records::OperationLogSql(
-        before.balance != after.balance ? QStringLiteral("修改账户余额") : QStringLiteral("修改银行账号"),
-        AccountText(before), AccountText(after), 2);
-    if (!Send(batch, QStringLiteral("修改失败"))) return;
+    const QStringList change = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
+    if (change.isEmpty()) return;
+    if (!records::GuardedBatch()
+             .Add(change)
+             .Log(before.balance != after.balance ? QStringLiteral("修改账户余额") : QStringLiteral("修改银行账号"),
+                  AccountText(before), AccountText(after), records::LogModify)
+             .Send(*this, QStringLiteral("修改失败")))
+        return;
     BankList.Clear();
     tmr1Timer();
 }
@@ -216,9 +210,10 @@ void TEbankform::BtnDeleteClick() {
         return;
     const BankAccount gone{Cell("Bankname"), Cell("Accountname"), Cell("Passport"),
                            Amount::Parse(Cell("Balance")).value_or(Amount()), Cell("REMARK")};
-    if (!Send(DeleteBankStatements(Cell("Bankid").toInt())
-                  << records::OperationLogSql(QStringLiteral("删除银行账号"), AccountText(gone), QString(), 3),
-              QStringLiteral("删除失败")))
+    if (!records::GuardedBatch()
+             .Add(DeleteBankStatements(Cell("Bankid").toInt()))
+             .Log(QStringLiteral("删除银行账号"), AccountText(gone), QString(), records::LogDelete)
+             .Send(*this, QStringLiteral("删除失败")))
         return;
     BankList.Clear();
     tmr1Timer();

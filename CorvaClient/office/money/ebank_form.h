@@ -44,8 +44,6 @@ private:
     bool HasRows() const;
     QString Cell(const char* field) const;
     void DetailRowChanged();
-    // Sends a change; false, with the reason shown, when it was refused.
-    bool Send(const QStringList& batch, const QString& what);
 
     TClientDataSet* ebankqry = nullptr;
     TClientDataSet* dsdetail = nullptr;

@@ -74,8 +74,7 @@ bool TMoneyCountFrm::btnCountClick() {
         }
     } catch (const std::exception& e) {
         qry->Close();
-        shell::ShowMessage(this, QStringLiteral("分析失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("分析失败"), e);
         return false;
     }
     qry->Close();

@@ -77,7 +77,7 @@ QList<TListGridColumn> NeedColumns(const KindTerms& k) {
         col("CompanyCode", U("来往单位编码")),
         col("CompanyName", U("来往单位名称")),
         col("MoneyDate", U("收付款期限"), "yyyy-mm-dd"),
-        col("Overdays", U("超期天数")),
+        col("Overdays", U("超期天数"), "0"),
         col("SalesUserName", U(k.person)),
         col("NeedPay", U("总金额"), "", FooterKind::Sum),
         col("Payed", U(k.payed), "", FooterKind::Sum),
@@ -86,7 +86,7 @@ QList<TListGridColumn> NeedColumns(const KindTerms& k) {
         col("CreateTime", U("建立时间"), "yyyy-mm-dd"),
         col("Remark", U("备注")),
     };
-    columns[8].color = ColorFromValue(k.notPayedColor);
+    columns[8].background = ColorFromValue(k.notPayedColor);
     return columns;
 }
 
@@ -225,8 +225,7 @@ void TMoneyNeedFrm::actMoneyNeedExecute() {
     try {
         QuerySql(NeedQuerySql(Search()), qrymoneyNeed);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -252,7 +251,7 @@ void TMoneyNeedFrm::LoadDetail() {
     try {
         QuerySql(NeedDetailSql(CellText(*qrymoneyNeed, row, "Ordercode"), due.Sign() <= 0), qrydetailsellformoney);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
 }
 
@@ -319,7 +318,7 @@ void TMoneyNeedFrm::actBatchmoneyExecute() {
                   &reason))
         shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
-        shell::ShowMessage(this, QStringLiteral("保存失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
     actMoneyNeedExecute();
 }
 
@@ -338,7 +337,7 @@ void TMoneyNeedFrm::actdeleteExecute() {
     if (!SendBatch(DeleteNeedStatements(cell("NeedID").toInt())
                        << records::OperationLogSql(U(Kind(MoneyType).deleted), gone, QString(), 3),
                    &reason))
-        shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actMoneyNeedExecute();
 }
 

@@ -149,16 +149,12 @@ LedgerSearch TMoneyQryfrm::Search() const {
     return s;
 }
 
-void TMoneyQryfrm::Fail(const QString& what, const QString& reason) {
-    shell::ShowMessage(this, what + QStringLiteral("：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
-}
-
 void TMoneyQryfrm::actMoneyQryExecute() {
     qrymoeny->Close();
     try {
         QuerySql(LedgerQuerySql(Search()), qrymoeny);
     } catch (const std::exception& e) {
-        Fail(QStringLiteral("查询失败"), QString::fromStdString(e.what()));
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -216,7 +212,7 @@ void TMoneyQryfrm::actMoneyAuditExecute() {
                                            Cell(row, "Pitem") + Cell(row, "Description"),
                                        0),
                    &reason))
-        return Fail(QStringLiteral("审核失败"), reason);
+        return shell::ReportFailure(this, QStringLiteral("审核失败：") + reason);
     actMoneyQryExecute();
     FocusDetail(id);
 }
@@ -236,8 +232,7 @@ void TMoneyQryfrm::actBatchAuditExecute() {
     if (SendBatch(batch, &reason))
         shell::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
-        shell::ShowMessage(this, QStringLiteral("批量审核失败：") + reason, QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("批量审核失败：") + reason);
     actMoneyQryExecute();
 }
 
@@ -264,7 +259,7 @@ void TMoneyQryfrm::actMoneydeleteExecute() {
                          Amount::Parse(Cell(row, "TotalCount")).value_or(Amount()).Text() + Cell(row, "Description"),
                      0);
     QString reason;
-    if (!SendBatch(batch, &reason)) return Fail(QStringLiteral("删除失败"), reason);
+    if (!SendBatch(batch, &reason)) return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actMoneyQryExecute();
 }
 

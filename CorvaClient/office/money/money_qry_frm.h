@@ -57,7 +57,6 @@ private:
     // The account chosen for an audit; nothing when the user cancelled.
     std::optional<QString> ChooseBank();
     void FocusDetail(int detailId);
-    void Fail(const QString& what, const QString& reason);
 
     TClientDataSet* qrymoeny = nullptr;
 };

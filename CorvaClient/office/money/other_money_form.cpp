@@ -81,8 +81,7 @@ void TOtherMoneyForm::LoadCategories() {
         for (qry->First(); qry->Active() && !qry->Eof(); qry->Next())
             cbbitem->addItem(QString::fromStdString(qry->Fields(1).AsString()), qry->Fields(0).AsInteger());
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("读取收支类目失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("读取收支类目失败"), e);
     }
     qry->Close();
     cbbitem->setCurrentIndex(-1);
@@ -146,7 +145,7 @@ bool TOtherMoneyForm::btnsaveClick() {
                      ModiType == 1 ? 2 : 1);
     const QString reason = SendBatch(*this, EntryStatements(entry) << log);
     if (!reason.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("保存失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
         return false;
     }
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);

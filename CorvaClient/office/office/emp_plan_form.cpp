@@ -86,8 +86,7 @@ void TEmpPlanForm::Query(const QString& sql) {
     try {
         QuerySql(sql, qryEmpplan);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 

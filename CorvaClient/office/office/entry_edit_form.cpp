@@ -75,8 +75,7 @@ void TEntryEditForm::showEvent(QShowEvent* event) {
         FormShow();
         if (id > 0 && !loaded_) Load();
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("读取失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("读取失败"), e);
     }
 }
 
@@ -113,7 +112,7 @@ bool TEntryEditForm::SaveBtnClick() {
         return false;
     const QString reason = SendBatch(*this, {EntrySaveSql(book_, Typed(), CurrentUserId, CurrentUserName)});
     if (!reason.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("保存失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
         return false;
     }
     modalResult = QDialog::Accepted;

@@ -113,8 +113,7 @@ void TEntryListForm::Query() {
     try {
         QuerySql(own_ ? OwnEntriesSql(book_, CurrentUserId, CurrentUserName) : PublicEntriesSql(book_, writer), list_);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -159,7 +158,7 @@ void TEntryListForm::Delete(int row) {
         return;
     const QString reason = SendBatch(*this, {EntryDeleteSql(book_, IdAt(row))});
     if (!reason.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("删除失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     Query();
 }
 

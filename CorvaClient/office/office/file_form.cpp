@@ -139,10 +139,6 @@ void TFileform::EnableActions() {
     actfiledelete->setEnabled(MainActionEnabled("actDeleteFile"));
 }
 
-void TFileform::Fail(const QString& text) {
-    shell::ShowMessage(this, text, QStringLiteral("错误"), shell::MsgIcon::Error);
-}
-
 FileSearch TFileform::Search() const {
     FileSearch s;
     if (cbbuser->currentIndex() > 0) s.user = cbbuser->currentText();
@@ -158,7 +154,7 @@ void TFileform::actfileQryExecute() {
     try {
         QuerySql(FileQuerySql(Search()), qryFile);
     } catch (const std::exception& e) {
-        Fail(QStringLiteral("查询失败：") + QString::fromStdString(e.what()));
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -174,7 +170,7 @@ QString TFileform::LocalPath(const QString& storedName) const {
 
 QString TFileform::Fetch(const QString& storedName) {
     if (!IsStoredName(storedName)) {
-        Fail(QStringLiteral("文件资料的存储名不合法，已拒绝：") + storedName);
+        shell::ReportFailure(this, QStringLiteral("文件资料的存储名不合法，已拒绝：") + storedName);
         return {};
     }
     bool fetched = false;
@@ -183,7 +179,7 @@ QString TFileform::Fetch(const QString& storedName) {
     } catch (const std::exception&) {
     }
     if (!fetched) {
-        Fail(QStringLiteral("下载失败，服务器上没有这个文件"));
+        shell::ReportFailure(this, QStringLiteral("下载失败，服务器上没有这个文件"));
         return {};
     }
     return LocalPath(storedName);
@@ -205,13 +201,13 @@ void TFileform::actaddfileExecute() {
     // The row names bytes the store holds, so it comes after them.
     try {
         if (!MainServices() || !MainServices()->Sendpic(file.absoluteFilePath()))
-            return Fail(QStringLiteral("上传失败：文件服务没有收下这个文件"));
+            return shell::ReportFailure(this, QStringLiteral("上传失败：文件服务没有收下这个文件"));
     } catch (const std::exception& e) {
-        return Fail(QStringLiteral("上传失败：") + QString::fromStdString(e.what()));
+        return shell::ReportFailure(this, QStringLiteral("上传失败：") + QString::fromStdString(e.what()));
     }
     QString reason;
     if (!SendBatch({FileInsertSql(shared, QDateTime::currentDateTime())}, &reason))
-        return Fail(QStringLiteral("上传失败：") + reason);
+        return shell::ReportFailure(this, QStringLiteral("上传失败：") + reason);
     shell::ShowMessage(this, QStringLiteral("上传成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 
@@ -224,7 +220,7 @@ void TFileform::actfiledownExecute() {
     try {
         QuerySql(FileLookupSql(CellText(*qryFile, row, "Fileid").toInt()), &ds);
     } catch (const std::exception& e) {
-        return Fail(QStringLiteral("下载失败，") + QString::fromStdString(e.what()));
+        return shell::ReportFailure(this, QStringLiteral("下载失败，") + QString::fromStdString(e.what()));
     }
     if (!ds.Active() || ds.IsEmpty()) return;
     ds.First();
@@ -233,9 +229,9 @@ void TFileform::actfiledownExecute() {
     if (local.isEmpty()) return;
     bool written = false;
     if (QFile::exists(target))
-        Fail(QStringLiteral("下载失败，目标文件已存在：") + target);
+        shell::ReportFailure(this, QStringLiteral("下载失败，目标文件已存在：") + target);
     else if (!(written = QFile::copy(local, target)))
-        Fail(QStringLiteral("下载失败，无法写入：") + target);
+        shell::ReportFailure(this, QStringLiteral("下载失败，无法写入：") + target);
     QFile::remove(local);
     if (written && shell::ShowMessage(this, QStringLiteral("需要打开该文件吗？"), QStringLiteral("请问"),
                                       shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
@@ -253,7 +249,7 @@ void TFileform::actfiledeleteExecute() {
     if (!SendBatch(FileDeleteStatements(CellText(*qryFile, row, "Fileid").toInt())
                        << records::OperationLogSql(QStringLiteral("删除文件资料"), QStringLiteral("文件名：") + name, QString(), 3),
                    &reason))
-        return Fail(QStringLiteral("删除失败：") + reason);
+        return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actfileQryExecute();
 }
 

@@ -63,7 +63,6 @@ private:
     // reason told) when it cannot be.
     QString Fetch(const QString& storedName);
     QString LocalPath(const QString& storedName) const;
-    void Fail(const QString& text);
 
     TClientDataSet* qryFile = nullptr;
 };

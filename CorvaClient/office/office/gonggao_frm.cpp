@@ -1,6 +1,7 @@
 #include "CorvaClient/office/office/gonggao_frm.h"
 
 #include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
@@ -80,8 +81,7 @@ void Tgonggaofrm::Query() {
     try {
         QuerySql(AnnouncementListSql(), qrygaongao);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("查询失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -98,9 +98,7 @@ std::optional<QString> Tgonggaofrm::Edit(const QString& text) {
 }
 
 void Tgonggaofrm::Send(const QString& statement, const QString& what) {
-    const QString reason = SendBatch(*this, {statement});
-    if (!reason.isEmpty())
-        shell::ShowMessage(this, what + QStringLiteral("：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+    records::GuardedBatch().Add(statement).Send(*this, what);
     Query();
 }
 

@@ -75,8 +75,7 @@ void TScheDetailForm::showEvent(QShowEvent* event) {
         FormShow();
         if (id > 0 && !loaded_) Load();
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("读取失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("读取失败"), e);
     }
     if (!redtmark->isReadOnly()) {
         edtmarker->setText(CurrentUserName);
@@ -104,7 +103,7 @@ bool TScheDetailForm::SaveBtnClick() {
     const QString reason =
         SendBatch(*this, {ReviewSaveSql(id, redtmark->toPlainText(), edtmarker->text(), markdate->date())});
     if (!reason.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("保存失败：") + reason, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
         return false;
     }
     modalResult = QDialog::Accepted;

@@ -15,7 +15,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
+
+#include <tuple>
 
 using namespace corva;
 using ding::Kind;
@@ -115,6 +119,7 @@ void TDingEntryForm::BuildHeader() {
 }
 
 void TDingEntryForm::BuildButtons() {
+    if (dingKind_ == Kind::Sell) BuildTemplateGroup();
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
     QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
     connect(submit, &QPushButton::clicked, this, &TDingEntryForm::BtnSubmitClick);
@@ -129,6 +134,49 @@ void TDingEntryForm::BuildButtons() {
         });
     }
     AddCloseButton(false);
+}
+
+void TDingEntryForm::BuildTemplateGroup() {
+    auto* group = new QGroupBox(QStringLiteral("销售单模板"), this);
+    group->setObjectName(QStringLiteral("grptemplate"));
+    auto* row = new QHBoxLayout(group);
+    cbbtemplate = new QComboBox(group);
+    cbbtemplate->setObjectName(QStringLiteral("cbbtemplate"));
+    row->addWidget(cbbtemplate);
+    const std::tuple<const char*, const char*, void (TDingEntryForm::*)()> links[] = {
+        {"lblnew", "新增", &TDingEntryForm::lblnewClick},
+        {"lbledit", "修改", &TDingEntryForm::lbleditClick},
+        {"lbldel", "删除", &TDingEntryForm::lbldelClick}};
+    for (const auto& [name, caption, handler] : links) {
+        auto* link = new QPushButton(QString::fromUtf8(caption), group);
+        link->setObjectName(QString::fromLatin1(name));
+        link->setFlat(true);
+        link->setStyleSheet(QStringLiteral("color: blue"));
+        row->addWidget(link);
+        connect(link, &QPushButton::clicked, this, handler);
+    }
+    buttonLayout->addWidget(group);
+    templates_.emplace(*this, cbbtemplate, QStringLiteral("SellsDingOrder"), ItemName(),
+                       QStringLiteral("acttemplatedingsell"));
+    templates_->Fill();
+}
+
+void TDingEntryForm::lblnewClick() {
+    if (templates_ && templates_->Allowed())
+        templates_->Add(AskText(QStringLiteral("新增销售订单模板"), QStringLiteral("请输入新模板的名称")));
+}
+
+void TDingEntryForm::lbleditClick() {
+    if (templates_ && templates_->Allowed()) templates_->Edit();
+}
+
+void TDingEntryForm::lbldelClick() {
+    if (templates_ && templates_->Allowed()) templates_->Delete();
+}
+
+QString TDingEntryForm::TemplatePath() const {
+    const QString system = ProgramFolder() + ItemName() + QStringLiteral(".xml");
+    return templates_ ? templates_->PathOr(system) : system;
 }
 
 // ---- new and stored orders -------------------------------------------------------------------------
@@ -384,7 +432,7 @@ corva::PrintDocument TDingEntryForm::OrderPrintData() const {
     const bool buy = dingKind_ == Kind::Buy;
     const double total = HeaderNumber(EdtneedPay);
     corva::PrintDocument doc;
-    doc.head = CompanyHead(QString(), QString());
+    doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << PrintValues{{buy ? QStringLiteral("Provider") : QStringLiteral("Customer"), edtName->text()},
                             {QStringLiteral("LinkMan"), EdtMan->text()},
                             {QStringLiteral("Phone"), EdtTel->text()},
@@ -420,7 +468,7 @@ void TDingEntryForm::btnprintClick() {
         shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    PrintDocument(ItemName(), ProgramFolder() + ItemName() + QStringLiteral(".xml"), PrintFields(), OrderPrintData());
+    PrintDocument(ItemName(), TemplatePath(), PrintFields(), OrderPrintData());
 }
 
 TDingBuyForm::TDingBuyForm(QWidget* parent) : TDingEntryForm(Kind::Buy, parent) {}

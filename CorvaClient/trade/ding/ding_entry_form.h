@@ -4,7 +4,10 @@
 // in their tables, captions and party type (ding::Kind), so one window class
 // does the work and the two named classes only choose the kind.
 #include "CorvaClient/foundation/documents/order_entry_form.h"
+#include "CorvaClient/foundation/documents/user_templates.h"
 #include "CorvaClient/trade/ding/ding_sql.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +28,14 @@ public:
     bool Save();
     void BtnSubmitClick();
     void btnprintClick();
+    // The sales window's own templates (group "销售单模板", folder
+    // "SellsDingOrder"): work only while 销售订单模板 is granted.
+    void lblnewClick();
+    void lbleditClick();
+    void lbldelClick();
+    // The template the print uses: a chosen user template that exists, else
+    // the system one.
+    QString TemplatePath() const;
     corva::PrintDocument OrderPrintData() const;
     QString PrintFields() const;
 
@@ -39,6 +50,7 @@ public:
     QComboBox* edtreleaseType;
     QCheckBox* chkincludetax;
     QLineEdit* EdtMemo;
+    QComboBox* cbbtemplate = nullptr;  // sales window only
 
 protected:
     QString PriceField() const override { return QStringLiteral("pprice"); }
@@ -57,7 +69,10 @@ private:
     // Sends a batch; false with the service's reason in `error`.
     bool Send(const QStringList& batch, QString& error);
 
+    void BuildTemplateGroup();
+
     ding::Kind dingKind_;
+    std::optional<corva::UserTemplates> templates_;
 };
 
 class TDingBuyForm : public TDingEntryForm {

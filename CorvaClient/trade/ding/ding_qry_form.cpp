@@ -1,8 +1,8 @@
 #include "CorvaClient/trade/ding/ding_qry_form.h"
 
-#include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
@@ -131,30 +131,64 @@ private:
 
 }  // namespace
 
-TDingQryForm::TDingQryForm(Kind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
+const querykit::ActionTable<TDingQryForm>& TDingQryForm::Actions(Kind kind) {
+    using F = TDingQryForm;
+    static const querykit::ActionTable<F> buy = {
+        {.name = "actdingbuyorder", .caption = "新增采购订单", .tag = 1, .run = &F::NewOrder},
+        {.name = "actDingbuyorderdelete", .caption = "删除采购订单", .tag = 1, .run = &F::DeleteOrders},
+        {.name = "actDingbuyordermodify", .caption = "修改采购订单", .tag = 1, .run = &F::ModifyOrder},
+        {.name = "actDingAuditBuyorder", .caption = "审核采购订单", .tag = 1, .run = &F::AuditOrder},
+        {.name = "actCancelDingBuy", .caption = "取消采购单", .tag = 1, .run = &F::CancelOrder},
+        {.name = "actDingBuyConfirmed", .caption = "采购订单完成", .tag = 1, .run = &F::FinishOrder},
+    };
+    static const querykit::ActionTable<F> sell = {
+        {.name = "actDingsellOrder", .caption = "新增销售订单", .tag = 1, .run = &F::NewOrder},
+        {.name = "actDingSellorderdelete", .caption = "删除销售订单", .tag = 1, .run = &F::DeleteOrders},
+        {.name = "actDingSellordermodify", .caption = "修改销售订单", .tag = 1, .run = &F::ModifyOrder},
+        {.name = "actDingAuditSellorder", .caption = "审核销售订单", .tag = 1, .run = &F::AuditOrder},
+        {.name = "actCancelDingSell", .caption = "取消销售单", .tag = 1, .run = &F::CancelOrder},
+        {.name = "actDingsellConfirmed", .caption = "销售订单完成", .tag = 1, .run = &F::FinishOrder},
+        // Governed by the right of a new sales document, which it makes.
+        {.name = "actAddsellorder",
+         .caption = "生成销售单",
+         .tag = 0,
+         .run = &F::actAddsellorderExecute,
+         .windowClass = "TOrder_AddSellForm"},
+    };
+    return kind == Kind::Buy ? buy : sell;
+}
+
+shell::WindowDescription TDingQryForm::Describe(Kind kind) {
     const bool buy = kind == Kind::Buy;
-    setObjectName(buy ? QStringLiteral("TDingBuyQryForm") : QStringLiteral("TDingSellQryForm"));
-    setWindowTitle(buy ? QStringLiteral("采购订单查询") : QStringLiteral("销售订单查询"));
-    FormCreate();
+    QList<TListGridColumn> all = OrderColumns(kind, true);
+    all << LineColumns(kind);
+    return {buy ? QStringLiteral("TDingBuyQryForm") : QStringLiteral("TDingSellQryForm"),
+            buy ? QStringLiteral("采购订单查询") : QStringLiteral("销售订单查询"),
+            querykit::DescribeActions(Actions(kind)),
+            {querykit::DescribeGrid("gridmaster", OrderColumns(kind, false)),
+             querykit::DescribeGrid("detailGrid", LineColumns(kind)), querykit::DescribeGrid("GridDispAll", all)}};
+}
+
+TDingQryForm::TDingQryForm(Kind kind, QWidget* parent)
+    : TQueryForm(kind == Kind::Buy ? QStringLiteral("TDingBuyQryForm") : QStringLiteral("TDingSellQryForm"),
+                 kind == Kind::Buy ? QStringLiteral("采购订单查询") : QStringLiteral("销售订单查询"), parent),
+      kind_(kind) {
+    const bool buy = kind == Kind::Buy;
     qryorder = GetAnQuery(buy ? QStringLiteral("qryDingbuyorder") : QStringLiteral("qryDingsellOrder"));
     qrydetail = GetAnQuery(buy ? QStringLiteral("qryDingbuydetailorder") : QStringLiteral("qryDingselldetailorder"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildFilterBar();
     BuildGrids();
-    BuildActions();
-    gridmaster->RestoreLayout(buy ? QStringLiteral("OrderqryDingbuyorder") : QStringLiteral("OrderqryDingsellOrder"));
-    detailGrid->RestoreLayout(buy ? QStringLiteral("OrderqryDingbuyorderdetail")
-                                  : QStringLiteral("OrderqryDingsellOrderdetail"));
-    GridDispAll->RestoreLayout(buy ? QStringLiteral("DingbuyGridDispAll") : QStringLiteral("DingSellGridDispAll"));
+    AddActions(Actions(kind));
+    QStringList names;
+    for (const auto& row : Actions(kind)) names << QLatin1String(row.name);
+    QToolBar* bar = AddToolBar(names);
+    bar->setObjectName(QStringLiteral("ActionBar"));
+    layout->addWidget(bar);
 }
 
 TDingQryForm::~TDingQryForm() {
-    const bool buy = kind_ == Kind::Buy;
-    gridmaster->SaveLayout(buy ? QStringLiteral("OrderqryDingbuyorder") : QStringLiteral("OrderqryDingsellOrder"));
-    detailGrid->SaveLayout(buy ? QStringLiteral("OrderqryDingbuyorderdetail")
-                               : QStringLiteral("OrderqryDingsellOrderdetail"));
-    GridDispAll->SaveLayout(buy ? QStringLiteral("DingbuyGridDispAll") : QStringLiteral("DingSellGridDispAll"));
     for (TListGrid* g : {gridmaster, detailGrid, GridDispAll}) g->SetDataSet(nullptr);
     qryorder->Close();
     qrydetail->Close();
@@ -211,18 +245,16 @@ void TDingQryForm::BuildFilterBar() {
 }
 
 void TDingQryForm::BuildGrids() {
-    gridmaster = new TListGrid(QStringLiteral("gridmaster"), this);
-    gridmaster->SetColumns(OrderColumns(kind_, false));
-    gridmaster->SetDataSet(qryorder);
+    const bool buy = kind_ == Kind::Buy;
+    gridmaster = AddGrid("gridmaster", OrderColumns(kind_, false), qryorder,
+                         buy ? QStringLiteral("OrderqryDingbuyorder") : QStringLiteral("OrderqryDingsellOrder"));
     // A cancelled order is drawn on yellow.
     gridmaster->SetRowBackground([this](int row) {
         return row < qryorder->RecordCount() && StateOf(row).cancelled ? QColor(Qt::yellow) : QColor();
     });
-    detailGrid = new TListGrid(QStringLiteral("detailGrid"));
-    detailGrid->SetColumns(LineColumns(kind_));
-    detailGrid->SetDataSet(qrydetail);
+    detailGrid = AddGrid("detailGrid", LineColumns(kind_), qrydetail,
+                         buy ? QStringLiteral("OrderqryDingbuyorderdetail") : QStringLiteral("OrderqryDingsellOrderdetail"));
     gridmaster->SetDetailPanel(detailGrid);
-    GridDispAll = new TListGrid(QStringLiteral("GridDispAll"), this);
     QList<TListGridColumn> all = OrderColumns(kind_, true);
     for (TListGridColumn c : LineColumns(kind_)) {
         if (c.field == QLatin1String("PQuantity") || c.field == QLatin1String("PayAmount") ||
@@ -231,7 +263,8 @@ void TDingQryForm::BuildGrids() {
         c.tag = 0;
         all << c;
     }
-    GridDispAll->SetColumns(all);
+    GridDispAll = AddGrid("GridDispAll", all, nullptr,
+                          buy ? QStringLiteral("DingbuyGridDispAll") : QStringLiteral("DingSellGridDispAll"));
     GridDispAll->hide();
     static_cast<QVBoxLayout*>(layout())->addWidget(gridmaster, 1);
     static_cast<QVBoxLayout*>(layout())->addWidget(GridDispAll, 1);
@@ -243,55 +276,14 @@ void TDingQryForm::BuildGrids() {
         const QModelIndex cell = gridmaster->View()->currentIndex();
         if (gridmaster->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
             return ShowParty();
-        QAction* modify = actions_.value(kind_ == Kind::Buy ? QStringLiteral("actDingbuyordermodify")
+        QAction* modify = Action(kind_ == Kind::Buy ? QStringLiteral("actDingbuyordermodify")
                                                             : QStringLiteral("actDingSellordermodify"));
         if (modify && modify->isEnabled()) ModifyOrder();
     });
 }
 
-QAction* TDingQryForm::MakeAction(const char* name, const QString& caption, int tag, const std::function<void()>& run) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    action->setProperty(kRightTagProperty, tag);
-    connect(action, &QAction::triggered, this, run);
-    addAction(action);
-    actions_.insert(QLatin1String(name), action);
-    return action;
-}
-
-void TDingQryForm::BuildActions() {
-    const bool buy = kind_ == Kind::Buy;
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ActionBar"));
-    bar->addAction(MakeAction(buy ? "actdingbuyorder" : "actDingsellOrder",
-                              buy ? QStringLiteral("新增采购订单") : QStringLiteral("新增销售订单"), 1,
-                              [this] { NewOrder(); }));
-    bar->addAction(MakeAction(buy ? "actDingbuyorderdelete" : "actDingSellorderdelete",
-                              buy ? QStringLiteral("删除采购订单") : QStringLiteral("删除销售订单"), 1,
-                              [this] { DeleteOrders(); }));
-    bar->addAction(MakeAction(buy ? "actDingbuyordermodify" : "actDingSellordermodify",
-                              buy ? QStringLiteral("修改采购订单") : QStringLiteral("修改销售订单"), 1,
-                              [this] { ModifyOrder(); }));
-    bar->addAction(MakeAction(buy ? "actDingAuditBuyorder" : "actDingAuditSellorder",
-                              buy ? QStringLiteral("审核采购订单") : QStringLiteral("审核销售订单"), 1,
-                              [this] { RunStateAction(StateAction::Audit); }));
-    bar->addAction(MakeAction(buy ? "actCancelDingBuy" : "actCancelDingSell",
-                              buy ? QStringLiteral("取消采购单") : QStringLiteral("取消销售单"), 1,
-                              [this] { RunStateAction(StateAction::Cancel); }));
-    bar->addAction(MakeAction(buy ? "actDingBuyConfirmed" : "actDingsellConfirmed",
-                              buy ? QStringLiteral("采购订单完成") : QStringLiteral("销售订单完成"), 1,
-                              [this] { RunStateAction(StateAction::Finish); }));
-    if (!buy)
-        // Governed by the right of a new sales document, which it makes.
-        bar->addAction(MakeAction("actAddsellorder", QStringLiteral("生成销售单"), 0,
-                                  [this] { actAddsellorderExecute(); }));
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-void TDingQryForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
+void TDingQryForm::BeforeFormShow() {
     if (shown_) return;
-    shown_ = true;
     try {
         const QStringList names = GetUserNameList();
         EdtBuyer->clear();
@@ -302,10 +294,16 @@ void TDingQryForm::showEvent(QShowEvent* event) {
     }
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
-    FormShow();
+}
+
+void TDingQryForm::showEvent(QShowEvent* event) {
+    TQueryForm::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
     ProviderType->setCurrentIndex(1);
-    if (QAction* make = actions_.value(QStringLiteral("actAddsellorder")))
-        make->setEnabled(CurrentUserType == 1 || PrivilegeList.contains(QStringLiteral("actsellorder"), Qt::CaseInsensitive));
+    if (QAction* make = Action(QStringLiteral("actAddsellorder")))
+        make->setEnabled(make->isEnabled() &&
+                         (CurrentUserType == 1 || PrivilegeList.contains(QStringLiteral("actsellorder"), Qt::CaseInsensitive)));
 }
 
 // ---- query -------------------------------------------------------------------------------------------
@@ -347,13 +345,7 @@ void TDingQryForm::BtnFindClick() {
     gridmaster->setVisible(!detail);
     if (!detail && qryorder->RecordCount() == 1) gridmaster->OpenDetail();
     if (!detail && gridmaster->IsDetailOpen()) LoadDetail();
-    HideUngrantedColumns(ShownGrid());
-}
-
-void TDingQryForm::HideUngrantedColumns(TListGrid* grid) {
-    for (const TListGridColumn& c : grid->Columns())
-        if (c.tag > 0 && CurrentUserType != 1 && !GridColumnList.contains(c.field, Qt::CaseInsensitive))
-            grid->SetColumnVisible(c.field, false);
+    ApplyColumnRights();
 }
 
 void TDingQryForm::LoadDetail() {
@@ -368,7 +360,6 @@ void TDingQryForm::LoadDetail() {
         return;
     }
     detailGrid->SetDataSet(qrydetail);
-    HideUngrantedColumns(detailGrid);
     gridmaster->SetDetailHeight(18 * qrydetail->RecordCount() + 50);
 }
 
@@ -472,22 +463,20 @@ void TDingQryForm::RunStateAction(StateAction action) {
 }
 
 bool TDingQryForm::DeleteOne(int row) {
-    const QString code = TextAt(row, "OrderCode");
-    if (!Send(ding::DeleteBatch(kind_, TextAt(row, "DingGUID"), CurrentUserType == 1))) return false;
-    try {
-        AddLog(kind_ == Kind::Buy ? QStringLiteral("删除采购订单") : QStringLiteral("删除销售订单"),
-               QStringLiteral("单号:") + code, QString(), 3);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
-    return true;
+    // The order and its log row go as one batch: both or neither.
+    QStringList batch = ding::DeleteBatch(kind_, TextAt(row, "DingGUID"), CurrentUserType == 1);
+    batch << records::OperationLogSql(kind_ == Kind::Buy ? QStringLiteral("删除采购订单") : QStringLiteral("删除销售订单"),
+                                      QStringLiteral("单号:") + TextAt(row, "OrderCode"), QString(), records::LogDelete);
+    return Send(batch);
 }
 
 void TDingQryForm::DeleteOrders() {
-    if (!HasRows()) return;
     const bool buy = kind_ == Kind::Buy;
     const bool admin = CurrentUserType == 1;
-    QList<int> rows = ShownGrid()->View()->selectionModel() ? ShownGrid()->SelectedRows() : QList<int>{};
+    // The grid's current row counts as marked, so nothing is marked only on
+    // an empty list; deleting then says so instead of "删除完成".
+    QList<int> rows;
+    if (HasRows() && ShownGrid()->View()->selectionModel()) rows = ShownGrid()->SelectedRows();
     if (rows.isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("请先选中要删除的订单"), QStringLiteral("提示"),
                            shell::MsgIcon::Information);
@@ -595,3 +584,6 @@ static shell::ModuleRegistration buyRegistration(QStringLiteral("TDingBuyQryForm
                                                  [](QWidget* owner) { return new TDingBuyQryForm(owner); });
 static shell::ModuleRegistration sellRegistration(QStringLiteral("TDingSellQryForm"),
                                                   [](QWidget* owner) { return new TDingSellQryForm(owner); });
+static shell::CatalogRegistration buyCatalog(QStringLiteral("TDingBuyQryForm"), [] { return TDingQryForm::Describe(Kind::Buy); });
+static shell::CatalogRegistration sellCatalog(QStringLiteral("TDingSellQryForm"),
+                                              [] { return TDingQryForm::Describe(Kind::Sell); });

@@ -4,10 +4,9 @@
 // orders, show their lines, open them in their entry windows and carry the
 // only actions that change an order's state: audit, cancel, finish and
 // delete. The sales list also turns an order into a sales document.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/modules/window_catalog.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/trade/ding/ding_sql.h"
-
-#include <QHash>
 
 class QAction;
 class QCheckBox;
@@ -18,7 +17,7 @@ class QPushButton;
 class TClientDataSet;
 class TListGrid;
 
-class TDingQryForm : public Tbaseform {
+class TDingQryForm : public TQueryForm {
     Q_OBJECT
 public:
     TDingQryForm(ding::Kind kind, QWidget* parent);
@@ -28,6 +27,9 @@ public:
     void NewOrder();
     void ModifyOrder();
     void RunStateAction(ding::StateAction action);
+    void AuditOrder() { RunStateAction(ding::StateAction::Audit); }
+    void CancelOrder() { RunStateAction(ding::StateAction::Cancel); }
+    void FinishOrder() { RunStateAction(ding::StateAction::Finish); }
     void DeleteOrders();
     // The current sales order as a new sales document (sales list only).
     void actAddsellorderExecute();
@@ -35,7 +37,9 @@ public:
     ding::Search SearchOf() const;
     TClientDataSet* Orders() const { return qryorder; }
     TListGrid* ShownGrid() const;
-    QAction* Action(const QString& name) const { return actions_.value(name); }
+    // The actions and grids of each kind's list, as the rights see them.
+    static const querykit::ActionTable<TDingQryForm>& Actions(ding::Kind kind);
+    static shell::WindowDescription Describe(ding::Kind kind);
 
     QLineEdit *edtordercode, *edtProvider, *edtProductor;
     QComboBox *ProviderType, *EdtBuyer, *ProductType, *cbbaudit;
@@ -45,13 +49,12 @@ public:
     TListGrid *gridmaster, *detailGrid, *GridDispAll;
 
 protected:
+    void BeforeFormShow() override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildFilterBar();
     void BuildGrids();
-    void BuildActions();
-    QAction* MakeAction(const char* name, const QString& caption, int tag, const std::function<void()>& run);
     void LoadDetail();
     void ShowParty();
     bool HasRows() const;
@@ -64,12 +67,10 @@ private:
     // The entry window of the kind for the order (empty for a new one).
     int OpenEntry(const QString& guid, const ding::OrderState& state);
     bool DeleteOne(int row);
-    void HideUngrantedColumns(TListGrid* grid);
 
     ding::Kind kind_;
     TClientDataSet* qryorder = nullptr;
     TClientDataSet* qrydetail = nullptr;
-    QHash<QString, QAction*> actions_;
     bool shown_ = false;
 };
 

@@ -228,28 +228,30 @@ QString StateQuestion(Kind kind, StateAction action) {
     return buy ? QStringLiteral("确定采购完成吗？") : QStringLiteral("确定销售订单完成吗？");
 }
 
-QStringList StateBatch(Kind kind, StateAction action, const QString& orderGuid, const QString& userName) {
-    const QString table = Names(kind).table;
-    QString set, open, refusal;
+querykit::StateChange StateChangeOf(Kind kind, StateAction action, const QString& orderGuid, const QString& userName) {
+    querykit::StateChange c{Names(kind).table, QStringLiteral("DingGUID"), orderGuid, {}, {}, {}};
     switch (action) {
         case StateAction::Audit:
-            set = QStringLiteral("Audited=1,AuditName=") + SqlT(userName) + QStringLiteral(",AuditTime=getdate()");
-            open = QStringLiteral(" and isnull(Audited,0)=0 and isnull(IsCanceled,0)=0");
-            refusal = QStringLiteral("该单据已审核或已取消");
+            c.assignments = QStringLiteral("Audited=1,AuditName=") + SqlT(userName) + QStringLiteral(",AuditTime=getdate()");
+            c.condition = QStringLiteral("isnull(Audited,0)=0 and isnull(IsCanceled,0)=0");
+            c.refusal = QStringLiteral("该单据已审核或已取消");
             break;
         case StateAction::Cancel:
-            set = QStringLiteral("IsCanceled=1");
-            open = QStringLiteral(" and isnull(Finished,0)=0 and isnull(IsCanceled,0)=0");
-            refusal = QStringLiteral("该单据已完成或已取消");
+            c.assignments = QStringLiteral("IsCanceled=1");
+            c.condition = QStringLiteral("isnull(Finished,0)=0 and isnull(IsCanceled,0)=0");
+            c.refusal = QStringLiteral("该单据已完成或已取消");
             break;
         case StateAction::Finish:
-            set = QStringLiteral("Finished=1,FinishTime=getdate()");
-            open = QStringLiteral(" and isnull(Finished,0)=0");
-            refusal = QStringLiteral("该单据已完成");
+            c.assignments = QStringLiteral("Finished=1,FinishTime=getdate()");
+            c.condition = QStringLiteral("isnull(Finished,0)=0");
+            c.refusal = QStringLiteral("该单据已完成");
             break;
     }
-    return {QStringLiteral("Update ") + table + QStringLiteral(" set ") + set + GuidIs(orderGuid) + open,
-            QStringLiteral("IF @@ROWCOUNT=0 RAISERROR('") + refusal + QStringLiteral("',16,1)")};
+    return c;
+}
+
+QStringList StateBatch(Kind kind, StateAction action, const QString& orderGuid, const QString& userName) {
+    return querykit::StateChangeStatements(StateChangeOf(kind, action, orderGuid, userName));
 }
 
 QStringList DeleteBatch(Kind kind, const QString& orderGuid, bool admin) {

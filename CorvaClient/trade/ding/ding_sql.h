@@ -4,6 +4,7 @@
 // find, and the state actions they run. A state in, the exact T-SQL out; the
 // windows only gather the state from their controls and show the rows.
 #include "CorvaClient/foundation/documents/print_data.h"
+#include "CorvaClient/foundation/query/state_change.h"
 
 #include <QDate>
 #include <QList>
@@ -114,6 +115,7 @@ StateCheck CheckState(StateAction action, const OrderState& state);
 QString StateQuestion(Kind kind, StateAction action);
 // The guarded statement and its refusal: the state is tested again where
 // the change is made, so two users at once cannot apply it twice.
+querykit::StateChange StateChangeOf(Kind kind, StateAction action, const QString& orderGuid, const QString& userName);
 QStringList StateBatch(Kind kind, StateAction action, const QString& orderGuid, const QString& userName);
 // Header and lines; a user who is not an administrator cannot delete an
 // order that was audited meanwhile.

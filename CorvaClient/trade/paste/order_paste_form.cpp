@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/records/sales_orders.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
+#include "CorvaClient/foundation/controls/button_row.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/paste/paste_orders.h"
@@ -34,15 +35,9 @@ TOrderPasteForm::TOrderPasteForm(Kind kind, QWidget* parent) : Tbaseform(parent)
     for (int i = 0; i < titles.size(); ++i) ExcelGrid1->Columns()[i].SetTitle(titles[i]);
     ExcelGrid1->SetRowCount(sell ? 200 : 100);
     layout->addWidget(ExcelGrid1, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    BtnSubmit = new QPushButton(QStringLiteral("确定"), this);
-    BtnSubmit->setObjectName(QStringLiteral("BtnSubmit"));
-    BtnClose = new QPushButton(QStringLiteral("关闭"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    buttons->addWidget(BtnSubmit);
-    buttons->addWidget(BtnClose);
-    layout->addLayout(buttons);
+    const auto buttons = AddButtonRow(layout, this, {{"BtnSubmit", QStringLiteral("确定")}, {"BtnClose", QStringLiteral("关闭")}});
+    BtnSubmit = buttons[0];
+    BtnClose = buttons[1];
     resize(900, 520);
     connect(BtnSubmit, &QPushButton::clicked, this, [this] {
         if (Save() && kind_ == Kind::Instock) {

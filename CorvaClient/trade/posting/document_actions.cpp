@@ -94,6 +94,19 @@ bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, co
     return guarded.Send(road, failure);
 }
 
+bool ConfirmDocument(Tbaseform& road, bool refuseAudited, bool confirmed, const QString& statement) {
+    const auto warn = [&road](const QString& text) {
+        shell::ShowMessage(&road, text, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        return false;
+    };
+    if (refuseAudited) return warn(QStringLiteral("该单据已审核"));
+    if (confirmed) return warn(QStringLiteral("该单据已对过单了"));
+    if (!shell::ShowMessage(&road, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
+                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        return false;
+    return SendOrReport(road, {statement}, QStringLiteral("对单失败"));
+}
+
 void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type) {
     try {
         road.AddLog(title, oldData, newData, type);
@@ -192,9 +205,9 @@ void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal
     if (code.trimmed().isEmpty()) return;
     if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) {
         shell::ShowMessage(owner,
-             customType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
-                             : QStringLiteral("您没有查看供应商资料的权限"),
-             QStringLiteral("警告"), shell::MsgIcon::Warning);
+                           customType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
+                                           : QStringLiteral("您没有查看供应商资料的权限"),
+                           QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"));

@@ -26,6 +26,11 @@ Poster SessionPoster();
 // goes to the daily log; false then.
 bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, const querykit::LogRow& log = {});
 
+// The check (对单) of a document: refused while it is audited (when
+// `refuseAudited`) or already checked; on the user's OK the statement is
+// sent. True when it was stored.
+bool ConfirmDocument(Tbaseform& road, bool refuseAudited, bool confirmed, const QString& statement);
+
 // An operation-log row of a change already stored: a row that cannot be
 // written goes to the daily log instead of taking the change back.
 void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type);

@@ -6,6 +6,7 @@
 #include "remotedata/files/daily_log.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 
 namespace posting {
@@ -19,6 +20,14 @@ void FillUsers(Tbaseform& road, QComboBox* box) {
         WriteDailyLog(e.what());
     }
     box->setCurrentIndex(0);
+}
+
+void PresetFiltersOnce(Tbaseform& list, QComboBox* users, QDateEdit* from, QDateEdit* to, int days) {
+    if (list.property("filtersPreset").toBool()) return;
+    list.setProperty("filtersPreset", true);
+    FillUsers(list, users);
+    from->setDate(QDate::currentDate().addDays(-days));
+    to->setDate(QDate::currentDate());
 }
 
 QPushButton* DetailToggle(QWidget* parent, TListGrid* grid) {

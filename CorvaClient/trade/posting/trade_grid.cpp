@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/grid/grid_layout.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
+#include "CorvaClient/foundation/models/row_values.h"
 #include "platform/system/file_io.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
@@ -94,6 +95,17 @@ bool CurrentRowOf(const TListGrid& grid, TClientDataSet& rows) {
     if (!rows.Active() || row < 0 || row >= rows.RecordCount()) return false;
     rows.SetRecNo(row + 1);
     return true;
+}
+
+void LocateRow(TListGrid& grid, TClientDataSet& rows, const char* keyField, const QString& key, bool thenNext) {
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        rows.SetRecNo(r + 1);
+        if (corva::TextOf(rows, keyField) != key) continue;
+        const int target = thenNext && r + 1 < rows.RecordCount() ? r + 1 : r;
+        grid.View()->setCurrentIndex(grid.Model()->index(target, 0));
+        rows.SetRecNo(target + 1);
+        return;
+    }
 }
 
 CsvExport ExportRows(TClientDataSet& rows, const QStringList& titles, const QList<int>& blank) {

@@ -27,6 +27,9 @@ QColor ProfitRowColor(const TClientDataSet* lines, int row);
 
 // Puts the dataset's cursor on the grid's current row; false when there is none.
 bool CurrentRowOf(const TListGrid& grid, TClientDataSet& rows);
+// Makes the row whose `keyField` holds `key` current in the grid and the
+// dataset, or the row after it when `thenNext` (the last row stays).
+void LocateRow(TListGrid& grid, TClientDataSet& rows, const char* keyField, const QString& key, bool thenNext);
 
 // ---- exports ---------------------------------------------------------------------------
 struct CsvExport {

@@ -123,7 +123,7 @@ void TOrder_AddJiagongForm::BtnSubmitClick() {
 
 corva::PrintDocument TOrder_AddJiagongForm::JiagongPrintData(int times) const {
     corva::PrintDocument doc;
-    doc.head = CompanyHead(QString(), QString());
+    doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << SellPrintHead();
     doc.head << PrintValues{{"BigAmount", QString::fromStdString(MoneyToChineseCapital(HeaderNumber(edtneed)))},
                             {"NumAmount", edtneed->text()},

@@ -185,12 +185,7 @@ TOrder_QryJiagongForm::~TOrder_QryJiagongForm() {
 }
 
 void TOrder_QryJiagongForm::BeforeFormShow() {
-    // The filters a user has set stay while he moves between the pages.
-    if (property("shown").toBool()) return;
-    setProperty("shown", true);
-    posting::FillUsers(*this, EdtSeller);
-    datetime1->setDate(QDate::currentDate().addDays(-30));
-    datetime2->setDate(QDate::currentDate());
+    posting::PresetFiltersOnce(*this, EdtSeller, datetime1, datetime2);
 }
 
 void TOrder_QryJiagongForm::closeEvent(QCloseEvent* event) {
@@ -287,19 +282,8 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
 
 void TOrder_QryJiagongForm::actConfirmedExecute() {
     if (!Current()) return;
-    if (FlagOf(*qrysellorder, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (FlagOf(*qrysellorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-        return;
-    if (posting::SendOrReport(*this, {processing::ConfirmJiagongSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
-                              QStringLiteral("对单失败")))
+    if (posting::ConfirmDocument(*this, FlagOf(*qrysellorder, "Audited"), FlagOf(*qrysellorder, "Confirmed"),
+                                 processing::ConfirmJiagongSql(corva::IntOf(*qrysellorder, "SalesOrderID"))))
         BtnFindClick();
 }
 

@@ -234,7 +234,7 @@ void TOrder_addStockForm::BtnSubmitClick() {
 
 corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
     corva::PrintDocument doc;
-    doc.head = CompanyHead(QString(), QString());
+    doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << CompanyPrintHead(QStringLiteral("Provider"));
     doc.head << PrintValues{{"OrderDate", edtOrderDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                             {"OrderCode", edtordernum->text()},

@@ -239,12 +239,7 @@ void TOrder_QrystockForm::BuildGrids() {
 }
 
 void TOrder_QrystockForm::BeforeFormShow() {
-    // The filters a user has set stay while he moves between the pages.
-    if (property("shown").toBool()) return;
-    setProperty("shown", true);
-    posting::FillUsers(*this, EdtBuyer);
-    datetime1->setDate(QDate::currentDate().addDays(-30));
-    datetime2->setDate(QDate::currentDate());
+    posting::PresetFiltersOnce(*this, EdtBuyer, datetime1, datetime2);
 }
 
 void TOrder_QrystockForm::closeEvent(QCloseEvent* event) {
@@ -321,15 +316,7 @@ void TOrder_QrystockForm::gridmasterRowDetailPanelShow() {
 }
 
 void TOrder_QrystockForm::Locate(const QString& guid, bool thenNext) {
-    TListGrid* grid = ShownGrid();
-    for (int r = 0; r < qrybuyorder->RecordCount(); ++r) {
-        qrybuyorder->SetRecNo(r + 1);
-        if (TextOf(*qrybuyorder, "InStockGUID") != guid) continue;
-        const int target = thenNext && r + 1 < qrybuyorder->RecordCount() ? r + 1 : r;
-        grid->View()->setCurrentIndex(grid->Model()->index(target, 0));
-        qrybuyorder->SetRecNo(target + 1);
-        return;
-    }
+    posting::LocateRow(*ShownGrid(), *qrybuyorder, "InStockGUID", guid, thenNext);
 }
 
 // ---- audit ----------------------------------------------------------------------------------
@@ -396,16 +383,9 @@ void TOrder_QrystockForm::ShowSupplier() {
 
 void TOrder_QrystockForm::actConfirmedExecute() {
     if (!Current()) return;
-    if (FlagOf(*qrybuyorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-        return;
     const QString guid = TextOf(*qrybuyorder, "InStockGUID");
-    if (!posting::SendOrReport(*this, {purchase::ConfirmSql(corva::IntOf(*qrybuyorder, "InStockID"))},
-                               QStringLiteral("对单失败")))
+    if (!posting::ConfirmDocument(*this, false, FlagOf(*qrybuyorder, "Confirmed"),
+                                  purchase::ConfirmSql(corva::IntOf(*qrybuyorder, "InStockID"))))
         return;
     BtnFindClick();
     Locate(guid, true);

@@ -143,6 +143,11 @@ void TQuoteEntryForm::AddInquiryRow(const QStringList& cells) {
     for (int i = 0; i < cells.size() && i < 6; ++i) quotegrid->SetCellText(kColumns[i], row, cells[i]);
 }
 
+void TQuoteEntryForm::SetInquiryRow(const QStringList& cells) {
+    quotegrid->SetRowCount(1);
+    for (int col = 0; col < cells.size() && col < quotegrid->ColCount(); ++col) quotegrid->SetCellText(col, 0, cells[col]);
+}
+
 QString TQuoteEntryForm::Cell(int col, int row) const {
     return quotegrid->GetCellText(col, row);
 }

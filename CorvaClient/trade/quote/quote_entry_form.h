@@ -36,6 +36,9 @@ public:
     // A row from an opener: model, quantity, brand, package, date code, price.
     Q_INVOKABLE void AddInquiryRow(const QStringList& cells);
     Q_INVOKABLE void ClearRows();
+    // The one row of an inquiry being changed: its twelve cells in the
+    // grid's order.
+    Q_INVOKABLE void SetInquiryRow(const QStringList& cells);
 
     // Fills the match list for the text of column 0.
     void ShowMatches(const QString& text);

@@ -165,12 +165,7 @@ bool TReturnQryForm::Allowed(const char* right) const {
 void TReturnQryForm::BeforeFormShow() {
     delbutton->setEnabled(Allowed(kind_.rightDelete));
     btnaddreturn->setEnabled(Allowed(kind_.rightAdd));
-    // The filters a user has set stay while he moves between the pages.
-    if (property("shown").toBool()) return;
-    setProperty("shown", true);
-    posting::FillUsers(*this, EdtSeller);
-    datetime1->setDate(QDate::currentDate().addDays(-30));
-    datetime2->setDate(QDate::currentDate());
+    posting::PresetFiltersOnce(*this, EdtSeller, datetime1, datetime2);
 }
 
 void TReturnQryForm::closeEvent(QCloseEvent* event) {
@@ -223,19 +218,9 @@ void TReturnQryForm::btnaddreturnClick() {
 void TReturnQryForm::cxButton1Click() {
     if (!Current() || !Allowed(kind_.rightConfirm)) return;
     // A purchase return may be confirmed after its audit, a sales return not.
-    if (kind_.returnType == posting::kSalesReturn && FlagOf(*qryreturn, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (FlagOf(*qryreturn, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-        return;
-    if (posting::SendOrReport(*this, {returns::ConfirmReturnSql(corva::IntOf(*qryreturn, "ReturnID"))},
-                              QStringLiteral("对单失败")))
+    if (posting::ConfirmDocument(*this, kind_.returnType == posting::kSalesReturn && FlagOf(*qryreturn, "Audited"),
+                                 FlagOf(*qryreturn, "Confirmed"),
+                                 returns::ConfirmReturnSql(corva::IntOf(*qryreturn, "ReturnID"))))
         BtnFindClick();
 }
 

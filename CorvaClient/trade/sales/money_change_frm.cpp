@@ -1,12 +1,13 @@
 #include "CorvaClient/trade/sales/money_change_frm.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "remotedata/text/value_text.h"
 
 #include <QDoubleValidator>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,32 +17,25 @@
 TMoneyChangeFrm::TMoneyChangeFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MoneyChangeFrm"));
     setWindowTitle(QStringLiteral("金额调整"));
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        // Digits only, as the edits of the form are.
+    auto* grid = new QGridLayout;
+    TInputLayout inputs(this, grid, 1);
+    inputs.Add({input::Edit("edtprice", "单价："), input::Edit("edtquantity", "数量："),
+                input::Edit("edtmoney", "不含税金额："), input::Edit("edttaxmoney", "含税金额：")});
+    edtprice = inputs.Get<QLineEdit>("edtprice");
+    edtquantity = inputs.Get<QLineEdit>("edtquantity");
+    edtmoney = inputs.Get<QLineEdit>("edtmoney");
+    edttaxmoney = inputs.Get<QLineEdit>("edttaxmoney");
+    // Signed numbers only, as the edits of the form take them.
+    for (QLineEdit* e : {edtprice, edtquantity, edtmoney, edttaxmoney})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
-        return e;
-    };
-    edtprice = edit("edtprice");
-    edtquantity = edit("edtquantity");
-    edtmoney = edit("edtmoney");
-    edttaxmoney = edit("edttaxmoney");
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("单价："), edtprice);
-    form->addRow(QStringLiteral("数量："), edtquantity);
-    form->addRow(QStringLiteral("不含税金额："), edtmoney);
-    form->addRow(QStringLiteral("含税金额："), edttaxmoney);
-    BtnSubmit = new QPushButton(QStringLiteral("保存"), this);
-    BtnSubmit->setObjectName(QStringLiteral("BtnSubmit"));
-    BtnClose = new QPushButton(QStringLiteral("关闭"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    BtnSubmit = NewNamed<QPushButton>("BtnSubmit", QStringLiteral("保存"), this);
+    BtnClose = NewNamed<QPushButton>("BtnClose", QStringLiteral("关闭"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnSubmit);
     buttons->addWidget(BtnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(grid);
     layout->addLayout(buttons);
     connect(edtprice, &QLineEdit::textEdited, this, &TMoneyChangeFrm::edtpriceChange);
     connect(edtquantity, &QLineEdit::textEdited, this, &TMoneyChangeFrm::edtpriceChange);

@@ -23,8 +23,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -67,7 +65,11 @@ double Num(const QString& text) {
 
 }  // namespace
 
-TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(records::DocumentKind::SellOrder, parent) {
+TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
+    : TSellEntryForm(records::DocumentKind::SellOrder, parent),
+      cbbtemplate(new QComboBox(this)),
+      templates_(*this, cbbtemplate, QStringLiteral("SellsOrder"), QStringLiteral("SellOrder"),
+                 QStringLiteral("actTemplateSell")) {
     setObjectName(QStringLiteral("TOrder_AddSellForm"));
     setWindowTitle(QStringLiteral("销售单"));
     FormCreate();
@@ -94,19 +96,17 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(records
     chktaoprint->setObjectName(QStringLiteral("chktaoprint"));
     PlaceInput(QString(), chktaoprint);
     Remark = AddMemo("Remark", QStringLiteral("备注："));
-    lblhistory = new QLabel(this);
-    lblhistory->setObjectName(QStringLiteral("lblhistory"));
+    lblhistory = NewNamed<QLabel>("lblhistory", this);
     lblhistory->setStyleSheet(QStringLiteral("color: red"));
-    headerLayout->addWidget(new QLabel(QStringLiteral("历史价格："), this), headerCount_ / 4, 0);
-    headerLayout->addWidget(lblhistory, headerCount_ / 4, 1);
+    header_->Place(QStringLiteral("历史价格："), lblhistory);
     auto* hint = new QLabel(QStringLiteral("什么是替代型号？  "), this);
     hint->setStyleSheet(QStringLiteral("color: blue"));
-    headerLayout->addWidget(hint, headerCount_ / 4, 2);
-    cbbtemplate = new QComboBox(this);
+    header_->Place(QString(), hint);
     cbbtemplate->setObjectName(QStringLiteral("cbbtemplate"));
-    headerLayout->addWidget(new QLabel(QStringLiteral("销售单模板"), this), headerCount_ / 4, 4);
-    headerLayout->addWidget(cbbtemplate, headerCount_ / 4, 5);
-    auto* links = new QHBoxLayout();
+    header_->Place(QStringLiteral("销售单模板"), cbbtemplate);
+    auto* linkBox = new QWidget(this);
+    auto* links = new QHBoxLayout(linkBox);
+    links->setContentsMargins(0, 0, 0, 0);
     for (auto [name, caption, handler] :
          {std::tuple{"lblTemplateAdd", "新增", &TOrder_AddSellForm::lblTemplateAddClick},
           std::tuple{"lblTemplateEdit", "修改", &TOrder_AddSellForm::lblTemplateEditClick},
@@ -118,8 +118,8 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent) : TSellEntryForm(records
         links->addWidget(link);
         connect(link, &QPushButton::clicked, this, handler);
     }
-    headerLayout->addLayout(links, headerCount_ / 4, 6, 1, 2);
-    headerCount_ += 4;
+    header_->Place(QString(), linkBox);
+    header_->NextRow();
 
     BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
     pmodelgrid->SetShowFooter(true);
@@ -451,7 +451,7 @@ bool TOrder_AddSellForm::CreditCheck() {
 
 corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
     corva::PrintDocument doc;
-    doc.head = CompanyHead(tmpcmpname->text(), tmptel->text());
+    doc.head = documents::OwnCompanyHead(tmpcmpname->text(), tmptel->text());
     const double freight = HeaderNumber(EdtFreight);
     const double other = HeaderNumber(EdtOthermoney);
     doc.head << SellPrintHead();
@@ -473,8 +473,7 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
     QList<LineValues> printed;
     for (int row = 0; row < LineCount(); ++row) {
         totalQuantity += LineNumber(row, "pquantity");
-        const QString chk = LineText(row, "chk").trimmed().toLower();
-        if (chk == QLatin1String("true") || chk == QLatin1String("1")) {
+        if (IsChecked(LineText(row, "chk"))) {
             tickedTax += LineNumber(row, "paymenttaxamount");
             tickedQuantity += LineNumber(row, "pquantity");
             continue;
@@ -510,109 +509,37 @@ bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
     }
 }
 
-QString TOrder_AddSellForm::UserTemplateFolder() const {
-    return ProgramFolder() + QStringLiteral("SellsOrder/");
-}
-
 void TOrder_AddSellForm::FillTemplates() {
-    cbbtemplate->clear();
-    cbbtemplate->addItem(QStringLiteral("系统模板"));
-    // A missing folder is made, so the first user template has a place to go.
-    if (!QDir().mkpath(UserTemplateFolder()))
-        shell::ReportFailure(this, QStringLiteral("无法创建销售单模板目录：") + UserTemplateFolder());
-    cbbtemplate->addItems(QDir(UserTemplateFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
-    cbbtemplate->setCurrentIndex(0);
+    templates_.Fill();
 }
 
 QString TOrder_AddSellForm::TemplatePath(const QString& item) const {
-    if (cbbtemplate->currentIndex() > 0 && IsPlainTemplateName(cbbtemplate->currentText())) {
-        const QString user = UserTemplateFolder() + cbbtemplate->currentText();
-        if (QFileInfo::exists(user)) return user;
-    }
-    return ProgramFolder() + item + QStringLiteral(".xml");
-}
-
-bool TOrder_AddSellForm::TemplatesAllowed() const {
-    QAction* action = MainServices() ? MainServices()->Action(QStringLiteral("actTemplateSell")) : nullptr;
-    return action && action->isEnabled();
+    return templates_.PathOr(ProgramFolder() + item + QStringLiteral(".xml"));
 }
 
 void TOrder_AddSellForm::lblTemplateAddClick() {
-    if (!TemplatesAllowed()) return;
+    if (!templates_.Allowed()) return;
     AddUserTemplate(AskText(QStringLiteral("新增销售单模板"), QStringLiteral("请输入新模板的名称")));
 }
 
 void TOrder_AddSellForm::lblTemplateEditClick() {
-    if (TemplatesAllowed()) EditUserTemplate();
+    if (templates_.Allowed()) EditUserTemplate();
 }
 
 void TOrder_AddSellForm::lblTemplateDeleteClick() {
-    if (TemplatesAllowed()) DeleteUserTemplate();
+    if (templates_.Allowed()) DeleteUserTemplate();
 }
 
 bool TOrder_AddSellForm::AddUserTemplate(const QString& typed) {
-    const QString name = typed.trimmed();
-    if (name.isEmpty()) return false;
-    if (!IsPlainTemplateName(name)) {
-        shell::ShowMessage(this, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return false;
-    }
-    const QString file = name + QStringLiteral(".xml");
-    const QString path = UserTemplateFolder() + file;
-    // A template of the same name is the user's work: replaced only when he says so.
-    if (QFileInfo::exists(path)) {
-        if (!shell::ShowMessage(this, QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-            return false;
-        if (!QFile::remove(path)) {
-            shell::ReportFailure(this, QStringLiteral("模板无法替换：") + path);
-            return false;
-        }
-    }
-    // A new template starts as a copy of the system one, brought in step first.
-    try {
-        SyncTemplate(*this, ProgramFolder(), QStringLiteral("SellOrder"));
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
-    const QString system = ProgramFolder() + QStringLiteral("SellOrder.xml");
-    if (QFileInfo::exists(system) && !QFile::copy(system, path)) {
-        shell::ReportFailure(this, QStringLiteral("模板无法复制：") + path);
-        return false;
-    }
-    shell::DesignReport(path);
-    if (cbbtemplate->findText(file) < 0) cbbtemplate->addItem(file);
-    return true;
+    return templates_.Add(typed);
 }
 
 bool TOrder_AddSellForm::EditUserTemplate() {
-    if (cbbtemplate->currentIndex() <= 0) {
-        MainServices()->RunAction(QStringLiteral("actTemplateSell"));
-        return true;
-    }
-    const QString file = cbbtemplate->currentText();
-    if (!IsPlainTemplateName(file) || !QFileInfo::exists(UserTemplateFolder() + file)) {
-        shell::ShowMessage(this, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return false;
-    }
-    shell::DesignReport(UserTemplateFolder() + file);
-    return true;
+    return templates_.Edit();
 }
 
 bool TOrder_AddSellForm::DeleteUserTemplate() {
-    const int index = cbbtemplate->currentIndex();
-    if (index <= 0) return false;
-    const QString file = cbbtemplate->currentText();
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return false;
-    const QString path = UserTemplateFolder() + file;
-    if (!IsPlainTemplateName(file) || !QFileInfo::exists(path)) {
-        shell::ShowMessage(this, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"), shell::MsgIcon::Warning);
-    } else if (!QFile::remove(path)) {
-        shell::ReportFailure(this, QStringLiteral("打印模板无法删除：") + file);
-        return false;
-    }
-    cbbtemplate->removeItem(index);
-    cbbtemplate->setCurrentIndex(0);
-    return true;
+    return templates_.Delete();
 }
 
 void TOrder_AddSellForm::PrintExpressBill() {

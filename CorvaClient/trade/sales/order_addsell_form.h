@@ -2,6 +2,7 @@
 // TOrder_AddSellForm: enters, edits and shows one sales order, saves it whole
 // and prints the order, the contract or a waybill.
 #include "CorvaClient/foundation/documents/sell_entry_form.h"
+#include "CorvaClient/foundation/documents/user_templates.h"
 
 #include <QTimer>
 
@@ -90,8 +91,7 @@ private:
     void CustomerUpkeep();
     void FillTemplates();
     QString TemplatePath(const QString& item) const;
-    QString UserTemplateFolder() const;
-    bool TemplatesAllowed() const;
     void WriteSettings();
     QString lastDispPmodel;
+    corva::UserTemplates templates_;
 };

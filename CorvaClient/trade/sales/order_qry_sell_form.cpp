@@ -307,12 +307,7 @@ void TOrder_QrySellForm::BuildGrids() {
 }
 
 void TOrder_QrySellForm::BeforeFormShow() {
-    // The filters a user has set stay while he moves between the pages.
-    if (property("shown").toBool()) return;
-    setProperty("shown", true);
-    posting::FillUsers(*this, EdtSeller);
-    datetime1->setDate(QDate::currentDate().addDays(-30));
-    datetime2->setDate(QDate::currentDate());
+    posting::PresetFiltersOnce(*this, EdtSeller, datetime1, datetime2);
 }
 
 void TOrder_QrySellForm::closeEvent(QCloseEvent* event) {
@@ -400,15 +395,7 @@ void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
 }
 
 void TOrder_QrySellForm::Locate(const QString& guid, bool thenNext) {
-    TListGrid* grid = ShownGrid();
-    for (int r = 0; r < qrysellorder->RecordCount(); ++r) {
-        qrysellorder->SetRecNo(r + 1);
-        if (TextOf(*qrysellorder, "SalesOrderGUID") != guid) continue;
-        const int target = thenNext && r + 1 < qrysellorder->RecordCount() ? r + 1 : r;
-        grid->View()->setCurrentIndex(grid->Model()->index(target, 0));
-        qrysellorder->SetRecNo(target + 1);
-        return;
-    }
+    posting::LocateRow(*ShownGrid(), *qrysellorder, "SalesOrderGUID", guid, thenNext);
 }
 
 // ---- orders ----------------------------------------------------------------------------------
@@ -420,16 +407,9 @@ void TOrder_QrySellForm::ShowCustomer() {
 
 void TOrder_QrySellForm::ActConfirmedExecute() {
     if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    if (corva::FlagOf(*qrysellorder, "Confirmed")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已对过单了"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-        return;
     const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
-    if (!posting::SendOrReport(*this, {sales::ConfirmSql(corva::IntOf(*qrysellorder, "SalesOrderID"))},
-                               QStringLiteral("对单失败")))
+    if (!posting::ConfirmDocument(*this, false, corva::FlagOf(*qrysellorder, "Confirmed"),
+                                  sales::ConfirmSql(corva::IntOf(*qrysellorder, "SalesOrderID"))))
         return;
     BtnFindClick();
     Locate(guid, true);

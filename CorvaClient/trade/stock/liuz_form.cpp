@@ -123,12 +123,7 @@ TLiuzform::~TLiuzform() {
 }
 
 void TLiuzform::BeforeFormShow() {
-    // The filters a user has set stay while he moves between the pages.
-    if (property("shown").toBool()) return;
-    setProperty("shown", true);
-    posting::FillUsers(*this, EdtSeller);
-    datetime1->setDate(QDate::currentDate().addDays(-7));
-    datetime2->setDate(QDate::currentDate());
+    posting::PresetFiltersOnce(*this, EdtSeller, datetime1, datetime2, 7);
 }
 
 void TLiuzform::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,8 @@ struct Recorder {
     std::atomic<int> accepts{0};
     std::atomic<int> disconnects{0};
     std::atomic<int> sendDones{0};
+    // Receive callbacks without bytes: reads were resumed.
+    std::atomic<int> resumes{0};
     std::atomic<int32_t> acceptedSocket{0};
     std::string received;
     void* lastSendUserData = nullptr;
@@ -46,6 +48,7 @@ void OnDisconnect(void*) {
 }
 void OnReceive(const char* buffer, int32_t len, void* conn, int32_t) {
     g_rec->Seen();
+    if (len == 0) ++g_rec->resumes;
     if (conn == &g_acceptedConn) {
         std::lock_guard lock(g_rec->mutex);
         g_rec->received.append(buffer, static_cast<std::size_t>(len));
@@ -340,6 +343,32 @@ void OnReceiveIntoOwner(const char* buffer, int32_t len, void* conn, int32_t res
 }
 
 }  // namespace
+
+TEST_F(Library, HeldReadsLeaveThePeersBytesInItsSocketUntilTheyResume) {
+    int32_t handle = 0;
+    Asio_Client_init(&handle);
+    int clientTag = 0;
+    ASSERT_EQ(Asio_Client_conntosvr(handle, "127.0.0.1", port, &clientTag), 1);
+    ASSERT_TRUE(WaitUntil([&] { return rec.accepts == 1; }));
+    ASSERT_EQ(Asio_holdreads(rec.acceptedSocket, 1), 1);
+    // The read that was out when the hold came still reports.
+    EXPECT_EQ(Asio_Client_senddata(handle, "x", 1), 1);
+    auto received = [&] {
+        std::lock_guard lock(rec.mutex);
+        return rec.received;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return received() == "x"; }));
+    EXPECT_EQ(Asio_Client_senddata(handle, "abc", 3), 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(received(), "x");
+    EXPECT_EQ(rec.resumes, 0);
+    ASSERT_EQ(Asio_holdreads(rec.acceptedSocket, 0), 1);
+    EXPECT_TRUE(WaitUntil([&] { return received() == "xabc"; }));
+    EXPECT_EQ(rec.resumes, 1);
+    EXPECT_EQ(Asio_holdreads(987654, 1), 0);
+    Asio_Client_DisConn(handle);
+    EXPECT_TRUE(WaitUntil([&] { return rec.disconnects == 2; }));
+}
 
 TEST_F(Library, ReadsLandInTheMemoryTheOwnerOffers) {
     OwnerMemory owner;

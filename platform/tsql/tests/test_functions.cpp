@@ -108,6 +108,46 @@ TEST_F(FunctionsTest, AggregatesKeepExactTypes) {
     EXPECT_EQ(ErrorNumber("select sum(k) from A"), 8117);
 }
 
+// The answers themselves are corpus cases (builtins.cases); here the error
+// numbers, and the values of a column run through the same functions.
+TEST_F(FunctionsTest, FunctionsOutsideTheirDomainCarrySqlServersNumbers) {
+    struct Case {
+        const char* sql;
+        int number;
+    } cases[] = {
+        {"select sqrt(-1)", 3623},
+        {"select log(0)", 3623},
+        {"select acos(2)", 3623},
+        {"select power(0, -1)", 3623},
+        {"select exp(1000)", 8115},
+        {"select datefromparts(2026, 13, 1)", 289},
+        {"select datetimefromparts(2026, 2, 29, 0, 0, 0, 0)", 289},
+        {"select translate('abc', 'ab', 'x')", 9828},
+        {"select try_convert(int, 'x'), try_cast('9999999999' as int), try_convert(datetime, '2026-02-30')", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorNumber(c.sql), c.number) << c.sql;
+}
+
+TEST_F(FunctionsTest, TextFunctionsWorkOnColumnsByCharacters) {
+    s->ExecuteBatch("create table P (m varchar(50), n int)");
+    s->ExecuteBatch("insert into P values('型号AB', 1) insert into P values(NULL, -3) insert into P values('12', 2)");
+    ResultSet r = s->Query(
+        "select reverse(m), stuff(m, 2, 1, '-'), unicode(m), concat(m, n), sign(n), try_convert(int, m), "
+        "patindex('%AB%', m), replicate(m, n) from P order by n");
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_TRUE(r.rows[0][0].IsNull());
+    EXPECT_EQ(r.rows[0][3].ToString(), "-3");
+    EXPECT_EQ(r.rows[0][4].ToString(), "-1");
+    EXPECT_EQ(r.rows[1][0].ToString(), "BA号型");
+    EXPECT_EQ(r.rows[1][1].ToString(), "型-AB");
+    EXPECT_EQ(r.rows[1][2].ToString(), "22411");
+    EXPECT_TRUE(r.rows[1][5].IsNull());
+    EXPECT_EQ(r.rows[1][6].ToString(), "3");
+    EXPECT_EQ(r.rows[1][7].ToString(), "型号AB");
+    EXPECT_EQ(r.rows[2][5].ToString(), "12");
+    EXPECT_EQ(r.rows[2][7].ToString(), "1212");
+}
+
 TEST_F(FunctionsTest, UnknownFunctionsAreNamed) {
     EXPECT_EQ(ErrorOf("select frobnicate(1)"), "'frobnicate' is not a recognized built-in function name.");
     EXPECT_EQ(ErrorNumber("select load_extension('x')"), 195);

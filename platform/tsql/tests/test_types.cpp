@@ -66,6 +66,47 @@ TEST_F(TypesTest, SmallIntegerRangesAreChecked) {
     EXPECT_EQ(ErrorNumber("insert into I(t,s) values(255,-32768)"), 0);
 }
 
+// The numbers behind the messages: an int literal folded into a narrower
+// type is 220, a text 248, every other value that leaves the type of the
+// column it is written to, or of a conversion, 8115; so is a float overflow.
+TEST_F(TypesTest, OverflowsCarrySqlServersErrorNumbers) {
+    s->ExecuteBatch("create table R (i int, s smallint, b bigint, f float) create table Src (v int)");
+    s->ExecuteBatch("insert into Src values(-2147483648)");
+    struct Case {
+        const char* sql;
+        int number;
+    } cases[] = {
+        {"insert into R(s) values(40000)", 220},
+        {"insert into R(i) values('2147483648')", 248},
+        {"select cast('99999' as smallint)", 248},
+        {"insert into R(i) values(abs(-2147483648))", 8115},
+        {"insert into R(i) values(2147483648)", 8115},
+        {"insert into R(i) select -v from Src", 8115},
+        {"update Src set v = abs(v)", 8115},
+        {"insert into R(b) values(1e19)", 8115},
+        {"insert into R(f) values(1e308 * 10)", 8115},
+        {"select 1e308 * 10", 8115},
+        {"select -1e308 - 1e308", 8115},
+        {"select 1e308 / 1e-10", 8115},
+        {"select cast(2147483648.0 as int)", 8115},
+        {"select cast(f as int) from (select 3e9 f) x", 8115},
+        {"select convert(smallint, v) from Src", 8115},
+        // a result the type cannot hold is refused by the read as well
+        {"select abs(v) from Src", 8115},
+        {"select -v from Src", 8115},
+        {"select v / -1 from Src", 8115},
+        {"select sum(v) from (select 2147483647 v union all select 1) x", 8115},
+        {"select cast(-9223372036854775807 as bigint) / -1", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorNumber(c.sql), c.number) << c.sql;
+    EXPECT_EQ(One("select count(*) from R"), "0");
+    EXPECT_EQ(One("select v from Src"), "-2147483648");
+    // Within range the same roads store, a real losing its fraction.
+    s->ExecuteBatch("insert into R(i, s, b, f) values(abs(-2147483647), cast(-32768.9 as smallint), 9e18, 1e308)");
+    EXPECT_EQ(One("select s from R"), "-32768");
+    EXPECT_EQ(One("select cast(f as bigint) from (select -2.5e0 f) x"), "-2");
+}
+
 TEST_F(TypesTest, MoneyAndDecimalKeepTheirScale) {
     s->ExecuteBatch("create table M (m money, d2 decimal(18,2), d4 decimal(18,4))");
     s->ExecuteBatch("insert into M values(12.34567, 0.015, 1.23456)");

@@ -351,6 +351,76 @@ TEST_F(StockDataSet, CloseDropsDataButKeepsTheCommandText) {
     EXPECT_THROW(ds.First(), rd::DataSetError);
 }
 
+// A pool dataset is closed and refilled with results of other widths; the
+// memory it keeps from the last result must never show through.
+TEST(ClientDataSet, RefillingAClosedDataSetShowsOnlyTheNewRows) {
+    auto packet = [](int width, int rows, int base) {
+        rd::DataPacket p;
+        for (int c = 0; c < width; ++c) p.fields.push_back(MakeFieldDef("F" + std::to_string(c), FieldType::Integer));
+        for (int r = 0; r < rows; ++r) {
+            rd::DataRow row;
+            for (int c = 0; c < width; ++c) row.push_back((r + c) % 7 == 0 ? Variant() : I(base + r * width + c));
+            p.rows.push_back(std::move(row));
+        }
+        return rd::EncodeDataPacket(p);
+    };
+    struct Load {
+        int width, rows;
+    };
+    TClientDataSet ds;
+    int base = 0;
+    for (Load load : {Load{9, 5000}, Load{2, 3}, Load{5, 700}, Load{1, 0}, Load{12, 40}}) {
+        base += 100000;
+        ds.Close();
+        ds.LoadFromPacketBytes(packet(load.width, load.rows, base));
+        ASSERT_EQ(ds.FieldCount(), load.width);
+        ASSERT_EQ(ds.RecordCount(), load.rows);
+        for (int r = 0; r < load.rows; ++r)
+            for (int c = 0; c < load.width; ++c)
+                ASSERT_EQ(ds.CellValue(r, c), (r + c) % 7 == 0 ? Variant() : I(base + r * load.width + c))
+                    << "row " << r << " field " << c;
+    }
+    // A malformed packet leaves a closed dataset closed and empty.
+    ds.Close();
+    std::string bad = packet(3, 10, 0);
+    bad.resize(bad.size() - 2);
+    EXPECT_THROW(ds.LoadFromPacketBytes(bad), rd::DataPacketError);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 0);
+}
+
+// Rows inserted, deleted and sorted in a loaded result keep their values
+// together, each value with its own row.
+TEST(ClientDataSet, RowsStayWholeThroughInsertDeleteAndSort) {
+    rd::DataPacket p;
+    p.fields = {MakeFieldDef("ID", FieldType::Integer), MakeFieldDef("Model", FieldType::String, 50),
+                MakeFieldDef("Memo", FieldType::String, 200)};
+    for (int r = 0; r < 50; ++r)
+        p.rows.push_back({I(r), Variant("M" + std::to_string(r)), Variant(std::string(30, static_cast<char>('a' + r % 26)))});
+    TClientDataSet ds;
+    ds.LoadFromPacketBytes(rd::EncodeDataPacket(p));
+    ds.SetRecNo(11);
+    ds.Insert();
+    ds.FieldByName("ID").SetAsInteger(1000);
+    ds.FieldByName("Model").SetAsString("NEW");
+    ds.Post();
+    ds.SetRecNo(31);
+    ds.Delete();
+    ds.Sort({{1, true}});
+    ASSERT_EQ(ds.RecordCount(), 50);
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        const int id = ds.CellValue(r, 0).int32();
+        if (id == 1000) {
+            EXPECT_EQ(ds.CellValue(r, 1).text(), "NEW");
+            EXPECT_TRUE(ds.CellValue(r, 2).IsNull());
+            continue;
+        }
+        EXPECT_NE(id, 29) << "the deleted row is back";
+        EXPECT_EQ(ds.CellValue(r, 1).text(), "M" + std::to_string(id));
+        EXPECT_EQ(ds.CellValue(r, 2).text(), std::string(30, static_cast<char>('a' + id % 26)));
+    }
+}
+
 TEST_F(StockDataSet, EmptyDataSetKeepsTheFields) {
     ds.EmptyDataSet();
     EXPECT_TRUE(ds.Active());

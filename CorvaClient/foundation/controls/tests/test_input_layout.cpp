@@ -93,8 +93,20 @@ TEST(InputLayoutTest, PairsFillRowsAndAMemoTakesARowOfItsOwn) {
     int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(grid->indexOf(inputs.Find("edtmemo")), &row, &column, &rowSpan, &columnSpan);
     EXPECT_EQ(columnSpan, 3);
-    // A check box has no label cell.
-    EXPECT_EQ(TextAt(grid, 3, 0), "chk");
+    // A check box has no label; its pair's label cell stays empty, so that
+    // what follows on the row stands in the columns of the rows above.
+    EXPECT_EQ(TextAt(grid, 3, 0), "");
+    EXPECT_EQ(TextAt(grid, 3, 1), "chk");
+}
+
+TEST(InputLayoutTest, WithoutPairsAnUnlabelledInputTakesTheNextCell) {
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    TInputLayout inputs(&window, grid);
+    inputs.Add({input::Check("EmptyBox", "不显示零库存"), input::Edit("edtlocation", "位置")});
+    EXPECT_EQ(TextAt(grid, 0, 0), "EmptyBox");
+    EXPECT_EQ(TextAt(grid, 0, 1), "位置");
+    EXPECT_EQ(TextAt(grid, 0, 2), "edtlocation");
 }
 
 TEST(InputLayoutTest, EnterInAnEditAChoiceOrADateRunsTheHandler) {

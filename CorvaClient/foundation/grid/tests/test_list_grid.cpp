@@ -143,6 +143,23 @@ TEST_F(ListGridTest, RowColourPaintsUnselectedRowsOnly) {
     EXPECT_NE(gui_test::ColorAt(image, red.x(), red.y()), gui_test::Name(255, 0, 0));
 }
 
+TEST_F(ListGridTest, AColumnColourFillsItsCellsUnderTheRowsOwn) {
+    QList<TListGridColumn> columns = Columns();
+    columns[1].background = ColorFromValue(12962558);
+    grid.SetColumns(columns);
+    grid.SetRowBackground([](int row) { return row == 2 ? ColorFromValue(255) : QColor(); });
+    grid.View()->clearSelection();
+    grid.View()->setCurrentIndex({});
+    const QImage image = gui_test::Rendered(*grid.View()->viewport());
+    auto at = [&](int row, int column) {
+        const QRect cell = grid.View()->visualRect(grid.Model()->index(row, column));
+        return gui_test::ColorAt(image, cell.left() + 3, cell.top() + 3);
+    };
+    EXPECT_EQ(at(0, 1), gui_test::Name(0xFE, 0xCA, 0xC5));
+    EXPECT_NE(at(0, 0), gui_test::Name(0xFE, 0xCA, 0xC5)) << "other columns keep the grid's colour";
+    EXPECT_EQ(at(2, 1), gui_test::Name(255, 0, 0)) << "a row's own colour wins";
+}
+
 TEST_F(ListGridTest, HiddenColumnsStayHiddenWhenReopened) {
     grid.SetColumnVisible(QStringLiteral("pquantity"), false);
     EXPECT_EQ(grid.VisibleFields(), (QStringList{"PModel", "PProductor", "PMemo"}));

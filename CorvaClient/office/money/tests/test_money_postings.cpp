@@ -8,7 +8,7 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/rmo_client.h"
-#include "money_test_support.h"
+#include "CorvaClient/office/money/tests/money_test_support.h"
 
 #include <atomic>
 #include <thread>

@@ -5,7 +5,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/shell/main_form.h"
-#include "money_test_support.h"
+#include "CorvaClient/office/money/tests/money_test_support.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -7,14 +7,19 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/report_bridge.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "testing/main_services_stub.h"
 #include "testing/shell_fixture.h"
+#include "testing/temp_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -183,6 +188,27 @@ TEST_F(DingFormsTest, AUserWhoIsNotAnAdministratorCannotDeleteAnAuditedOrder) {
     CurrentUserType = 1;
 }
 
+TEST_F(DingFormsTest, DeleteOnAnEmptyListSaysSoAndOtherwiseTakesTheCurrentRow) {
+    TDingSellQryForm list;
+    list.show();
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 0);
+    messages.clear();
+    Click(ButtonOf(list, "actDingSellorderdelete"));
+    EXPECT_EQ(messages, QStringList{"提示|请先选中要删除的订单"});
+
+    auto f = NewOrder(ding::Kind::Sell);
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    ASSERT_TRUE(f->Save());
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 1);
+
+    messages.clear();
+    Click(ButtonOf(list, "actDingSellorderdelete"));  // the current row counts as marked
+    EXPECT_TRUE(messages.contains("提示|删除完成"));
+    EXPECT_EQ(Count("select count(*) from DingSellOrder"), 0);
+}
+
 TEST_F(DingFormsTest, TheListOpensItsOrderReadOnlyOnceAudited) {
     auto f = NewOrder(ding::Kind::Buy);
     f->AppendLine(LineOf("LM358", "10", "2"));
@@ -203,6 +229,143 @@ TEST_F(DingFormsTest, TheListOpensItsOrderReadOnlyOnceAudited) {
 TEST_F(DingFormsTest, WindowsAreRegistered) {
     for (const char* cls : {"TDingBuyForm", "TDingSellForm", "TDingBuyQryForm", "TDingSellQryForm"})
         EXPECT_TRUE(shell::ModuleRegistry::IsRegistered(cls)) << cls;
+}
+
+TEST_F(DingFormsTest, ThePrintWritesTheOrderAndPreviewsItOnTheTemplate) {
+    const shell::ReportCalls saved = shell::Reports();
+    QStringList preview;
+    shell::Reports().ReportPreview = [&](const QString& t, const QString& f, const QString& d) { preview = {t, f, d}; };
+    QFile tpl(ClientFolder() + "DingSellOrder.xml");
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("<Report/>");
+    tpl.close();
+    auto f = NewOrder(ding::Kind::Sell);
+    messages.clear();
+    QTest::mouseClick(f->findChild<QPushButton*>("btnprint"), Qt::LeftButton);
+    EXPECT_TRUE(messages.contains("警告|产品信息必须输入"));
+    EXPECT_TRUE(preview.isEmpty());
+    f->EdtFreight->setText("10");
+    f->EdtOthermoney->setText("5");
+    f->AppendLine(LineOf("LM358", "10", "2"));
+    f->SetLineText(0, "CustomNum", "CN-1");
+    QTest::mouseClick(f->findChild<QPushButton*>("btnprint"), Qt::LeftButton);
+    shell::Reports() = saved;
+    ASSERT_EQ(preview.size(), 3);
+    EXPECT_EQ(preview[0], ClientFolder() + "DingSellOrder.xml");
+    EXPECT_TRUE(preview[1].endsWith("SendQuantity;Pmemo;CustomNum"));
+    QFile data(preview[2]);
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(data.readAll());
+    for (const char* part : {"<Customer>新客户</Customer>", "<NumAmount>35</NumAmount>", "<Cost>15</Cost>",
+                             "<Freight>10</Freight>", "<IncludeTax>不含税</IncludeTax>", "<CustomNum>CN-1</CustomNum>",
+                             "<PayAmount>20</PayAmount>", "<BigAmount>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part << "\n" << xml.toStdString();
+}
+
+// The name the user types into the box of 新增.
+class NamingSellForm : public TDingSellForm {
+public:
+    QString typed;
+
+protected:
+    QString AskText(const QString&, const QString&) override { return typed; }
+};
+
+class DingTemplateTest : public DingFormsTest {
+protected:
+    void SetUp() override {
+        DingFormsTest::SetUp();
+        saved = shell::Reports();
+        shell::Reports().DesignReport = [this](const QString& path) { designed << path; };
+        shell::Reports().ReportPreview = [this](const QString& t, const QString&, const QString&) { previewed << t; };
+        main.actions.insert("acttemplatedingsell", &design);
+        SetMainServices(&main);
+        Write(System(), "<Report>system</Report>");
+    }
+    void TearDown() override {
+        SetMainServices(nullptr);
+        shell::Reports() = saved;
+        DingFormsTest::TearDown();
+    }
+    QString Folder() const { return ClientFolder() + "SellsDingOrder/"; }
+    QString System() const { return ClientFolder() + "DingSellOrder.xml"; }
+    static void Write(const QString& path, const std::string& bytes) { svctest::PutFile(path.toStdString(), bytes); }
+    static std::string Read(const QString& path) { return rdtest::ReadFileBytes(path.toStdString()); }
+    static void ClickLink(NamingSellForm& f, const char* link) { Click(f.findChild<QPushButton*>(link)); }
+    static void Choose(NamingSellForm& f, const QString& file) {
+        f.cbbtemplate->setCurrentIndex(f.cbbtemplate->findText(file));
+    }
+
+    QAction design;  // 销售订单模板, enabled while its right is granted
+    shelltest::MainServicesStub main;
+    shell::ReportCalls saved;
+    QStringList designed, previewed;
+};
+
+TEST_F(DingTemplateTest, TypedNamesStayPlainFileNamesInsideTheFolder) {
+    NamingSellForm f;
+    ASSERT_TRUE(QDir(Folder()).exists());  // made with the window
+    EXPECT_EQ(f.cbbtemplate->itemText(0), "系统模板");
+    const QStringList before = QDir(ClientFolder()).entryList(QDir::Files);
+    for (const char* name : {"../DingSellOrder", "..\\up", "a/b", "c:x", "..", "  "}) {
+        f.typed = QString::fromLatin1(name);
+        ClickLink(f, "lblnew");
+    }
+    EXPECT_EQ(QDir(ClientFolder()).entryList(QDir::Files), before);
+    EXPECT_EQ(Read(System()), "<Report>system</Report>");
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(designed.isEmpty());
+
+    f.typed = " 大客户 ";
+    ClickLink(f, "lblnew");
+    EXPECT_EQ(Read(Folder() + "大客户.xml"), "<Report>system</Report>");
+    EXPECT_EQ(designed, QStringList{Folder() + "大客户.xml"});
+    EXPECT_EQ(NamingSellForm().cbbtemplate->findText("大客户.xml"), 1);  // a new window lists it
+}
+
+TEST_F(DingTemplateTest, ThePrintUsesTheChosenTemplateWhileItsFileIsThere) {
+    Write(Folder() + "a.xml", "<Report>a</Report>");
+    NamingSellForm f;
+    f.EdtCode->setText("K1");
+    f.edtName->setText("客户");
+    f.AppendLine(LineOf("LM358", "1", "2"));
+    Choose(f, "a.xml");
+    Click(f.findChild<QPushButton*>("btnprint"));
+    QFile::remove(Folder() + "a.xml");
+    Click(f.findChild<QPushButton*>("btnprint"));
+    EXPECT_EQ(previewed, (QStringList{Folder() + "a.xml", System()}));
+
+    // 修改 designs the chosen template, or the system one through its action.
+    Write(Folder() + "a.xml", "<Report>a</Report>");
+    ClickLink(f, "lbledit");
+    f.cbbtemplate->setCurrentIndex(0);
+    ClickLink(f, "lbledit");
+    EXPECT_EQ(designed, QStringList{Folder() + "a.xml"});
+    EXPECT_EQ(main.ran, QStringList{"acttemplatedingsell"});
+}
+
+TEST_F(DingTemplateTest, DeletingAsksFirstAndNothingWorksWithoutTheRight) {
+    Write(Folder() + "a.xml", "<Report>a</Report>");
+    NamingSellForm f;
+    Choose(f, "a.xml");
+    design.setEnabled(false);
+    f.typed = "b";
+    for (const char* link : {"lblnew", "lbledit", "lbldel"}) ClickLink(f, link);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(designed.isEmpty());
+    EXPECT_TRUE(QFile::exists(Folder() + "a.xml"));
+    EXPECT_FALSE(QFile::exists(Folder() + "b.xml"));
+
+    design.setEnabled(true);
+    answers = {false};
+    ClickLink(f, "lbldel");
+    EXPECT_EQ(messages, QStringList{"提示|确定要删除吗？"});
+    EXPECT_TRUE(QFile::exists(Folder() + "a.xml"));
+    answers = {true};
+    ClickLink(f, "lbldel");
+    EXPECT_FALSE(QFile::exists(Folder() + "a.xml"));
+    EXPECT_EQ(f.cbbtemplate->count(), 1);
+    EXPECT_TRUE(QFile::exists(System()));
 }
 
 }  // namespace

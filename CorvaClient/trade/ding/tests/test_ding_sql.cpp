@@ -197,15 +197,15 @@ TEST(DingState, WhatTheListDoesWithTheRowAsLoaded) {
 TEST(DingState, StatementsTestTheStateThemselves) {
     EXPECT_EQ(StateBatch(Kind::Buy, StateAction::Audit, "{G}", "O'K"),
               (QStringList{"Update DingBuyOrder set Audited=1,AuditName='O''K',AuditTime=getdate() where "
-                           "DingGUID='{G}' and isnull(Audited,0)=0 and isnull(IsCanceled,0)=0",
+                           "DingGUID='{G}' and (isnull(Audited,0)=0 and isnull(IsCanceled,0)=0)",
                            "IF @@ROWCOUNT=0 RAISERROR('该单据已审核或已取消',16,1)"}));
     EXPECT_EQ(StateBatch(Kind::Sell, StateAction::Cancel, "{G}", "a"),
-              (QStringList{"Update DingSellOrder set IsCanceled=1 where DingGUID='{G}' and isnull(Finished,0)=0 "
-                           "and isnull(IsCanceled,0)=0",
+              (QStringList{"Update DingSellOrder set IsCanceled=1 where DingGUID='{G}' and (isnull(Finished,0)=0 "
+                           "and isnull(IsCanceled,0)=0)",
                            "IF @@ROWCOUNT=0 RAISERROR('该单据已完成或已取消',16,1)"}));
     EXPECT_EQ(StateBatch(Kind::Buy, StateAction::Finish, "{G}", "a"),
               (QStringList{"Update DingBuyOrder set Finished=1,FinishTime=getdate() where DingGUID='{G}' and "
-                           "isnull(Finished,0)=0",
+                           "(isnull(Finished,0)=0)",
                            "IF @@ROWCOUNT=0 RAISERROR('该单据已完成',16,1)"}));
     EXPECT_EQ(DeleteBatch(Kind::Buy, "{G}", true),
               (QStringList{"Delete DingBuyOrder where DingGUID='{G}'", "Delete DingBuyOrderDetail where DingGUID='{G}'"}));

@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
+#include "testing/main_services_stub.h"
 #include "testing/shell_fixture.h"
 
 #include <QAction>
@@ -22,22 +23,14 @@
 namespace {
 
 // The main window as far as the sales order asks it: the template action.
-class TemplateActions : public MainWindowServices {
+class TemplateActions : public shelltest::MainServicesStub {
 public:
     TemplateActions() { action.setEnabled(true); }
-    void PrintExpress(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                      const QString&, const QString&) override {}
-    bool Sendpic(const QString&) override { return false; }
-    bool RecvPic(const QString&) override { return false; }
-    void Go2Netpmodel(int, const QString&) override {}
     QAction* Action(const QString& name) const override {
         return name == QLatin1String("actTemplateSell") || name == boundName ? const_cast<QAction*>(&action) : nullptr;
     }
     QString boundName;
-    void RunAction(const QString& name) override { ran << name; }
-
     QAction action;
-    QStringList ran;
 };
 
 // The user's answer to the name box.

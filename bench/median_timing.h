@@ -1,0 +1,32 @@
+#pragma once
+// How the benchmarks time what they measure: the median of several runs,
+// since the machine is shared and a neighbour's burst hits single runs.
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double MsSince(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+template <class Action>
+double MedianMs(int runs, Action action) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        action();
+        ms.push_back(MsSince(t0));
+    }
+    return Median(ms);
+}
+
+}  // namespace bench
