@@ -1,5 +1,6 @@
 #include "service/data_model.h"
 
+#include "service/print_templates.h"
 #include "service/service_log.h"
 #include "service/settings.h"
 #include "service/sql_text.h"
@@ -44,6 +45,7 @@ bool TDataModel::ConnecttoDBserver() {
         return false;
     }
     for (const auto& batch : svc::UpgradeBatches()) session->ExecuteBatch(batch);
+    svc::SeedPrintTemplates(*session);
     db_ = std::move(db);
     coner_ = std::move(session);
     return true;

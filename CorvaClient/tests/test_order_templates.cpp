@@ -47,6 +47,9 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         LogIn();
+        // The cases start from a table without the default templates that a
+        // new database is given.
+        Exec("delete from PrintTemplate");
         CustomerList.Clear();
         savedReports = shell::Reports();
         shell::Reports().DesignReport = [this](const QString& path) { designed << path; };

@@ -3,7 +3,7 @@
 // loading the content, the first preview page on screen, every page to
 // images at 96 dpi, and the whole report to a PDF through the print path.
 // Run it with QT_QPA_PLATFORM=offscreen on a machine without a display.
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 #include "reportlib/preview/page_view.h"
 #include "reportlib/preview/preview_form.h"
 #include "reportlib/render/report_output.h"
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     Row("load template and content", clock.nsecsElapsed() / 1e6);
 
     clock.restart();
-    const kest::ReportRenderer renderer(form.Reportfrm());
-    kest::TPreviewForm preview(renderer);
+    kest::TPreviewForm preview(form.Reportfrm());
+    const kest::ReportRenderer& renderer = preview.Renderer();
     preview.show();
     preview.ZoomToFit();
     const QImage first = preview.findChild<kest::TPageView*>()->grab().toImage();

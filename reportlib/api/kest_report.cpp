@@ -1,6 +1,6 @@
 #include "reportlib/api/kest_report.h"
 
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 #include "reportlib/format/report_messages.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 #include "reportlib/designer/design_hook.h"
 
 #include "reportlib/designer/design_surface.h"
+#include "reportlib/designer/prop_editors.h"
+#include "reportlib/model/report_names.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -200,6 +202,13 @@ bool TDesignerHook::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+void TDesignerHook::ValidateRename(QObject* component, const QString& curName, const QString& newName) const {
+    const auto* report = qobject_cast<const TQuickRep*>(TDesignSurface::ModelOf(m_root));
+    if (!report || !component || curName == newName) return;
+    const QString refusal = NameRefusal(*report, *component, newName);
+    if (!refusal.isEmpty()) throw EDFPropEditor(refusal);
+}
+
 bool TDesignerHook::IsSelected(QWidget* control) const {
     return std::find(m_controls.begin(), m_controls.end(), control) != m_controls.end();
 }
@@ -207,21 +216,13 @@ bool TDesignerHook::IsSelected(QWidget* control) const {
 void TDesignerHook::AddToSelection(QWidget* control) {
     m_controls.push_back(control);
     connect(control, &QObject::destroyed, this, &TDesignerHook::Forget, Qt::UniqueConnection);
-    for (int d = 0; d < 8; ++d) m_handles.push_back(new TGrabHandle(*this, static_cast<TGrabHandleDirect>(d), control));
+    FGrabHandleManager.AddHandles(control);
 }
 
 void TDesignerHook::Forget(QObject* control) {
     m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
-    for (auto it = m_handles.begin(); it != m_handles.end();) {
-        if ((*it)->Control() == control) {
-            if (*it == m_activeHandle) m_activeHandle = nullptr;
-            (*it)->deleteLater();
-            (*it)->hide();
-            it = m_handles.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (m_activeHandle && m_activeHandle->Control() == control) m_activeHandle = nullptr;
+    FGrabHandleManager.FreeHandles(static_cast<QWidget*>(control));
     if (m_draggingControl == control) m_draggingControl = nullptr;
 }
 
@@ -236,12 +237,38 @@ void TDesignerHook::ClearSelection() {
 }
 
 std::vector<TGrabHandle*> TDesignerHook::Handles() const {
-    return m_handles;
+    return FGrabHandleManager.Handles();
+}
+
+TGrabHandleManager::~TGrabHandleManager() {
+    for (const QPointer<TGrabHandle>& handle : m_handles) delete handle.data();
+}
+
+void TGrabHandleManager::AddHandles(QWidget* control) {
+    for (int d = 0; d < 8; ++d)
+        m_handles.emplace_back(new TGrabHandle(m_designer, static_cast<TGrabHandleDirect>(d), control));
+}
+
+void TGrabHandleManager::FreeHandles(QWidget* control) {
+    std::erase_if(m_handles, [control](const QPointer<TGrabHandle>& handle) {
+        if (!handle) return true;
+        if (handle->Control() != control) return false;
+        handle->hide();
+        handle->deleteLater();
+        return true;
+    });
+}
+
+std::vector<TGrabHandle*> TGrabHandleManager::Handles() const {
+    std::vector<TGrabHandle*> handles;
+    for (const QPointer<TGrabHandle>& handle : m_handles)
+        if (handle) handles.push_back(handle.data());
+    return handles;
 }
 
 void TDesignerHook::ShowGrabHandles(bool visible) {
     const std::size_t count = m_controls.size();
-    for (TGrabHandle* handle : m_handles) {
+    for (TGrabHandle* handle : Handles()) {
         QPalette look = handle->palette();
         look.setColor(QPalette::Window, count < 2 ? QColor(Qt::black) : kMultiSelectColor);
         handle->setPalette(look);

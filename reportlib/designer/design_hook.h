@@ -5,11 +5,14 @@
 // with the handles or Shift+arrows, selects by rubber band, and passes
 // presses, double-clicks and keys on to its owner. It never confines the
 // cursor and draws only inside the surface.
+#include "reportlib/model/report_types.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QRubberBand;
@@ -44,6 +47,25 @@ private:
     QWidget* m_control;
 };
 
+// Owns the grab handles: eight for each selected control, freed with the
+// control's selection or with the manager.
+class TGrabHandleManager {
+public:
+    explicit TGrabHandleManager(TDesignerHook& designer) : m_designer(designer) {}
+    ~TGrabHandleManager();
+    TGrabHandleManager(const TGrabHandleManager&) = delete;
+    TGrabHandleManager& operator=(const TGrabHandleManager&) = delete;
+
+    void AddHandles(QWidget* control);
+    // Later, since one of them may be handling the event that got here.
+    void FreeHandles(QWidget* control);
+    std::vector<TGrabHandle*> Handles() const;
+
+private:
+    TDesignerHook& m_designer;
+    std::vector<QPointer<TGrabHandle>> m_handles;
+};
+
 class TDesignerHook : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +90,15 @@ public:
     bool Dragging() const { return m_dragging; }
     std::vector<TGrabHandle*> Handles() const;
     QWidget* Root() const { return m_root; }
+    // Refuses, with EDFPropEditor and the reason, a name that the report
+    // could not keep (see NameRefusal).
+    void ValidateRename(QObject* component, const QString& curName, const QString& newName) const;
+    // Switches a band of the report on or off through the owner, which
+    // keeps what it shows in step.
+    void SwitchBand(BandKind kind, bool on) const {
+        if (OnSwitchBand) OnSwitchBand(kind, on);
+    }
+    std::function<void(BandKind kind, bool on)> OnSwitchBand;
 
 signals:
     void MouseDown(QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
@@ -91,7 +122,7 @@ private:
 
     QPointer<QWidget> m_root;
     std::vector<QWidget*> m_controls;
-    std::vector<TGrabHandle*> m_handles;
+    TGrabHandleManager FGrabHandleManager{*this};
     QWidget* m_draggingControl = nullptr;
     bool m_dragging = false;
     QPoint m_beforDragPos;

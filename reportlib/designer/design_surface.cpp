@@ -122,15 +122,25 @@ TDesignControl* TDesignSurface::AddControlWidget(TQRPrintable& control, QWidget*
     return widget;
 }
 
+TDesignBand* TDesignSurface::BandWidget(TQRBand& band) {
+    auto* bandWidget = new TDesignBand(band, this);
+    for (TQRPrintable* control : band.Controls()) new TDesignControl(*control, *m_renderer, bandWidget);
+    return bandWidget;
+}
+
+TDesignBand* TDesignSurface::AddBandWidget(TQRBand& band) {
+    TDesignBand* widget = BandWidget(band);
+    widget->show();
+    Relayout();
+    emit WidgetAdded(widget);
+    return widget;
+}
+
 void TDesignSurface::Rebuild() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
     m_renderer = std::make_unique<ReportRenderer>(m_form);
-    for (QObject* item : Report().Items()) {
-        if (auto* band = qobject_cast<TQRBand*>(item)) {
-            auto* bandWidget = new TDesignBand(*band, this);
-            for (TQRPrintable* control : band->Controls()) new TDesignControl(*control, *m_renderer, bandWidget);
-        }
-    }
+    for (QObject* item : Report().Items())
+        if (auto* band = qobject_cast<TQRBand*>(item)) BandWidget(*band);
     for (TQRPrintable* control : Report().Controls()) new TDesignControl(*control, *m_renderer, this);
     Relayout();
 }

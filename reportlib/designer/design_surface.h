@@ -63,6 +63,8 @@ public:
     QWidget* WidgetOf(const QObject* object) const;
     // The model object a widget of the surface shows.
     static QObject* ModelOf(QWidget* widget);
+    // Adds the widget of a band just switched on, in its place.
+    TDesignBand* AddBandWidget(TQRBand& band);
     // Adds the widget of a control just created in container.
     TDesignControl* AddControlWidget(TQRPrintable& control, QWidget* container);
     // The models' positions and sizes changed elsewhere (the inspector).
@@ -77,6 +79,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    TDesignBand* BandWidget(TQRBand& band);
+
     TReportfrm& m_form;
     std::unique_ptr<ReportRenderer> m_renderer;
 };

@@ -1,17 +1,113 @@
 #include "reportlib/designer/prop_editors.h"
 
+#include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/strings_editor_dlg.h"
+#include "reportlib/format/xml_values.h"
+#include "reportlib/model/quick_rep.h"
 #include "reportlib/model/report_color.h"
 
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QMetaProperty>
 
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace kest {
 namespace {
 
 const QString kInvalidValue = QStringLiteral("Invalid property value");
+
+struct SetMember {
+    const char* name;  // as the platform spells the member
+    const char* prop;  // the model's flag
+};
+
+struct GroupPart {
+    const char* caption;
+    std::vector<const char*> props;  // the first one the objects have
+    const std::vector<SetMember>* set = nullptr;
+    std::optional<BandKind> band;
+    bool fontName = false;
+};
+
+// A property of the platform that the model keeps flat. key: the model
+// property an object must have to show the group.
+struct PropGroup {
+    const char* name;
+    const char* typeName;
+    const char* key;
+    std::vector<GroupPart> parts;
+    const std::vector<SetMember>* set = nullptr;  // the group is itself a set
+    bool font = false;
+};
+
+const std::vector<SetMember> kFontStyles{
+    {"fsBold", "Bold"}, {"fsItalic", "Italic"}, {"fsUnderline", "UnderLine"}, {"fsStrikeOut", "StrikeOut"}};
+const std::vector<SetMember> kReportOptions{{"FirstPageHeader", "XmlFirstHead"}, {"LastPageFooter", "XmlLastFoot"}};
+
+GroupPart Plain(const char* caption, std::vector<const char*> props = {}) {
+    return {caption, props.empty() ? std::vector<const char*>{caption} : std::move(props)};
+}
+
+GroupPart BandSwitch(const char* caption, BandKind kind) {
+    GroupPart part{caption, {}};
+    part.band = kind;
+    return part;
+}
+
+const std::vector<PropGroup>& PropGroups() {
+    static const std::vector<PropGroup> groups = [] {
+        GroupPart fontName = Plain("Name", {"Font"});
+        fontName.fontName = true;
+        GroupPart style{"Style", {}, &kFontStyles};
+        std::vector<PropGroup> list{
+            {"Font", "TFont", "Font", {fontName, Plain("Size", {"FontSize"}), Plain("Color", {"FontColor"}), style}},
+            {"Frame",
+             "TQRFrame",
+             "DrawTop",
+             {Plain("Color", {"LineColor"}), Plain("Width", {"LineWidth"}), Plain("DrawBottom"), Plain("DrawLeft"),
+              Plain("DrawRight"), Plain("DrawTop")}},
+            {"Pen",
+             "TPen",
+             "PenColor",
+             {Plain("Color", {"PenColor"}), Plain("Style", {"PenStyle"}), Plain("Width", {"PenWidth", "LineWidth"})}},
+            {"Brush", "TBrush", "BrushColor", {Plain("Color", {"BrushColor"}), Plain("Style", {"BrushStyle"})}},
+            {"Page",
+             "TQRPage",
+             "PageHeight",
+             {Plain("Length", {"PageHeight"}), Plain("Width", {"PageWidth"}), Plain("LeftMargin"), Plain("TopMargin"),
+              Plain("RightMargin"), Plain("BottomMargin"), Plain("Orientation"), Plain("PaperSize", {"PageSize"})}},
+            {"Options", "TQuickRepOptions", "XmlFirstHead", {}, &kReportOptions},
+            {"Bands",
+             "TQuickRepBands",
+             "XmlFirstHead",
+             {BandSwitch("HasColumnHeader", BandKind::ColumnHeader), BandSwitch("hasDetail", BandKind::Detail),
+              BandSwitch("HasPageFooter", BandKind::PageFooter), BandSwitch("HasPageHeader", BandKind::PageHeader),
+              BandSwitch("HasSummary", BandKind::Summary), BandSwitch("HasTitle", BandKind::Title)}},
+        };
+        list.front().font = true;
+        return list;
+    }();
+    return groups;
+}
+
+bool HaveProperty(const std::vector<QObject*>& objects, const char* prop) {
+    return std::all_of(objects.begin(), objects.end(),
+                       [&](QObject* object) { return object->metaObject()->indexOfProperty(prop) >= 0; });
+}
+
+const char* PartProperty(const GroupPart& part, const std::vector<QObject*>& objects) {
+    for (const char* prop : part.props)
+        if (HaveProperty(objects, prop)) return prop;
+    return nullptr;
+}
+
+std::unique_ptr<TEXPropEditor> MakeBandSwitchEditor(const std::vector<QObject*>& objects, BandKind kind,
+                                                    const QString& caption);
 
 QMetaProperty MetaOf(const QObject* object, const QByteArray& prop) {
     const QMetaObject* meta = object->metaObject();
@@ -31,13 +127,38 @@ public:
 class TEXColorPropEditor : public TEXPropEditor {
 public:
     using TEXPropEditor::TEXPropEditor;
-    int Attributes() const override { return xaValueList | xaMultiSelect | xaOwnerDrawList; }
+    int Attributes() const override { return xaValueList | xaDialog | xaMultiSelect | xaOwnerDrawList; }
     PropTypeKind TypeKind() const override { return PropTypeKind::Color; }
     QString ValueText() const override { return ColorToString(Read().toUInt()); }
     void SetValueText(const QString& value) override { WriteAll(ColorFromText(value)); }
     void ListValues(QStringList& list) const override {
         for (const TNameMapEntry& entry : ColorMap()) list << QString::fromUtf8(entry.OrgName);
     }
+    bool EditDialog(QWidget* parent) override {
+        QColorDialog dialog(ToQColor(Read().toUInt()), parent);
+        dialog.setObjectName(QStringLiteral("ColorDialog"));
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        WriteAll(FromQColor(dialog.selectedColor()));
+        return true;
+    }
+};
+
+// A character as the platform spells one: the character itself when
+// printable, else "#" and its code.
+class TEXCharPropEditor : public TEXPropEditor {
+public:
+    using TEXPropEditor::TEXPropEditor;
+    QString ValueText() const override { return CharToText(Read().value<QChar>().unicode()); }
+    void SetValueText(const QString& value) override { WriteAll(QChar(CharFromText(value, 0, 0xFFFF))); }
+};
+
+// A font family, chosen from the families the machine has.
+class TEXFontNamePropEditor : public TEXPropEditor {
+public:
+    using TEXPropEditor::TEXPropEditor;
+    int Attributes() const override { return xaValueList | xaMultiSelect | xaSortList; }
+    void ListValues(QStringList& list) const override { list << QFontDatabase::families(); }
 };
 
 class TEXBoolPropEditor : public TEXPropEditor {
@@ -122,28 +243,153 @@ class TEXComponentNamePropEditor : public TEXPropEditor {
 public:
     using TEXPropEditor::TEXPropEditor;
     int Attributes() const override { return xaNotNested; }
+    void SetValueText(const QString& value) override {
+        if (Designer) Designer->ValidateRename(Objects().front(), ValueText(), value);
+        WriteAll(value);
+    }
 };
 
-// The font of the model is kept in flat properties; the row gathers them
-// the way a font object would show.
-class TEXFontPropEditor : public TEXPropEditor {
+// One member of a set, shown as True or False.
+class TEXSetElemPropEditor : public TEXBoolPropEditor {
 public:
-    using TEXPropEditor::TEXPropEditor;
+    using TEXBoolPropEditor::TEXBoolPropEditor;
+    int Attributes() const override { return xaValueList | xaMultiSelect | xaSortList; }
+};
+
+// A set of the platform (a font's style, the report's options) that the
+// model keeps as one flag per member.
+class TEXSetPropEditor : public TEXPropEditor {
+public:
+    TEXSetPropEditor(std::vector<QObject*> objects, QByteArray group, std::vector<SetMember> members)
+        : TEXPropEditor(std::move(objects), std::move(group)), m_members(std::move(members)) {}
     int Attributes() const override { return xaSubProps | xaMultiSelect | xaReadOnly; }
-    QString ValueText() const override { return QStringLiteral("(TFont)"); }
+    QString ValueText() const override {
+        quint32 present = 0;
+        QStringList names;
+        for (std::size_t i = 0; i < m_members.size(); ++i) {
+            names << QLatin1String(m_members[i].name);
+            if (Objects().front()->property(m_members[i].prop).toBool()) present |= 1u << i;
+        }
+        return SetToText(present, names);
+    }
+    void SetValueText(const QString&) override {}
+    bool AllEqual() const override {
+        for (const SetMember& member : m_members)
+            for (QObject* object : Objects())
+                if (object->property(member.prop) != Objects().front()->property(member.prop)) return false;
+        return true;
+    }
+    bool FiltersSubRows() const override { return false; }
+    EditorList SubEditors() const override {
+        EditorList editors;
+        for (const SetMember& member : m_members)
+            editors.push_back(
+                std::make_unique<TEXSetElemPropEditor>(Objects(), member.prop, QLatin1String(member.name)));
+        return editors;
+    }
+
+private:
+    std::vector<SetMember> m_members;
+};
+
+// A class-typed property of the platform (a pen, a brush, the page) that
+// the model keeps in flat properties: the row shows the type and expands
+// into its parts.
+class TEXClassPropEditor : public TEXPropEditor {
+public:
+    TEXClassPropEditor(std::vector<QObject*> objects, const PropGroup& group)
+        : TEXPropEditor(std::move(objects), group.name), m_group(group) {}
+    int Attributes() const override { return xaSubProps | xaMultiSelect | xaReadOnly; }
+    QString ValueText() const override { return QStringLiteral("(%1)").arg(QLatin1String(m_group.typeName)); }
     void SetValueText(const QString&) override {}
     bool AllEqual() const override { return true; }
     EditorList SubEditors() const override {
-        static const std::pair<const char*, const char*> parts[] = {
-            {"Name", "Font"},     {"Size", "FontSize"},       {"Color", "FontColor"},    {"Bold", "Bold"},
-            {"Italic", "Italic"}, {"UnderLine", "UnderLine"}, {"StrikeOut", "StrikeOut"}};
         EditorList editors;
-        for (const auto& [caption, prop] : parts)
-            if (auto editor = MakePropEditor(Objects(), prop, QString::fromLatin1(caption)))
-                editors.push_back(std::move(editor));
+        for (const GroupPart& part : m_group.parts) {
+            const QString caption = QLatin1String(part.caption);
+            if (part.set)
+                editors.push_back(std::make_unique<TEXSetPropEditor>(Objects(), part.caption, *part.set));
+            else if (part.band)
+                editors.push_back(MakeBandSwitchEditor(Objects(), *part.band, caption));
+            else if (const char* prop = PartProperty(part, Objects()); prop && part.fontName)
+                editors.push_back(std::make_unique<TEXFontNamePropEditor>(Objects(), prop, caption));
+            else if (prop)
+                if (auto editor = MakePropEditor(Objects(), prop, caption)) editors.push_back(std::move(editor));
+        }
         return editors;
     }
+
+private:
+    const PropGroup& m_group;
 };
+
+// The font row also opens the font dialog on the first object's font; OK
+// writes the chosen font to every object.
+class TEXFontPropEditor : public TEXClassPropEditor {
+public:
+    using TEXClassPropEditor::TEXClassPropEditor;
+    int Attributes() const override { return TEXClassPropEditor::Attributes() | xaDialog; }
+    bool EditDialog(QWidget* parent) override {
+        const QObject& first = *Objects().front();
+        QFont font(first.property("Font").toString());
+        font.setPointSize(first.property("FontSize").toInt());
+        font.setBold(first.property("Bold").toBool());
+        font.setItalic(first.property("Italic").toBool());
+        font.setUnderline(first.property("UnderLine").toBool());
+        font.setStrikeOut(first.property("StrikeOut").toBool());
+        QFontDialog dialog(font, parent);
+        dialog.setObjectName(QStringLiteral("FontDialog"));
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        dialog.setOption(QFontDialog::ScalableFonts);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QFont chosen = dialog.selectedFont();
+        for (QObject* object : Objects()) {
+            object->setProperty("Font", chosen.family());
+            object->setProperty("FontSize", std::max(1, chosen.pointSize()));
+            object->setProperty("Bold", chosen.bold());
+            object->setProperty("Italic", chosen.italic());
+            object->setProperty("UnderLine", chosen.underline());
+            object->setProperty("StrikeOut", chosen.strikeOut());
+        }
+        if (OnModified) OnModified();
+        return true;
+    }
+};
+
+// A band of the report switched on (created, empty) or off (freed with its
+// controls). The designer does it when there is one, so that nothing it
+// shows keeps pointing at a band that went.
+class TEXBandSwitchPropEditor : public TEXBoolPropEditor {
+public:
+    TEXBandSwitchPropEditor(std::vector<QObject*> objects, BandKind kind, QString caption)
+        : TEXBoolPropEditor(std::move(objects), caption.toLatin1(), caption), m_kind(kind) {}
+    QString ValueText() const override { return Report().Band(m_kind) ? QStringLiteral("True") : QStringLiteral("False"); }
+    bool AllEqual() const override { return true; }
+    void SetValueText(const QString& value) override {
+        bool on = false;
+        if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            on = true;
+        else if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
+            throw EDFPropEditor(kInvalidValue);
+        if (on == bool(Report().Band(m_kind))) return;
+        if (Designer)
+            Designer->SwitchBand(m_kind, on);
+        else if (on)
+            Report().EnableBand(m_kind, QLatin1String(InfoOf(m_kind).baseName));
+        else
+            Report().DisableBand(m_kind);
+        if (OnModified) OnModified();
+    }
+
+private:
+    TQuickRep& Report() const { return *qobject_cast<TQuickRep*>(Objects().front()); }
+    BandKind m_kind;
+};
+
+std::unique_ptr<TEXPropEditor> MakeBandSwitchEditor(const std::vector<QObject*>& objects, BandKind kind,
+                                                    const QString& caption) {
+    return std::make_unique<TEXBandSwitchPropEditor>(objects, kind, caption);
+}
 
 }  // namespace
 
@@ -170,7 +416,15 @@ QVariant TEXPropEditor::Read(std::size_t i) const {
     return m_objects[i]->property(m_prop.constData());
 }
 
+// A text that the definition file cannot hold is refused here, where the
+// user typed or pasted it, rather than lost at the save.
 void TEXPropEditor::WriteAll(const QVariant& value) {
+    const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
+                              : value.typeId() == QMetaType::QString   ? QStringList{value.toString()}
+                                                                       : QStringList{};
+    for (const QString& text : texts)
+        if (const auto c = FirstNonXmlChar(text))
+            throw EDFPropEditor(QStringLiteral("文本含有模板无法保存的字符 U+%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
     for (QObject* object : m_objects) object->setProperty(m_prop.constData(), value);
     if (OnModified) OnModified();
 }
@@ -244,12 +498,34 @@ const QStringList* EnumNamesOf(const QByteArray& prop) {
     return it == kNames.end() ? nullptr : &it->second;
 }
 
+EditorList GroupEditors(const std::vector<QObject*>& objects, QSet<QByteArray>& covered) {
+    EditorList editors;
+    if (objects.empty()) return editors;
+    for (const PropGroup& group : PropGroups()) {
+        if (!HaveProperty(objects, group.key)) continue;
+        covered.insert(group.key);
+        for (const GroupPart& part : group.parts) {
+            if (const char* prop = PartProperty(part, objects)) covered.insert(prop);
+            if (part.set)
+                for (const SetMember& member : *part.set) covered.insert(member.prop);
+        }
+        if (group.set) {
+            for (const SetMember& member : *group.set) covered.insert(member.prop);
+            editors.push_back(std::make_unique<TEXSetPropEditor>(objects, group.name, *group.set));
+        } else if (group.font) {
+            editors.push_back(std::make_unique<TEXFontPropEditor>(objects, group));
+        } else {
+            editors.push_back(std::make_unique<TEXClassPropEditor>(objects, group));
+        }
+    }
+    return editors;
+}
+
 std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objects, const QByteArray& prop,
                                               const QString& caption) {
     if (objects.empty()) return nullptr;
     if (prop == "objectName")
         return std::make_unique<TEXComponentNamePropEditor>(objects, prop, QStringLiteral("Name"));
-    if (prop == "Font" && caption.isEmpty()) return std::make_unique<TEXFontPropEditor>(objects, prop);
     const QMetaProperty meta = MetaOf(objects.front(), prop);
     if (!meta.isValid() || !meta.isWritable()) return nullptr;
     if (const QStringList* names = EnumNamesOf(prop))
@@ -267,6 +543,8 @@ std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objec
             return std::make_unique<TEXStringPropEditor>(objects, prop, caption);
         case QMetaType::QStringList:
             return std::make_unique<TEXStringsPropEditor>(objects, prop, caption);
+        case QMetaType::QChar:
+            return std::make_unique<TEXCharPropEditor>(objects, prop, caption);
         default:
             return nullptr;
     }

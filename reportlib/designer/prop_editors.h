@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +43,7 @@ enum TEXPropAttribute : int {
     xaDropDownList = 0x800,
 };
 
+class TDesignerHook;
 class TEXPropEditor;
 using EditorList = std::vector<std::unique_ptr<TEXPropEditor>>;
 
@@ -60,6 +63,9 @@ public:
     virtual PropTypeKind TypeKind() const { return PropTypeKind::Other; }
     // Runs the editor's dialog; true when something was written.
     virtual bool EditDialog(QWidget*) { return false; }
+    // Whether the sub-rows are properties the host may filter (a set's
+    // members are not).
+    virtual bool FiltersSubRows() const { return true; }
 
     // What the inspector shows: empty when the objects differ.
     QString DisplayText() const { return AllEqual() ? ValueText() : QString(); }
@@ -68,6 +74,8 @@ public:
     const std::vector<QObject*>& Objects() const { return m_objects; }
 
     std::function<void()> OnModified;
+    // The designer of the inspected objects, which may refuse a name.
+    TDesignerHook* Designer = nullptr;
 
 protected:
     QVariant Read(std::size_t i = 0) const;
@@ -88,6 +96,12 @@ QString SetToText(quint32 members, const QStringList& names);
 // The colour of a text: after a "=" only the rest counts; a colour name or
 // a number.
 quint32 ColorFromText(const QString& text);
+
+// The rows that the platform shows as one property holding parts (the
+// font, frame, pen, brush, page, options and bands), for the groups that
+// every object has; the model's flat properties they cover are added to
+// covered, so that they are not offered on their own.
+EditorList GroupEditors(const std::vector<QObject*>& objects, QSet<QByteArray>& covered);
 
 // The editor for property prop (of the same type in every object), or
 // none when the property is not editable here.

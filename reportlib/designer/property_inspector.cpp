@@ -165,38 +165,42 @@ void TPropertyInspector::BuildItems() {
     }
 }
 
+bool TPropertyInspector::Shown(const QByteArray& prop) const {
+    return !OnFilterProp || std::all_of(m_objects.begin(), m_objects.end(),
+                                        [&](QObject* object) { return OnFilterProp(object, prop); });
+}
+
 EditorList TPropertyInspector::CommonEditors() const {
-    struct Candidate {
-        QByteArray name;
-        int type;
-    };
-    const QMetaObject* first = m_objects.front()->metaObject();
-    std::vector<Candidate> candidates;
-    for (int i = 0; i < first->propertyCount(); ++i)
-        candidates.push_back({first->property(i).name(), first->property(i).typeId()});
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return QString::fromLatin1(a.name).compare(QString::fromLatin1(b.name), Qt::CaseInsensitive) < 0;
-    });
+    QSet<QByteArray> covered;
     EditorList editors;
-    for (const Candidate& candidate : candidates) {
+    for (auto& group : GroupEditors(m_objects, covered))
+        if (Shown(group->Property())) editors.push_back(std::move(group));
+    const QMetaObject* first = m_objects.front()->metaObject();
+    for (int i = 0; i < first->propertyCount(); ++i) {
+        const QByteArray name = first->property(i).name();
+        const int type = first->property(i).typeId();
+        if (covered.contains(name)) continue;
         const bool common = std::all_of(m_objects.begin(), m_objects.end(), [&](QObject* object) {
             const QMetaObject* meta = object->metaObject();
-            const int at = meta->indexOfProperty(candidate.name.constData());
-            return at >= 0 && meta->property(at).typeId() == candidate.type;
+            const int at = meta->indexOfProperty(name.constData());
+            return at >= 0 && meta->property(at).typeId() == type;
         });
-        if (!common) continue;
-        if (OnFilterProp && !std::all_of(m_objects.begin(), m_objects.end(),
-                                         [&](QObject* object) { return OnFilterProp(object, candidate.name); }))
-            continue;
-        auto editor = MakePropEditor(m_objects, candidate.name);
+        if (!common || !Shown(name)) continue;
+        auto editor = MakePropEditor(m_objects, name);
         if (!editor || (m_objects.size() > 1 && !(editor->Attributes() & xaMultiSelect))) continue;
         editors.push_back(std::move(editor));
     }
+    std::stable_sort(editors.begin(), editors.end(), [](const auto& a, const auto& b) {
+        return QString::fromLatin1(a->Property()).compare(QString::fromLatin1(b->Property()), Qt::CaseInsensitive) < 0;
+    });
     return editors;
 }
 
 void TPropertyInspector::AddItems(QTreeWidgetItem* parent, EditorList editors) {
+    const bool filtered = parent && static_cast<TPropertyInspectorItem*>(parent)->Editor().FiltersSubRows();
     for (auto& editor : editors) {
+        if (filtered && !Shown((FullCaption(parent) + QLatin1Char('.') + editor->PropName()).toLatin1())) continue;
+        editor->Designer = m_designer;
         EditorList subs = editor->SubEditors();
         const QByteArray prop = editor->Property();
         editor->OnModified = [this, prop] {

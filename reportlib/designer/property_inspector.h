@@ -42,6 +42,9 @@ public:
     const QStringList& RecentProps() const { return m_recentProps; }
     void AddRecentProp(const QString& className, const QString& fullPropName);
 
+    // The designer handed to every row's editor.
+    void SetDesigner(TDesignerHook* designer) { m_designer = designer; }
+
     // Re-reads every row's value.
     void Modified();
 
@@ -62,6 +65,7 @@ public:
     // otherwise.
     static QColor SwatchFrame(const QColor& color);
 
+    // prop: a property's name, or a sub-row's full caption ("Page.Width").
     std::function<bool(QObject* instance, const QByteArray& prop)> OnFilterProp;
     std::function<void(PropTypeKind type, QString& text)> OnGetCaption;
     std::function<void(PropTypeKind type, QString& text)> OnGetValue;
@@ -77,6 +81,9 @@ private:
     void BuildItems();
     void AddItems(QTreeWidgetItem* parent, EditorList editors);
     EditorList CommonEditors() const;
+    // Whether the host shows the property (a sub-row by its full caption,
+    // "Font.Size").
+    bool Shown(const QByteArray& prop) const;
     void RefreshItem(TPropertyInspectorItem* item);
     void SelectRemembered();
     void ApplyEdit(TPropertyInspectorItem* item, const QString& text);
@@ -95,6 +102,7 @@ private:
     QString m_oldProp;
     QString m_oldObjClass;
     int m_splitter = 100;
+    TDesignerHook* m_designer = nullptr;
 };
 
 class TPropertyInspectorItem : public QTreeWidgetItem {

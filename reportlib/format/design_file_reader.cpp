@@ -3,7 +3,6 @@
 #include "reportlib/format/content_loader.h"
 #include "reportlib/format/xml_values.h"
 
-#include <QUuid>
 
 namespace kest {
 namespace {
@@ -46,17 +45,6 @@ std::optional<int> PageNumber(const QDomElement& e, const char* name) {
 }
 
 }  // namespace
-
-QString UniqueName(const QString& base) {
-    return base + QUuid::createUuid().toString(QUuid::Id128).toUpper();
-}
-
-bool IsIdentifier(const QString& name) {
-    if (name.isEmpty() || name.at(0).isDigit()) return false;
-    for (const QChar c : name)
-        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_')) return false;
-    return true;
-}
 
 std::optional<BandKind> BandKindOfElement(const QString& element) {
     for (const BandKindInfo& info : kBandKinds)
@@ -187,7 +175,7 @@ void DesignFileReader::AssignName(TQRContainer& container, TQRPrintable& control
     if (name.isEmpty())
         name = QLatin1String(InfoOf(control.Kind()).prefix) + m_hooks.now().toString(QStringLiteral("yyyyMMddhhmmss"));
     TQRPrintable* holder = container.FindControl(name);
-    if (!IsIdentifier(name) || (holder && holder != &control)) name = UniqueName(QStringLiteral("Tmp"));
+    if (!IsIdentifier(name) || (holder && holder != &control)) name = UniqueName(QString());
     control.Object().setObjectName(name);
 }
 

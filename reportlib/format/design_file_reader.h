@@ -3,6 +3,7 @@
 // file's parts: page settings, band elements, their Childs, one reader per
 // control kind.
 #include "reportlib/model/qr_controls.h"
+#include "reportlib/model/report_names.h"
 #include "reportlib/model/reportfrm.h"
 
 #include <QDateTime>
@@ -57,10 +58,6 @@ private:
     ReaderHooks m_hooks;
 };
 
-// A new name "T" or "Tmp" style: the base and 32 hex digits of a new GUID.
-QString UniqueName(const QString& base);
-// Letters, digits and "_", not starting with a digit.
-bool IsIdentifier(const QString& name);
 // Whether text is the name of a definition element.
 std::optional<BandKind> BandKindOfElement(const QString& element);
 

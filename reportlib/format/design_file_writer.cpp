@@ -1,17 +1,22 @@
 #include "reportlib/format/design_file_writer.h"
 
 #include "platform/system/file_io.h"
+#include "reportlib/format/design_file_reader.h"
 #include "reportlib/format/xml_values.h"
+#include "reportlib/model/reportfrm.h"
 
 #include <QBuffer>
 
 namespace kest {
 namespace {
 
+// A text is written with what XML can hold of it: a control character
+// pasted into a caption must not make the whole template unreadable.
 QString Escaped(const QString& text) {
+    const QString kept = XmlCharsOf(text);
     QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
+    out.reserve(kept.size());
+    for (const QChar c : kept) {
         switch (c.unicode()) {
             case '&':
                 out += QStringLiteral("&amp;");
@@ -37,15 +42,7 @@ bool IsReadableStream(const QByteArray& bytes) {
 }  // namespace
 
 const char* BandElementOf(const TQRBand& band) {
-    const QString name = band.objectName().toLower();
-    const std::pair<const char*, const char*> fragments[] = {
-        {"summaryband", "XmlSum"}, {"detailband", "XmlData"},     {"columnheaderband", "XmlColumn"},
-        {"titleband", "XmlTitle"}, {"pagefooterband", "XmlFoot"}, {"pageheaderband", "XmlHead"},
-    };
-    const char* element = InfoOf(band.BandType()).element;
-    for (const auto& [fragment, name_] : fragments)
-        if (name.contains(QLatin1String(fragment))) element = name_;
-    return element;
+    return InfoOf(band.BandType()).element;
 }
 
 QByteArray PictureStream(const TQRImage& image) {
@@ -74,9 +71,31 @@ QByteArray DesignFileWriter::Write(const TQuickRep& report) {
     return m_out.toUtf8();
 }
 
+// The bytes are read back before they replace the file, so that a save
+// never puts a template that cannot be loaded over one that can.
 void DesignFileWriter::Save(const TQuickRep& report, const QString& path) {
     const QByteArray bytes = Write(report);
+    ReadBack(bytes);
     platform::ReplaceFileDurably(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+}
+
+void DesignFileWriter::ReadBack(const QByteArray& bytes) {
+    const auto refuse = [](const QString& why) {
+        throw std::runtime_error(QStringLiteral("模板未保存：写出的内容无法读回（%1）").arg(why).toStdString());
+    };
+    QDomDocument doc;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(bytes, &message, &line, &column))
+        refuse(QStringLiteral("第 %1 行第 %2 列：%3").arg(line).arg(column).arg(message));
+    TReportfrm scratch;
+    std::optional<QStringList> fields;
+    try {
+        DesignFileReader(scratch, fields, ReaderHooks{}).Load(doc);
+    } catch (const std::exception& e) {
+        refuse(QString::fromStdString(e.what()));
+    }
 }
 
 void DesignFileWriter::SavePageSet(const TQuickRep& report) {

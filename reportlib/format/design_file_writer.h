@@ -13,13 +13,18 @@ public:
     // The whole document as UTF-8 bytes.
     QByteArray Write(const TQuickRep& report);
     // Writes the document over path without ever leaving half a file;
-    // throws std::system_error when it cannot.
+    // throws std::system_error when it cannot, std::runtime_error when the
+    // document would not read back (the file is then left as it was).
     void Save(const TQuickRep& report, const QString& path);
 
     void SaveFont(const TQRStyledBase& source);
     void SaveFrame(const TQRFramedBase& source);
     void SaveBandElement(const TQRBand& band);
     void SaveChild(const TQRPrintable& control);
+
+    // Throws std::runtime_error (the template is not saved) when the reader
+    // would refuse bytes.
+    static void ReadBack(const QByteArray& bytes);
 
 private:
     void SavePageSet(const TQuickRep& report);
@@ -37,7 +42,8 @@ private:
     int m_bandTop = 0;
 };
 
-// The element a band is written under, found from its name.
+// The element a band is written under: that of its kind, whatever name the
+// designer gave it.
 const char* BandElementOf(const TQRBand& band);
 // The picture in a stream format the reader loads: JPEG data and bitmaps
 // unchanged, anything else (a PNG, say) as a Windows bitmap.

@@ -25,6 +25,27 @@ QString DecimalText(double value) {
     return QString::number(value, 'g', 15);
 }
 
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+std::optional<char32_t> FirstNonXmlChar(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (!IsXmlChar(c)) return c;
+    return std::nullopt;
+}
+
+// toUcs4 turns a lone surrogate into U+FFFD, which XML holds: a pasted
+// half of a pair is kept as the replacement character.
+QString XmlCharsOf(const QString& text) {
+    if (!FirstNonXmlChar(text)) return text;
+    QList<uint> kept;
+    for (const char32_t c : text.toUcs4())
+        if (IsXmlChar(c)) kept.append(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+}
+
 QDomDocument LoadXmlFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

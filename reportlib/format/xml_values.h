@@ -23,6 +23,15 @@ bool IsOn(const QString& text);
 // digits and "." whatever the locale.
 QString DecimalText(double value);
 
+// XML 1.0 holds tabs, line breaks and the characters from U+0020 on, less
+// the surrogate code points and U+FFFE and U+FFFF; nothing else, not even
+// as a character reference.
+bool IsXmlChar(char32_t c);
+// The first character of text that XML cannot hold, if any.
+std::optional<char32_t> FirstNonXmlChar(const QString& text);
+// text without the characters XML cannot hold.
+QString XmlCharsOf(const QString& text);
+
 // Parses a whole file; throws std::runtime_error naming the file, line and
 // column when it is not well-formed XML.
 QDomDocument LoadXmlFile(const QString& path);

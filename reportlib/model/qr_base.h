@@ -67,4 +67,8 @@ public:
     bool StrikeOut = false;
 };
 
+// Copies every property that the object's class declares (its name too),
+// from an object of the same class.
+void CopyProperties(const QObject& from, QObject& to);
+
 }  // namespace kest

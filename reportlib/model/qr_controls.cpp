@@ -1,5 +1,7 @@
 #include "reportlib/model/qr_controls.h"
 
+#include <QMetaProperty>
+
 namespace kest {
 
 void TQRStyledBase::CopyFontFrom(const TQRStyledBase& other) {
@@ -10,6 +12,15 @@ void TQRStyledBase::CopyFontFrom(const TQRStyledBase& other) {
     Italic = other.Italic;
     UnderLine = other.UnderLine;
     StrikeOut = other.StrikeOut;
+}
+
+void CopyProperties(const QObject& from, QObject& to) {
+    const QMetaObject* meta = from.metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isWritable()) property.write(&to, property.read(&from));
+    }
+    to.setObjectName(from.objectName());
 }
 
 bool TQRImage::SetPicture(const QByteArray& bytes) {

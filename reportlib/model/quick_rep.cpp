@@ -3,6 +3,7 @@
 #include "reportlib/model/qr_controls.h"
 
 #include <QPageSize>
+#include <QPrinterInfo>
 
 #include <algorithm>
 
@@ -13,7 +14,23 @@ namespace {
 // character (ten to the inch) and native tenths of a millimetre.
 constexpr double kMmPerUnit[] = {1.0, 25.4, 25.4 / 96.0, 2.54, 0.1};
 
+std::function<QSizeF()>& PrinterPaperSource() {
+    static std::function<QSizeF()> source;
+    return source;
+}
+
 }  // namespace
+
+QSizeF PrinterDefaultPaperMm() {
+    if (PrinterPaperSource()) return PrinterPaperSource()();
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize paper = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+    return (paper.isValid() ? paper : QPageSize(QPageSize::A4)).size(QPageSize::Millimeter);
+}
+
+void SetPrinterDefaultPaper(std::function<QSizeF()> source) {
+    PrinterPaperSource() = std::move(source);
+}
 
 TQuickRep::TQuickRep(QObject* parent) : TQRStyledBase(parent) {}
 
@@ -58,8 +75,28 @@ void TQuickRep::RemovePageControl(TQRPrintable* control) {
     RemoveControl(control);
 }
 
+void TQuickRep::CopyFrom(const TQuickRep& other) {
+    for (const BandKindInfo& info : kBandKinds) DisableBand(info.kind);
+    for (TQRPrintable* control : std::vector<TQRPrintable*>(Controls())) RemovePageControl(control);
+    CopyProperties(other, *this);
+    m_paper = other.m_paper;
+    m_pageMm = other.m_pageMm;
+    std::copy(std::begin(other.m_marginsMm), std::end(other.m_marginsMm), std::begin(m_marginsMm));
+    for (QObject* item : other.m_items) {
+        if (const auto* band = qobject_cast<const TQRBand*>(item)) {
+            TQRBand* copy = EnableBand(band->BandType(), band->objectName());
+            CopyProperties(*band, *copy);
+            for (const TQRPrintable* control : band->Controls())
+                CopyProperties(control->Object(), copy->AddControl(control->Kind())->Object());
+        } else if (const auto* control = dynamic_cast<const TQRPrintable*>(item)) {
+            CopyProperties(control->Object(), AddPageControl(control->Kind())->Object());
+        }
+    }
+}
+
 void TQuickRep::SetPageSize(int paper) {
     m_paper = paper;
+    if (paper == 0) m_pageMm = PrinterDefaultPaperMm();
     if (paper <= 0 || paper >= kCustomPaper) return;
     const QPageSize size(QPageSize::id(paper));
     if (size.isValid()) m_pageMm = size.size(QPageSize::Millimeter);
@@ -74,9 +111,7 @@ void TQuickRep::SetPageWidth(double value) {
 }
 
 QSizeF TQuickRep::SheetMm() const {
-    QSizeF sheet = m_pageMm;
-    if (m_paper == 0) sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    return Orientation == 1 ? sheet.transposed() : sheet;
+    return Orientation == 1 ? m_pageMm.transposed() : m_pageMm;
 }
 
 double TQuickRep::ToMm(double value) const {

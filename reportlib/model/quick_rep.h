@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QVariant>
 
+#include <functional>
+
 namespace kest {
 
 class TQuickRep : public TQRStyledBase, public TQRContainer {
@@ -36,6 +38,9 @@ public:
     void DisableBand(BandKind kind);
     TQRPrintable* AddPageControl(ControlKind kind);
     void RemovePageControl(TQRPrintable* control);
+    // Becomes a copy of other: its settings, and bands and controls of the
+    // same kinds, names and properties in the same order.
+    void CopyFrom(const TQuickRep& other);
 
     // Page settings are kept in millimetres and shown in the report's unit.
     int PageSize() const { return m_paper; }
@@ -72,5 +77,11 @@ private:
     QSizeF m_pageMm{210, 297};
     double m_marginsMm[4] = {10, 10, 10, 10};
 };
+
+// The sheet of paper code 0 in millimetres: the paper the default printer
+// is set to, A4 on a machine without a printer. Looked up when a report
+// takes code 0; a test may put a printer's answer in its place.
+QSizeF PrinterDefaultPaperMm();
+void SetPrinterDefaultPaper(std::function<QSizeF()> source);
 
 }  // namespace kest

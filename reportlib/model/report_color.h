@@ -23,5 +23,7 @@ QString ColorToString(TColor color);
 TColor StrToColorDef(const QString& text, TColor fallback);
 // How the colour looks on paper; none is fully transparent.
 QColor ToQColor(TColor color);
+// The stored value of a colour picked on screen.
+TColor FromQColor(const QColor& color);
 
 }  // namespace kest

@@ -14,6 +14,12 @@ TReportfrm::TReportfrm(QObject* parent) : QObject(parent), m_report(new TQuickRe
     }
 }
 
+void TReportfrm::CopyFrom(const TReportfrm& other) {
+    m_report->CopyFrom(other.RepDesign());
+    m_ds = other.m_ds;
+    Overprint = other.Overprint;
+}
+
 void TReportfrm::Createfields(const QStringList& names) {
     m_ds.Close();
     if (!names.isEmpty()) m_ds.CreateTable(names, kCallerFieldWidth);

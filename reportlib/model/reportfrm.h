@@ -20,6 +20,10 @@ public:
     TMemTableEh& ds() { return m_ds; }
     const TMemTableEh& ds() const { return m_ds; }
 
+    // Becomes a copy of other, rows included, so that what is drawn from it
+    // stays as it was whatever happens to other afterwards.
+    void CopyFrom(const TReportfrm& other);
+
     // The field making behind LoadDbFields: text fields of width 1024.
     void Createfields(const QStringList& names);
 

@@ -3,8 +3,9 @@
 #include "reportlib/preview/page_view.h"
 #include "reportlib/format/report_messages.h"
 #include "reportlib/render/report_output.h"
+#include "reportlib/render/report_renderer.h"
 
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -14,8 +15,11 @@
 
 namespace kest {
 
-TPreviewForm::TPreviewForm(const ReportRenderer& renderer, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_renderer(renderer) {
+TPreviewForm::TPreviewForm(const TReportfrm& form, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_form(std::make_unique<TReportfrm>()) {
+    m_form->CopyFrom(form);
+    m_renderer = std::make_unique<ReportRenderer>(*m_form);
+    const ReportRenderer& renderer = *m_renderer;
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("打印预览"));
     auto* layout = new QVBoxLayout(this);
@@ -48,7 +52,7 @@ TPreviewForm::TPreviewForm(const ReportRenderer& renderer, QWidget* parent)
     add("actPrior", QStringLiteral("上一页"), [this] { GoToPage(PageIndex() - 1); });
     bar->addWidget(m_pageLabel);
     add("actNext", QStringLiteral("下一页"), [this] { GoToPage(PageIndex() + 1); });
-    add("actLast", QStringLiteral("末页"), [this] { GoToPage(m_renderer.PageCount() - 1); });
+    add("actLast", QStringLiteral("末页"), [this] { GoToPage(m_renderer->PageCount() - 1); });
     bar->addSeparator();
     add("actPrint", QStringLiteral("打印"), [this] { PrintReport(); });
     add("actSavePdf", QStringLiteral("另存为PDF"), [this] { AskAndSavePdf(); });
@@ -56,6 +60,8 @@ TPreviewForm::TPreviewForm(const ReportRenderer& renderer, QWidget* parent)
     resize(900, 1000);
     ShowPageNumber();
 }
+
+TPreviewForm::~TPreviewForm() = default;
 
 int TPreviewForm::PageIndex() const {
     return m_view->Page();
@@ -69,7 +75,7 @@ void TPreviewForm::GoToPage(int page) {
 
 void TPreviewForm::ZoomToFit() {
     m_fit = true;
-    const QSizeF mm = m_renderer.SheetMm();
+    const QSizeF mm = m_renderer->SheetMm();
     const QSize room = m_scroll->viewport()->size() - QSize(8, 8);
     const double zoomW = room.width() / (mm.width() / 25.4 * 96);
     const double zoomH = room.height() / (mm.height() / 25.4 * 96);
@@ -82,16 +88,16 @@ void TPreviewForm::ZoomBy(double factor) {
 }
 
 void TPreviewForm::SaveAsPdf(const QString& path) {
-    kest::SavePdf(m_renderer, path);
+    kest::SavePdf(*m_renderer, path);
 }
 
 void TPreviewForm::ShowPageNumber() {
-    m_pageLabel->setText(QStringLiteral(" 第 %1 / %2 页 ").arg(PageIndex() + 1).arg(m_renderer.PageCount()));
+    m_pageLabel->setText(QStringLiteral(" 第 %1 / %2 页 ").arg(PageIndex() + 1).arg(m_renderer->PageCount()));
 }
 
 void TPreviewForm::PrintReport() {
     try {
-        PrintOnDefaultPrinter(m_renderer);
+        PrintOnDefaultPrinter(*m_renderer);
     } catch (const std::exception& e) {
         const QString reason = QString::fromStdString(e.what());
         WriteReportLog(QStringLiteral("Print Error ") + reason);
@@ -110,9 +116,9 @@ void TPreviewForm::AskAndSavePdf() {
     }
 }
 
-void TPreviewForm::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
+void TPreviewForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) emit Closed();
 }
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {

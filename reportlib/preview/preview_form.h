@@ -3,6 +3,8 @@
 // and saving as PDF. An ordinary window; Closed tells that it went.
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QScrollArea;
 
@@ -10,11 +12,17 @@ namespace kest {
 
 class ReportRenderer;
 class TPageView;
+class TReportfrm;
 
 class TPreviewForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TPreviewForm(const ReportRenderer& renderer, QWidget* parent = nullptr);
+    // Shows the report as it is now: the preview draws from a copy of it, so
+    // that the designer may go on changing (or deleting) what it shows. An
+    // owner keeps the preview usable while the owner is modal.
+    explicit TPreviewForm(const TReportfrm& form, QWidget* owner = nullptr);
+    ~TPreviewForm() override;
+    const ReportRenderer& Renderer() const { return *m_renderer; }
     int PageIndex() const;
     void GoToPage(int page);
     void ZoomToFit();
@@ -26,7 +34,8 @@ signals:
     void Closed();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Closed, or hidden from code: either way the preview is over.
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -34,7 +43,8 @@ private:
     void AskAndSavePdf();
     void ShowPageNumber();
 
-    const ReportRenderer& m_renderer;
+    std::unique_ptr<TReportfrm> m_form;
+    std::unique_ptr<ReportRenderer> m_renderer;
     QScrollArea* m_scroll;
     TPageView* m_view;
     QLabel* m_pageLabel;

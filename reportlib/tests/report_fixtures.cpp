@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QFile>
 #include <QMetaProperty>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -110,6 +112,18 @@ QByteArray SalesContent(int rows) {
 LoadedReport::LoadedReport(const QString& path) {
     form.ReadHooks.pictureFailed = nullptr;
     form.LoadDesignFile(path);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool HavePdfTools() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 QStringList DailyLogLines() {

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the report library's tests: fixture files, temporary folders,
 // a dump of a report model for comparisons, content files of n rows.
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 #include "reportlib/model/reportfrm.h"
 
 #include <QByteArray>
@@ -43,6 +43,11 @@ struct LoadedReport {
     kest::TDesignForm form;
     explicit LoadedReport(const QString& path);
 };
+
+// What the program (pdfinfo, pdftotext) writes to its standard output.
+QString RunTool(const QString& program, const QStringList& arguments);
+// Whether poppler-utils are here (scripts/install-deps installs them).
+bool HavePdfTools();
 
 // Today's daily log of the host program, as UTF-8 lines.
 QStringList DailyLogLines();

@@ -4,10 +4,12 @@
 #include "reportlib/format/design_file_writer.h"
 #include "reportlib/tests/report_fixtures.h"
 #include "reportlib/format/xml_values.h"
+#include "reportlib/render/report_output.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QPageSize>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -151,6 +153,69 @@ TEST_F(DesignFileTest, PaperSizeCodesAndCustomSizes) {
         EXPECT_NEAR(report.SheetMm().width(), c.widthMm, 0.5) << c.pageSize.toStdString();
         EXPECT_TRUE(report.Bands().empty());
     }
+}
+
+// Paper code 0 is the default printer's paper (A4 only without a printer),
+// on the page as in the PDF.
+TEST_F(DesignFileTest, PaperCodeZeroIsThePrintersPaper) {
+    SetPrinterDefaultPaper([] { return QPageSize(QPageSize::Letter).size(QPageSize::Millimeter); });
+    auto loaded = LoadBody(QStringLiteral("<PageSet><PageSize>0</PageSize><Orientation>1</Orientation></PageSet>"
+                                          "<XmlTitle><Height>40</Height><Childs/></XmlTitle>"));
+    SetPrinterDefaultPaper(nullptr);
+    const TQuickRep& report = loaded->form.Reportfrm().RepDesign();
+    EXPECT_EQ(report.PageSize(), 0);
+    EXPECT_NEAR(report.SheetMm().width(), 279.4, 0.1);
+    EXPECT_NEAR(report.SheetMm().height(), 215.9, 0.1);
+    const QString pdf = dir.filePath(QStringLiteral("letter.pdf"));
+    SavePdf(ReportRenderer(loaded->form.Reportfrm()), pdf);
+    if (!HavePdfTools()) GTEST_SKIP() << "poppler-utils missing";
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("792 x 612 pts"))) << info.toStdString();
+}
+
+// Pasted text may hold characters that XML cannot: they are left out, so
+// the saved template still loads; everything else is kept.
+TEST_F(DesignFileTest, ACaptionWithControlCharactersSavesToAFileThatLoads) {
+    const struct {
+        QString caption;
+        QString readBack;
+    } cases[] = {
+        {QStringLiteral("客户\u0001名称"), QStringLiteral("客户名称")},
+        {QStringLiteral("a\u000Bb\u000Cc"), QStringLiteral("abc")},
+        {QStringLiteral("x") + QChar(0xFFFF) + QChar(0xFFFE) + QStringLiteral("y"), QStringLiteral("xy")},
+        {QStringLiteral("tab\there 𠀀 & <b>"), QStringLiteral("tab\there 𠀀 & <b>")},
+    };
+    for (const auto& c : cases) {
+        auto loaded = LoadBody(InData(QStringLiteral("<Child CtrlType=\"StaticText\"><Name>lblCustomer</Name></Child>")));
+        auto& label = dynamic_cast<TQRLabel&>(OnlyControl(*loaded));
+        label.Text = c.caption;
+        const QString path = dir.filePath(QStringLiteral("pasted.xml"));
+        loaded->form.CurrentXmlFile = path;
+        loaded->form.SaveDesignFile();
+        LoadedReport again(path);
+        EXPECT_EQ(dynamic_cast<TQRLabel&>(OnlyControl(again)).Text, c.readBack) << c.caption.toStdString();
+    }
+    EXPECT_NO_THROW(DesignFileWriter::ReadBack(ReadBytes(dir.filePath(QStringLiteral("pasted.xml")))));
+    EXPECT_THROW(DesignFileWriter::ReadBack("<Root><Child>\x01</Child></Root>"), std::runtime_error);
+    EXPECT_THROW(DesignFileWriter::ReadBack("<Root><PageSet><Units>9.5</Units></PageSet></Root>"), std::runtime_error);
+}
+
+// A band is written under its own kind, whatever it was renamed to: the
+// summary band named after the detail band stays the summary band.
+TEST_F(DesignFileTest, ARenamedBandKeepsItsKind) {
+    auto loaded = LoadBody(QStringLiteral(
+        "<XmlData><Childs><Child CtrlType=\"DynamicText\"><Name>dbtModel</Name><Field>pmodel</Field></Child></Childs></XmlData>"
+        "<XmlSum><Childs><Child CtrlType=\"StaticText\"><Name>NumAmount</Name></Child></Childs></XmlSum>"));
+    loaded->form.Reportfrm().RepDesign().Band(BandKind::Summary)->setObjectName(QStringLiteral("DetailBandTotals"));
+    const QString path = dir.filePath(QStringLiteral("renamed.xml"));
+    loaded->form.CurrentXmlFile = path;
+    loaded->form.SaveDesignFile();
+    LoadedReport again(path);
+    const TQuickRep& report = again.form.Reportfrm().RepDesign();
+    ASSERT_TRUE(report.Band(BandKind::Summary));
+    ASSERT_EQ(report.Band(BandKind::Summary)->Controls().size(), 1u);
+    EXPECT_EQ(report.Band(BandKind::Summary)->Controls().front()->Object().objectName(), QStringLiteral("NumAmount"));
+    EXPECT_EQ(report.Band(BandKind::Detail)->Controls().size(), 1u);
 }
 
 TEST_F(DesignFileTest, FractionalOrMalformedPageNumbersAndBadXmlFailTheLoad) {

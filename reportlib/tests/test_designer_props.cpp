@@ -8,7 +8,15 @@
 #include "reportlib/model/qr_controls.h"
 #include "reportlib/tests/report_fixtures.h"
 
+#include "testing/user_steps.h"
+
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -211,12 +219,28 @@ TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
     inspector.SetValueText(color, QStringLiteral("绿色=clGreen"));
     EXPECT_EQ(first.FontColor, 0x008000u);
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("绿色"));
-    // Double-click takes the next entry of the list.
+    // A colour row's double-click opens the colour dialog; a Boolean row's
+    // takes the next entry of its list.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QLineEdit* html = nullptr;
+        for (QLineEdit* line : dialog->findChildren<QLineEdit*>())
+            if (line->text().startsWith(QLatin1Char('#'))) html = line;
+        ASSERT_TRUE(html);
+        html->setFocus();
+        QTest::keyClick(html, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(html, QStringLiteral("#808000"));
+        QTest::keyClick(html, Qt::Key_Tab);
+        gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
     inspector.CycleValue(color);
     EXPECT_EQ(first.FontColor, 0x008080u);  // clOlive
-    TPropertyInspectorItem* bold = inspector.FindItem(QStringLiteral("Font.Bold"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("橄榄色"));
+    TPropertyInspectorItem* bold = inspector.FindItem(QStringLiteral("Font.Style.fsBold"));
     inspector.CycleValue(bold);
     EXPECT_TRUE(first.Bold);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsBold]"));
     inspector.CycleValue(bold);
     EXPECT_FALSE(first.Bold);
 
@@ -225,4 +249,63 @@ TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
     EXPECT_EQ(TPropertyInspector::SwatchFrame(QColor(0, 0, 128)), QColor(0, 0, 128));
 }
 
+// The font row's ellipsis opens the font dialog on the label's font; OK
+// writes the dialog's font back. The font name offers the machine's
+// families.
+TEST_F(InspectorTest, TheFontDialogAndTheFontNameList) {
+    first.Font = QFontDatabase::families().value(0);
+    first.FontSize = 11;
+    inspector.Add(&first);
+    TPropertyInspectorItem* font = inspector.FindItem(QStringLiteral("Font"));
+    ASSERT_TRUE(font->Editor().Attributes() & xaDialog);
+    TPropertyInspectorItem* name = inspector.FindItem(QStringLiteral("Font.Name"));
+    EXPECT_EQ(inspector.PickList(name), [] {
+        QStringList families = QFontDatabase::families();
+        families.sort();
+        return families;
+    }());
+    QString preset;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        preset = dialog->currentFont().family();
+        QAbstractButton* underline = nullptr;
+        for (QAbstractButton* box : dialog->findChildren<QAbstractButton*>())
+            if (box->text().contains(QStringLiteral("Underline"))) underline = box;
+        ASSERT_TRUE(underline);
+        underline->setFocus();
+        QTest::keyClick(underline, Qt::Key_Space);
+        gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    inspector.CycleValue(font);
+    EXPECT_EQ(preset, first.Font);
+    EXPECT_TRUE(first.UnderLine);
+    EXPECT_EQ(first.FontSize, 11);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsUnderline]"));
+}
+
+// A character property reads and takes the platform's spelling.
+class CharHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QChar Mark MEMBER Mark)
+public:
+    QChar Mark = QLatin1Char(' ');
+};
+
+TEST_F(InspectorTest, ACharacterPropertyInThePlatformsSpelling) {
+    CharHolder holder;
+    inspector.Add(&holder);
+    TPropertyInspectorItem* mark = inspector.FindItem(QStringLiteral("Mark"));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->text(1), QStringLiteral("#32"));
+    inspector.SetValueText(mark, QStringLiteral("#65"));
+    EXPECT_EQ(holder.Mark, QLatin1Char('A'));
+    EXPECT_EQ(mark->text(1), QStringLiteral("A"));
+    EXPECT_THROW(inspector.SetValueText(mark, QStringLiteral("AB")), EDFPropEditor);
+    EXPECT_EQ(holder.Mark, QLatin1Char('A'));
+}
+
 }  // namespace
+
+#include "test_designer_props.moc"

@@ -2,16 +2,19 @@
 // geometry, selection, dragging, sizing, the rubber band and keyboard
 // moves; the control box, clipboard, delete and save; and the scenario of
 // a template opened, edited, saved and read back.
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 #include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/design_surface.h"
 #include "reportlib/designer/property_inspector.h"
 #include "reportlib/model/qr_controls.h"
+#include "reportlib/render/report_output.h"
 #include "reportlib/render/report_renderer.h"
 #include "reportlib/tests/report_fixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -108,6 +111,31 @@ protected:
         for (TGrabHandle* handle : Hook().Handles())
             if (handle->Control() == control && handle->Direct() == direct) return handle;
         return nullptr;
+    }
+    // Types text into the inspector row of that full caption and presses
+    // Enter, as a user edits a value.
+    void TypeInto(const QString& row, const QString& text) {
+        TPropertyInspector& inspector = *form->Inspector();
+        form->activateWindow();  // a message box answered before took it away
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        inspector.setFocus();
+        inspector.setCurrentItem(inspector.FindItem(row), 1);
+        QTest::keyClick(&inspector, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, &inspector);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        // Chinese comes from the input method, the rest from the keys.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(editor, QString(c));
+                continue;
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(editor, &commit);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
     }
     QTemporaryDir dir;
     std::unique_ptr<TDesignForm> form;
@@ -350,14 +378,121 @@ TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese) {
     inspector.SetValueText(name, QStringLiteral("Rows"));
     EXPECT_EQ(form->Reportfrm().RepDesign().Band(BandKind::Detail)->objectName(), QStringLiteral("RowsDetailBand"));
 
+    // The platform's pen, brush, frame, page and font rows hold their parts
+    // under the captions of the name map; what the file does not keep (a
+    // band's place, the report's own place and size) is not offered.
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Left")));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Top")));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Frame.Color"))->text(0), QStringLiteral("颜色"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Frame.Width"))->text(0), QStringLiteral("宽度"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Font.Style"))->text(0), QStringLiteral("样式"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[]"));
+
     Click(&Surface(), {1, 1});
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("BottomMargin"))->text(0), QStringLiteral("下边距"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.BottomMargin"))->text(0), QStringLiteral("下边距"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.Length"))->text(0), QStringLiteral("长度"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.Width"))->text(0), QStringLiteral("宽度"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Options"))->text(0), QStringLiteral("选项"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Options")), QStringLiteral("[FirstPageHeader,LastPageFooter]"));
+    EXPECT_EQ(inspector.FindItem(QStringLiteral("Bands.HasPageHeader"))->text(0), QStringLiteral("页眉区"));
+    for (const char* hidden : {"Left", "Top", "Width", "Height", "ReportTitle", "PageHeight", "LineColor"})
+        EXPECT_FALSE(inspector.FindItem(QLatin1String(hidden))) << hidden;
 
     auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     emit tabs->tabBarClicked(0);
     EXPECT_EQ(tabs->width(), 20);
     emit tabs->tabBarClicked(0);
     EXPECT_EQ(tabs->width(), 255);
+}
+
+// The content fill finds labels by name and the file keeps only names it
+// can read back: the inspector refuses any other, and says why.
+TEST_F(DesignerTest, NamesTheFileCannotKeepAreRefusedWithTheReason) {
+    Open();
+    QWidget* first = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    QWidget* second = Place(ControlKind::StaticText, {10, 40, 100, 18});
+    Click(first, {2, 2});
+    TypeInto(QStringLiteral("Name"), QStringLiteral("Customer"));
+    EXPECT_EQ(TDesignSurface::ModelOf(first)->objectName(), QStringLiteral("Customer"));
+
+    MessageAnswers answers;
+    Click(second, {2, 2});
+    const QString kept = TDesignSurface::ModelOf(second)->objectName();
+    const struct {
+        QString typed;
+        QString reason;
+    } refused[] = {
+        {QStringLiteral("客户"), QStringLiteral("只能由英文字母、数字和下划线组成")},
+        {QStringLiteral("1st"), QStringLiteral("不能以数字开头")},
+        {QStringLiteral("CUSTOMER"), QStringLiteral("报表中已有同名的控件")},
+    };
+    for (const auto& r : refused) {
+        answers.seen.clear();
+        TypeInto(QStringLiteral("Name"), r.typed);
+        EXPECT_EQ(TDesignSurface::ModelOf(second)->objectName(), kept) << r.typed.toStdString();
+        ASSERT_EQ(answers.seen.size(), 1) << r.typed.toStdString();
+        EXPECT_TRUE(answers.seen.front().contains(r.reason)) << answers.seen.front().toStdString();
+    }
+    // Unique in the whole report: a label of another band may not take it.
+    Click(BandWidget(BandKind::Title), {700, 5});
+    TQRPrintable* onTitle = form->AddControl(ControlKind::StaticText);
+    Click(Surface().WidgetOf(&onTitle->Object()), {2, 2});
+    answers.seen.clear();
+    TypeInto(QStringLiteral("Name"), QStringLiteral("customer"));
+    EXPECT_NE(onTitle->Object().objectName(), QStringLiteral("customer"));
+    EXPECT_EQ(answers.seen.size(), 1);
+}
+
+// A band is known by its kind's word: a name with another kind's word is
+// refused, and a renamed summary band is still the summary band after a
+// save and a reload.
+TEST_F(DesignerTest, ARenamedSummaryBandSurvivesAReload) {
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    Open(path);
+    TQRBand* summary = form->Reportfrm().RepDesign().Band(BandKind::Summary);
+    ASSERT_TRUE(summary);
+    const std::size_t controls = summary->Controls().size();
+    Click(BandWidget(BandKind::Summary), {700, 2});
+    MessageAnswers answers;
+    TypeInto(QStringLiteral("Name"), QStringLiteral("DetailBandTotals"));
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_TRUE(answers.seen.front().contains(QStringLiteral("DetailBand"))) << answers.seen.front().toStdString();
+    TypeInto(QStringLiteral("Name"), QStringLiteral("Totals"));
+    EXPECT_EQ(summary->objectName(), QStringLiteral("TotalsSummaryBand"));
+    answers.seen.clear();
+    form->btnsavesetClick();
+    EXPECT_EQ(answers.seen.last(), QStringLiteral("提示|保存成功"));
+    LoadedReport reloaded(path);
+    const TQRBand* again = reloaded.form.Reportfrm().RepDesign().Band(BandKind::Summary);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Controls().size(), controls);
+}
+
+// A text pasted into a caption may hold characters a template cannot keep:
+// the inspector refuses them and the template stays loadable.
+TEST_F(DesignerTest, ACaptionWithAControlCharacterIsRefused) {
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    Open(path);
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    MessageAnswers answers;
+    QApplication::clipboard()->setText(QStringLiteral("华联") + QChar(0x0B) + QStringLiteral("电子"));
+    TPropertyInspector& inspector = *form->Inspector();
+    inspector.setFocus();
+    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Text")), 1);
+    QTest::keyClick(&inspector, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(static_cast<TQRLabel*>(TDesignSurface::ModelOf(label))->Text, QStringLiteral("静态文本"));
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_TRUE(answers.seen.front().contains(QStringLiteral("U+000B"))) << answers.seen.front().toStdString();
+    form->btnsavesetClick();
+    EXPECT_NO_THROW(LoadedReport reloaded(path));
 }
 
 TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks) {
@@ -487,6 +622,88 @@ TEST_F(DesignerTest, OpenEditSaveAndReadBack) {
               DumpModel(form->Reportfrm()).join(QLatin1Char('\n')).toStdString());
     EXPECT_NE(edited, original);
     EXPECT_NE(pageOf(path), before);
+}
+
+// A page-header band switched on in the inspector's 页眉区 row, given a
+// label and saved, prints that label on every page.
+TEST_F(DesignerTest, APageHeaderSwitchedOnPrintsItsLabelOnEveryPage) {
+    if (!HavePdfTools()) GTEST_SKIP() << "poppler-utils missing";
+    InstallReportFonts();
+    const QString path = dir.filePath(QStringLiteral("SellOrder.xml"));
+    WriteBytes(path, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    MessageAnswers answers;
+    Open(path);
+    ASSERT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::PageHeader));
+    TPropertyInspector& inspector = *form->Inspector();
+    Click(&Surface(), {1, 1});
+    TPropertyInspectorItem* row = inspector.FindItem(QStringLiteral("Bands.HasPageHeader"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(1), QStringLiteral("False"));
+    // F2 opens the row's list; Down takes True, Enter applies it.
+    inspector.setFocus();
+    inspector.setCurrentItem(row, 1);
+    QTest::keyClick(&inspector, Qt::Key_F2);
+    QWidget* list = QApplication::focusWidget();
+    ASSERT_NE(list, &inspector);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    TQRBand* header = form->Reportfrm().RepDesign().Band(BandKind::PageHeader);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Bands.HasPageHeader")), QStringLiteral("True"));
+    QWidget* band = BandWidget(BandKind::PageHeader);
+    ASSERT_TRUE(band && band->isVisible());
+    EXPECT_LT(band->y(), BandWidget(BandKind::ColumnHeader)->y());
+
+    Click(band, {300, 5});
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("tbstatic")), Qt::LeftButton);
+    ASSERT_EQ(header->Controls().size(), 1u);
+    Click(Surface().WidgetOf(&header->Controls().front()->Object()), {2, 2});
+    TypeInto(QStringLiteral("Text"), QStringLiteral("每页页眉"));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnsaveset")), Qt::LeftButton);
+    EXPECT_EQ(answers.seen, QStringList({QStringLiteral("提示|确定要保存吗？"), QStringLiteral("提示|保存成功")}));
+
+    const QString content = dir.filePath(QStringLiteral("content.xml"));
+    WriteBytes(content, SalesContent(90));
+    TDesignForm filled;
+    filled.LoadDesignFile(path);
+    filled.LoadDbFields(kSalesFields.split(QLatin1Char(';')));
+    filled.LoadContentFile(content);
+    const ReportRenderer renderer(filled.Reportfrm(), kPrintedAt);
+    ASSERT_GE(renderer.PageCount(), 2);
+    const QString pdf = dir.filePath(QStringLiteral("header.pdf"));
+    SavePdf(renderer, pdf);
+    for (int page = 1; page <= renderer.PageCount(); ++page) {
+        const QString number = QString::number(page);
+        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"),
+                                                                   number, pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("每页页眉"))) << "page " << page << ":\n" << text.toStdString();
+    }
+}
+
+// Switched off, a band goes with its controls: nothing the designer shows
+// keeps pointing at it, and switched on again it comes back empty.
+TEST_F(DesignerTest, ABandSwitchedOffGoesAndComesBackEmpty) {
+    Open();
+    QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
+    Click(label, {2, 2});
+    form->itemcopyClick();
+    TPropertyInspector& inspector = *form->Inspector();
+    Click(&Surface(), {1, 1});
+    const auto bandWidgets = [&] { return Surface().findChildren<TDesignBand*>().size(); };
+    const auto before = bandWidgets();
+    inspector.SetValueText(inspector.FindItem(QStringLiteral("Bands.hasDetail")), QStringLiteral("False"));
+    EXPECT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::Detail));
+    EXPECT_FALSE(form->ClipBoard());
+    EXPECT_TRUE(Hook().Selection().empty());
+    EXPECT_EQ(bandWidgets(), before - 1);
+    Surface().grab();  // draws what is left
+    inspector.SetValueText(inspector.FindItem(QStringLiteral("Bands.hasDetail")), QStringLiteral("True"));
+    TQRBand* detail = form->Reportfrm().RepDesign().Band(BandKind::Detail);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->Controls().empty());
+    EXPECT_TRUE(BandWidget(BandKind::Detail)->isVisible());
+    EXPECT_TRUE(form->IsModified());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The library as the client binds it: loaded with dlopen, its three exports
 // called with UTF-16 texts, inside this program's QApplication.
 #include "reportlib/tests/report_fixtures.h"
+#include "testing/user_steps.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -83,10 +87,7 @@ protected:
         return false;
     }
     QString PdfPages() {
-        QProcess process;
-        process.start(QStringLiteral("pdfinfo"), {pdf});
-        process.waitForFinished(60000);
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString out = RunTool(QStringLiteral("pdfinfo"), {pdf});
         return out.section(QStringLiteral("Pages:"), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
 
@@ -124,6 +125,41 @@ TEST_F(ExportsTest, PreviewReturnsWhenItsWindowCloses) {
     EXPECT_EQ(label, QStringLiteral("第 1 / 8 页"));
     EXPECT_FALSE(modal);
     EXPECT_EQ(previews, 1);
+}
+
+// The caller's entry windows are modal: the preview opened from one is still
+// the user's to close, and the next call is taken.
+TEST_F(ExportsTest, APreviewFromAModalWindowClosesOnAClickAndTheNextCallIsTaken) {
+    connect.reset();  // the user closes the previews here
+    QDialog owner;
+    owner.resize(200, 100);
+    auto* button = new QPushButton(QStringLiteral("打印"), &owner);
+    int returned = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        preview(W(definition), W(kSalesFields), W(content));
+        ++returned;
+    });
+    auto close = [] {
+        QWidget* shown = gui_test::ShownWindow(QStringLiteral("PreviewForm"));
+        auto* bar = shown->findChild<QToolBar*>(QStringLiteral("PreviewBar"));
+        gui_test::ClickAsUser(bar->widgetForAction(shown->findChild<QAction*>(QStringLiteral("actClose"))));
+    };
+    auto shown = [] { return gui_test::ShownWindow(QStringLiteral("PreviewForm")) != nullptr; };
+    gui_test::UserSteps user;
+    user.Then([&] { return owner.isVisible(); }, [&] { gui_test::ClickAsUser(button); })
+        .Then(shown, close)
+        .Then([&] { return returned == 1 && !shown(); }, [&] { gui_test::ClickAsUser(button); })
+        .Then(shown, close)
+        .Then([&] { return returned == 2; }, [&] { owner.accept(); });
+    QTimer::singleShot(0, &owner, [&] {
+        EXPECT_TRUE(user.Wait(10000, [&] {
+            if (QWidget* left = gui_test::ShownWindow(QStringLiteral("PreviewForm"))) left->close();
+            owner.reject();
+        })) << user.Left() << " steps left";
+    });
+    owner.exec();
+    EXPECT_EQ(returned, 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(';')).toStdString();
 }
 
 TEST_F(ExportsTest, TwoCallsInARowShareNothing) {

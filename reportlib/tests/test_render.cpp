@@ -145,13 +145,6 @@ TEST_F(RenderTest, PagesMatchTheGoldenImages) {
     }
 }
 
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(RenderTest, PrintPathWritesThePdfWithItsPagesAndTexts) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         GTEST_SKIP() << "poppler-utils missing (scripts/install-deps installs them)";

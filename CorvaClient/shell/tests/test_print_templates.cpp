@@ -21,6 +21,9 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         LogIn();
+        // The cases start from a table without the default templates that a
+        // new database is given.
+        Exec("delete from PrintTemplate");
         form = std::make_unique<TMainForm>();
         bound = shell::Reports();
         shell::Reports().DesignReport = [this](const QString& path) {

@@ -1,6 +1,7 @@
 // The client's printing through the real report library: a waybill printed
 // with its data, and a print template designed in the system and previewed.
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/documents/print_data.h"
 #include "CorvaClient/shell/client_config.h"
 #include "CorvaClient/shell/main_form.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
@@ -139,6 +140,35 @@ TEST_F(ReportPrintTest, ASavedDesignPrintsWithTheChange) {
     qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
     shell::ReportPrint(path, QString(), QString());
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("静态文本"))) << PdfText(pdf).toStdString();
+}
+
+// A fresh install prints every document: each item's template comes from
+// the database as a print brings it in step, and the report library prints
+// the item's data on it.
+TEST_F(ReportPrintTest, EveryPrintItemPrintsOnAFreshInstall) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    const char* items[] = {"SellOrder",      "SellHetong", "BuyOrder",       "JiagongOrder", "ReturnOrder", "BuyReturnOrder",
+                           "SellPair",       "SellPairDetail", "DingBuyOrder", "DingSellOrder", "快递单"};
+    corva::PrintDocument document;
+    document.head = {{"MycompanyName", "深圳市科斯特电子有限公司"}, {"Customer", "上海华联电子"},
+                     {"Provider", "上海华联电子"}};
+    document.records = {{{"pmodel", "LM358DR"}, {"pquantity", "10"}}};
+    document.tail = {{"NumAmount", "1234.5"}};
+    const QString data = ClientFolder() + QStringLiteral("freshpro.xml");
+    ASSERT_TRUE(corva::WritePrintData(data, document, nullptr));
+    for (const char* name : items) {
+        const QString item = QString::fromUtf8(name);
+        ASSERT_EQ(corva::SyncTemplate(*form, ClientFolder(), item), corva::TemplateState::Ready) << name;
+        const QString pdf = ClientFolder() + item + QStringLiteral(".pdf");
+        qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
+        shell::ReportPrint(ClientFolder() + item + QStringLiteral(".xml"), QStringLiteral("pmodel;pquantity"), data);
+        const QString text = PdfText(pdf);
+        for (const QString& wanted : {QStringLiteral("深圳市科斯特电子有限公司"), QStringLiteral("上海华联电子")})
+            EXPECT_TRUE(text.contains(wanted)) << name << ": " << wanted.toStdString() << " in " << text.toStdString();
+        if (item != QStringLiteral("快递单"))
+            EXPECT_TRUE(text.contains(QStringLiteral("LM358DR"))) << name << ": " << text.toStdString();
+    }
+    EXPECT_TRUE(libraryBoxes.isEmpty()) << libraryBoxes.join(QLatin1Char(';')).toStdString();
 }
 
 TEST_F(ReportPrintTest, AMissingLibraryIsToldNotHidden) {

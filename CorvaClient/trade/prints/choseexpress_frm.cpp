@@ -86,6 +86,15 @@ void Tchoseexpressfrm::LoadTemplates() {
     if (!QDir().mkpath(Folder())) {
         shell::ReportFailure(this, QStringLiteral("无法创建快递单模板目录：") + Folder());
     }
+    // A fresh install has no waybill yet: the default one comes from the
+    // database, as the order templates do.
+    if (QDir(Folder()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty()) {
+        try {
+            corva::SyncTemplate(*this, Folder(), QStringLiteral("快递单"));
+        } catch (const std::exception& e) {
+            WriteDailyLog(e.what());
+        }
+    }
     cbb1->clear();
     cbb1->addItems(QDir(Folder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
     if (cbb1->count() > 0) cbb1->setCurrentIndex(0);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -125,7 +126,14 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
 
     QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
-    QPushButton* preview = AddButton("btnpreview", QStringLiteral("打印"));
+    // A split button: a click on its face prints the order, its arrow
+    // offers the contract (a push button with a menu would only ever show
+    // the menu).
+    auto* preview = new QToolButton(this);
+    preview->setObjectName(QStringLiteral("btnpreview"));
+    preview->setText(QStringLiteral("打印"));
+    preview->setPopupMode(QToolButton::MenuButtonPopup);
+    buttonLayout->addWidget(preview);
     auto* menu = new QMenu(preview);
     menu->setObjectName(QStringLiteral("pmPrintsellorder"));
     QAction* n1 = menu->addAction(QStringLiteral("打印销售合同"));
@@ -135,7 +143,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     AddCloseButton(true);
     connect(quick, &QPushButton::clicked, this, &TOrder_AddSellForm::btnquickprintClick);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddSellForm::BtnSubmitClick);
-    connect(preview, &QPushButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
+    connect(preview, &QToolButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
     connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
     connect(express, &QPushButton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
 

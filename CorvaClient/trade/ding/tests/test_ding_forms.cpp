@@ -280,6 +280,9 @@ protected:
         shell::Reports().ReportPreview = [this](const QString& t, const QString&, const QString&) { previewed << t; };
         main.actions.insert("acttemplatedingsell", &design);
         SetMainServices(&main);
+        // The system template of these tests is the file on disk: the one a
+        // new database seeds would replace it at the first sync.
+        Exec("delete from PrintTemplate where PrintItem='DingSellOrder'");
         Write(System(), "<Report>system</Report>");
     }
     void TearDown() override {

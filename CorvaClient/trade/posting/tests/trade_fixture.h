@@ -4,6 +4,7 @@
 // in-stock and processing orders with their lines. The trade areas' tests
 // share it.
 #include "testing/shell_fixture.h"
+#include "testing/user_steps.h"
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/trade/posting/posting_types.h"
@@ -85,6 +86,9 @@ protected:
     static void Choose(QComboBox* box, int index);
 
     Road road;
+    // A fresh database has a template for every print item, so a document
+    // saved with its print opens the preview; the user closes it.
+    gui_test::PreviewCloser previews;
 
 private:
     QString AddSalesLikeOrder(const char* head, const char* detail, const OrderHead& h,

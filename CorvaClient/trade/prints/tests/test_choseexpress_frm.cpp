@@ -38,10 +38,17 @@ protected:
     QList<QStringList> printed;
 };
 
-TEST_F(ExpressTest, AMissingFolderIsMadeAndTheAmountShowsInWords) {
+// On a fresh install the folder is made and holds the default waybill of
+// the database.
+TEST_F(ExpressTest, AMissingFolderIsMadeWithTheDefaultWaybillAndTheAmountShowsInWords) {
     ASSERT_FALSE(QDir(ClientFolder() + "express").exists());
     Tchoseexpressfrm f;
     EXPECT_TRUE(QDir(ClientFolder() + "express").exists());
+    EXPECT_EQ(f.cbb1->currentText(), "快递单.xml");
+    QFile waybill(ClientFolder() + "express/快递单.xml");
+    ASSERT_TRUE(waybill.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(waybill.readAll().toBase64()),
+              Text("select [Template] from PrintTemplate where PrintItem='快递单'"));
     f.setProperty("amount", "1234.5");
     EXPECT_EQ(f.edtbigamount->text(), "壹仟贰佰叁拾肆元伍角整");
 }

@@ -94,6 +94,7 @@ private:
     void PageControl1MouseDown();
     void ShowInInspector(QObject* object);
     void RemoveFromView(QObject* object);
+    void SwitchBand(BandKind kind, bool on);
     QObject* ContainerForNew();
     bool NameTaken(const QString& name) const;
     void MoveInZOrder(bool toFront);

@@ -1,4 +1,4 @@
-#include "reportlib/design/design_form.h"
+#include "reportlib/designer/design_form.h"
 
 #include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/design_surface.h"
@@ -14,6 +14,7 @@
 #include "reportlib/render/report_output.h"
 #include "reportlib/format/xml_values.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -62,6 +63,7 @@ bool TDesignForm::NewReportForm() {
     const bool designing = m_surface != nullptr;
     if (designing) {
         m_inspector->Clear();
+        m_inspector->SetDesigner(nullptr);
         currentControl = nullptr;
         ClipBoardControl = nullptr;
         tmphook.reset();
@@ -115,14 +117,19 @@ void TDesignForm::print() {
     }
 }
 
+// The preview belongs to the window the user is working in (this designer,
+// or the caller's modal window), so that a modal owner does not lock it
+// out; it keeps that owner usable as well.
 void TDesignForm::Preview() {
-    const ReportRenderer renderer(*m_reportfrm);
-    TPreviewForm preview(renderer);
+    QWidget* owner = isVisible() ? this : QApplication::activeModalWidget();
+    QPointer<TPreviewForm> preview = new TPreviewForm(*m_reportfrm, owner);
     QEventLoop loop;
-    connect(&preview, &TPreviewForm::Closed, &loop, &QEventLoop::quit);
-    preview.show();
-    preview.ZoomToFit();
+    connect(preview, &TPreviewForm::Closed, &loop, &QEventLoop::quit);
+    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->show();
+    preview->ZoomToFit();
     loop.exec();
+    delete preview.data();
 }
 
 namespace {
@@ -173,13 +180,15 @@ const std::map<QString, QString>& PropertyAliases() {
     return aliases;
 }
 
-// The model keeps pens, brushes, frames and page sizes in flat properties
-// that have no caption of their own; they are shown by their names.
-const QStringList& FlatProperties() {
-    static const QStringList names{"LineColor", "LineWidth",    "BrushColor",  "BrushStyle",
-                                   "PenColor",  "PenStyle",     "PenWidth",    "PageHeight",
-                                   "PageWidth", "XmlFirstHead", "XmlLastFoot", "ReportTitle"};
-    return names;
+// What the definition file does not keep is not offered: a band's place is
+// the report's to decide, and the report's own place and size are the page's.
+bool NotSaved(const QObject& instance, const QString& prop) {
+    static const QStringList place{QStringLiteral("Left"), QStringLiteral("Top")};
+    static const QStringList placeAndSize{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                          QStringLiteral("Height")};
+    if (qobject_cast<const TQRBand*>(&instance)) return place.contains(prop);
+    if (qobject_cast<const TQuickRep*>(&instance)) return placeAndSize.contains(prop);
+    return false;
 }
 
 QString AliasOf(const QString& name) {
@@ -210,6 +219,8 @@ void TDesignForm::StartDesign() {
     m_surface = new TDesignSurface(*m_reportfrm);
     mainpanel->setWidget(m_surface);
     tmphook = std::make_unique<TDesignerHook>(m_surface);
+    m_inspector->SetDesigner(tmphook.get());
+    tmphook->OnSwitchBand = [this](BandKind kind, bool on) { SwitchBand(kind, on); };
     connect(tmphook.get(), &TDesignerHook::MouseDown, this,
             [this](QWidget* sender, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
                 HookMouseDown(sender, button, pos);
@@ -290,10 +301,11 @@ void TDesignForm::BuildInspector() {
     m_inspector->SetSplitter(100);
     PageControl1->addTab(m_inspector, QStringLiteral("▲"));
     connect(PageControl1, &QTabWidget::tabBarClicked, this, [this](int) { PageControl1MouseDown(); });
-    m_inspector->OnFilterProp = [](QObject*, const QByteArray& prop) {
+    m_inspector->OnFilterProp = [](QObject* instance, const QByteArray& prop) {
         const QString name = QString::fromLatin1(prop);
         QString caption;
-        return FindDispName(AliasOf(name), caption, PropCaptionMap()) || FlatProperties().contains(name);
+        return FindDispName(AliasOf(name.section(QLatin1Char('.'), -1)), caption, PropCaptionMap()) &&
+               !NotSaved(*instance, name);
     };
     m_inspector->OnGetCaption = [](PropTypeKind, QString& text) {
         FindDispName(AliasOf(text), text, PropCaptionMap());
@@ -481,6 +493,21 @@ void TDesignForm::RemoveFromView(QObject* object) {
     }
 }
 
+// A band switched on in the inspector comes empty, in its place among the
+// bands; one switched off goes with its controls, as 删除 takes it.
+void TDesignForm::SwitchBand(BandKind kind, bool on) {
+    TQuickRep& report = m_reportfrm->RepDesign();
+    if (on) {
+        TQRBand* band = report.EnableBand(kind, QLatin1String(InfoOf(kind).baseName));
+        tmphook->Attach(m_surface->AddBandWidget(*band));
+    } else if (TQRBand* band = report.Band(kind)) {
+        RemoveFromView(band);
+        report.DisableBand(kind);
+        m_surface->Relayout();
+    }
+    SetModified();
+}
+
 void TDesignForm::itemcopyClick() {
     if (currentControl && dynamic_cast<TQRPrintable*>(currentControl.data())) ClipBoardControl = currentControl;
 }
@@ -492,12 +519,9 @@ void TDesignForm::itempasteClick() {
     if (!source) return;
     TQRPrintable* pasted = AddControl(source->Kind());
     if (!pasted) return;
-    const QMetaObject* meta = ClipBoardControl->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty prop = meta->property(i);
-        if (prop.isWritable() && qstrcmp(prop.name(), "objectName") != 0)
-            pasted->Object().setProperty(prop.name(), prop.read(ClipBoardControl));
-    }
+    const QString name = pasted->Object().objectName();
+    CopyProperties(*ClipBoardControl, pasted->Object());
+    pasted->Object().setObjectName(name);
     pasted->Object().Left = LastPoint.x();
     pasted->Object().Top = LastPoint.y();
     if (auto* widget = qobject_cast<TDesignControl*>(m_surface->WidgetOf(&pasted->Object()))) widget->SyncFromModel();
