@@ -11,6 +11,7 @@
 #include "CorvaClient/office/customers/customer_import_frm.h"
 #include "CorvaClient/office/customers/customer_manage_frm.h"
 #include "bench/customers/xls_writer.h"
+#include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
@@ -110,17 +111,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_customers_");
     if (!service.Start()) return 1;
-    TRmoHelper helper(service.Port());
-    TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
-        std::fprintf(stderr, "login refused\n");
-        return 1;
-    }
-    ClientRmoHelper = &helper;
-    ClientDBMrg = &pool;
-    CurrentUserId = 1;
-    CurrentUserName = "admin";
-    CurrentUserType = 1;
+    bench::AdminSession session(service.Port());
+    if (!session.LogIn()) return 1;
+    TRmoHelper& helper = session.Helper();
     QStringList said;
     shell::SetMessageHandler([&](const shell::MessageRequest& r) {
         said << r.text;

@@ -17,6 +17,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
+#include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "bench/median_timing.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -179,17 +180,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_feel_");
     if (!service.Start()) return 1;
-    TRmoHelper helper(service.Port());
-    TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
-        std::fprintf(stderr, "login refused\n");
-        return 1;
-    }
-    ClientRmoHelper = &helper;
-    ClientDBMrg = &pool;
-    CurrentUserId = 1;
-    CurrentUserName = "admin";
-    CurrentUserType = 1;
+    bench::AdminSession session(service.Port());
+    if (!session.LogIn()) return 1;
+    TRmoHelper& helper = session.Helper();
     shell::SetMessageHandler([](const shell::MessageRequest& r) {
         std::fprintf(stderr, "message: %s\n", r.text.toStdString().c_str());
         return true;

@@ -12,6 +12,7 @@
 #include "CorvaClient/office/money/money_need_frm.h"
 #include "CorvaClient/office/money/money_qry_frm.h"
 #include "CorvaClient/office/money/settlement_sql.h"
+#include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/db_mrg.h"
@@ -131,17 +132,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_money_");
     if (!service.Start()) return 1;
-    TRmoHelper helper(service.Port());
-    TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
-        std::fprintf(stderr, "login refused\n");
-        return 1;
-    }
-    ClientRmoHelper = &helper;
-    ClientDBMrg = &pool;
-    CurrentUserId = 1;
-    CurrentUserName = "admin";
-    CurrentUserType = 1;
+    bench::AdminSession session(service.Port());
+    if (!session.LogIn()) return 1;
+    TRmoHelper& helper = session.Helper();
 
     auto start = Clock::now();
     FillLedger(helper, ledgerRows);

@@ -16,6 +16,7 @@
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/sales/order_qry_sell_form.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
+#include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/db_mrg.h"
@@ -185,17 +186,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LoopbackService service("bench_orders_");
     if (!service.Start()) return 1;
-    TRmoHelper helper(service.Port());
-    TDBMrg pool(5, TDBMrg::Countdown::Manual);
-    if (!helper.ReConnSvr("127.0.0.1", service.Port(), "admin", "admin")) {
-        std::fprintf(stderr, "login refused\n");
-        return 1;
-    }
-    ClientRmoHelper = &helper;
-    ClientDBMrg = &pool;
-    CurrentUserId = 1;
-    CurrentUserName = "admin";
-    CurrentUserType = 1;
+    bench::AdminSession session(service.Port());
+    if (!session.LogIn()) return 1;
+    TRmoHelper& helper = session.Helper();
     shell::SetMessageHandler([](const shell::MessageRequest&) { return true; });
 
     const std::vector<std::string> models = bench::LoadModels(partsFile);

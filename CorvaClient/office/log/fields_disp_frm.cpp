@@ -64,16 +64,12 @@ void TfieldsDispfrm::showEvent(QShowEvent* event) {
     LoadFields();
 }
 
-void TfieldsDispfrm::Fail(const QString& text) {
-    shell::ShowMessage(this, text, QStringLiteral("错误"), shell::MsgIcon::Error);
-}
-
 void TfieldsDispfrm::LoadFields() {
     qryfields->Close();
     try {
         QuerySql(oplog::CaptionListSql(), qryfields);
     } catch (const std::exception& e) {
-        Fail(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     ShowRows();
 }
@@ -96,11 +92,11 @@ bool TfieldsDispfrm::btnsaveClick() {
     }
     try {
         if (!ExecBatchSql(oplog::CaptionInsertStatements(edtfieldname->text(), edtfieldvalue->text()))) {
-            Fail(QStringLiteral("连接已断开"));
+            shell::ReportFailure(this, QStringLiteral("连接已断开"));
             return false;
         }
     } catch (const std::exception& e) {
-        Fail(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
     LoadFields();
@@ -121,7 +117,7 @@ bool TfieldsDispfrm::btndeleteClick() {
     try {
         qryfields->Delete();
     } catch (const std::exception& e) {
-        Fail(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
         return false;
     }
     ShowRows();
@@ -137,7 +133,7 @@ void TfieldsDispfrm::CellEdited(int row, int column) {
         qryfields->Post();
     } catch (const std::exception& e) {
         qryfields->Cancel();
-        Fail(QString::fromStdString(e.what()));
+        shell::ReportFailure(this, e);
     }
     ShowRows();
 }

@@ -36,7 +36,6 @@ private:
     void ShowRows();
     // Posts an edited cell through the dataset; the grid shows the stored row.
     void CellEdited(int row, int column);
-    void Fail(const QString& text);
 
     TClientDataSet* qryfields = nullptr;
     bool filling_ = false;
