@@ -189,7 +189,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         TPropsPageItem* item = m_grid->CurrentItem();
         const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        const QColor back = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        painter->fillRect(option.rect, back);
+        painter->setBackground(back);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         if (item) item->DrawPickListItem(*painter, index.data().toString(), option.rect, selected);
     }
@@ -311,6 +313,8 @@ void TPropsPageInplaceEdit::SizePickList() {
     const int scrollBar = count > DropDownRows && !item->OwnerDrawPickList()
                               ? FPickList->verticalScrollBar()->sizeHint().width()
                               : 0;
+    // A long owner-drawn list keeps to the screen and scrolls.
+    if (const QScreen* screen = this->screen()) height = std::min(height, screen->availableGeometry().height());
     FPickList->resize(std::max(width(), widest + frame + scrollBar), height);
 }
 
@@ -571,9 +575,11 @@ void TCustomPropsPage::ShowEditor() {
 
 void TCustomPropsPage::EditTextChanged(const QString& text) {
     if (FState & RefreshingEditor) return;
-    if (TPropsPageItem* item = CurrentItem(); item && item->AutoUpdate())
-        Guarded([item, &text] { item->SetValue(text); });
-    FEditText = text;
+    TPropsPageItem* item = CurrentItem();
+    Guarded([&] {
+        if (item && item->AutoUpdate()) item->SetValue(text);
+        FEditText = text;
+    });
 }
 
 void TCustomPropsPage::ApplyEdit(int row) {

@@ -105,7 +105,6 @@ private:
 // The value editor over the current row, with the row's drop-down list or
 // ellipsis button.
 class TPropsPageInplaceEdit : public QLineEdit {
-    Q_OBJECT
 public:
     explicit TPropsPageInplaceEdit(TCustomPropsPage* AOwner);
     ~TPropsPageInplaceEdit() override;
@@ -150,7 +149,6 @@ private:
 };
 
 class TCustomPropsPage : public QAbstractScrollArea {
-    Q_OBJECT
 public:
     explicit TCustomPropsPage(QWidget* parent = nullptr);
     ~TCustomPropsPage() override;

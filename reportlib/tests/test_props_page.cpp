@@ -4,7 +4,7 @@
 // wheel kept within their limits, rebuilds batched.
 #include "reportlib/designer/props_page.h"
 
-#include "testing/gui_test_env.h"
+#include "reportlib/tests/report_fixtures.h"
 #include "testing/user_steps.h"
 
 #include <QListWidget>
@@ -126,7 +126,7 @@ TEST_F(PropsPageTest, EnterAppliesATypedValueAndEscapeRestoresIt) {
     TPropsPageInplaceEdit* editor = EditRow(caption);
     EXPECT_EQ(editor->text(), QStringLiteral("甲"));
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    gui_test::TypeText(editor, QStringLiteral("乙丙"));
+    kesttest::TypeText(editor, QStringLiteral("乙丙"));
     EXPECT_EQ(caption->GetValue(), QStringLiteral("甲"));  // not before Enter
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caption->GetValue(), QStringLiteral("乙丙"));
@@ -139,7 +139,7 @@ TEST_F(PropsPageTest, EnterAppliesATypedValueAndEscapeRestoresIt) {
     EXPECT_EQ(caption->GetValue(), QStringLiteral("乙丙"));
 
     // Moving to another row applies the edit of the row left.
-    gui_test::TypeText(editor, QStringLiteral("丁"));
+    kesttest::TypeText(editor, QStringLiteral("丁"));
     QTest::keyClick(editor, Qt::Key_Up);
     EXPECT_EQ(page.Row(), 0);
     EXPECT_EQ(caption->GetValue(), QStringLiteral("丁"));
@@ -178,7 +178,7 @@ TEST_F(PropsPageTest, ADoubleClickOrCtrlEnterTakesTheNextValueOfAListOnlyRowWhic
     EXPECT_EQ(editor->selectedText(), QStringLiteral("True"));
 
     QTest::keyClicks(editor, QStringLiteral("abc"));
-    gui_test::TypeText(editor, QStringLiteral("是"));
+    kesttest::TypeText(editor, QStringLiteral("是"));
     QTest::keyClick(editor, Qt::Key_Up);  // arrows go nowhere either
     EXPECT_EQ(editor->text(), QStringLiteral("True"));
     EXPECT_EQ(page.CurrentItem(), visible);
