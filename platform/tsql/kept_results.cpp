@@ -175,8 +175,7 @@ std::string KeptResults::TableFor(const KeptDerived& part, const std::string& ke
         return "";
     }
     Entry e;
-    e.table = Make(part, bind);
-    e.rows = Step("SELECT count(*) FROM temp." + e.table, nullptr);
+    e.table = Make(part, bind, e.rows);
     e.dataVersion = dataVersion_;
     e.lastUse = ++uses_;
     // The rows are this snapshot's; they may serve later statements only if
@@ -220,13 +219,19 @@ bool KeptResults::Readable(const std::string& sql, ReadProbe& probe) {
     return ok;
 }
 
-std::string KeptResults::Make(const KeptDerived& part, const Bind& bind) {
+std::string KeptResults::Make(const KeptDerived& part, const Bind& bind, std::int64_t& rows) {
     const std::string table = "tsql_kept" + std::to_string(++made_);
     const EngineRights rights(state_);
-    Step("CREATE TEMP TABLE " + table + " AS " + part.sql, &bind);
-    for (std::size_t i = 0; i < part.keys.size(); ++i)
-        Step("CREATE INDEX temp." + table + "_" + std::to_string(i) + " ON " + table + "(" + part.keys[i] + ")",
-             nullptr);
+    try {
+        Step("CREATE TEMP TABLE " + table + " AS " + part.sql, &bind);
+        for (std::size_t i = 0; i < part.keys.size(); ++i)
+            Step("CREATE INDEX temp." + table + "_" + std::to_string(i) + " ON " + table + "(" + part.keys[i] + ")",
+                 nullptr);
+        rows = Step("SELECT count(*) FROM temp." + table, nullptr);
+    } catch (const Error&) {
+        dropLater_.push_back(table);
+        throw;
+    }
     return table;
 }
 

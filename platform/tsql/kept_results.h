@@ -137,7 +137,7 @@ private:
     std::string TableFor(const KeptDerived& part, const std::string& key, const WriteClock::Ticks& before,
                          const Bind& bind);
     bool Readable(const std::string& sql, ReadProbe& probe);
-    std::string Make(const KeptDerived& part, const Bind& bind);
+    std::string Make(const KeptDerived& part, const Bind& bind, std::int64_t& rows);
     std::int64_t Step(const std::string& sql, const Bind* bind);
     void Keep(const std::string& key, Entry entry);
     void Forget(const std::string& key);

@@ -321,9 +321,15 @@ struct Session::Impl {
         const WriteClock::Ticks before = D().writeClock.Now();
         ExecRaw("BEGIN");
         try {
-            const std::string text = kept->Rewrite(
-                sql, t.keptDerived, before, [&](int n) -> const Value& { return LiteralValue(t, n); },
-                [&](sqlite3_stmt* s) { BindParams(s, t); });
+            std::string text = sql;
+            try {
+                text = kept->Rewrite(
+                    sql, t.keptDerived, before, [&](int n) -> const Value& { return LiteralValue(t, n); },
+                    [&](sqlite3_stmt* s) { BindParams(s, t); });
+            } catch (const Error&) {
+                // Rows that cannot be kept (a grouping that fails, memory)
+                // are grouped by the statement itself, which says why.
+            }
             Step(text, t, rows);
             ExecRaw("COMMIT");
         } catch (...) {

@@ -232,6 +232,21 @@ TEST_F(KeptResultsTest, ResultsOfVolatileFunctionsAreNeverKept) {
     }
 }
 
+TEST_F(KeptResultsTest, AGroupingThatFailsFailsWithItsOwnErrorAndLeavesTheSessionWhole) {
+    const std::string failing =
+        "select n from (select count(*) n, x from (select convert(int, PModel) x from Stock) t group by x) g";
+    for (int run = 0; run < 2; ++run) {
+        try {
+            reader->Query(failing);
+            ADD_FAILURE() << "a model converted to int";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 245) << e.what();
+        }
+    }
+    EXPECT_FALSE(reader->InTransaction());
+    SearchTwice(StockSearch("LM1"));
+}
+
 TEST_F(KeptResultsTest, BeyondItsCapNothingIsKeptAndResultsStayRight) {
     db.reset();
     reader.reset();
