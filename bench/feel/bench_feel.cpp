@@ -10,9 +10,7 @@
 //   paint      the grid and its footer painted once more
 //   rest       the remainder: the model reset, the keywords and log row the
 //              window stores after each search, the column rights
-// then the service's time for the first search after an order line is
-// written (the open quantities grouped anew), and last the sales order
-// window opened from 生成销售单 with 20 rows.
+// and last the sales order window opened from 生成销售单 with 20 rows.
 //   bench_feel [rows] [parts.tsv]
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -152,25 +150,6 @@ Stages Measure(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const
     return st;
 }
 
-// The first search after a write groups the open order lines anew (the
-// service keeps them between searches until an order table is written).
-double ServiceAfterWrite(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const Search& s) {
-    (form.*s.mode)->setChecked(true);
-    form.KeyMemo->setPlainText(s.keys);
-    const std::string text = stock::StockQuerySql(form.Search()).toStdString();
-    std::vector<double> times;
-    for (int i = 1; i <= 5; ++i) {
-        helper.ExecAnSql("update DingSellOrderDetail set PQuantity=PQuantity+1 where DetailID=" + std::to_string(i));
-        service.DataModel()->Use([&](tsql::Session& session) {
-            std::string packet;
-            const auto start = Clock::now();
-            svc::QueryPacket(session, text, packet);
-            times.push_back(bench::MsSince(start));
-        });
-    }
-    return Median(times);
-}
-
 // From the action to the sales order window painted with its lines.
 double OpenSalesOrder(TStockQryForm& form, int rows, int runs) {
     QList<int> selected;
@@ -241,8 +220,6 @@ int main(int argc, char** argv) {
                     s.keys.toStdString().c_str(), st.rows, st.total, st.statement, st.service, st.wire, st.decode,
                     st.paint, rest);
     }
-    std::printf("\nprefix search in the service right after an order line is written: %.1f ms (median of 5)\n",
-                ServiceAfterWrite(form, service.Service(), helper, searches[0]));
     (form.*searches[2].mode)->setChecked(true);
     form.KeyMemo->setPlainText(searches[2].keys);
     QTest::keyClick(form.KeyMemo, Qt::Key_Return);
