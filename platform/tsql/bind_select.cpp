@@ -63,7 +63,10 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
         }
         case TableRef::Kind::Derived: {
             if (t.alias.empty()) Fail("Incorrect syntax near ')': a derived table needs an alias.", 102);
+            derivedBounds_.emplace_back(scope.parent, false);
             BoundSelect sub = BindSelect(*t.derived, scope.parent);
+            const bool reachesOut = derivedBounds_.back().second;
+            derivedBounds_.pop_back();
             // Only a single select passes its columns' stored values through.
             const bool single = sub.cores.size() == 1 && !sub.cores[0].nested;
             Source s;
@@ -88,7 +91,9 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
                 s.cols.push_back(c);
             }
             ExposeRowids(sub, s);
-            std::string sql = "(" + RenderSelect(sub, nullptr) + ") AS " + s.sqlAlias;
+            const std::string inner = RenderSelect(sub, nullptr);
+            if (!reachesOut) KeepIfGrouped(sub, inner);
+            std::string sql = "(" + inner + ") AS " + s.sqlAlias;
             AddSource(scope, std::move(s));
             return sql;
         }
@@ -126,6 +131,25 @@ void Binder::ExposeRowids(BoundSelect& sub, Source& derived) {
         }
         derived.cols[i].rowidSql = derived.sqlAlias + "." + QuoteIdent(name->second);
     }
+}
+
+// A grouped derived table gives the same rows until a table it reads is
+// written; sessions may keep them (kept_results.h). Its group key columns
+// get an index there, for the joins on them.
+void Binder::KeepIfGrouped(const BoundSelect& sub, const std::string& sql) {
+    if (sub.cores.size() != 1 || sub.cores[0].nested) return;
+    const BoundCore& core = sub.cores[0];
+    if (core.groupKeys.empty() || !core.top.empty()) return;
+    constexpr std::size_t kMaxIndexes = 4;
+    KeptDerived kept;
+    if (!NumberedParameters(sql, kept.params)) return;
+    for (const BoundItem& it : core.items) {
+        const bool key = std::find(core.groupKeys.begin(), core.groupKeys.end(), it.expr.sql) != core.groupKeys.end();
+        if (key && it.hasName && kept.keys.size() < kMaxIndexes)
+            kept.keys.push_back(QuoteIdent(it.name) + (it.expr.type.IsText() ? kCollate : ""));
+    }
+    kept.sql = sql;
+    result.keptDerived.push_back(std::move(kept));
 }
 
 // Joins chain to the left: the chain is walked in a loop.
@@ -235,6 +259,7 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
         BExpr e = Bind(*g, scope);
         if (!b.groupSql.empty()) b.groupSql += ",";
         b.groupSql += e.sql + (e.type.IsText() ? kCollate : "");
+        b.groupKeys.push_back(e.sql);
     }
     if (core.having) b.havingSql = Truth(Bind(*core.having, scope));
     lastScope_ = std::make_unique<Scope>(std::move(scope));
