@@ -227,7 +227,8 @@ std::string KeptResults::Make(const KeptDerived& part, const Bind& bind, std::in
         for (std::size_t i = 0; i < part.keys.size(); ++i)
             Step("CREATE INDEX temp." + table + "_" + std::to_string(i) + " ON " + table + "(" + part.keys[i] + ")",
                  nullptr);
-        rows = Step("SELECT count(*) FROM temp." + table, nullptr);
+        // A fresh table numbers its rows from 1.
+        rows = Step("SELECT max(rowid) FROM temp." + table, nullptr);
     } catch (const Error&) {
         dropLater_.push_back(table);
         throw;

@@ -4,7 +4,7 @@
 // The stock search joins the open quantities of all open order lines,
 // grouped, whatever its key: grouping 100,000 lines on every search costs
 // far more than the search. A session keeps the rows of such a derived table
-// in a TEMP table, with an index on each of its group key columns, and reads
+// in a TEMP table, with an index on its first group key column, and reads
 // them instead until one of the tables they were made from is written.
 //
 // What is kept: a derived table of one grouped SELECT that reaches no column
