@@ -6,15 +6,30 @@
 //   statement  composing the T-SQL from the window's controls
 //   service    the statement run in the service's process into a packet
 //   wire       request to decompressed reply at the client, less the service
-//   decode     the packet into the window's dataset
+//   decode     the packet into a dataset that no grid shows
+//   model      the same packet into the window's dataset, less the decode:
+//              the grid's model reset, its hidden columns and its footers
+//   record     the keywords and the log row the window writes after a search
+//   rights     the column rights applied to the grids
 //   paint      the grid and its footer painted once more
-//   rest       the remainder: the model reset, the keywords and log row the
-//              window stores after each search, the column rights
-// and last the sales order window opened from 生成销售单 with 20 rows.
+//   rest       the total less the stages above
+// and last the sales order window opened from 生成销售单 with 20 rows, from
+// the action to the window painted, taken apart the same way:
+//   create     the window made (header, grids, combos, templates, layouts)
+//   lines      the 20 stock rows put into its lines
+//   show       shown: rights, captions, hidden columns, layout
+//   paint      its first paint
+//   rest       the total less the stages above
+// with the requests it sends on the way; the order code follows on the
+// window's own timer after it shows and is timed apart ("code").
 //   bench_feel [rows] [parts.tsv]
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/models/oper_type.h"
+#include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/shared_lists.h"
 #include "CorvaClient/trade/stock/stock_qry_form.h"
 #include "CorvaClient/trade/stock/stock_qry_sql.h"
 #include "bench/client_session.h"
@@ -39,6 +54,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,9 +129,10 @@ struct Search {
     QString keys;
 };
 
-struct Stages {
+struct SearchStages {
     int rows = 0;
-    double total = 0, statement = 0, service = 0, wire = 0, decode = 0, paint = 0;
+    double total = 0, statement = 0, service = 0, wire = 0, decode = 0, model = 0, record = 0, rights = 0, paint = 0;
+    double Rest() const { return total - statement - service - wire - decode - model - record - rights - paint; }
 };
 
 void PaintGrid(TStockQryForm& form) {
@@ -123,8 +140,19 @@ void PaintGrid(TStockQryForm& form) {
     form.GridStock->View()->viewport()->repaint();
 }
 
-Stages Measure(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const Search& s, int runs) {
-    Stages st;
+// What the window writes back after a search: its keywords and a log row.
+std::vector<std::string> RecordStatements(const stock::StockSearch& search, const QString& keys) {
+    QStringList keywords;
+    stock::StockWhere(search, &keywords);
+    std::vector<std::string> batch;
+    for (const QString& k : keywords) batch.push_back(records::QueryHistorySql(k).toStdString());
+    batch.push_back(records::OperationLogSql(QStringLiteral("库存查询"), QString(), keys + QStringLiteral("\r\n"), 0)
+                        .toStdString());
+    return batch;
+}
+
+SearchStages MeasureSearch(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const Search& s, int runs) {
+    SearchStages st;
     (form.*s.mode)->setChecked(true);
     form.KeyMemo->setPlainText(s.keys);
     st.total = MedianMs(runs, [&] {
@@ -133,7 +161,8 @@ Stages Measure(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const
     });
     st.rows = form.Stock()->RecordCount();
     QString sql;
-    st.statement = MedianMs(runs, [&] { sql = stock::StockQuerySql(form.Search()); });
+    const stock::StockSearch search = form.Search();
+    st.statement = MedianMs(runs, [&] { sql = stock::StockQuerySql(search); });
     const std::string text = sql.toStdString();
     std::string packet;
     service.DataModel()->Use([&](tsql::Session& session) {
@@ -141,39 +170,118 @@ Stages Measure(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const
     });
     const double received = MedianMs(runs, [&] { helper.Client().OpenAndataSet(text, nullptr); });
     st.wire = std::max(0.0, received - st.service);
-    TClientDataSet& ds = *form.Stock();
+    TClientDataSet unseen;
     st.decode = MedianMs(runs, [&] {
-        ds.Close();
-        ds.LoadFromPacketBytes(packet);
+        unseen.Close();
+        unseen.LoadFromPacketBytes(packet);
     });
+    TClientDataSet& shown = *form.Stock();
+    const double loaded = MedianMs(runs, [&] {
+        shown.Close();
+        shown.LoadFromPacketBytes(packet);
+    });
+    st.model = std::max(0.0, loaded - st.decode);
+    const std::vector<std::string> record = RecordStatements(search, s.keys);
+    st.record = MedianMs(runs, [&] { helper.BathExecSqls(record); });
+    st.rights = MedianMs(runs, [&] { form.GridStock->ApplyColumnRights(); });
     st.paint = MedianMs(runs, [&] { PaintGrid(form); });
     return st;
 }
 
-// From the action to the sales order window painted with its lines.
-double OpenSalesOrder(TStockQryForm& form, int rows, int runs) {
+struct OpenStages {
+    double total = 0, first = 0, create = 0, lines = 0, show = 0, paint = 0, code = 0;
+    int requests = 0;
+    QStringList statements;
+    double Rest() const { return total - create - lines - show - paint; }
+};
+
+// A stock row as the stock query hands it to a document window.
+QVariantMap StockLine(const TClientDataSet& ds, int row) {
+    QVariantMap line;
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        line.insert(QString::fromStdString(ds.Fields(f).FieldName()),
+                    QString::fromStdString(ds.CellValue(row, f).ToString()));
+    return line;
+}
+
+// The window opened by hand the way the stock query opens it, each step timed.
+void MeasureOpenSteps(TStockQryForm& form, int rows, OpenStages& st, int runs) {
+    std::vector<double> create, lines, show, paint, code;
+    for (int i = 0; i < runs; ++i) {
+        auto t = Clock::now();
+        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
+        create.push_back(bench::MsSince(t));
+        t = Clock::now();
+        shell::ApplySetup(window.get(), {{"opertype", int(OTAdd)}, {"ClearAllData", {}}});
+        for (int r = 0; r < rows; ++r)
+            QMetaObject::invokeMethod(window.get(), "AddStockLine", Q_ARG(QVariantMap, StockLine(*form.Stock(), r)));
+        lines.push_back(bench::MsSince(t));
+        t = Clock::now();
+        window->show();
+        show.push_back(bench::MsSince(t));
+        t = Clock::now();
+        window->repaint();
+        paint.push_back(bench::MsSince(t));
+        t = Clock::now();
+        QMetaObject::invokeMethod(window.get(), "PrepareNew");
+        code.push_back(bench::MsSince(t));
+        window->close();
+    }
+    st.create = Median(create);
+    st.lines = Median(lines);
+    st.show = Median(show);
+    st.paint = Median(paint);
+    st.code = Median(code);
+}
+
+// From the action to the sales order window painted with its lines: the
+// first opening of the login apart, then the median of `runs` more.
+OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int runs) {
+    OpenStages st;
     QList<int> selected;
     for (int r = 0; r < std::min(rows, form.Stock()->RecordCount()); ++r) selected << r;
     Clock::time_point start;
     std::vector<double> times;
+    bool counting = true;
+    helper.SetOnSend([&](const rd::SentRequest& request) {
+        if (!counting) return;
+        ++st.requests;
+        for (const std::string& text : request.texts) st.statements << QString::fromStdString(text).left(90);
+    });
     shell::SetModalHandler([&](QWidget* window) {
         window->show();
         window->repaint();
         times.push_back(bench::MsSince(start));
+        counting = false;
         return int(QDialog::Rejected);
     });
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i <= runs; ++i) {
         form.GridStock->SelectRows(selected);
         start = Clock::now();
         form.Action(QStringLiteral("actAddsellorder"))->trigger();
+        QApplication::processEvents();
     }
     shell::SetModalHandler(nullptr);
-    return times.empty() ? -1 : Median(times);
+    helper.SetOnSend(nullptr);
+    if (times.empty()) return st;
+    st.first = times.front();
+    times.erase(times.begin());
+    st.total = times.empty() ? st.first : Median(times);
+    MeasureOpenSteps(form, rows, st, runs);
+    return st;
 }
 
 }  // namespace
 
+// The offscreen platform says on every shown window that it cannot pass
+// size hints on; that hides the figures.
+void QuietOffscreenHints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietOffscreenHints);
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     const char* partsFile = argc > 2 ? argv[2] : CORVA_PARTS_FILE;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -208,23 +316,31 @@ int main(int argc, char** argv) {
         {"broad any-match", &TStockQryForm::anyradio, QStringLiteral("74")},
     };
     // One search first, so that the measured ones find everything warm.
-    Measure(form, service.Service(), helper, searches[0], 1);
+    MeasureSearch(form, service.Service(), helper, searches[0], 1);
     std::printf(
-        "Key press to painted grid, ms (median of 5): total, then its stages (see the head of bench_feel.cpp)\n\n");
-    std::printf("| search | keys | rows | total | statement | service | wire | decode | paint | rest |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+        "Key press to painted grid, ms (median of 5): total = the sum of its stages (see the head of "
+        "bench_feel.cpp)\n\n");
+    std::printf("| search | keys | rows | total | statement | service | wire | decode | model | record | rights | paint | "
+                "rest |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Search& s : searches) {
-        const Stages st = Measure(form, service.Service(), helper, s, 5);
-        const double rest = st.total - st.statement - st.service - st.wire - st.decode - st.paint;
-        std::printf("| %s | %s | %d | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", s.name,
+        const SearchStages st = MeasureSearch(form, service.Service(), helper, s, 5);
+        std::printf("| %s | %s | %d | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f |\n", s.name,
                     s.keys.toStdString().c_str(), st.rows, st.total, st.statement, st.service, st.wire, st.decode,
-                    st.paint, rest);
+                    st.model, st.record, st.rights, st.paint, st.Rest());
     }
     (form.*searches[2].mode)->setChecked(true);
     form.KeyMemo->setPlainText(searches[2].keys);
     QTest::keyClick(form.KeyMemo, Qt::Key_Return);
-    std::printf("\n生成销售单 with 20 rows, action to painted window: %.1f ms (median of 5)\n",
-                OpenSalesOrder(form, 20, 5));
+    const OpenStages open = OpenSalesOrder(form, helper, 20, 5);
+    std::printf("\n生成销售单 with 20 rows, action to painted window, ms (first opening of the login, then the median "
+                "of 5): total = the sum of its stages\n\n");
+    std::printf("| first | total | create | lines | show | paint | rest | code (after, on its timer) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", open.first, open.total, open.create,
+                open.lines, open.show, open.paint, open.Rest(), open.code);
+    std::printf("\nrequests of the first opening: %d\n", open.requests);
+    for (const QString& statement : open.statements) std::printf("  %s\n", statement.toStdString().c_str());
     shell::SetMessageHandler(nullptr);
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;

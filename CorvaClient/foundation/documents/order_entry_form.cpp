@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -236,7 +237,10 @@ void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns, const QStr
     QStringList fields;
     for (const LineColumn& c : columns) fields << QString::fromLatin1(c.field);
     columns_.clear();
-    for (const QString& field : layout.Order(fields)) columns_ << columns[fields.indexOf(field)];
+    for (const QString& field : layout.Order(fields)) {
+        columns_ << columns[fields.indexOf(field)];
+        columns_.last().computed = IsComputedField(field);
+    }
     pmodelgrid->SetColCount(columns_.size());
     for (int i = 0; i < columns_.size(); ++i) {
         TColumn& c = pmodelgrid->Columns()[i];
@@ -456,13 +460,12 @@ void TOrderEntryForm::ClearAllData() {
 }
 
 int TOrderEntryForm::LineCount() const {
-    int last = -1;
-    for (int row = 0; row < pmodelgrid->RowCount(); ++row)
+    // From the bottom: every total and every typed key asks, so the empty
+    // rows under the lines are all it reads.
+    for (int row = pmodelgrid->RowCount() - 1; row >= 0; --row)
         for (int col = 0; col < columns_.size(); ++col)
-            if (!IsComputedField(QString::fromLatin1(columns_[col].field)) &&
-                !pmodelgrid->GetCellText(col, row).trimmed().isEmpty())
-                last = row;
-    return last + 1;
+            if (!columns_[col].computed && !pmodelgrid->GetCellText(col, row).trimmed().isEmpty()) return row + 1;
+    return 0;
 }
 
 QString TOrderEntryForm::LineText(int row, const QString& field) const {
@@ -488,12 +491,13 @@ void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& 
     QString value = text;
     OnCellChange(col, row, value);
     pmodelgrid->SetCellText(col, row, value);
-    CalcTotal();
+    if (!appending_) CalcTotal();
 }
 
 void TOrderEntryForm::AppendLine(const QVariantMap& values) {
     int row = LineCount();
     if (MaxLines() > 0 && row >= MaxLines()) return;
+    const QScopedValueRollback<bool> appending(appending_, true);
     for (auto it = values.begin(); it != values.end(); ++it)
         if (ColumnOf(it.key()) >= 0 && it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) != 0)
             SetLineText(row, it.key(), it.value().toString());
@@ -605,7 +609,8 @@ void TOrderEntryForm::RecomputeAllLines() {
 
 double TOrderEntryForm::SumOfLines(const QString& field) const {
     double sum = 0;
-    for (int row = 0; row < LineCount(); ++row)
+    const int lines = LineCount();
+    for (int row = 0; row < lines; ++row)
         if (!LineText(row, QStringLiteral("pmodel")).trimmed().isEmpty()) sum += LineNumber(row, field);
     return sum;
 }

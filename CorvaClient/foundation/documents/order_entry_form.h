@@ -57,6 +57,8 @@ public:
         const char* title;
         bool readOnly = false;
         bool visible = true;
+        // Its text alone (a tick, an amount) does not make a row a line.
+        bool computed = false;
     };
     // The columns of the fields, in this order, under the titles the users
     // know; `hidden` fields are kept with the line but never shown.
@@ -325,6 +327,8 @@ protected:
     QTableView* DBGridEh1 = nullptr;
     TOrderPickList* pickList_ = nullptr;
     bool recomputing_ = false;
+    // While a whole line goes in, its total is computed once at the end.
+    bool appending_ = false;
     bool shown_ = false;
     QList<LineColumn> columns_;
     QList<QWidget*> headerInputs_;

@@ -130,6 +130,33 @@ TEST_F(OrderEntryFormTest, TheDoNotPrintBoxIsTickedByAClickAndClearedBySpace) {
     EXPECT_EQ(form->LineCount(), 1);
 }
 
+// The lines end at the last row that holds typed text; a tick or an amount
+// alone makes no line, a row left empty between two lines stays one.
+TEST_F(OrderEntryFormTest, TheLinesEndAtTheLastRowWithTypedText) {
+    struct Case {
+        const char* name;
+        QList<QList<QPair<const char*, const char*>>> rows;
+        int lines;
+    };
+    const Case cases[] = {
+        {"nothing typed", {{}}, 0},
+        {"one line", {{{"pmodel", "LM358"}}, {}}, 1},
+        {"a gap between two lines", {{{"pmodel", "LM358"}}, {}, {{"pproductor", "TI"}}, {}}, 3},
+        {"a tick and amounts under a line", {{{"pmodel", "LM358"}}, {{"chk", "True"}, {"paymentamount", "5"}}}, 1},
+        {"only blanks under a line", {{{"pquantity", "2"}}, {{"pproductor", "   "}}, {}}, 1},
+        {"the last row of the grid", {{}, {}, {{"psellprice", "1.5"}}}, 3},
+    };
+    TExcelGrid* grid = form->LineGrid();
+    for (const Case& c : cases) {
+        form->ClearAllData();
+        grid->SetRowCount(int(c.rows.size()));
+        for (int row = 0; row < c.rows.size(); ++row)
+            for (const auto& [field, text] : c.rows[row])
+                grid->SetCellText(Column(field), row, QString::fromUtf8(text));
+        EXPECT_EQ(form->LineCount(), c.lines) << c.name;
+    }
+}
+
 TEST_F(OrderEntryFormTest, StoredAmountsStandUntilTheUserChangesAQuantityOrPrice) {
     form->EdtRate->setText(QStringLiteral("17"));
     form->AppendStoredLine({{"pmodel", "LM358"},

@@ -261,6 +261,8 @@ TEST_F(RibbonWindowsTest, StockRowsBecomeLinesOfTheNewDocuments) {
             EXPECT_EQ(doc->LineText(0, "psellprice"), "12.5") << cls;
             EXPECT_EQ(doc->LineText(0, "PayMentAmount"), "3750") << cls;
         }
+        if (QString(cls) == "TOrder_AddSellForm")
+            EXPECT_EQ(doc->findChild<QLineEdit*>("edtneed")->text(), "3790") << "the total of both lines";
     }
 }
 
