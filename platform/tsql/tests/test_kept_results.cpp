@@ -232,6 +232,17 @@ TEST_F(KeptResultsTest, ResultsOfVolatileFunctionsAreNeverKept) {
     }
 }
 
+// Texts of one shape share a translation: each keeps the rows of its own
+// literals.
+TEST_F(KeptResultsTest, TextsOfOneShapeKeepTheRowsOfTheirOwnLiterals) {
+    for (const char* least : {" and PQuantity>5", " and PQuantity>8", " and PQuantity>5", " and PQuantity>100"}) {
+        SCOPED_TRACE(least);
+        const std::string search = StockSearch("LM1", least);
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    }
+}
+
 TEST_F(KeptResultsTest, AGroupingThatFailsFailsWithItsOwnErrorAndLeavesTheSessionWhole) {
     const std::string failing =
         "select n from (select count(*) n, x from (select convert(int, PModel) x from Stock) t group by x) g";
