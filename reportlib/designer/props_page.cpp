@@ -458,6 +458,7 @@ void TPropsPageInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 void TPropsPageInplaceEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    if (FGrid->FState & TCustomPropsPage::Destroying) return;
     QWidget* next = QApplication::focusWidget();
     if (next && (next == FGrid || FGrid->isAncestorOf(next))) return;
     CloseUp(false);
