@@ -23,7 +23,7 @@
 // written one. Rows made while such a transaction was open, or while a table
 // ticked, serve the statement that made them and are dropped. A file that
 // other processes may write (not held by the process) also compares SQLite's
-// data version; a database file replaced on disk drops everything kept.
+// data version; another file put at the database's path drops everything kept.
 #include "platform/tsql/translator.h"
 
 #include <atomic>
