@@ -134,19 +134,23 @@ void Binder::ExposeRowids(BoundSelect& sub, Source& derived) {
 }
 
 // A grouped derived table gives the same rows until a table it reads is
-// written; sessions may keep them (kept_results.h). Its group key columns
-// get an index there, for the joins on them.
+// written; sessions may keep them (kept_results.h). Its first group key
+// column gets an index there, for the join on it: an index on every key
+// would cost more to build than the joins win (the others are compared
+// through ISNULL, which no index serves).
 void Binder::KeepIfGrouped(const BoundSelect& sub, const std::string& sql) {
     if (sub.cores.size() != 1 || sub.cores[0].nested) return;
     const BoundCore& core = sub.cores[0];
     if (core.groupKeys.empty() || !core.top.empty()) return;
-    constexpr std::size_t kMaxIndexes = 4;
     KeptDerived kept;
     if (!NumberedParameters(sql, kept.params)) return;
-    for (const BoundItem& it : core.items) {
-        const bool key = std::find(core.groupKeys.begin(), core.groupKeys.end(), it.expr.sql) != core.groupKeys.end();
-        if (key && it.hasName && kept.keys.size() < kMaxIndexes)
-            kept.keys.push_back(QuoteIdent(it.name) + (it.expr.type.IsText() ? kCollate : ""));
+    for (const std::string& key : core.groupKeys) {
+        for (const BoundItem& it : core.items)
+            if (it.hasName && it.expr.sql == key) {
+                kept.keys.push_back(QuoteIdent(it.name) + (it.expr.type.IsText() ? kCollate : ""));
+                break;
+            }
+        if (!kept.keys.empty()) break;
     }
     kept.sql = sql;
     result.keptDerived.push_back(std::move(kept));

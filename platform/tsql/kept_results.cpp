@@ -122,12 +122,13 @@ std::int64_t KeptResults::OpenSnapshot() {
     return Step("PRAGMA data_version", nullptr);
 }
 
+// Another file at the database's path. Not its size or time: every
+// checkpoint of our own changes those, and would drop everything kept after
+// each write of any table.
 bool KeptResults::FileReplaced() {
     struct stat st {};
     std::string stamp;
-    if (stat(path_.c_str(), &st) == 0)
-        stamp = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    if (stat(path_.c_str(), &st) == 0) stamp = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     if (stamp == fileStamp_) return false;
     fileStamp_ = stamp;
     return true;
@@ -137,7 +138,6 @@ std::string KeptResults::Rewrite(const std::string& sql, const std::vector<KeptD
                                  const WriteClock::Ticks& before, const LiteralOf& literal, const Bind& bind) {
     dataVersion_ = OpenSnapshot();
     if (FileReplaced()) {
-        // Our own checkpoints count too: rare, and only costs a regrouping.
         std::vector<std::string> keys;
         for (const auto& [key, e] : entries_) keys.push_back(key);
         for (const auto& key : keys) Forget(key);
@@ -227,7 +227,8 @@ std::string KeptResults::Make(const KeptDerived& part, const Bind& bind, std::in
         for (std::size_t i = 0; i < part.keys.size(); ++i)
             Step("CREATE INDEX temp." + table + "_" + std::to_string(i) + " ON " + table + "(" + part.keys[i] + ")",
                  nullptr);
-        rows = Step("SELECT count(*) FROM temp." + table, nullptr);
+        // A fresh table numbers its rows from 1.
+        rows = Step("SELECT max(rowid) FROM temp." + table, nullptr);
     } catch (const Error&) {
         dropLater_.push_back(table);
         throw;

@@ -4,7 +4,7 @@
 // The stock search joins the open quantities of all open order lines,
 // grouped, whatever its key: grouping 100,000 lines on every search costs
 // far more than the search. A session keeps the rows of such a derived table
-// in a TEMP table, with an index on each of its group key columns, and reads
+// in a TEMP table, with an index on its first group key column, and reads
 // them instead until one of the tables they were made from is written.
 //
 // What is kept: a derived table of one grouped SELECT that reaches no column
@@ -23,7 +23,7 @@
 // written one. Rows made while such a transaction was open, or while a table
 // ticked, serve the statement that made them and are dropped. A file that
 // other processes may write (not held by the process) also compares SQLite's
-// data version; a database file replaced on disk drops everything kept.
+// data version; another file put at the database's path drops everything kept.
 #include "platform/tsql/translator.h"
 
 #include <atomic>

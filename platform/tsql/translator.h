@@ -37,7 +37,7 @@ struct LiteralSlot {
 struct KeptDerived {
     std::string sql;                // its SELECT, as `sql` holds it between parentheses
     std::vector<int> params;        // the literal parameters ?N it reads
-    std::vector<std::string> keys;  // index terms of its group key columns
+    std::vector<std::string> keys;  // index terms: its first group key column
 };
 
 struct Translation {

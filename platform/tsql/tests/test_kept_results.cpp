@@ -6,6 +6,8 @@
 #include "testing/stock_search_sql.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <functional>
 
 namespace tsql::testing {
@@ -229,6 +231,47 @@ TEST_F(KeptResultsTest, ResultsOfVolatileFunctionsAreNeverKept) {
         reader->Query(text);
         reader->Query(text);
         EXPECT_EQ(KeptReads(), was) << function;
+    }
+}
+
+// A writer changes a stock row and its only open order line together; a
+// search on another thread reads the stock row as it is and the open
+// quantity through kept rows: both must come from one moment.
+TEST_F(KeptResultsTest, KeptRowsAndTheStatementReadOneSnapshotWhileAnotherThreadWrites) {
+    writer->ExecuteBatch(
+        "insert into Stock(PModel,PProductor,PPackage,PQuantity,UpdateTime) values('LX999','TI','SOP8',1,getdate()) "
+        "insert into DingBuyOrderDetail(DetailGUID,DingGUID,PModel,PProductor,PPackage,PQuantity,RecvQuantity) "
+        "values(newid(),'" + Guid(0, 'B') + "','LX999','TI','SOP8',1,0)");
+    const std::string search = StockSearch("LX9");
+    std::atomic<bool> done{false};
+    std::thread writes([&] {
+        for (int k = 2; k <= 150; ++k) {
+            writer->RunInTransaction([&](Session& t) {
+                t.Execute("update Stock set PQuantity=" + std::to_string(k) + " where PModel='LX999'");
+                t.Execute("update DingBuyOrderDetail set PQuantity=" + std::to_string(k) + " where PModel='LX999'");
+            });
+            if (k % 10 == 0) std::this_thread::yield();
+        }
+        done = true;
+    });
+    int searches = 0, torn = 0;
+    while (!done || searches < 20) {
+        const ResultSet r = reader->Query(search);
+        ++searches;
+        if (r.rows.size() != 1 || r.rows[0][5].ToString() != r.rows[0][7].ToString()) ++torn;
+    }
+    writes.join();
+    EXPECT_EQ(torn, 0) << "of " << searches << " searches";
+}
+
+// Texts of one shape share a translation: each keeps the rows of its own
+// literals.
+TEST_F(KeptResultsTest, TextsOfOneShapeKeepTheRowsOfTheirOwnLiterals) {
+    for (const char* least : {" and PQuantity>5", " and PQuantity>8", " and PQuantity>5", " and PQuantity>100"}) {
+        SCOPED_TRACE(least);
+        const std::string search = StockSearch("LM1", least);
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
     }
 }
 
