@@ -13,7 +13,8 @@
 //   rights     the column rights applied to the grids
 //   paint      the grid and its footer painted once more
 //   rest       the total less the stages above
-// and last the sales order window opened from 生成销售单 with 20 rows, from
+// then the service's time for the first search after an order line is
+// written, and last the sales order window opened from 生成销售单 with 20 rows, from
 // the action to the window painted, taken apart the same way:
 //   create     the window made (header, grids, combos, templates, layouts)
 //   lines      the 20 stock rows put into its lines
@@ -243,6 +244,26 @@ void MeasureOpenSteps(TStockQryForm& form, int rows, OpenStages& st, int runs) {
     st.code = Least(code);
 }
 
+// The first search after a write groups the open order lines of the
+// written side anew (the service keeps them between searches until an order
+// table is written).
+double ServiceAfterWrite(TStockQryForm& form, TICCORVA& service, TRmoHelper& helper, const Search& s) {
+    (form.*s.mode)->setChecked(true);
+    form.KeyMemo->setPlainText(s.keys);
+    const std::string text = stock::StockQuerySql(form.Search()).toStdString();
+    std::vector<double> times;
+    for (int i = 1; i <= 5; ++i) {
+        helper.ExecAnSql("update DingSellOrderDetail set PQuantity=PQuantity+1 where DetailID=" + std::to_string(i));
+        service.DataModel()->Use([&](tsql::Session& session) {
+            std::string packet;
+            const auto start = Clock::now();
+            svc::QueryPacket(session, text, packet);
+            times.push_back(bench::MsSince(start));
+        });
+    }
+    return Median(times);
+}
+
 // From the action to the sales order window painted with its lines: the
 // first opening of the login apart, then the least of `runs` more.
 OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int runs) {
@@ -338,6 +359,8 @@ int main(int argc, char** argv) {
                     s.keys.toStdString().c_str(), st.rows, st.total, st.statement, st.service, st.wire, st.decode,
                     st.model, st.record, st.rights, st.paint, st.Rest());
     }
+    std::printf("\nprefix search in the service right after an order line is written: %.1f ms (median of 5)\n",
+                ServiceAfterWrite(form, service.Service(), helper, searches[0]));
     (form.*searches[2].mode)->setChecked(true);
     form.KeyMemo->setPlainText(searches[2].keys);
     QTest::keyClick(form.KeyMemo, Qt::Key_Return);

@@ -266,7 +266,7 @@ std::string StockCopyDdl() {
 
 int main(int argc, char** argv) {
     fs::path work = argc > 1 ? argv[1] : "/tmp/tsql-bench";
-    std::string partsPath = argc > 2 ? argv[2] : "/work/shared/data/parts.tsv";
+    std::string partsPath = argc > 2 ? argv[2] : CORVA_PARTS_FILE;
     fs::create_directories(work);
     fs::path file = work / "iccorva.db";
 

@@ -64,9 +64,18 @@ using Strand = asio::strand<asio::io_context::executor_type>;
 // One event loop: an io_context run by one thread, and by helper threads
 // while all of its threads are held up in callbacks.
 struct Loop {
+    // The context's shutdown drops what is queued on a loop that no thread
+    // will run again (a caller waiting for it sees its promise broken) and
+    // leaves the context to the sessions that still hold it.
+    struct Context : asio::io_context {
+        using asio::io_context::shutdown;
+    };
     Loop() : work(asio::make_work_guard(ctx)) {}
-    asio::io_context ctx;
+    Context ctx;
     WorkGuard work;
+    // Set under the library's lock when the loop's threads have ended for
+    // good: nothing is posted to it afterwards.
+    bool ended = false;
     // Threads running the loop, and how many of them are inside a receive
     // callback (where the owner may do long work).
     std::atomic<int> runners{0};
@@ -80,9 +89,13 @@ struct Loop {
 };
 
 struct Session {
-    explicit Session(int32_t h, Loop& l) : handle(h), loop(&l), strand(asio::make_strand(l.ctx)), socket(strand) {}
+    Session(int32_t h, std::shared_ptr<Loop> l)
+        : handle(h), loop(std::move(l)), strand(asio::make_strand(loop->ctx)), socket(strand) {}
     int32_t handle;
-    Loop* loop;
+    // The socket, the strand and the timers of a session belong to its
+    // loop's context, which must outlive them: an owner's call may still
+    // hold the session when the loops end.
+    std::shared_ptr<Loop> loop;
     Strand strand;
     tcp::socket socket;
     // Held around every direct send and around closing the descriptor, so a
@@ -129,8 +142,8 @@ public:
 
 private:
     Loop& EnsureLoopsLocked(std::size_t count = 1);
-    // The loop of the next new socket: each in turn.
-    Loop& NextLoopLocked();
+    // A new socket on the next loop: each loop in turn.
+    SessionPtr NewSessionLocked();
     void StartAccept();
     void OnAccepted(const SessionPtr& s, const tcp::endpoint& peer);
     static void RunLoop(Loop& loop);
@@ -145,7 +158,7 @@ private:
     // Guards the socket table alone: every send looks its socket up, so
     // senders of different sockets only ever share it for reading.
     std::shared_mutex tableMu_;
-    std::vector<std::unique_ptr<Loop>> loops_;
+    std::vector<std::shared_ptr<Loop>> loops_;
     std::size_t nextLoop_ = 0;
     std::unique_ptr<tcp::acceptor> acceptor_;
     std::unordered_map<int32_t, SessionPtr> sessions_;
@@ -223,13 +236,13 @@ void SetNoDelay(tcp::socket& socket) {
 }
 
 Loop& Library::EnsureLoopsLocked(std::size_t count) {
-    while (loops_.size() < count) loops_.push_back(std::make_unique<Loop>());
+    while (loops_.size() < count) loops_.push_back(std::make_shared<Loop>());
     return *loops_.front();
 }
 
-Loop& Library::NextLoopLocked() {
+SessionPtr Library::NewSessionLocked() {
     EnsureLoopsLocked();
-    return *loops_[nextLoop_++ % loops_.size()];
+    return std::make_shared<Session>(nextHandle_++, loops_[nextLoop_++ % loops_.size()]);
 }
 
 int32_t Library::Init(int32_t port) {
@@ -264,7 +277,7 @@ void Library::StartAccept() {
                 SessionPtr s;
                 {
                     std::lock_guard lock(mu_);
-                    s = std::make_shared<Session>(nextHandle_++, NextLoopLocked());
+                    s = NewSessionLocked();
                 }
                 s->socket.assign(peer.protocol(), socket.release(), peerError);
                 // The rest on the socket's strand: a close asked for by the
@@ -406,7 +419,7 @@ SessionPtr Library::NewOutgoing() {
     SessionPtr s;
     {
         std::lock_guard lock(mu_);
-        s = std::make_shared<Session>(nextHandle_++, NextLoopLocked());
+        s = NewSessionLocked();
     }
     std::unique_lock table(tableMu_);
     sessions_[s->handle] = s;
@@ -421,7 +434,7 @@ SessionPtr Library::Find(int32_t handle) {
 
 bool Library::Post(const SessionPtr& s, std::function<void()> work) {
     std::lock_guard lock(mu_);
-    if (loops_.empty() || stopRequested_) return false;
+    if (stopRequested_ || s->loop->ended) return false;
     asio::post(s->strand, std::move(work));
     return true;
 }
@@ -507,16 +520,16 @@ void Library::JoinHelpers(std::unique_lock<std::mutex>& lock, bool all) {
 }
 
 int32_t Library::Run(int32_t loops) {
-    std::vector<Loop*> own;
+    std::vector<std::shared_ptr<Loop>> own;
     {
         std::lock_guard lock(mu_);
         if (running_ || stopRequested_) return 0;
         EnsureLoopsLocked(static_cast<std::size_t>(loops));
-        for (auto& loop : loops_) own.push_back(loop.get());
+        own = loops_;
         running_ = true;
     }
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < own.size(); ++i) threads.emplace_back([l = own[i]] { RunLoop(*l); });
+    for (std::size_t i = 1; i < own.size(); ++i) threads.emplace_back([l = own[i].get()] { RunLoop(*l); });
     if (own.size() > 1) threads.emplace_back([this] { Monitor(); });
     RunLoop(*own.front());
     for (auto& thread : threads) thread.join();
@@ -527,7 +540,7 @@ int32_t Library::Run(int32_t loops) {
 }
 
 int32_t Library::Uninit() {
-    std::vector<std::unique_ptr<Loop>> loops;
+    std::vector<std::shared_ptr<Loop>> loops;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unordered_map<int32_t, SessionPtr> sessions;
     {
@@ -539,6 +552,7 @@ int32_t Library::Uninit() {
             return 1;
         }
         loops.swap(loops_);
+        for (auto& loop : loops) loop->ended = true;
         acceptor = std::move(acceptor_);
         std::unique_lock table(tableMu_);
         sessions.swap(sessions_);
@@ -547,19 +561,24 @@ int32_t Library::Uninit() {
     if (acceptor) acceptor->close(ec);
     for (auto& [handle, s] : sessions) CloseSocket(*s);
     sessions.clear();
-    // Destroying the loops drops the handlers that never ran; waiting
-    // callers see their promise broken and report failure.
-    for (auto& loop : loops) loop->work.reset();
+    // The handlers that never ran are dropped: waiting callers see their
+    // promise broken and report failure.
+    for (auto& loop : loops) {
+        loop->work.reset();
+        loop->ctx.shutdown();
+    }
     loops.clear();
     return 1;
 }
 
 // Runs work on the loop and waits for it to report; false when the loop is
-// gone or drops the work unrun.
+// gone or drops the work unrun. Only the work holds the promise: when the
+// loops end before it reports, dropping it breaks the promise and ends the
+// wait (a copy kept here would wait for ever).
 bool RunOnLoopAndWait(const SessionPtr& s, const std::function<void(std::shared_ptr<std::promise<bool>>)>& work) {
     auto promise = std::make_shared<std::promise<bool>>();
     std::future<bool> result = promise->get_future();
-    if (!Lib().Post(s, [work, promise]() mutable { work(std::move(promise)); })) return false;
+    if (!Lib().Post(s, [work, promise = std::move(promise)]() mutable { work(std::move(promise)); })) return false;
     try {
         return result.get();
     } catch (const std::future_error&) {

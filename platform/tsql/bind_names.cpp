@@ -98,6 +98,14 @@ BExpr Binder::ResolveColumn(const std::vector<std::string>& parts, const Scope& 
     return e;
 }
 
+// A column found in `found` makes every derived table being bound whose
+// outer scopes hold `found` depend on the outer row.
+void Binder::NoteReach(const Scope* found) {
+    for (auto& [bound, reaches] : derivedBounds_)
+        for (const Scope* sc = bound; sc && !reaches; sc = sc->parent)
+            if (sc == found) reaches = true;
+}
+
 Binder::FoundColumn Binder::LookupColumn(const std::vector<std::string>& parts, const Scope& scope) {
     const std::string& col = parts.back();
     std::string qual = parts.size() >= 2 ? parts[parts.size() - 2] : "";
@@ -119,7 +127,10 @@ Binder::FoundColumn Binder::LookupColumn(const std::vector<std::string>& parts, 
             }
         }
         if (hits > 1) Fail("Ambiguous column name '" + col + "'.", 209);
-        if (found) return {found, foundCol};
+        if (found) {
+            NoteReach(sc);
+            return {found, foundCol};
+        }
     }
     if (!qual.empty()) {
         bool knownQual = false;

@@ -63,7 +63,10 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
         }
         case TableRef::Kind::Derived: {
             if (t.alias.empty()) Fail("Incorrect syntax near ')': a derived table needs an alias.", 102);
+            derivedBounds_.emplace_back(scope.parent, false);
             BoundSelect sub = BindSelect(*t.derived, scope.parent);
+            const bool reachesOut = derivedBounds_.back().second;
+            derivedBounds_.pop_back();
             // Only a single select passes its columns' stored values through.
             const bool single = sub.cores.size() == 1 && !sub.cores[0].nested;
             Source s;
@@ -88,7 +91,9 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
                 s.cols.push_back(c);
             }
             ExposeRowids(sub, s);
-            std::string sql = "(" + RenderSelect(sub, nullptr) + ") AS " + s.sqlAlias;
+            const std::string inner = RenderSelect(sub, nullptr);
+            if (!reachesOut) KeepIfGrouped(sub, inner);
+            std::string sql = "(" + inner + ") AS " + s.sqlAlias;
             AddSource(scope, std::move(s));
             return sql;
         }
@@ -126,6 +131,29 @@ void Binder::ExposeRowids(BoundSelect& sub, Source& derived) {
         }
         derived.cols[i].rowidSql = derived.sqlAlias + "." + QuoteIdent(name->second);
     }
+}
+
+// A grouped derived table gives the same rows until a table it reads is
+// written; sessions may keep them (kept_results.h). Its first group key
+// column gets an index there, for the join on it: an index on every key
+// would cost more to build than the joins win (the others are compared
+// through ISNULL, which no index serves).
+void Binder::KeepIfGrouped(const BoundSelect& sub, const std::string& sql) {
+    if (sub.cores.size() != 1 || sub.cores[0].nested) return;
+    const BoundCore& core = sub.cores[0];
+    if (core.groupKeys.empty() || !core.top.empty()) return;
+    KeptDerived kept;
+    if (!NumberedParameters(sql, kept.params)) return;
+    for (const std::string& key : core.groupKeys) {
+        for (const BoundItem& it : core.items)
+            if (it.hasName && it.expr.sql == key) {
+                kept.keys.push_back(QuoteIdent(it.name) + (it.expr.type.IsText() ? kCollate : ""));
+                break;
+            }
+        if (!kept.keys.empty()) break;
+    }
+    kept.sql = sql;
+    result.keptDerived.push_back(std::move(kept));
 }
 
 // Joins chain to the left: the chain is walked in a loop.
@@ -235,6 +263,7 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
         BExpr e = Bind(*g, scope);
         if (!b.groupSql.empty()) b.groupSql += ",";
         b.groupSql += e.sql + (e.type.IsText() ? kCollate : "");
+        b.groupKeys.push_back(e.sql);
     }
     if (core.having) b.havingSql = Truth(Bind(*core.having, scope));
     lastScope_ = std::make_unique<Scope>(std::move(scope));

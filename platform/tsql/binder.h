@@ -189,6 +189,7 @@ struct BoundCore {
     std::string top;  // LIMIT expression
     std::vector<BoundItem> items;
     std::string fromSql, whereSql, groupSql, havingSql;
+    std::vector<std::string> groupKeys;  // the GROUP BY expressions, without collation
     std::string innerOrder;  // for a nested member with its own ORDER BY
     std::unique_ptr<struct BoundSelect> nested;
 };
@@ -273,6 +274,11 @@ public:
     std::string BindTableRef(const TableRef& t, Scope& scope);
     std::string BindJoins(const TableRef& t, Scope& scope);
     void ExposeRowids(BoundSelect& sub, Source& derived);
+    // The derived tables being bound, innermost last, each with the scope
+    // beyond which it must not reach and whether it did.
+    std::vector<std::pair<const Scope*, bool>> derivedBounds_;
+    void NoteReach(const Scope* found);
+    void KeepIfGrouped(const BoundSelect& sub, const std::string& sql);
     void AddSource(Scope& scope, Source s);
     static const BoundCore& FirstCore(const BoundSelect& s);
     BoundCore BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems = nullptr);

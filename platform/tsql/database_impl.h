@@ -4,6 +4,7 @@
 #include "platform/tsql/ast.h"
 #include "platform/tsql/catalog.h"
 #include "platform/tsql/engine.h"
+#include "platform/tsql/kept_results.h"
 #include "platform/tsql/translator.h"
 
 #include <map>
@@ -32,6 +33,9 @@ struct Database::Impl {
     std::string path;
     std::string name;
     DatabaseOptions options;
+
+    // Writes of its tables by all sessions, for the results they keep.
+    WriteClock writeClock;
 
     std::mutex mutex;  // guards everything below
     std::shared_ptr<const Catalog> catalog;

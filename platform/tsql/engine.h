@@ -226,6 +226,10 @@ struct DatabaseOptions {
     // while it is open here ("database is locked"). The file format stays
     // as it is.
     bool heldByProcess = false;
+    // Rows of grouped derived tables (the open quantities that the stock
+    // search joins) that the sessions keep, all together, to read instead of
+    // grouping anew until a table they come from is written; 0 keeps none.
+    std::size_t keptResultRows = 2'000'000;
 };
 
 class Database : public std::enable_shared_from_this<Database> {

@@ -1,5 +1,6 @@
 #include "platform/tsql/database_impl.h"
 #include "platform/tsql/datetime.h"
+#include "platform/tsql/kept_results.h"
 #include "platform/tsql/parser.h"
 #include "platform/tsql/raiserror.h"
 #include "platform/tsql/search_index.h"
@@ -24,12 +25,24 @@ struct Session::Impl {
     // Where the rows of the statements of a streamed text go (Stream).
     RowSink* stream = nullptr;
 
-    // Prepared statements by SQL text, most recently used first.
-    std::list<std::pair<std::string, sqlite3_stmt*>> statements;
+    // Prepared statements by SQL text, most recently used first, with the
+    // tables each writes.
+    struct Prepared {
+        std::string sql;
+        sqlite3_stmt* stmt;
+        std::vector<std::string> writes;
+    };
+    std::list<Prepared> statements;
     static constexpr size_t kMaxStatements = 64;
 
+    // The tables this session's transaction writes, and the grouped results
+    // it keeps (kept_results.h); made with the connection.
+    std::unique_ptr<WriteMarks> marks;
+    std::unique_ptr<KeptResults> kept;
+
     ~Impl() {
-        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        for (auto& p : statements) sqlite3_finalize(p.stmt);
+        kept.reset();
         if (db) {
             if (inTransaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db);
@@ -43,38 +56,37 @@ struct Session::Impl {
     // would pin for the connection's life.
     static constexpr size_t kLongestKeptSql = 64 * 1024;
 
-    sqlite3_stmt* PrepareUncached(const std::string& sql) {
+    // The connection's guard names the tables the statement writes.
+    sqlite3_stmt* PrepareUncached(const std::string& sql, std::vector<std::string>* writes = nullptr) {
+        struct Noting {
+            ConnectionState& st;
+            Noting(ConnectionState& s, std::vector<std::string>* w) : st(s) { st.writes = w; }
+            ~Noting() { st.writes = nullptr; }
+        } noting(state, writes);
         sqlite3_stmt* s = nullptr;
         int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
         if (rc != SQLITE_OK) throw MapError(rc, sql);
         return s;
     }
 
+    // The statement of `sql`, at the front of `statements`.
     sqlite3_stmt* Prepare(const std::string& sql) {
         for (auto it = statements.begin(); it != statements.end(); ++it) {
-            if (it->first == sql) {
+            if (it->sql == sql) {
                 statements.splice(statements.begin(), statements, it);
-                sqlite3_reset(it->second);
-                sqlite3_clear_bindings(it->second);
-                return it->second;
+                sqlite3_reset(it->stmt);
+                sqlite3_clear_bindings(it->stmt);
+                return it->stmt;
             }
         }
-        sqlite3_stmt* s = PrepareUncached(sql);
-        statements.emplace_front(sql, s);
+        std::vector<std::string> writes;
+        sqlite3_stmt* s = PrepareUncached(sql, &writes);
+        statements.push_front({sql, s, std::move(writes)});
         if (statements.size() > kMaxStatements) {
-            sqlite3_finalize(statements.back().second);
+            sqlite3_finalize(statements.back().stmt);
             statements.pop_back();
         }
         return s;
-    }
-
-    void Forget(sqlite3_stmt* s) {
-        for (auto it = statements.begin(); it != statements.end(); ++it)
-            if (it->second == s) {
-                sqlite3_finalize(s);
-                statements.erase(it);
-                return;
-            }
     }
 
     Error MapError(int rc, const std::string& sql) {
@@ -197,7 +209,10 @@ struct Session::Impl {
     // Runs one SQLite statement, handing its rows to `rows` when given.
     std::int64_t Step(const std::string& sql, const Translation& t, RowSink* rows) {
         const bool once = sql.size() > kLongestKeptSql;
-        sqlite3_stmt* s = once ? PrepareUncached(sql) : Prepare(sql);
+        std::vector<std::string> onceWrites;
+        sqlite3_stmt* s = once ? PrepareUncached(sql, &onceWrites) : Prepare(sql);
+        // Kept results of the tables it writes stop serving before it runs.
+        marks->Note(once ? onceWrites : statements.front().writes);
         // However the run ends (a reader of the rows may throw half way),
         // the statement lets go of its read.
         struct Reset {
@@ -241,7 +256,10 @@ struct Session::Impl {
                 rows = &*keptRows;
             }
             rows->Begin(t.columns);
-            Step(sql[0], t, rows);
+            if (KeepsResults(t))
+                StepWithKeptResults(sql[0], t, rows);
+            else
+                Step(sql[0], t, rows);
             return;
         }
         const bool own = !inTransaction && sqlite3_get_autocommit(db);
@@ -283,6 +301,43 @@ struct Session::Impl {
             throw;
         }
         if (isDataChange) out.rowsAffected.push_back(firstChanges);
+    }
+
+    // Kept rows are read only outside a transaction: inside one, the
+    // session's own writes must show.
+    bool KeepsResults(const Translation& t) {
+        return !t.keptDerived.empty() && kept->Enabled() && !inTransaction && sqlite3_get_autocommit(db);
+    }
+
+    const Value& LiteralValue(const Translation& t, int number) {
+        static const Value none;
+        const size_t i = static_cast<size_t>(number - 1);
+        if (literalValues) return i < literalValues->size() ? (*literalValues)[i] : none;
+        return i < t.literals.size() ? t.literals[i].value : none;
+    }
+
+    // The statement and the kept rows it reads come from one snapshot.
+    void StepWithKeptResults(const std::string& sql, const Translation& t, RowSink* rows) {
+        const WriteClock::Ticks before = D().writeClock.Now();
+        ExecRaw("BEGIN");
+        try {
+            std::string text = sql;
+            try {
+                text = kept->Rewrite(
+                    sql, t.keptDerived, before, [&](int n) -> const Value& { return LiteralValue(t, n); },
+                    [&](sqlite3_stmt* s) { BindParams(s, t); });
+            } catch (const Error&) {
+                // Rows that cannot be kept (a grouping that fails, memory)
+                // are grouped by the statement itself, which says why.
+            }
+            Step(text, t, rows);
+            ExecRaw("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            kept->Finish(false);
+            throw;
+        }
+        kept->Finish(true);
     }
 
     TranslateContext Context(const Catalog* cat) {
@@ -417,6 +472,7 @@ struct Session::Impl {
         ExecRaw("COMMIT");
         inTransaction = false;
         state.transactionDepth = 0;
+        marks->Settle();
     }
     void RollbackTx() {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -425,6 +481,7 @@ struct Session::Impl {
         state.transactionDepth = 0;
         if (schemaChangedInTransaction) D().ReloadCatalog(db);
         schemaChangedInTransaction = false;
+        marks->Settle();
     }
 
     static bool IsData(const ast::Statement& st) {
@@ -470,6 +527,13 @@ struct Session::Impl {
 
     BatchResult Batch(std::string_view text, const Params* p) {
         KeepSearchTriggers();
+        // Last out: once the batch's own transaction, if any, has ended.
+        struct Settle {
+            Impl& s;
+            ~Settle() {
+                if (!s.inTransaction && sqlite3_get_autocommit(s.db)) s.marks->Settle();
+            }
+        } settle{*this};
         const std::int64_t changesBefore = sqlite3_total_changes64(db);
         struct Flush {
             Impl& s;
@@ -586,6 +650,10 @@ std::unique_ptr<Session> Database::OpenSession() {
     impl->owner = shared_from_this();
     impl->triggersVersion = impl_->CurrentCatalog()->version;
     impl->db = OpenConnection(impl_->path, false, impl_->options, &impl->state);
+    impl->marks = std::make_unique<WriteMarks>(impl_->writeClock);
+    impl->kept = std::make_unique<KeptResults>(
+        impl->db, impl->state, impl_->writeClock, impl_->path,
+        KeptResults::Limits{static_cast<std::int64_t>(impl_->options.keptResultRows), impl_->options.heldByProcess});
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }
 

@@ -29,10 +29,15 @@ struct SqlFunction {
     bool deterministic;
 };
 
+// Remembers a function whose value changes from call to call, for
+// IsVolatileFunction (sqlite_functions.h).
+void NoteVolatileFunction(const char* name);
+
 // Registers the functions on the connection, each with `userData`.
 template <std::size_t N>
 void CreateFunctions(sqlite3* db, const SqlFunction (&functions)[N], void* userData) {
     for (const auto& f : functions) {
+        if (!f.deterministic) NoteVolatileFunction(f.name);
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, userData, f.fn, nullptr, nullptr, nullptr);
     }

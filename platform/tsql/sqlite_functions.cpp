@@ -1,16 +1,20 @@
 #include "platform/tsql/sqlite_functions.h"
 
+#include "platform/tsql/catalog.h"
 #include "platform/tsql/collation.h"
 #include "platform/tsql/convert.h"
 #include "platform/tsql/datetime.h"
 #include "platform/tsql/decimal.h"
 #include "platform/tsql/engine.h"
+#include "platform/tsql/kept_results.h"
 #include "platform/tsql/search_index.h"
 #include "platform/tsql/sqlite_args.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <sqlite3.h>
 #include <string_view>
 #include <utility>
@@ -608,7 +612,25 @@ void FnRequire(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 1);
 }
 
-int Authorize(void* user, int action, const char* a, const char* b, const char*, const char*) {
+// What a derived table that may be kept reads: only tables of the database
+// that clients write (not TEMP, not the engine's own).
+void NoteRead(ReadProbe& probe, const char* table, const char* database) {
+    if (!table || !database || strcasecmp(database, "main") != 0 || strncasecmp(table, "sqlite_", 7) == 0 ||
+        strncasecmp(table, "tsql_", 5) == 0 || strcasecmp(table, "sysobjects") == 0 ||
+        strcasecmp(table, "syscolumns") == 0) {
+        probe.refused = true;
+        return;
+    }
+    probe.tables.push_back(LowerAscii(table));
+}
+
+void NoteWrite(ConnectionState& st, int action, const char* table, const char* database) {
+    if (!st.writes || !database || strcasecmp(database, "main") != 0) return;
+    const bool row = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    st.writes->push_back(row && table ? LowerAscii(table) : std::string(WriteClock::kEveryTable));
+}
+
+int Authorize(void* user, int action, const char* a, const char* b, const char* database, const char*) {
     auto* st = static_cast<ConnectionState*>(user);
     auto starts = [](const char* s, const char* prefix) {
         return s && strncasecmp(s, prefix, std::strlen(prefix)) == 0;
@@ -624,7 +646,11 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
             // The substring indexes (FTS5) read the file's change counter.
             if (a && strcasecmp(a, "data_version") == 0 && !b) return SQLITE_OK;
             return st->trusted ? SQLITE_OK : SQLITE_DENY;
+        case SQLITE_READ:
+            if (st->probe) NoteRead(*st->probe, a, database);
+            return SQLITE_OK;
         case SQLITE_FUNCTION:
+            if (st->probe && b && IsVolatileFunction(b)) st->probe->refused = true;
             if (b && (strcasecmp(b, "load_extension") == 0 || strcasecmp(b, "fts3_tokenizer") == 0 ||
                       strcasecmp(b, "readfile") == 0 || strcasecmp(b, "writefile") == 0 || strcasecmp(b, "edit") == 0))
                 return SQLITE_DENY;
@@ -639,6 +665,7 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
         case SQLITE_INSERT:
         case SQLITE_DELETE:
             if (isEngineTable(a) && !st->trusted) return SQLITE_DENY;
+            NoteWrite(*st, action, a, database);
             return SQLITE_OK;
         case SQLITE_CREATE_INDEX:
         case SQLITE_CREATE_TABLE:
@@ -649,6 +676,10 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
         case SQLITE_CREATE_VIEW:
         case SQLITE_DROP_TRIGGER:
         case SQLITE_DROP_VIEW:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_VTABLE:
+            NoteWrite(*st, action, a, action == SQLITE_ALTER_TABLE ? a : database);
+            return st->trusted ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_CREATE_TEMP_INDEX:
         case SQLITE_CREATE_TEMP_TABLE:
         case SQLITE_CREATE_TEMP_TRIGGER:
@@ -657,8 +688,6 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
         case SQLITE_DROP_TEMP_TABLE:
         case SQLITE_DROP_TEMP_TRIGGER:
         case SQLITE_DROP_TEMP_VIEW:
-        case SQLITE_CREATE_VTABLE:
-        case SQLITE_DROP_VTABLE:
             return st->trusted ? SQLITE_OK : SQLITE_DENY;
         default:
             return SQLITE_OK;
@@ -666,6 +695,36 @@ int Authorize(void* user, int action, const char* a, const char* b, const char*,
 }
 
 }  // namespace
+
+namespace {
+
+struct VolatileFunctions {
+    std::mutex mutex;
+    // SQLite's own: random numbers, counts of the connection, the clock.
+    std::set<std::string> names{"random",       "randomblob", "changes",      "total_changes",
+                                "last_insert_rowid", "date",  "time",         "datetime",
+                                "julianday",    "unixepoch",  "strftime",     "timediff",
+                                "current_date", "current_time", "current_timestamp"};
+};
+
+VolatileFunctions& Volatile() {
+    static VolatileFunctions functions;
+    return functions;
+}
+
+}  // namespace
+
+void NoteVolatileFunction(const char* name) {
+    VolatileFunctions& v = Volatile();
+    std::lock_guard<std::mutex> lock(v.mutex);
+    v.names.insert(LowerAscii(name));
+}
+
+bool IsVolatileFunction(const char* name) {
+    VolatileFunctions& v = Volatile();
+    std::lock_guard<std::mutex> lock(v.mutex);
+    return v.names.count(LowerAscii(name)) != 0;
+}
 
 void ConfigureConnection(sqlite3* db, ConnectionState* state) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);

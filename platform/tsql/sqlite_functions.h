@@ -5,6 +5,7 @@
 // out of reach of client statements.
 #include <atomic>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -17,7 +18,17 @@ struct ConnectionState {
     // getdate() is fixed for the duration of a statement, as SQL Server has it.
     std::string statementTime;
     int transactionDepth = 0;
+    // While the engine prepares a statement: the tables it writes (lower
+    // case; "*" for a change of the schema), for the database's WriteClock.
+    std::vector<std::string>* writes = nullptr;
+    // While the engine prepares a derived table it may keep: what it reads
+    // (kept_results.h).
+    struct ReadProbe* probe = nullptr;
 };
+
+// A SQL function whose value changes from call to call (getdate(), newid(),
+// rand(), SQLite's random() and date functions): its results are never kept.
+bool IsVolatileFunction(const char* name);
 
 // Configures a freshly opened connection: defensive mode, no extension
 // loading, untrusted schema, collation, functions and the guard. `state`

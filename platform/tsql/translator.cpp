@@ -37,6 +37,27 @@ std::string QuoteIdent(std::string_view name) {
     return r;
 }
 
+bool NumberedParameters(std::string_view sql, std::vector<int>& numbers) {
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // Quotes are doubled inside: skipping to the next one and going on
+            // from there walks over them.
+            const std::size_t end = sql.find(c, i + 1);
+            if (end == std::string_view::npos) return false;
+            i = end;
+        } else if (c == ':' || c == '@' || c == '$') {
+            return false;
+        } else if (c == '?') {
+            int n = 0;
+            while (i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9') n = n * 10 + (sql[++i] - '0');
+            if (n == 0) return false;
+            numbers.push_back(n);
+        }
+    }
+    return true;
+}
+
 namespace bind {
 
 thread_local LiteralState* tl_literals = nullptr;

@@ -31,6 +31,15 @@ struct LiteralSlot {
     Value value;  // for the text it was translated from
 };
 
+// A derived table of one grouped SELECT that reaches nothing outside
+// itself: its rows depend only on the tables it reads, so a session may keep
+// them between statements (kept_results.h).
+struct KeptDerived {
+    std::string sql;                // its SELECT, as `sql` holds it between parentheses
+    std::vector<int> params;        // the literal parameters ?N it reads
+    std::vector<std::string> keys;  // index terms: its first group key column
+};
+
 struct Translation {
     // SQLite statements to run in order; several run inside one savepoint.
     std::vector<std::string> sql;
@@ -60,6 +69,8 @@ struct Translation {
     // Writes a table with a substring index: the connection's triggers
     // note the rows it changes.
     bool notesSearchIndex = false;
+    // Grouped derived tables of a SELECT, inner ones first.
+    std::vector<KeptDerived> keptDerived;
 };
 
 struct TranslateContext {
@@ -78,6 +89,10 @@ struct TranslateContext {
 Translation Translate(const ast::Statement& st, const TranslateContext& ctx);
 // The condition of an IF as a query returning one row with 1 or 0.
 Translation TranslateCondition(const ast::Expr& cond, const TranslateContext& ctx);
+
+// The numbers of the parameters ?N of a SQLite text, in order; false when
+// it has named parameters (":name"), whose values come with the call.
+bool NumberedParameters(std::string_view sql, std::vector<int>& numbers);
 
 // The SQLite literal of a text.
 std::string Quote(std::string_view text);

@@ -66,12 +66,13 @@ void TAsioClient::LinkEnded() {
 
 bool TAsioClient::InitAsioClient() {
     // Always the current core: an earlier one may have been shut down.
-    TAsioSvr* core = TAsioSvr::EnsureCore();
-    Parent = core;
-    clock_ = core->SharedClock();
-    coreSerial_ = TAsioSvr::CoreSerial();
     int32_t handle = 0;
-    Asio_Client_init(&handle);
+    TAsioSvr::UseCore([&](TAsioSvr& core) {
+        Parent = &core;
+        clock_ = core.SharedClock();
+        coreSerial_ = TAsioSvr::CoreSerial();
+        Asio_Client_init(&handle);
+    });
     Socketptr = handle;
     return handle != 0;
 }
@@ -97,16 +98,23 @@ bool TAsioClient::ConnToSvr(const std::string& Iip, uint16_t Iport) {
     clientkind = rd::kOutgoingKind;
     TAsioSvr::TrackOutgoing(this, true);
     Socket->ResetReceive();
+    const int32_t handle = Socketptr;
     ++libraryHolds_;
-    bool connected = Asio_Client_conntosvr(Socketptr, Iip.c_str(), Iport, this) > 0;
+    bool connected = Asio_Client_conntosvr(handle, Iip.c_str(), Iport, this) > 0;
+    std::lock_guard lock(Socket->FDataLock);
     if (!connected) {
-        --libraryHolds_;
+        // The library never took this object as the socket's owner (also
+        // when the core ended meanwhile and its end already let go).
+        libraryHolds_ = 0;
         FisConning = false;
         return false;
     }
     ConnTime = LiveTime = NowMs();
-    FisConning = true;
-    return true;
+    // The link may have ended before this thread got here (the peer closed
+    // it at once, or the core ended): that end was reported already, and a
+    // link marked up now would wait for bytes that never come.
+    FisConning = libraryHolds_ > 0 && Socketptr == handle;
+    return FisConning;
 }
 
 bool TAsioClient::CloseConn() {

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Held while a core is made and started, stopped or retired, and while a
+// connection takes its socket from the core: nobody gets hold of a core half
+// made or half ended, and a socket always belongs to the core it was taken
+// from. Recursive: the implicit core is made under it.
+std::recursive_mutex g_coreLifecycle;
 std::mutex g_coreMutex;
 TAsioSvr* g_core = nullptr;
 // Counts the cores made, so a connection can tell that the core which made
@@ -36,6 +41,7 @@ void Swallowing(Fn&& fn) {
 
 TAsioSvr::TAsioSvr(int WorkThreadCount, std::shared_ptr<rd::TickClock> clock)
     : clock_(clock ? std::move(clock) : rd::SteadyTickClock()) {
+    std::lock_guard lifecycle(g_coreLifecycle);
     std::unique_ptr<TAsioSvr> retired;
     {
         std::lock_guard lock(g_coreMutex);
@@ -82,13 +88,15 @@ uint64_t TAsioSvr::CoreSerial() {
     return g_core ? g_core->serial_ : 0;
 }
 
-TAsioSvr* TAsioSvr::EnsureCore() {
-    static std::mutex creating;
-    std::lock_guard lock(creating);
-    if (TAsioSvr* core = Core()) return core;
-    g_implicitCore = std::make_unique<TAsioSvr>(1);
-    g_implicitCore->StartSvr(0, "tcp");
-    return g_implicitCore.get();
+void TAsioSvr::UseCore(const std::function<void(TAsioSvr&)>& use) {
+    std::lock_guard lifecycle(g_coreLifecycle);
+    TAsioSvr* core = Core();
+    if (!core) {
+        g_implicitCore = std::make_unique<TAsioSvr>(1);
+        g_implicitCore->StartSvr(0, "tcp");
+        core = g_implicitCore.get();
+    }
+    use(*core);
 }
 
 void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exists*/) {
@@ -105,9 +113,18 @@ void TAsioSvr::StartSvr(uint16_t Iport, const std::string& /*IKind: only TCP exi
 }
 
 void TAsioSvr::StopSvr() {
+    std::lock_guard lifecycle(g_coreLifecycle);
+    if (stopped_) return;
+    stopped_ = true;
     workPool->Terminate();
     Asio_Uninit();
     if (FmainThread.joinable()) FmainThread.join();
+    {
+        // From here a client makes a core of its own instead of taking
+        // sockets of this one.
+        std::lock_guard lock(g_coreMutex);
+        if (g_core == this) g_core = nullptr;
+    }
     std::lock_guard lock(g_outgoingMutex);
     for (TAsioClient* client : g_outgoing)
         if (client->coreSerial_ == serial_) client->LinkEnded();

@@ -47,9 +47,11 @@ public:
 
     // The core of this process, or null.
     static TAsioSvr* Core();
-    // The core, made with one worker and no listener when there is none yet
-    // (the client's case); it lives until the program ends.
-    static TAsioSvr* EnsureCore();
+    // Runs `use` with the process's core, made with one worker and no
+    // listener when there is none yet (the client's case; it lives until the
+    // program ends or a core of the process's own takes over). No core starts
+    // or ends meanwhile, so a socket that `use` makes belongs to that core.
+    static void UseCore(const std::function<void(TAsioSvr&)>& use);
     // Serial number of the process's core (0: none); each new core has a
     // higher one.
     static uint64_t CoreSerial();
@@ -135,9 +137,10 @@ public:
     uint32_t FlastCheckDead = 0;
 
 protected:
-    // Ends the worker and the library's loop (again: nothing). A derived
-    // core calls it first in its destructor, so that no callback or unit
-    // reaches its members once they are gone.
+    // Ends the worker and the library's loop and stops being the process's
+    // core (again: nothing). A derived core calls it first in its
+    // destructor, so that no callback or unit reaches its members once they
+    // are gone.
     void StopSvr();
 
 private:
@@ -154,6 +157,8 @@ private:
     std::shared_ptr<rd::TickClock> clock_;
     int64_t maxUnit_ = rd::kDefaultMaxUnit;
     bool listening_ = false;
+    // StopSvr ran: a later call must not end the library of a core started since.
+    bool stopped_ = false;
     uint64_t serial_ = 0;
     bool unitsOnLoop_ = false;
     int64_t unsentPerConnection_ = 0;

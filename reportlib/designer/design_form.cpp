@@ -299,6 +299,8 @@ void TDesignForm::BuildInspector() {
     PageControl1->setFixedWidth(255);
     m_inspector = new TPropertyInspector;
     m_inspector->SetSplitter(100);
+    m_inspector->SetValuesColor(QColor(0, 128, 128));
+    m_inspector->SetColor(QColor(0xC0, 0xE0, 0xE0));
     PageControl1->addTab(m_inspector, QStringLiteral("▲"));
     connect(PageControl1, &QTabWidget::tabBarClicked, this, [this](int) { PageControl1MouseDown(); });
     m_inspector->OnFilterProp = [](QObject* instance, const QByteArray& prop) {

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMetaProperty>
+#include <QPainter>
 
 #include <algorithm>
 #include <limits>
@@ -133,6 +134,33 @@ public:
     void SetValueText(const QString& value) override { WriteAll(ColorFromText(value)); }
     void ListValues(QStringList& list) const override {
         for (const TNameMapEntry& entry : ColorMap()) list << QString::fromUtf8(entry.OrgName);
+    }
+    // An entry "caption=name" shows a swatch of the named colour and the
+    // caption; any other entry is both.
+    void MeasureListHeight(const QString&, const QFontMetrics& metrics, int& height) const override {
+        height = metrics.height() + 2;
+    }
+    void MeasureListWidth(const QString&, const QFontMetrics& metrics, int& width) const override {
+        width += metrics.height();
+    }
+    void DrawListValue(const QString& value, QPainter& painter, const QRect& rect, bool selected) const override {
+        const int side = rect.height();
+        const QString caption = value.section(QLatin1Char('='), 0, 0);
+        const QString name = value.contains(QLatin1Char('=')) ? value.section(QLatin1Char('='), 1) : value;
+        painter.fillRect(rect.left(), rect.top(), side, side, painter.background());
+        try {
+            const QColor color = ToQColor(ColorFromText(name));
+            const QRect swatch(rect.left() + 1, rect.top() + 1, side - 2, side - 2);
+            painter.fillRect(swatch, color);
+            const QPen text = painter.pen();
+            painter.setPen(selected ? QColor(Qt::white) : SwatchFrame(color));
+            painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+            painter.setPen(text);
+        } catch (const EDFPropEditor&) {
+            // an entry that names no colour gets no swatch
+        }
+        painter.drawText(QRect(rect.left() + side + 1, rect.top() + 1, rect.width() - side - 1, rect.height() - 1),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
     }
     bool EditDialog(QWidget* parent) override {
         QColorDialog dialog(ToQColor(Read().toUInt()), parent);
@@ -427,6 +455,10 @@ void TEXPropEditor::WriteAll(const QVariant& value) {
             throw EDFPropEditor(QStringLiteral("文本含有模板无法保存的字符 U+%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
     for (QObject* object : m_objects) object->setProperty(m_prop.constData(), value);
     if (OnModified) OnModified();
+}
+
+QColor SwatchFrame(const QColor& color) {
+    return color.red() > 192 || color.green() > 192 || color.blue() > 192 ? QColor(Qt::black) : color;
 }
 
 qint64 IntegerFromText(const QString& text, qint64 low, qint64 high) {

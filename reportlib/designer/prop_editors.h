@@ -6,6 +6,7 @@
 #include "reportlib/designer/name_maps.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,9 @@
 #include <stdexcept>
 #include <vector>
 
+class QFontMetrics;
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace kest {
@@ -66,6 +70,10 @@ public:
     // Whether the sub-rows are properties the host may filter (a set's
     // members are not).
     virtual bool FiltersSubRows() const { return true; }
+    // The entries of an owner-drawn drop-down list (xaOwnerDrawList).
+    virtual void MeasureListHeight(const QString&, const QFontMetrics&, int&) const {}
+    virtual void MeasureListWidth(const QString&, const QFontMetrics&, int&) const {}
+    virtual void DrawListValue(const QString&, QPainter&, const QRect&, bool) const {}
 
     // What the inspector shows: empty when the objects differ.
     QString DisplayText() const { return AllEqual() ? ValueText() : QString(); }
@@ -96,6 +104,10 @@ QString SetToText(quint32 members, const QStringList& names);
 // The colour of a text: after a "=" only the rest counts; a colour name or
 // a number.
 quint32 ColorFromText(const QString& text);
+
+// The colour a swatch is framed in: black for light colours, its own
+// otherwise.
+QColor SwatchFrame(const QColor& color);
 
 // The rows that the platform shows as one property holding parts (the
 // font, frame, pen, brush, page, options and bands), for the groups that

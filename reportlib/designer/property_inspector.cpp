@@ -2,93 +2,129 @@
 
 #include "reportlib/model/report_color.h"
 
-#include <QComboBox>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QMetaProperty>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
 namespace kest {
 
-// Opens the row's in-place editor: a list for rows with values to choose
-// from, a line otherwise; nothing for read-only rows.
-class TPropertyInspectorDelegate : public QStyledItemDelegate {
-public:
-    explicit TPropertyInspectorDelegate(TPropertyInspector* inspector)
-        : QStyledItemDelegate(inspector), m_inspector(inspector) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        auto* item = Item(index);
-        if (!item || index.column() != 1 || (item->Editor().Attributes() & xaReadOnly)) return nullptr;
-        if (item->Editor().Attributes() & xaValueList) {
-            auto* combo = new QComboBox(parent);
-            combo->addItems(m_inspector->PickList(item));
-            combo->setEditable(!(item->Editor().Attributes() & xaDropDownList));
-            return combo;
-        }
-        return new QLineEdit(parent);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const QString text = index.data().toString();
-        editor->setProperty("shownText", text);
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            const int at = combo->findText(text, Qt::MatchStartsWith);
-            combo->setCurrentIndex(at);
-            if (combo->isEditable()) combo->setEditText(text);
-        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setText(text);
-        }
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-        auto* item = Item(index);
-        if (!item) return;
-        // An editor left untouched must not write back the value it was
-        // opened with over one set meanwhile (by a double-click, say).
-        auto* combo = qobject_cast<QComboBox*>(editor);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        const QString text = combo ? combo->currentText() : line ? line->text() : QString();
-        if ((combo || line) && text != editor->property("shownText").toString()) m_inspector->ApplyEdit(item, text);
-    }
+// ---------------------------------------------------------------- rows
 
-private:
-    TPropertyInspectorItem* Item(const QModelIndex& index) const {
-        return static_cast<TPropertyInspectorItem*>(m_inspector->itemFromIndex(index));
-    }
-    TPropertyInspector* m_inspector;
-};
-
-TPropertyInspectorItem::TPropertyInspectorItem(std::unique_ptr<TEXPropEditor> editor) : m_editor(std::move(editor)) {
-    setData(0, Qt::UserRole, m_editor->PropName());
-    setFlags(flags() | Qt::ItemIsEditable);
+void TPropertyInspectorItem::SetEditor(std::unique_ptr<TEXPropEditor> editor) {
+    m_editor = std::move(editor);
+    UpdateParams();
 }
 
-TPropertyInspector::TPropertyInspector(QWidget* parent) : QTreeWidget(parent) {
+void TPropertyInspectorItem::UpdateParams() {
+    const int attributes = m_editor->Attributes();
+    const bool readOnly = Inspector().ReadOnly();
+    Owner()->BeginUpdate();
+    SetCaption(m_editor->PropName());
+    if ((attributes & xaValueList) && !readOnly)
+        SetEditStyle(esPickList);
+    else if ((attributes & xaDialog) && !readOnly)
+        SetEditStyle(esEllipsis);
+    else
+        SetEditStyle(esSimple);
+    SetDropDownList((attributes & xaDropDownList) && !readOnly);
+    SetExpandable(attributes & xaSubProps ? mieYes : mieNo);
+    SetReadOnly((attributes & xaReadOnly) || readOnly);
+    SetAutoUpdate(attributes & xaAutoUpdate);
+    SetOwnerDrawPickList(attributes & xaOwnerDrawList);
+    SetDisplayValue(m_editor->DisplayText());
+    Owner()->EndUpdate();
+}
+
+// The host's localised text replaces the stored one until the next
+// refresh, so that applying the text shown changes nothing.
+QString TPropertyInspectorItem::GetValue() {
+    QString text = FDisplayValue;
+    Inspector().DoGetValue(this, text);
+    FDisplayValue = text;
+    return text;
+}
+
+void TPropertyInspectorItem::SetValue(const QString& value) {
+    if (value == FDisplayValue) return;
+    const QString old = FDisplayValue;
+    TPropertyInspector& inspector = Inspector();
+    inspector.m_objectsLocked = true;
+    try {
+        m_editor->SetValueText(value);
+    } catch (...) {
+        inspector.m_objectsLocked = false;
+        throw;
+    }
+    inspector.m_objectsLocked = false;
+    FDisplayValue = m_editor->DisplayText();
+    if (FDisplayValue == old) return;
+    inspector.BeginUpdate();
+    Changed();
+    if (Expanded() && (m_editor->Attributes() & xaVolatileSubProps)) {
+        Collapse();
+        Expand();
+    }
+    inspector.EndUpdate();
+}
+
+void TPropertyInspectorItem::GetPickList(QStringList& list) {
+    QStringList values;
+    if (!Inspector().DoGetPickList(this, values)) m_editor->ListValues(values);
+    if (m_editor->Attributes() & xaSortList) values.sort();
+    list = values;
+}
+
+int TPropertyInspectorItem::MeasurePickListItemHeight(const QString& text, const QFontMetrics& metrics) {
+    int height = TPropsPageItem::MeasurePickListItemHeight(text, metrics);
+    m_editor->MeasureListHeight(text, metrics, height);
+    return height;
+}
+
+int TPropertyInspectorItem::MeasurePickListItemWidth(const QString& text, const QFontMetrics& metrics) {
+    int width = TPropsPageItem::MeasurePickListItemWidth(text, metrics);
+    m_editor->MeasureListWidth(text, metrics, width);
+    return width;
+}
+
+void TPropertyInspectorItem::DrawPickListItem(QPainter& painter, const QString& text, const QRect& rect,
+                                              bool selected) {
+    m_editor->DrawListValue(text, painter, rect, selected);
+}
+
+void TPropertyInspectorItem::DblClick() {
+    if (Inspector().ReadOnly()) return;
+    const int attributes = m_editor->Attributes();
+    if ((attributes & xaValueList) && !(attributes & xaDialog)) {
+        QStringList list;
+        GetPickList(list);
+        if (list.isEmpty()) return;
+        const QString shown = GetValue();
+        int at = -1;
+        for (int i = 0; i < list.size() && at < 0; ++i)
+            if (list[i] == shown || list[i].section(QLatin1Char('='), 0, 0) == shown) at = i;
+        SetValue(list[at < 0 || at + 1 >= list.size() ? 0 : at + 1]);
+    } else if (attributes & xaDialog) {
+        Edit();
+    }
+}
+
+void TPropertyInspectorItem::Edit() {
+    if (Inspector().ReadOnly()) return;
+    if (m_editor->EditDialog(Owner())) UpdateParams();
+}
+
+// ---------------------------------------------------------------- inspector
+
+TPropertyInspector::TPropertyInspector(QWidget* parent) : TCustomPropsPage(parent) {
     setObjectName(QStringLiteral("Inspector"));
-    setColumnCount(2);
-    setHeaderHidden(true);
-    setRootIsDecorated(true);
-    setIndentation(10);
-    setUniformRowHeights(true);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
-    setItemDelegate(new TPropertyInspectorDelegate(this));
-    header()->setStretchLastSection(true);
-    QPalette look = palette();
-    look.setColor(QPalette::Text, QColor(0, 0, 128));
-    setPalette(look);
-    resize(188, 193);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (current) m_oldProp = FullCaption(current);
-    });
-    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == 1) CycleValue(static_cast<TPropertyInspectorItem*>(item));
-    });
 }
 
 TPropertyInspector::~TPropertyInspector() = default;
+
+TPropsPageItem* TPropertyInspector::CreateItem(TPropsPageItem* parent) {
+    return new TPropertyInspectorItem(this, parent);
+}
 
 void TPropertyInspector::CheckUnlocked() const {
     if (m_objectsLocked)
@@ -98,8 +134,7 @@ void TPropertyInspector::CheckUnlocked() const {
 void TPropertyInspector::Add(QObject* object) {
     CheckUnlocked();
     m_objects.push_back(object);
-    m_objectChange = true;
-    Rebuild();
+    BuildItems();
 }
 
 void TPropertyInspector::Remove(QObject* object) {
@@ -107,8 +142,7 @@ void TPropertyInspector::Remove(QObject* object) {
     if (at < 0) return;
     CheckUnlocked();
     m_objects.erase(m_objects.begin() + at);
-    m_objectChange = true;
-    Rebuild();
+    BuildItems();
 }
 
 void TPropertyInspector::Clear() {
@@ -118,8 +152,7 @@ void TPropertyInspector::Clear() {
 void TPropertyInspector::AssignObjects(const std::vector<QObject*>& objects) {
     CheckUnlocked();
     m_objects = objects;
-    m_objectChange = true;
-    Rebuild();
+    BuildItems();
 }
 
 int TPropertyInspector::IndexOf(QObject* object) const {
@@ -127,42 +160,23 @@ int TPropertyInspector::IndexOf(QObject* object) const {
     return it == m_objects.end() ? -1 : static_cast<int>(it - m_objects.begin());
 }
 
-void TPropertyInspector::BeginUpdate() {
-    ++m_updateCount;
-}
-
-void TPropertyInspector::EndUpdate() {
-    if (--m_updateCount <= 0) {
-        m_updateCount = 0;
-        if (m_rebuildPending) Rebuild();
-    }
-}
-
-void TPropertyInspector::Rebuild() {
-    if (m_updateCount > 0) {
-        m_rebuildPending = true;
-        return;
-    }
-    m_rebuildPending = false;
-    ++m_rebuilds;
+void TPropertyInspector::SetReadOnly(bool readOnly) {
+    if (readOnly == m_readOnly) return;
+    m_readOnly = readOnly;
     BuildItems();
 }
 
 void TPropertyInspector::BuildItems() {
     if (!m_oldObjClass.isEmpty() && !m_oldProp.isEmpty()) AddRecentProp(m_oldObjClass, m_oldProp);
     m_oldObjClass.clear();
-    const QString remembered = m_oldProp;
-    const QSignalBlocker quiet(this);
-    clear();
+    BeginUpdate();
+    Items().Clear();
     if (!m_objects.empty()) {
         AddItems(nullptr, CommonEditors());
         m_oldObjClass = QString::fromLatin1(m_objects.front()->metaObject()->className());
     }
-    m_oldProp = remembered;
-    if (m_objectChange) {
-        m_objectChange = false;
-        SelectRemembered();
-    }
+    m_objectChange = true;
+    EndUpdate();
 }
 
 bool TPropertyInspector::Shown(const QByteArray& prop) const {
@@ -196,75 +210,96 @@ EditorList TPropertyInspector::CommonEditors() const {
     return editors;
 }
 
-void TPropertyInspector::AddItems(QTreeWidgetItem* parent, EditorList editors) {
+void TPropertyInspector::AddItems(TPropsPageItem* parent, EditorList editors) {
     const bool filtered = parent && static_cast<TPropertyInspectorItem*>(parent)->Editor().FiltersSubRows();
+    BeginUpdate();
     for (auto& editor : editors) {
-        if (filtered && !Shown((FullCaption(parent) + QLatin1Char('.') + editor->PropName()).toLatin1())) continue;
+        if (filtered && !Shown((parent->FullCaption() + QLatin1Char('.') + editor->PropName()).toLatin1())) continue;
         editor->Designer = m_designer;
-        EditorList subs = editor->SubEditors();
         const QByteArray prop = editor->Property();
-        editor->OnModified = [this, prop] {
-            Modified();
-            if (OnModified) OnModified(prop);
-        };
-        auto* item = new TPropertyInspectorItem(std::move(editor));
-        if (parent)
-            parent->addChild(item);
-        else
-            addTopLevelItem(item);
-        QString caption = item->Editor().PropName();
-        if (OnGetCaption) OnGetCaption(item->Editor().TypeKind(), caption);
-        item->setText(0, caption);
-        RefreshItem(item);
-        AddItems(item, std::move(subs));
+        editor->OnModified = [this, prop] { EditorModified(prop); };
+        auto* item = static_cast<TPropertyInspectorItem*>(parent ? parent->Add() : Items().Add());
+        item->SetEditor(std::move(editor));
     }
+    EndUpdate();
 }
 
-QColor TPropertyInspector::SwatchFrame(const QColor& color) {
-    return color.red() > 192 || color.green() > 192 || color.blue() > 192 ? QColor(Qt::black) : color;
+void TPropertyInspector::ExpandItem(TPropsPageItem* item) {
+    AddItems(item, static_cast<TPropertyInspectorItem*>(item)->Editor().SubEditors());
 }
 
-void TPropertyInspector::RefreshItem(TPropertyInspectorItem* item) {
-    item->DisplayValue = item->Editor().DisplayText();
-    QString shown = item->DisplayValue;
-    if (OnGetValue) OnGetValue(item->Editor().TypeKind(), shown);
-    item->setText(1, shown);
-    if (item->Editor().TypeKind() == PropTypeKind::Color && !item->DisplayValue.isEmpty()) {
-        const QColor color = ToQColor(ColorFromText(item->DisplayValue));
-        QPixmap swatch(12, 12);
-        swatch.fill(color);
-        QPainter painter(&swatch);
-        painter.setPen(SwatchFrame(color));
-        painter.drawRect(0, 0, 11, 11);
-        item->setIcon(1, QIcon(swatch));
-    } else {
-        item->setIcon(1, QIcon());
+void TPropertyInspector::CollapseItem(TPropsPageItem* item) {
+    BeginUpdate();
+    item->Clear();
+    EndUpdate();
+}
+
+void TPropertyInspector::EditorModified(const QByteArray& prop) {
+    Modified();
+    if (OnModified) OnModified(prop);
+}
+
+void TPropertyInspector::DoGetCaption(TPropsPageItem* item, QString& text) {
+    if (OnGetCaption) OnGetCaption(static_cast<TPropertyInspectorItem*>(item)->Editor().TypeKind(), text);
+}
+
+void TPropertyInspector::DoGetValue(TPropsPageItem* item, QString& text) {
+    if (OnGetValue) OnGetValue(static_cast<TPropertyInspectorItem*>(item)->Editor().TypeKind(), text);
+}
+
+bool TPropertyInspector::DoGetPickList(TPropsPageItem* item, QStringList& values) {
+    return OnGetPickList && OnGetPickList(static_cast<TPropertyInspectorItem*>(item)->Editor().TypeKind(), values);
+}
+
+// A colour shows a swatch before its name.
+void TPropertyInspector::DrawValue(TPropsPageItem* item, QPainter& painter, const QString& text, const QRect& rect) {
+    const TEXPropEditor* editor = item ? &static_cast<TPropertyInspectorItem*>(item)->Editor() : nullptr;
+    const QString value = editor && editor->TypeKind() == PropTypeKind::Color ? editor->DisplayText() : QString();
+    if (value.isEmpty()) {
+        TCustomPropsPage::DrawValue(item, painter, text, rect);
+        return;
     }
+    QColor color;
+    try {
+        color = ToQColor(ColorFromText(value));
+    } catch (const EDFPropEditor&) {
+        TCustomPropsPage::DrawValue(item, painter, text, rect);
+        return;
+    }
+    const QRect inside = rect.adjusted(2, 2, -2, -2);
+    const int side = inside.height() - 1;
+    const QRect swatch(inside.left(), inside.top(), side, side);
+    const QPen pen = painter.pen();
+    painter.fillRect(swatch, color);
+    painter.setPen(SwatchFrame(color));
+    painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter.setPen(pen);
+    TCustomPropsPage::DrawValue(item, painter, text, rect.adjusted(DefaultRowHeight(), 0, 0, 0));
 }
 
 void TPropertyInspector::Modified() {
-    for (QTreeWidgetItemIterator it(this); *it; ++it) RefreshItem(static_cast<TPropertyInspectorItem*>(*it));
-}
-
-QString TPropertyInspector::FullCaption(const QTreeWidgetItem* item) const {
-    QStringList parts;
-    for (; item; item = item->parent()) parts.prepend(item->data(0, Qt::UserRole).toString());
-    return parts.join(QLatin1Char('.'));
+    BeginUpdate();
+    std::function<void(TPropsPageItem*)> refresh = [&](TPropsPageItem* item) {
+        static_cast<TPropertyInspectorItem*>(item)->UpdateParams();
+        for (int i = 0; i < item->Count(); ++i) refresh(item->Item(i));
+    };
+    for (int i = 0; i < Items().Count(); ++i) refresh(Items().Item(i));
+    EndUpdate();
 }
 
 QString TPropertyInspector::CurrentFullCaption() const {
-    return currentItem() ? FullCaption(currentItem()) : QString();
+    return CurrentItem() ? CurrentItem()->FullCaption() : QString();
 }
 
 TPropertyInspectorItem* TPropertyInspector::FindItem(const QString& fullCaption) {
-    QTreeWidgetItem* found = nullptr;
+    TPropsPageItem* found = nullptr;
     for (const QString& part : fullCaption.split(QLatin1Char('.'))) {
-        QTreeWidgetItem* next = nullptr;
-        const int count = found ? found->childCount() : topLevelItemCount();
-        if (found) found->setExpanded(true);
+        if (found) found->Expand();
+        TPropsPageItem* next = nullptr;
+        const int count = found ? found->Count() : Items().Count();
         for (int i = 0; i < count && !next; ++i) {
-            QTreeWidgetItem* child = found ? found->child(i) : topLevelItem(i);
-            if (child->data(0, Qt::UserRole).toString().compare(part, Qt::CaseInsensitive) == 0) next = child;
+            TPropsPageItem* child = found ? found->Item(i) : Items().Item(i);
+            if (child->Caption().compare(part, Qt::CaseInsensitive) == 0) next = child;
         }
         if (!next) return nullptr;
         found = next;
@@ -272,6 +307,24 @@ TPropertyInspectorItem* TPropertyInspector::FindItem(const QString& fullCaption)
     return static_cast<TPropertyInspectorItem*>(found);
 }
 
+QString TPropertyInspector::ValueOf(const QString& fullCaption) {
+    TPropertyInspectorItem* item = FindItem(fullCaption);
+    return item ? item->GetValue() : QString();
+}
+
+bool TPropertyInspector::SelectCell(int row) {
+    if (TPropsPageItem* item = RowItem(row)) m_oldProp = item->FullCaption();
+    return true;
+}
+
+void TPropertyInspector::RowsRebuilt() {
+    if (!m_objectChange) return;
+    m_objectChange = false;
+    SelectRemembered();
+}
+
+// The row last selected, else the one remembered for the class, else the
+// newest remembered row that this object has.
 void TPropertyInspector::SelectRemembered() {
     if (m_objects.empty()) return;
     TPropertyInspectorItem* found = m_oldProp.isEmpty() ? nullptr : FindItem(m_oldProp);
@@ -280,8 +333,7 @@ void TPropertyInspector::SelectRemembered() {
         if (!found && m_oldProp.isEmpty() && line.startsWith(prefix)) found = FindItem(line.mid(prefix.size()));
     for (auto it = m_recentProps.crbegin(); !found && it != m_recentProps.crend(); ++it)
         found = FindItem(it->section(QLatin1Char('='), 1));
-    if (found && found != currentItem()) setCurrentItem(found);
-    if (found) m_oldProp = FullCaption(found);
+    if (found && found->Row() >= 0 && found->Row() != Row()) SelectRow(found->Row());
 }
 
 void TPropertyInspector::AddRecentProp(const QString& className, const QString& fullPropName) {
@@ -297,72 +349,6 @@ void TPropertyInspector::AddRecentProp(const QString& className, const QString& 
 void TPropertyInspector::SetRecentCount(int count) {
     m_recentCount = std::max(0, count);
     while (m_recentProps.size() > m_recentCount) m_recentProps.removeFirst();
-}
-
-QString TPropertyInspector::ValueOf(const QString& fullCaption) {
-    TPropertyInspectorItem* item = FindItem(fullCaption);
-    return item ? item->text(1) : QString();
-}
-
-void TPropertyInspector::SetValueText(TPropertyInspectorItem* item, const QString& text) {
-    if (text == item->DisplayValue) return;
-    m_objectsLocked = true;
-    try {
-        item->Editor().SetValueText(text);
-    } catch (...) {
-        m_objectsLocked = false;
-        RefreshItem(item);
-        throw;
-    }
-    m_objectsLocked = false;
-    RefreshItem(item);
-}
-
-void TPropertyInspector::ApplyEdit(TPropertyInspectorItem* item, const QString& text) {
-    try {
-        SetValueText(item, text);
-    } catch (const EDFPropEditor& e) {
-        QMessageBox::warning(this, windowTitle(), e.Text());
-    }
-}
-
-QStringList TPropertyInspector::PickList(TPropertyInspectorItem* item) const {
-    QStringList list;
-    if (!OnGetPickList || !OnGetPickList(item->Editor().TypeKind(), list)) item->Editor().ListValues(list);
-    if (item->Editor().Attributes() & xaSortList) list.sort();
-    return list;
-}
-
-void TPropertyInspector::CycleValue(TPropertyInspectorItem* item) {
-    const int attributes = item->Editor().Attributes();
-    if (attributes & xaDialog) {
-        item->Editor().EditDialog(this);
-        RefreshItem(item);
-        return;
-    }
-    if (!(attributes & xaValueList)) return;
-    const QStringList list = PickList(item);
-    if (list.isEmpty()) return;
-    const QString shown = item->text(1);
-    int at = -1;
-    for (int i = 0; i < list.size() && at < 0; ++i)
-        if (list[i] == shown || list[i].section(QLatin1Char('='), 0, 0) == shown || list[i] == item->DisplayValue)
-            at = i;
-    ApplyEdit(item, list[at < 0 || at + 1 >= list.size() ? 0 : at + 1]);
-}
-
-void TPropertyInspector::SetSplitter(int width) {
-    m_splitter = std::max(std::min(width, this->width() - 40), 40);
-    setColumnWidth(0, m_splitter);
-}
-
-int TPropertyInspector::Splitter() const {
-    return columnWidth(0);
-}
-
-void TPropertyInspector::resizeEvent(QResizeEvent* event) {
-    QTreeWidget::resizeEvent(event);
-    SetSplitter(m_splitter);
 }
 
 }  // namespace kest

@@ -3,8 +3,7 @@
 // objects, expandable rows for grouped properties, values through the
 // row's editor. The host localises it through its hooks.
 #include "reportlib/designer/prop_editors.h"
-
-#include <QTreeWidget>
+#include "reportlib/designer/props_page.h"
 
 #include <functional>
 #include <vector>
@@ -13,7 +12,7 @@ namespace kest {
 
 class TPropertyInspectorItem;
 
-class TPropertyInspector : public QTreeWidget {
+class TPropertyInspector : public TCustomPropsPage {
     Q_OBJECT
 public:
     explicit TPropertyInspector(QWidget* parent = nullptr);
@@ -28,15 +27,6 @@ public:
     const std::vector<QObject*>& Objects() const { return m_objects; }
     int IndexOf(QObject* object) const;
 
-    // Rebuilds asked for inside are run once, at the outermost end.
-    void BeginUpdate();
-    void EndUpdate();
-    int RebuildCount() const { return m_rebuilds; }
-
-    // Width of the caption column, kept 40 pixels from either side.
-    void SetSplitter(int width);
-    int Splitter() const;
-
     void SetRecentCount(int count);
     int RecentCount() const { return m_recentCount; }
     const QStringList& RecentProps() const { return m_recentProps; }
@@ -44,26 +34,18 @@ public:
 
     // The designer handed to every row's editor.
     void SetDesigner(TDesignerHook* designer) { m_designer = designer; }
+    // Nothing can be edited.
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return m_readOnly; }
 
-    // Re-reads every row's value.
+    // Re-reads every row's parameters and value.
     void Modified();
 
     // Rows by their full caption ("Font.Size"); expands on the way.
     TPropertyInspectorItem* FindItem(const QString& fullCaption);
-    QString FullCaption(const QTreeWidgetItem* item) const;
     QString CurrentFullCaption() const;
     // The value as shown (after the host's localisation).
     QString ValueOf(const QString& fullCaption);
-    // Applies text to the row; a text the editor cannot convert throws
-    // EDFPropEditor and leaves the property as it was.
-    void SetValueText(TPropertyInspectorItem* item, const QString& text);
-    QStringList PickList(TPropertyInspectorItem* item) const;
-    // The double-click action: the next value of the list, or the dialog.
-    void CycleValue(TPropertyInspectorItem* item);
-
-    // The colour a swatch is framed in: black for light colours, its own
-    // otherwise.
-    static QColor SwatchFrame(const QColor& color);
 
     // prop: a property's name, or a sub-row's full caption ("Page.Width").
     std::function<bool(QObject* instance, const QByteArray& prop)> OnFilterProp;
@@ -74,44 +56,67 @@ public:
     std::function<void(const QByteArray& prop)> OnModified;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    TPropsPageItem* CreateItem(TPropsPageItem* parent) override;
+    void ExpandItem(TPropsPageItem* item) override;
+    void CollapseItem(TPropsPageItem* item) override;
+    void DoGetCaption(TPropsPageItem* item, QString& text) override;
+    void DoGetValue(TPropsPageItem* item, QString& text) override;
+    bool DoGetPickList(TPropsPageItem* item, QStringList& values) override;
+    void DrawValue(TPropsPageItem* item, QPainter& painter, const QString& text, const QRect& rect) override;
+    void RowsRebuilt() override;
+    bool SelectCell(int row) override;
 
 private:
-    void Rebuild();
+    friend class TPropertyInspectorItem;
+
     void BuildItems();
-    void AddItems(QTreeWidgetItem* parent, EditorList editors);
+    void AddItems(TPropsPageItem* parent, EditorList editors);
     EditorList CommonEditors() const;
     // Whether the host shows the property (a sub-row by its full caption,
     // "Font.Size").
     bool Shown(const QByteArray& prop) const;
-    void RefreshItem(TPropertyInspectorItem* item);
     void SelectRemembered();
-    void ApplyEdit(TPropertyInspectorItem* item, const QString& text);
     void CheckUnlocked() const;
-
-    friend class TPropertyInspectorDelegate;
+    void EditorModified(const QByteArray& prop);
 
     std::vector<QObject*> m_objects;
-    int m_updateCount = 0;
-    bool m_rebuildPending = false;
-    int m_rebuilds = 0;
     bool m_objectsLocked = false;
     bool m_objectChange = false;
+    bool m_readOnly = false;
     int m_recentCount = 20;
     QStringList m_recentProps;
     QString m_oldProp;
     QString m_oldObjClass;
-    int m_splitter = 100;
     TDesignerHook* m_designer = nullptr;
 };
 
-class TPropertyInspectorItem : public QTreeWidgetItem {
+// A row showing one property through its editor.
+class TPropertyInspectorItem : public TPropsPageItem {
 public:
-    explicit TPropertyInspectorItem(std::unique_ptr<TEXPropEditor> editor);
+    using TPropsPageItem::TPropsPageItem;
+
     TEXPropEditor& Editor() const { return *m_editor; }
-    QString DisplayValue;
+    void SetEditor(std::unique_ptr<TEXPropEditor> editor);
+    // The row's look and value from its editor and the inspector's
+    // read-only setting.
+    void UpdateParams();
+
+    QString GetValue() override;
+    // A text the editor cannot convert throws EDFPropEditor and leaves the
+    // property as it was.
+    void SetValue(const QString& value) override;
+    void GetPickList(QStringList& list) override;
+    int MeasurePickListItemHeight(const QString& text, const QFontMetrics& metrics) override;
+    int MeasurePickListItemWidth(const QString& text, const QFontMetrics& metrics) override;
+    void DrawPickListItem(QPainter& painter, const QString& text, const QRect& rect, bool selected) override;
+    // The next value of the list, or the dialog.
+    void DblClick() override;
+    // The editor's dialog.
+    void Edit() override;
 
 private:
+    TPropertyInspector& Inspector() const { return *static_cast<TPropertyInspector*>(Owner()); }
+
     std::unique_ptr<TEXPropEditor> m_editor;
 };
 

@@ -3,7 +3,11 @@
 #include "reportlib/model/qr_controls.h"
 #include "remotedata/text/text_codec.h"
 
+#include "testing/user_steps.h"
+
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QWheelEvent>
 #include <QDate>
 #include <QFile>
 #include <QMetaProperty>
@@ -133,6 +137,42 @@ QStringList DailyLogLines() {
     if (!file.open(QIODevice::ReadOnly)) return {};
     const std::string utf8 = rd::Utf8FromAnsi(file.readAll().toStdString());
     return QString::fromStdString(utf8).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(widget, &commit);
+    }
+}
+
+kest::TPropsPageInplaceEdit* ClickInspectorRow(kest::TPropertyInspector& inspector, const QString& fullCaption) {
+    kest::TPropertyInspectorItem* item = inspector.FindItem(fullCaption);
+    if (!item || item->Row() < 0) throw std::runtime_error("no inspector row " + fullCaption.toStdString());
+    QWidget* viewport = inspector.viewport();
+    while (item->Row() < inspector.TopRow() || item->Row() >= inspector.TopRow() + inspector.VisibleRowCount()) {
+        const int notches = item->Row() < inspector.TopRow() ? 1 : -1;
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                          false);
+        const int top = inspector.TopRow();
+        QApplication::sendEvent(viewport, &wheel);
+        if (inspector.TopRow() == top) throw std::runtime_error("the wheel does not reach " + fullCaption.toStdString());
+    }
+    gui_test::ClickAsUser(viewport, inspector.CellRect(1, item->Row()).center());
+    if (inspector.CurrentItem() != item) throw std::runtime_error("the click missed " + fullCaption.toStdString());
+    return inspector.InplaceEditor();
+}
+
+void DoubleClickInspectorValue(kest::TPropertyInspector& inspector) {
+    QWidget* editor = inspector.InplaceEditor();
+    QWidget* window = editor->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, editor->mapTo(window, QPoint(5, editor->height() / 2)));
 }
 
 }  // namespace kesttest

@@ -2,6 +2,7 @@
 // Shared by the report library's tests: fixture files, temporary folders,
 // a dump of a report model for comparisons, content files of n rows.
 #include "reportlib/designer/design_form.h"
+#include "reportlib/designer/property_inspector.h"
 #include "reportlib/model/reportfrm.h"
 
 #include <QByteArray>
@@ -48,6 +49,16 @@ struct LoadedReport {
 QString RunTool(const QString& program, const QStringList& arguments);
 // Whether poppler-utils are here (scripts/install-deps installs them).
 bool HavePdfTools();
+
+// Types the text as a user does: keys for ASCII, the input method's
+// commit for the rest (Chinese).
+void TypeText(QWidget* widget, const QString& text);
+
+// The inspector as a user works it. Wheels the row of that full caption
+// into view and clicks its value, where the in-place editor then sits.
+kest::TPropsPageInplaceEdit* ClickInspectorRow(kest::TPropertyInspector& inspector, const QString& fullCaption);
+// A double-click on the current row's value.
+void DoubleClickInspectorValue(kest::TPropertyInspector& inspector);
 
 // Today's daily log of the host program, as UTF-8 lines.
 QStringList DailyLogLines();

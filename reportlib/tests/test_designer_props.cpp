@@ -16,12 +16,16 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace kest;
+using kesttest::ClickInspectorRow;
+using kesttest::DoubleClickInspectorValue;
 
 namespace {
 
@@ -129,6 +133,23 @@ protected:
         first.Width = second.Width = 120;
         second.FontSize = 12;
         inspector.resize(229, 400);
+        inspector.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    }
+    // The first label, black, its colours and Booleans named by the host.
+    void ShowFirstWithTheHostsLists() {
+        inspector.OnGetValue = [](PropTypeKind type, QString& text) {
+            QString shown;
+            if (DisplayValueOf(type, text, shown)) text = shown;
+        };
+        inspector.OnGetPickList = [](PropTypeKind type, QStringList& values) { return FillPickList(type, values); };
+        first.FontColor = clBlack;
+        inspector.Add(&first);
+    }
+    QStringList PickList(TPropertyInspectorItem* item) {
+        QStringList list;
+        item->GetPickList(list);
+        return list;
     }
     TPropertyInspector inspector;
     TQRLabel first;
@@ -145,7 +166,7 @@ TEST_F(InspectorTest, SeveralObjectsShowTheirCommonPropertiesWithDifferingValues
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Size")), QString());
 
     // Setting a value writes it to every object.
-    inspector.SetValueText(inspector.FindItem(QStringLiteral("Text")), QStringLiteral("丙"));
+    inspector.FindItem(QStringLiteral("Text"))->SetValue(QStringLiteral("丙"));
     EXPECT_EQ(first.Text, QStringLiteral("丙"));
     EXPECT_EQ(second.Text, QStringLiteral("丙"));
 
@@ -158,19 +179,20 @@ TEST_F(InspectorTest, SeveralObjectsShowTheirCommonPropertiesWithDifferingValues
 TEST_F(InspectorTest, AValueTheEditorRefusesLeavesThePropertyAndTheRow) {
     inspector.Add(&first);
     TPropertyInspectorItem* width = inspector.FindItem(QStringLiteral("Width"));
-    EXPECT_THROW(inspector.SetValueText(width, QStringLiteral("3000000000")), EDFPropEditor);
+    EXPECT_THROW(width->SetValue(QStringLiteral("3000000000")), EDFPropEditor);
     EXPECT_EQ(first.Width, 120);
-    EXPECT_EQ(width->text(1), QStringLiteral("120"));
+    EXPECT_EQ(width->GetValue(), QStringLiteral("120"));
 }
 
 TEST_F(InspectorTest, TheSelectedSubPropertyStaysSelectedAcrossObjects) {
     inspector.Add(&first);
-    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Font.Size")));
+    ClickInspectorRow(inspector, QStringLiteral("Font.Size"));
     inspector.Clear();
     inspector.Add(&second);
     EXPECT_EQ(inspector.CurrentFullCaption(), QStringLiteral("Font.Size"));
-    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Font"))->isExpanded());
-    EXPECT_EQ(inspector.currentItem()->text(1), QStringLiteral("12"));
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Font"))->Expanded());
+    EXPECT_EQ(inspector.CurrentItem()->GetValue(), QStringLiteral("12"));
+    EXPECT_EQ(inspector.InplaceEditor()->text(), QStringLiteral("12"));
 }
 
 TEST_F(InspectorTest, RecentPropertiesKeepTwentyLinesOnePerClass) {
@@ -206,21 +228,16 @@ TEST_F(InspectorTest, SplitterLimitsAndBatchedRebuild) {
 }
 
 TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
-    inspector.OnGetValue = [](PropTypeKind type, QString& text) {
-        QString shown;
-        if (DisplayValueOf(type, text, shown)) text = shown;
-    };
-    inspector.OnGetPickList = [](PropTypeKind type, QStringList& values) { return FillPickList(type, values); };
-    first.FontColor = clBlack;
-    inspector.Add(&first);
+    ShowFirstWithTheHostsLists();
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("黑色"));
     TPropertyInspectorItem* color = inspector.FindItem(QStringLiteral("Font.Color"));
-    EXPECT_EQ(inspector.PickList(color).value(2), QStringLiteral("绿色=clGreen"));
-    inspector.SetValueText(color, QStringLiteral("绿色=clGreen"));
+    EXPECT_EQ(PickList(color).value(2), QStringLiteral("绿色=clGreen"));
+    color->SetValue(QStringLiteral("绿色=clGreen"));
     EXPECT_EQ(first.FontColor, 0x008000u);
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("绿色"));
     // A colour row's double-click opens the colour dialog; a Boolean row's
     // takes the next entry of its list.
+    ClickInspectorRow(inspector, QStringLiteral("Font.Color"));
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
@@ -234,19 +251,42 @@ TEST_F(InspectorTest, ColoursAndBooleansThroughTheHostsLists) {
         QTest::keyClick(html, Qt::Key_Tab);
         gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     });
-    inspector.CycleValue(color);
+    DoubleClickInspectorValue(inspector);
     EXPECT_EQ(first.FontColor, 0x008080u);  // clOlive
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("橄榄色"));
-    TPropertyInspectorItem* bold = inspector.FindItem(QStringLiteral("Font.Style.fsBold"));
-    inspector.CycleValue(bold);
+    ClickInspectorRow(inspector, QStringLiteral("Font.Style.fsBold"));
+    DoubleClickInspectorValue(inspector);
     EXPECT_TRUE(first.Bold);
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsBold]"));
-    inspector.CycleValue(bold);
+    QTest::keyClick(inspector.InplaceEditor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(first.Bold);
+    EXPECT_EQ(inspector.InplaceEditor()->text(), QStringLiteral("False"));
 
-    EXPECT_EQ(TPropertyInspector::SwatchFrame(ToQColor(clBlack)), QColor(Qt::black));
-    EXPECT_EQ(TPropertyInspector::SwatchFrame(Qt::white), QColor(Qt::black));
-    EXPECT_EQ(TPropertyInspector::SwatchFrame(QColor(0, 0, 128)), QColor(0, 0, 128));
+    EXPECT_EQ(SwatchFrame(ToQColor(clBlack)), QColor(Qt::black));
+    EXPECT_EQ(SwatchFrame(Qt::white), QColor(Qt::black));
+    EXPECT_EQ(SwatchFrame(QColor(0, 0, 128)), QColor(0, 0, 128));
+}
+
+// The colour row's drop-down lists the host's colours with their swatches;
+// a click on one colours the label.
+TEST_F(InspectorTest, AColourPickedFromTheDropDownColoursTheLabel) {
+    ShowFirstWithTheHostsLists();
+    TPropsPageInplaceEdit* editor = ClickInspectorRow(inspector, QStringLiteral("Font.Color"));
+    EXPECT_EQ(editor->text(), QStringLiteral("黑色"));
+    gui_test::ClickAsUser(editor->Button());
+    QListWidget* list = editor->PickList();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 52);
+    const int at = list->row(list->findItems(QStringLiteral("绿色=clGreen"), Qt::MatchExactly).value(0));
+    list->scrollToItem(list->item(at));
+    const QRect entry = list->visualItemRect(list->item(at));
+    // Drawn by the colour editor: a green swatch before the caption.
+    const QImage drawn = list->viewport()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(entry.left() + entry.height() / 2, entry.center().y()), QColor(0, 128, 0));
+    gui_test::ClickAsUser(list->viewport(), entry.center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(first.FontColor, 0x008000u);
+    EXPECT_EQ(editor->text(), QStringLiteral("绿色"));
 }
 
 // The font row's ellipsis opens the font dialog on the label's font; OK
@@ -259,11 +299,13 @@ TEST_F(InspectorTest, TheFontDialogAndTheFontNameList) {
     TPropertyInspectorItem* font = inspector.FindItem(QStringLiteral("Font"));
     ASSERT_TRUE(font->Editor().Attributes() & xaDialog);
     TPropertyInspectorItem* name = inspector.FindItem(QStringLiteral("Font.Name"));
-    EXPECT_EQ(inspector.PickList(name), [] {
+    EXPECT_EQ(PickList(name), [] {
         QStringList families = QFontDatabase::families();
         families.sort();
         return families;
     }());
+    ClickInspectorRow(inspector, QStringLiteral("Font"));
+    ASSERT_TRUE(inspector.InplaceEditor()->Button()->isVisible());
     QString preset;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
@@ -278,7 +320,7 @@ TEST_F(InspectorTest, TheFontDialogAndTheFontNameList) {
         QTest::keyClick(underline, Qt::Key_Space);
         gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     });
-    inspector.CycleValue(font);
+    gui_test::ClickAsUser(inspector.InplaceEditor()->Button());
     EXPECT_EQ(preset, first.Font);
     EXPECT_TRUE(first.UnderLine);
     EXPECT_EQ(first.FontSize, 11);
@@ -298,11 +340,11 @@ TEST_F(InspectorTest, ACharacterPropertyInThePlatformsSpelling) {
     inspector.Add(&holder);
     TPropertyInspectorItem* mark = inspector.FindItem(QStringLiteral("Mark"));
     ASSERT_TRUE(mark);
-    EXPECT_EQ(mark->text(1), QStringLiteral("#32"));
-    inspector.SetValueText(mark, QStringLiteral("#65"));
+    EXPECT_EQ(mark->GetValue(), QStringLiteral("#32"));
+    mark->SetValue(QStringLiteral("#65"));
     EXPECT_EQ(holder.Mark, QLatin1Char('A'));
-    EXPECT_EQ(mark->text(1), QStringLiteral("A"));
-    EXPECT_THROW(inspector.SetValueText(mark, QStringLiteral("AB")), EDFPropEditor);
+    EXPECT_EQ(mark->GetValue(), QStringLiteral("A"));
+    EXPECT_THROW(mark->SetValue(QStringLiteral("AB")), EDFPropEditor);
     EXPECT_EQ(holder.Mark, QLatin1Char('A'));
 }
 

@@ -11,10 +11,13 @@
 #include "reportlib/render/report_renderer.h"
 #include "reportlib/tests/report_fixtures.h"
 
+#include "testing/user_steps.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -118,22 +121,10 @@ protected:
         TPropertyInspector& inspector = *form->Inspector();
         form->activateWindow();  // a message box answered before took it away
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        inspector.setFocus();
-        inspector.setCurrentItem(inspector.FindItem(row), 1);
-        QTest::keyClick(&inspector, Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, &inspector);
+        QWidget* editor = ClickInspectorRow(inspector, row);
+        ASSERT_TRUE(editor->hasFocus());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        // Chinese comes from the input method, the rest from the keys.
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(editor, QString(c));
-                continue;
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(editor, &commit);
-        }
+        TypeText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
@@ -315,17 +306,21 @@ TEST_F(DesignerTest, ContextMenuClipboardAndDelete) {
     model.FontSize = 14;
 
     QTest::mousePress(Surface().WidgetOf(&form->Reportfrm().RepDesign()), Qt::RightButton, {}, {2, 2});
+    QTest::mouseRelease(Surface().WidgetOf(&form->Reportfrm().RepDesign()), Qt::RightButton, {}, {2, 2});
     EXPECT_FALSE(form->PopupMenu()->isVisible());
     QTest::mousePress(BandWidget(BandKind::Title), Qt::RightButton, {}, {2, 2});
+    QTest::mouseRelease(BandWidget(BandKind::Title), Qt::RightButton, {}, {2, 2});
     EXPECT_TRUE(form->PopupMenu()->isVisible());
     EXPECT_FALSE(form->PopupMenu()->findChild<QAction*>(QStringLiteral("itemcopy"))->isEnabled());
     form->PopupMenu()->hide();
 
     QTest::mousePress(label, Qt::RightButton, {}, {2, 2});
+    QTest::mouseRelease(label, Qt::RightButton, {}, {2, 2});
     form->PopupMenu()->hide();
     form->itemcopyClick();
     EXPECT_EQ(form->ClipBoard(), &model);
     QTest::mousePress(BandWidget(BandKind::Detail), Qt::RightButton, {}, {40, 60});
+    QTest::mouseRelease(BandWidget(BandKind::Detail), Qt::RightButton, {}, {40, 60});
     form->PopupMenu()->hide();
     EXPECT_TRUE(form->PopupMenu()->findChild<QAction*>(QStringLiteral("itempaste"))->isEnabled());
     form->itempasteClick();
@@ -364,18 +359,17 @@ TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese) {
     Click(label, {2, 2});
     TPropertyInspector& inspector = *form->Inspector();
     ASSERT_EQ(inspector.Objects().size(), 1u);
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Text"))->text(0), QStringLiteral("内容"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Left"))->text(0), QStringLiteral("X坐标"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Font"))->text(0), QStringLiteral("字体"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Text"))), QStringLiteral("内容"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Left"))), QStringLiteral("X坐标"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Font"))), QStringLiteral("字体"));
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Color")), QStringLiteral("黑色"));
     // Typing a position moves the widget.
-    inspector.SetValueText(inspector.FindItem(QStringLiteral("Left")), QStringLiteral("77"));
+    TypeInto(QStringLiteral("Left"), QStringLiteral("77"));
     EXPECT_EQ(label->x(), 77);
 
     Click(BandWidget(BandKind::Detail), {700, 290});
-    TPropertyInspectorItem* name = inspector.FindItem(QStringLiteral("Name"));
-    ASSERT_TRUE(name);
-    inspector.SetValueText(name, QStringLiteral("Rows"));
+    ASSERT_TRUE(inspector.FindItem(QStringLiteral("Name")));
+    TypeInto(QStringLiteral("Name"), QStringLiteral("Rows"));
     EXPECT_EQ(form->Reportfrm().RepDesign().Band(BandKind::Detail)->objectName(), QStringLiteral("RowsDetailBand"));
 
     // The platform's pen, brush, frame, page and font rows hold their parts
@@ -383,18 +377,18 @@ TEST_F(DesignerTest, InspectorShowsThePressedControlInChinese) {
     // band's place, the report's own place and size) is not offered.
     EXPECT_FALSE(inspector.FindItem(QStringLiteral("Left")));
     EXPECT_FALSE(inspector.FindItem(QStringLiteral("Top")));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Frame.Color"))->text(0), QStringLiteral("颜色"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Frame.Width"))->text(0), QStringLiteral("宽度"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Font.Style"))->text(0), QStringLiteral("样式"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Frame.Color"))), QStringLiteral("颜色"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Frame.Width"))), QStringLiteral("宽度"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Font.Style"))), QStringLiteral("样式"));
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[]"));
 
     Click(&Surface(), {1, 1});
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.BottomMargin"))->text(0), QStringLiteral("下边距"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.Length"))->text(0), QStringLiteral("长度"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Page.Width"))->text(0), QStringLiteral("宽度"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Options"))->text(0), QStringLiteral("选项"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Page.BottomMargin"))), QStringLiteral("下边距"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Page.Length"))), QStringLiteral("长度"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Page.Width"))), QStringLiteral("宽度"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Options"))), QStringLiteral("选项"));
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Options")), QStringLiteral("[FirstPageHeader,LastPageFooter]"));
-    EXPECT_EQ(inspector.FindItem(QStringLiteral("Bands.HasPageHeader"))->text(0), QStringLiteral("页眉区"));
+    EXPECT_EQ(inspector.DisplayCaption(inspector.FindItem(QStringLiteral("Bands.HasPageHeader"))), QStringLiteral("页眉区"));
     for (const char* hidden : {"Left", "Top", "Width", "Height", "ReportTitle", "PageHeight", "LineColor"})
         EXPECT_FALSE(inspector.FindItem(QLatin1String(hidden))) << hidden;
 
@@ -480,10 +474,7 @@ TEST_F(DesignerTest, ACaptionWithAControlCharacterIsRefused) {
     MessageAnswers answers;
     QApplication::clipboard()->setText(QStringLiteral("华联") + QChar(0x0B) + QStringLiteral("电子"));
     TPropertyInspector& inspector = *form->Inspector();
-    inspector.setFocus();
-    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Text")), 1);
-    QTest::keyClick(&inspector, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
+    QWidget* editor = ClickInspectorRow(inspector, QStringLiteral("Text"));
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -555,11 +546,8 @@ TEST_F(DesignerTest, InspectorTakesTypedValues) {
     QWidget* label = Place(ControlKind::StaticText, {10, 10, 100, 18});
     Click(label, {2, 2});
     TPropertyInspector& inspector = *form->Inspector();
-    inspector.setFocus();
-    inspector.setCurrentItem(inspector.FindItem(QStringLiteral("Width")), 1);
-    QTest::keyClick(&inspector, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, &inspector);
+    QWidget* editor = ClickInspectorRow(inspector, QStringLiteral("Width"));
+    ASSERT_TRUE(editor->hasFocus());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("150"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -602,7 +590,7 @@ TEST_F(DesignerTest, OpenEditSaveAndReadBack) {
     const auto& controls = form->Reportfrm().RepDesign().Band(BandKind::Detail)->Controls();
     // A dynamic text without a field would read back bound to its own name.
     Click(Surface().WidgetOf(&controls[controls.size() - 7]->Object()), {2, 2});
-    form->Inspector()->SetValueText(form->Inspector()->FindItem(QStringLiteral("Field")), QStringLiteral("pamount"));
+    form->Inspector()->FindItem(QStringLiteral("Field"))->SetValue(QStringLiteral("pamount"));
     Click(Surface().WidgetOf(&controls.back()->Object()), {2, 2});
     form->itemcopyClick();
     Click(BandWidget(BandKind::Detail), {300, 3});
@@ -638,15 +626,15 @@ TEST_F(DesignerTest, APageHeaderSwitchedOnPrintsItsLabelOnEveryPage) {
     Click(&Surface(), {1, 1});
     TPropertyInspectorItem* row = inspector.FindItem(QStringLiteral("Bands.HasPageHeader"));
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->text(1), QStringLiteral("False"));
-    // F2 opens the row's list; Down takes True, Enter applies it.
-    inspector.setFocus();
-    inspector.setCurrentItem(row, 1);
-    QTest::keyClick(&inspector, Qt::Key_F2);
-    QWidget* list = QApplication::focusWidget();
-    ASSERT_NE(list, &inspector);
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(row->GetValue(), QStringLiteral("False"));
+    // The row's drop-down button opens its list; a click takes True.
+    TPropsPageInplaceEdit* editor = ClickInspectorRow(inspector, QStringLiteral("Bands.HasPageHeader"));
+    gui_test::ClickAsUser(editor->Button());
+    QListWidget* list = editor->PickList();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(1)->text(), QStringLiteral("True"));
+    gui_test::ClickAsUser(list->viewport(), list->visualItemRect(list->item(1)).center());
     QApplication::processEvents();
     TQRBand* header = form->Reportfrm().RepDesign().Band(BandKind::PageHeader);
     ASSERT_TRUE(header);
@@ -692,13 +680,13 @@ TEST_F(DesignerTest, ABandSwitchedOffGoesAndComesBackEmpty) {
     Click(&Surface(), {1, 1});
     const auto bandWidgets = [&] { return Surface().findChildren<TDesignBand*>().size(); };
     const auto before = bandWidgets();
-    inspector.SetValueText(inspector.FindItem(QStringLiteral("Bands.hasDetail")), QStringLiteral("False"));
+    QTest::keyClick(ClickInspectorRow(inspector, QStringLiteral("Bands.hasDetail")), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(form->Reportfrm().RepDesign().Band(BandKind::Detail));
     EXPECT_FALSE(form->ClipBoard());
     EXPECT_TRUE(Hook().Selection().empty());
     EXPECT_EQ(bandWidgets(), before - 1);
     Surface().grab();  // draws what is left
-    inspector.SetValueText(inspector.FindItem(QStringLiteral("Bands.hasDetail")), QStringLiteral("True"));
+    QTest::keyClick(ClickInspectorRow(inspector, QStringLiteral("Bands.hasDetail")), Qt::Key_Return, Qt::ControlModifier);
     TQRBand* detail = form->Reportfrm().RepDesign().Band(BandKind::Detail);
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->Controls().empty());
@@ -726,7 +714,7 @@ TEST_F(DesignerTest, ShowsTheSalesOrderTemplate) {
     for (int y = 0; y < page.height(); y += 2)
         for (int x = 0; x < page.width(); x += 2) ink += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(ink, 200);
-    EXPECT_GT(form->Inspector()->topLevelItemCount(), 10);
+    EXPECT_GT(form->Inspector()->Items().Count(), 10);
     if (UpdatingGoldens()) shot.save(QStringLiteral(CORVA_TEST_DATA_DIR "/../../docs/report-designer.png"));
 }
 

@@ -396,3 +396,68 @@ TEST_F(Library, ReadsLandInTheMemoryTheOwnerOffers) {
     EXPECT_EQ(owner.outside, 0);
     EXPECT_GE(owner.asked, 13);  // 200 bytes in reads of at most 16
 }
+
+namespace {
+
+// The accepted socket's first receive callback keeps the loop's only thread
+// until the test lets it go: work posted meanwhile stays queued.
+struct Parking {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool parked = false;
+    bool released = false;
+} g_parking;
+
+void OnReceiveParking(const char*, int32_t, void*, int32_t) {
+    std::unique_lock lock(g_parking.mutex);
+    g_parking.parked = true;
+    g_parking.changed.notify_all();
+    g_parking.changed.wait(lock, [] { return g_parking.released; });
+}
+
+}  // namespace
+
+TEST_F(Library, ACallWaitingForLoopsThatEndFailsAndTheNextStartServesAgain) {
+    Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceiveParking));
+    int32_t parker = 0;
+    int parkerTag = 0;
+    ASSERT_EQ(Asio_Client_init(&parker), 1);
+    ASSERT_EQ(Asio_Client_conntosvr(parker, "127.0.0.1", port, &parkerTag), 1);
+    ASSERT_EQ(Asio_Client_senddata(parker, "park", 4), 4);
+    {
+        std::unique_lock lock(g_parking.mutex);
+        g_parking.changed.wait(lock, [] { return g_parking.parked; });
+    }
+
+    // A connect whose work reaches the loop while its thread is held up,
+    // then the end of the loops: the work never runs, and the caller is told
+    // so instead of waiting for ever (it still holds its socket meanwhile).
+    int32_t late = 0;
+    ASSERT_EQ(Asio_Client_init(&late), 1);
+    std::atomic<int32_t> connected{-1};
+    int lateTag = 0;
+    std::thread connecting([&] { connected = Asio_Client_conntosvr(late, "127.0.0.1", port, &lateTag); });
+    // Only gives the connect its chance to queue; one that comes after the
+    // end is refused at once, which passes as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Asio_Uninit();
+    {
+        std::lock_guard lock(g_parking.mutex);
+        g_parking.released = true;
+    }
+    g_parking.changed.notify_all();
+    connecting.join();
+    loop.join();
+    EXPECT_EQ(connected, 0);
+
+    ASSERT_EQ(Asio_init(port), 1);
+    loop = std::thread([] {
+        Asio_SvrRun();
+        Asio_Uninit();
+    });
+    Asio_SetCallback(ASIO_CB_RECEIVE, reinterpret_cast<void*>(&OnReceive));
+    int32_t fresh = 0;
+    ASSERT_EQ(Asio_Client_init(&fresh), 1);
+    int freshTag = 0;
+    EXPECT_EQ(Asio_Client_conntosvr(fresh, "127.0.0.1", port, &freshTag), 1);
+}

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -172,6 +174,61 @@ TEST_F(RmoClientTest, TheRealTimerLogsInAgainAfterARestart) {
     RestartService();
     ASSERT_TRUE(svctest::Eventually([&] { return Client().IsConnected() && Client().FisConning.load(); }));
     EXPECT_EQ(Client().ExeSQl("select 1"), 1);
+}
+
+
+// Requests on several threads and the re-login timer race stops and starts
+// of the service in the same process: no request waits for ever, each one
+// is answered or fails with the client's usual errors, and after every start
+// the client is served again.
+TEST_F(RmoClientTest, RequestsRacingRestartsEndEachTimeAndTheClientIsServedAgain) {
+    constexpr int kRounds = 25;
+    client_ = std::make_unique<TRmoClient>(rd::kDefaultLoginKey, 5);
+    ASSERT_TRUE(Login());
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::mutex unexpectedMutex;
+    std::vector<std::string> unexpected;
+    const std::vector<std::function<bool()>> requests = {
+        [&] { return Client().ExeSQl("select 1") == 1; },
+        [&] {
+            TClientDataSet ds;
+            return Client().OpenAndataSet("select 1 as One", &ds) && ds.RecordCount() == 1;
+        },
+        [&] { return Client().BathExecSqls({"select 1", "select 2"}) == 1; },
+    };
+    std::vector<std::thread> senders;
+    for (const auto& request : requests) {
+        senders.emplace_back([&, request] {
+            while (!done) {
+                try {
+                    if (request()) ++answered;
+                } catch (const rd::RemoteError&) {
+                } catch (const rd::CompressedStreamError&) {
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(unexpectedMutex);
+                    unexpected.push_back(e.what());
+                }
+            }
+        });
+    }
+    struct JoinAtEnd {
+        std::atomic<bool>& done;
+        std::vector<std::thread>& threads;
+        ~JoinAtEnd() {
+            done = true;
+            for (auto& thread : threads) thread.join();
+        }
+    } joinAtEnd{done, senders};
+
+    for (int round = 0; round < kRounds; ++round) {
+        StopService();
+        StartService();
+        const int before = answered;
+        ASSERT_TRUE(svctest::Eventually([&] { return answered > before; })) << "nothing answered after start " << round;
+    }
+    std::lock_guard lock(unexpectedMutex);
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
 TEST_F(RmoClientTest, ARejectedStatementRaisesTheServiceTextAndTheNextOneWorks) {

@@ -1,0 +1,323 @@
+// Grouped derived tables that sessions keep between statements: whatever is
+// written, and however, a search gives the rows that a fresh run on the same
+// data gives.
+#include "platform/tsql/database_impl.h"
+#include "platform/tsql/tests/engine_fixture.h"
+#include "testing/stock_search_sql.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <functional>
+
+namespace tsql::testing {
+namespace {
+
+const char* const kSchema = R"(
+create table Stock(Stockid int identity(1,1) primary key, PModel varchar(50) not null, PProductor varchar(30) null,
+  PPackage varchar(30) null, PProductDate varchar(20) null, PQuantity int null, CompanyCode varchar(20) null,
+  ReplaceModel varchar(50) null, UpdateTime datetime null)
+create table Customer(CustomerID int identity(1,1) primary key, CompanyCode varchar(20) null,
+  CompanyName varchar(50) null, Phone varchar(20) null)
+create table DingBuyOrder(DingGUID uniqueidentifier primary key, Audited bit null, Finished bit null,
+  IsCanceled bit null)
+create table DingBuyOrderDetail(DetailGUID uniqueidentifier primary key, DingGUID uniqueidentifier null,
+  PModel varchar(50) null, PProductor varchar(30) null, PPackage varchar(30) null, PProductDate varchar(20) null,
+  PQuantity int null, RecvQuantity int null)
+create table DingSellOrder(DingGUID uniqueidentifier primary key, Audited bit null, Finished bit null,
+  IsCanceled bit null)
+create table DingSellOrderDetail(DetailGUID uniqueidentifier primary key, DingGUID uniqueidentifier null,
+  PModel varchar(50) null, PProductor varchar(30) null, PPackage varchar(30) null, PProductDate varchar(20) null,
+  PQuantity int null, SendQuantity int null)
+)";
+
+const char* const kColumns =
+    "Stockid,PModel,PProductor,PPackage,PProductDate,PQuantity,companyname,DingBuyQuantity,DingSellQuantity";
+
+std::string StockSearch(const std::string& prefix, const std::string& extra = "") {
+    return svctest::StockSearchSql(kColumns, prefix, extra);
+}
+
+std::string Guid(int n, char side) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-0000-0000-0000-00000000000%c", n, side == 'S' ? '5' : 'B');
+    return text;
+}
+
+// Rows of a result as sorted lines: ties of the ORDER BY may come in any order.
+std::vector<std::string> Lines(const ResultSet& r) {
+    std::vector<std::string> lines;
+    for (const auto& row : r.rows) {
+        std::string line;
+        for (const auto& v : row) line += (v.IsNull() ? "NULL" : "'" + v.ToString() + "'") + "|";
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class KeptResultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open(true); }
+
+    void Open(bool held, std::size_t keptRows = 2'000'000) {
+        DatabaseOptions options;
+        options.heldByProcess = held;
+        options.keptResultRows = keptRows;
+        path = (folder.Path() / "kept.db").string();
+        db = Database::Open(path, true, options);
+        reader = db->OpenSession();
+        writer = db->OpenSession();
+        writer->ExecuteBatch(kSchema);
+        Fill();
+    }
+
+    // Stock rows with brands present, missing (NULL) and empty, and open
+    // order lines of both kinds on them: the NULL and '' groups of a model
+    // both match a stock row without a brand.
+    void Fill() {
+        const char* brands[] = {"'TI'", "NULL", "''", "'ST'"};
+        std::string batch;
+        for (int m = 0; m < 12; ++m) {
+            const std::string model = "'LM" + std::to_string(100 + m) + "'";
+            batch += "insert into Stock(PModel,PProductor,PPackage,PProductDate,PQuantity,CompanyCode,UpdateTime) "
+                     "values(" + model + "," + brands[m % 4] + ",'SOP8',NULL," + std::to_string(m * 10) + ",'C" +
+                     std::to_string(m % 3) + "','2024-01-" + std::to_string(10 + m) + "')\n";
+        }
+        for (int c = 0; c < 3; ++c)
+            batch += "insert into Customer(CompanyCode,CompanyName,Phone) values('C" + std::to_string(c) +
+                     "','Company " + std::to_string(c) + "','555')\n";
+        for (int order = 0; order < 6; ++order) {
+            for (char side : {'B', 'S'}) {
+                const std::string head = side == 'B' ? "DingBuyOrder" : "DingSellOrder";
+                const std::string done = side == 'B' ? "RecvQuantity" : "SendQuantity";
+                batch += "insert into " + head + "(DingGUID,Audited,Finished,IsCanceled) values('" + Guid(order, side) +
+                         "',1," + (order % 2 ? "NULL" : "0") + ",0)\n";
+                for (int line = 0; line < 8; ++line) {
+                    const int m = (order * 8 + line) % 12;
+                    batch += "insert into " + head + "Detail(DetailGUID,DingGUID,PModel,PProductor,PPackage," +
+                             "PProductDate,PQuantity," + done + ") values(newid(),'" + Guid(order, side) + "','LM" +
+                             std::to_string(100 + m) + "'," + brands[(m + line) % 4] + ",'SOP8'," +
+                             (line % 3 ? "NULL" : "''") + "," + std::to_string(5 + line) + "," +
+                             (line % 2 ? "NULL" : "1") + ")\n";
+                }
+            }
+        }
+        writer->ExecuteBatch(batch);
+    }
+
+    // The rows of `sql` from a copy of the database as it is committed now,
+    // opened by a program that keeps nothing.
+    std::vector<std::string> Fresh(const std::string& sql) {
+        const std::string copy = (folder.Path() / "fresh.db").string();
+        db->Backup(copy);
+        DatabaseOptions options;
+        options.keptResultRows = 0;
+        auto plain = Database::Open(copy, false, options);
+        return Lines(plain->OpenSession()->Query(sql));
+    }
+
+    std::uint64_t KeptReads() { return db->impl().writeClock.keptReads; }
+
+    // Runs the search twice: the second run reads what the first kept.
+    void SearchTwice(const std::string& sql) {
+        reader->Query(sql);
+        const std::uint64_t before = KeptReads();
+        EXPECT_EQ(Lines(reader->Query(sql)), Fresh(sql));
+        EXPECT_GT(KeptReads(), before) << "the second search grouped anew";
+    }
+
+    TempFolder folder;
+    std::string path;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<Session> reader, writer;
+};
+
+TEST_F(KeptResultsTest, ASearchAfterAnyWriteGivesWhatAFreshRunGives) {
+    const std::string search = StockSearch("LM1");
+    const std::string line = "insert into DingBuyOrderDetail(DetailGUID,DingGUID,PModel,PProductor,PPackage,"
+                             "PQuantity,RecvQuantity) values(newid(),'" + Guid(0, 'B') + "','LM105',NULL,'SOP8',7,0)";
+    const struct {
+        const char* what;
+        std::string sql;
+    } writes[] = {
+        {"order line added", line},
+        {"order line changed", "update DingSellOrderDetail set PQuantity=PQuantity+100 where PModel='LM103'"},
+        {"received quantity", "update DingBuyOrderDetail set RecvQuantity=2 where PModel='LM104'"},
+        {"order line deleted", "delete from DingSellOrderDetail where PModel='LM101'"},
+        {"order added",
+         "insert into DingSellOrder(DingGUID,Audited,Finished,IsCanceled) values('" + Guid(9, 'S') +
+             "',1,0,0) insert into DingSellOrderDetail(DetailGUID,DingGUID,PModel,PProductor,PPackage,PQuantity) "
+             "values(newid(),'" + Guid(9, 'S') + "','LM102','',NULL,40)"},
+        {"audit taken back", "update DingBuyOrder set Audited=0 where DingGUID='" + Guid(1, 'B') + "'"},
+        {"order finished", "update DingSellOrder set Finished=1 where DingGUID='" + Guid(2, 'S') + "'"},
+        {"order cancelled", "update DingBuyOrder set IsCanceled=1 where DingGUID='" + Guid(3, 'B') + "'"},
+        {"brand changed from NULL to ''", "update DingBuyOrderDetail set PProductor='' where PProductor is null"},
+        {"customer renamed", "update Customer set CompanyName='Renamed' where CompanyCode='C1'"},
+        {"order head deleted", "delete from DingSellOrder where DingGUID='" + Guid(4, 'S') + "'"},
+        {"all lines deleted", "delete from DingBuyOrderDetail"},
+        {"table emptied", "truncate table DingSellOrderDetail"},
+        {"column added", "alter table DingBuyOrder add Remark varchar(20) null"},
+        {"table made anew",
+         "drop table DingBuyOrderDetail create table DingBuyOrderDetail(DetailGUID uniqueidentifier primary key, "
+         "DingGUID uniqueidentifier null, PModel varchar(50) null, PProductor varchar(30) null, PPackage varchar(30) "
+         "null, PProductDate varchar(20) null, PQuantity int null, RecvQuantity int null) " + line},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        SearchTwice(search);
+        writer->ExecuteBatch(w.sql);
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    }
+}
+
+TEST_F(KeptResultsTest, MissingAndEmptyAttributesMatchAsAFreshRunHasThem) {
+    const std::string search = StockSearch("LM10");
+    SearchTwice(search);
+    // A stock row without a brand meets both the NULL and the '' group of its model.
+    const ResultSet r = reader->Query(search);
+    std::set<std::int64_t> ids;
+    for (const auto& row : r.rows) ids.insert(row[0].integer);
+    EXPECT_LT(ids.size(), r.rows.size());
+}
+
+TEST_F(KeptResultsTest, AnotherSessionsTransactionCountsWhenItCommitsAndNotWhenItRollsBack) {
+    const std::string search = StockSearch("LM1");
+    const std::string change = "update DingBuyOrderDetail set PQuantity=PQuantity+1000 where PModel='LM100'";
+    SearchTwice(search);
+    const std::vector<std::string> committed = Fresh(search);
+
+    writer->Begin();
+    writer->Execute(change);
+    EXPECT_EQ(Lines(reader->Query(search)), committed);
+    writer->Rollback();
+    EXPECT_EQ(Lines(reader->Query(search)), committed);
+
+    SearchTwice(search);
+    writer->Begin();
+    writer->Execute(change);
+    reader->Query(search);
+    writer->Commit();
+    EXPECT_NE(Fresh(search), committed);
+    EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+}
+
+TEST_F(KeptResultsTest, ASessionSeesItsOwnUncommittedWrites) {
+    const std::string quantity =
+        "select DingBuyQuantity from (select Stockid,DingBuyQuantity from Stock left join (" +
+        svctest::OpenQuantitySql("DingBuyQuantity", "DingBuyOrder", "DingBuyOrderDetail", "RecvQuantity") +
+        ")buy " + svctest::OpenQuantityJoin("buy") + ") st where Stockid=1";
+    reader->Query(quantity);
+    const std::string before = reader->Query(quantity).rows.at(0).at(0).ToString();
+    reader->Begin();
+    reader->Execute("update DingBuyOrderDetail set RecvQuantity=isnull(RecvQuantity,0)-500 where PModel='LM100'");
+    const std::string inside = reader->Query(quantity).rows.at(0).at(0).ToString();
+    EXPECT_NE(inside, before);
+    reader->Rollback();
+    EXPECT_EQ(reader->Query(quantity).rows.at(0).at(0).ToString(), before);
+}
+
+TEST_F(KeptResultsTest, ResultsOfVolatileFunctionsAreNeverKept) {
+    // The open quantities call getdate(): only the customers' grouping is kept.
+    const std::string search = StockSearch("LM1", " and getdate()>'2000-01-01'");
+    reader->Query(search);
+    const std::uint64_t before = KeptReads();
+    EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    EXPECT_EQ(KeptReads() - before, 1u);
+    for (const char* function : {"newid()", "rand()"}) {
+        const std::string text = std::string("select n from (select count(*) n, x from (select ") + function +
+                                 " x from Stock) t group by x) g";
+        const std::uint64_t was = KeptReads();
+        reader->Query(text);
+        reader->Query(text);
+        EXPECT_EQ(KeptReads(), was) << function;
+    }
+}
+
+// A writer changes a stock row and its only open order line together; a
+// search on another thread reads the stock row as it is and the open
+// quantity through kept rows: both must come from one moment.
+TEST_F(KeptResultsTest, KeptRowsAndTheStatementReadOneSnapshotWhileAnotherThreadWrites) {
+    writer->ExecuteBatch(
+        "insert into Stock(PModel,PProductor,PPackage,PQuantity,UpdateTime) values('LX999','TI','SOP8',1,getdate()) "
+        "insert into DingBuyOrderDetail(DetailGUID,DingGUID,PModel,PProductor,PPackage,PQuantity,RecvQuantity) "
+        "values(newid(),'" + Guid(0, 'B') + "','LX999','TI','SOP8',1,0)");
+    const std::string search = StockSearch("LX9");
+    std::atomic<bool> done{false};
+    std::thread writes([&] {
+        for (int k = 2; k <= 150; ++k) {
+            writer->RunInTransaction([&](Session& t) {
+                t.Execute("update Stock set PQuantity=" + std::to_string(k) + " where PModel='LX999'");
+                t.Execute("update DingBuyOrderDetail set PQuantity=" + std::to_string(k) + " where PModel='LX999'");
+            });
+            if (k % 10 == 0) std::this_thread::yield();
+        }
+        done = true;
+    });
+    int searches = 0, torn = 0;
+    while (!done || searches < 20) {
+        const ResultSet r = reader->Query(search);
+        ++searches;
+        if (r.rows.size() != 1 || r.rows[0][5].ToString() != r.rows[0][7].ToString()) ++torn;
+    }
+    writes.join();
+    EXPECT_EQ(torn, 0) << "of " << searches << " searches";
+}
+
+// Texts of one shape share a translation: each keeps the rows of its own
+// literals.
+TEST_F(KeptResultsTest, TextsOfOneShapeKeepTheRowsOfTheirOwnLiterals) {
+    for (const char* least : {" and PQuantity>5", " and PQuantity>8", " and PQuantity>5", " and PQuantity>100"}) {
+        SCOPED_TRACE(least);
+        const std::string search = StockSearch("LM1", least);
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    }
+}
+
+TEST_F(KeptResultsTest, AGroupingThatFailsFailsWithItsOwnErrorAndLeavesTheSessionWhole) {
+    const std::string failing =
+        "select n from (select count(*) n, x from (select convert(int, PModel) x from Stock) t group by x) g";
+    for (int run = 0; run < 2; ++run) {
+        try {
+            reader->Query(failing);
+            ADD_FAILURE() << "a model converted to int";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 245) << e.what();
+        }
+    }
+    EXPECT_FALSE(reader->InTransaction());
+    SearchTwice(StockSearch("LM1"));
+}
+
+TEST_F(KeptResultsTest, BeyondItsCapNothingIsKeptAndResultsStayRight) {
+    db.reset();
+    reader.reset();
+    writer.reset();
+    std::filesystem::remove(folder.Path() / "kept.db");
+    Open(true, 4);
+    const std::string search = StockSearch("LM1");
+    reader->Query(search);
+    const std::uint64_t before = KeptReads();
+    EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    EXPECT_EQ(KeptReads(), before);
+}
+
+class KeptResultsSharedFileTest : public KeptResultsTest {
+protected:
+    void SetUp() override { Open(false); }
+};
+
+// A file that other programs may open: their commits count as well.
+TEST_F(KeptResultsSharedFileTest, AnotherConnectionsCommitCounts) {
+    const std::string search = StockSearch("LM1");
+    SearchTwice(search);
+    DatabaseOptions options;
+    options.keptResultRows = 0;
+    auto other = Database::Open(path, false, options);
+    other->OpenSession()->Execute("update DingSellOrderDetail set PQuantity=PQuantity*3 where PModel='LM106'");
+    EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+}
+
+}  // namespace
+}  // namespace tsql::testing
