@@ -61,6 +61,7 @@
 
 using bench::Clock;
 using bench::LeastMs;
+using bench::Median;
 
 namespace {
 
