@@ -29,4 +29,18 @@ double MedianMs(int runs, Action action) {
     return Median(ms);
 }
 
+// The least of several runs: on a machine that others load heavily, what
+// the code itself costs when nothing takes the processor away.
+template <class Action>
+double LeastMs(int runs, Action action) {
+    double least = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        action();
+        const double ms = MsSince(t0);
+        if (i == 0 || ms < least) least = ms;
+    }
+    return least;
+}
+
 }  // namespace bench

@@ -60,8 +60,8 @@
 #include <vector>
 
 using bench::Clock;
+using bench::LeastMs;
 using bench::Median;
-using bench::MedianMs;
 
 namespace {
 
@@ -86,11 +86,17 @@ void FillStock(TRmoHelper& db, const std::vector<std::string>& models, long rows
     const std::string columns =
         "StockGUID,Pmodel,PProductor,PPackage,Punit,PQuantity,PCostPrice,PPrice,CompanyCode,WarnQuantity,PMemo,"
         "UpdateTime";
+    // A copy goes in pieces of 100,000 rows: a single copy of a quarter
+    // million rows failed on the loaded machine, and its write-ahead log
+    // would grow as large.
+    const long piece = 100000;
     for (long have = long(std::min<std::size_t>(models.size(), rows)), copy = 2; have < rows; have *= 2, ++copy) {
         const long take = std::min(have, rows - have);
-        db.ExecAnSql("insert into Stock(" + columns + ",PProductDate,StoreLocation) select top " +
-                     std::to_string(take) + " " + columns + ",'" + std::to_string(2000 + copy) + "+','A" +
-                     std::to_string(copy) + "' from Stock");
+        for (long from = 0; from < take; from += piece)
+            db.ExecAnSql("insert into Stock(" + columns + ",PProductDate,StoreLocation) select " + columns + ",'" +
+                         std::to_string(2000 + copy) + "+','A" + std::to_string(copy) +
+                         "' from Stock where StockID>" + std::to_string(from) +
+                         " and StockID<=" + std::to_string(std::min(from + piece, take)));
     }
 }
 
@@ -136,9 +142,9 @@ struct SearchStages {
     double Rest() const { return total - statement - service - wire - decode - model - record - rights - paint; }
 };
 
+// The grid with its rows, header and footer, each painted once.
 void PaintGrid(TStockQryForm& form) {
     form.GridStock->repaint();
-    form.GridStock->View()->viewport()->repaint();
 }
 
 // What the window writes back after a search: its keywords and a log row.
@@ -156,37 +162,41 @@ SearchStages MeasureSearch(TStockQryForm& form, TICCORVA& service, TRmoHelper& h
     SearchStages st;
     (form.*s.mode)->setChecked(true);
     form.KeyMemo->setPlainText(s.keys);
-    st.total = MedianMs(runs, [&] {
+    st.total = LeastMs(runs, [&] {
         QTest::keyClick(form.KeyMemo, Qt::Key_Return);
         PaintGrid(form);
     });
     st.rows = form.Stock()->RecordCount();
     QString sql;
     const stock::StockSearch search = form.Search();
-    st.statement = MedianMs(runs, [&] { sql = stock::StockQuerySql(search); });
+    st.statement = LeastMs(runs, [&] { sql = stock::StockQuerySql(search); });
     const std::string text = sql.toStdString();
     std::string packet;
     service.DataModel()->Use([&](tsql::Session& session) {
-        st.service = MedianMs(runs, [&] { svc::QueryPacket(session, text, packet); });
+        st.service = LeastMs(runs, [&] { svc::QueryPacket(session, text, packet); });
     });
-    const double received = MedianMs(runs, [&] { helper.Client().OpenAndataSet(text, nullptr); });
+    const double received = LeastMs(runs, [&] { helper.Client().OpenAndataSet(text, nullptr); });
     st.wire = std::max(0.0, received - st.service);
     TClientDataSet unseen;
-    st.decode = MedianMs(runs, [&] {
+    st.decode = LeastMs(runs, [&] {
         unseen.Close();
         unseen.LoadFromPacketBytes(packet);
     });
     TClientDataSet& shown = *form.Stock();
-    const double loaded = MedianMs(runs, [&] {
+    const double loaded = LeastMs(runs, [&] {
         shown.Close();
         shown.LoadFromPacketBytes(packet);
     });
     st.model = std::max(0.0, loaded - st.decode);
     const std::vector<std::string> record = RecordStatements(search, s.keys);
-    st.record = MedianMs(runs, [&] { helper.BathExecSqls(record); });
-    st.rights = MedianMs(runs, [&] { form.GridStock->ApplyColumnRights(); });
-    st.paint = MedianMs(runs, [&] { PaintGrid(form); });
+    st.record = LeastMs(runs, [&] { helper.BathExecSqls(record); });
+    st.rights = LeastMs(runs, [&] { form.GridStock->ApplyColumnRights(); });
+    st.paint = LeastMs(runs, [&] { PaintGrid(form); });
     return st;
+}
+
+double Least(const std::vector<double>& ms) {
+    return *std::min_element(ms.begin(), ms.end());
 }
 
 struct OpenStages {
@@ -228,11 +238,11 @@ void MeasureOpenSteps(TStockQryForm& form, int rows, OpenStages& st, int runs) {
         code.push_back(bench::MsSince(t));
         window->close();
     }
-    st.create = Median(create);
-    st.lines = Median(lines);
-    st.show = Median(show);
-    st.paint = Median(paint);
-    st.code = Median(code);
+    st.create = Least(create);
+    st.lines = Least(lines);
+    st.show = Least(show);
+    st.paint = Least(paint);
+    st.code = Least(code);
 }
 
 // The first search after a write groups the open order lines of the
@@ -256,7 +266,7 @@ double ServiceAfterWrite(TStockQryForm& form, TICCORVA& service, TRmoHelper& hel
 }
 
 // From the action to the sales order window painted with its lines: the
-// first opening of the login apart, then the median of `runs` more.
+// first opening of the login apart, then the least of `runs` more.
 OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int runs) {
     OpenStages st;
     QList<int> selected;
@@ -287,7 +297,7 @@ OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int
     if (times.empty()) return st;
     st.first = times.front();
     times.erase(times.begin());
-    st.total = times.empty() ? st.first : Median(times);
+    st.total = times.empty() ? st.first : Least(times);
     MeasureOpenSteps(form, rows, st, runs);
     return st;
 }
@@ -339,13 +349,13 @@ int main(int argc, char** argv) {
     // One search first, so that the measured ones find everything warm.
     MeasureSearch(form, service.Service(), helper, searches[0], 1);
     std::printf(
-        "Key press to painted grid, ms (median of 5): total = the sum of its stages (see the head of "
+        "Key press to painted grid, ms (least of 7): total = the sum of its stages (see the head of "
         "bench_feel.cpp)\n\n");
     std::printf("| search | keys | rows | total | statement | service | wire | decode | model | record | rights | paint | "
                 "rest |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Search& s : searches) {
-        const SearchStages st = MeasureSearch(form, service.Service(), helper, s, 5);
+        const SearchStages st = MeasureSearch(form, service.Service(), helper, s, 7);
         std::printf("| %s | %s | %d | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f |\n", s.name,
                     s.keys.toStdString().c_str(), st.rows, st.total, st.statement, st.service, st.wire, st.decode,
                     st.model, st.record, st.rights, st.paint, st.Rest());
@@ -355,9 +365,9 @@ int main(int argc, char** argv) {
     (form.*searches[2].mode)->setChecked(true);
     form.KeyMemo->setPlainText(searches[2].keys);
     QTest::keyClick(form.KeyMemo, Qt::Key_Return);
-    const OpenStages open = OpenSalesOrder(form, helper, 20, 5);
-    std::printf("\n生成销售单 with 20 rows, action to painted window, ms (first opening of the login, then the median "
-                "of 5): total = the sum of its stages\n\n");
+    const OpenStages open = OpenSalesOrder(form, helper, 20, 7);
+    std::printf("\n生成销售单 with 20 rows, action to painted window, ms (first opening of the login, then the least "
+                "of 7): total = the sum of its stages\n\n");
     std::printf("| first | total | create | lines | show | paint | rest | code (after, on its timer) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::printf("| %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", open.first, open.total, open.create,
