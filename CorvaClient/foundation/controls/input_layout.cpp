@@ -221,3 +221,15 @@ QWidget* TInputLayout::Find(const char* name) const {
         if (input->objectName() == QLatin1String(name)) return input;
     return nullptr;
 }
+
+QLabel* TInputLayout::LabelOf(const QWidget* input) const {
+    for (const QWidget* w = input; w; w = w->parentWidget()) {
+        const int index = grid_->indexOf(w);
+        if (index < 0) continue;
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid_->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem* before = column > 0 ? grid_->itemAtPosition(row, column - 1) : nullptr;
+        return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+    }
+    return nullptr;
+}
