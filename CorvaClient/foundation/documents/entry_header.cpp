@@ -1,41 +1,15 @@
 #include "CorvaClient/foundation/documents/entry_header.h"
 
+#include "CorvaClient/foundation/controls/enter_filter.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
-
-namespace {
-
-// Takes a plain Enter (keypad's too) in the watched input.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                run_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> run_;
-};
-
-}  // namespace
 
 TEntryHeader::TEntryHeader(QWidget* owner, QGridLayout* grid, std::function<void()> intoLines)
     : TInputLayout(owner, grid, 4), intoLines_(std::move(intoLines)) {}
@@ -93,7 +67,7 @@ void TEntryHeader::WatchEnter(QWidget* input) {
         qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input) || qobject_cast<QAbstractSpinBox*>(input);
     if (!typed || steps_.contains(input)) return;
     steps_ << input;
-    auto* filter = new EnterFilter(input, [this, input] {
+    auto* filter = new TEnterFilter(input, [this, input] {
         if (const auto own = ownEnter_.constFind(input); own != ownEnter_.constEnd())
             (*own)();
         else

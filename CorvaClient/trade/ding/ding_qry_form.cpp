@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/enter_filter.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,25 +109,6 @@ QDateEdit* DateEdit(QWidget* parent, const char* name) {
     edit->setCalendarPopup(true);
     return edit;
 }
-
-// Enter in a filter input runs the query.
-class EnterRunsQuery : public QObject {
-public:
-    EnterRunsQuery(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                run_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> run_;
-};
 
 }  // namespace
 
@@ -238,7 +219,7 @@ void TDingQryForm::BuildFilterBar() {
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
     connect(BtnFind, &QPushButton::clicked, this, &TDingQryForm::BtnFindClick);
     connect(chkDispDetail, &QCheckBox::toggled, this, &TDingQryForm::BtnFindClick);
-    auto* enter = new EnterRunsQuery(this, [this] { BtnFindClick(); });
+    auto* enter = new TEnterFilter(this, [this] { BtnFindClick(); });
     for (QWidget* w : std::initializer_list<QWidget*>{edtordercode, edtProvider, ProviderType, EdtBuyer, datetime1,
                                                        datetime2, edtProductor, ProductType, cbbaudit})
         w->installEventFilter(enter);
