@@ -6,6 +6,7 @@
 #include "remotedata/dataset/db_mrg.h"
 #include "remotedata/crypto/des.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/records/shared_lists.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/sql_value.h"
 
@@ -29,6 +30,12 @@ void ShellTest::SetUp() {
     Sn.clear();
     shell::ClearLoginState();
     QuotePrompt = LackStockPrompt = RecvMoneyPrompt = PayMoneyPrompt = Close2Hide = CachStock = false;
+    // The lists a process keeps from its first use start empty, as in a
+    // client just started on this test's database.
+    UserNameCache.clear();
+    CustomerList.Clear();
+    ProviderList.Clear();
+    BankList.Clear();
     CurrencyList.Clear();
     CompanyProfile = {};
     OpenConfigFile(shell::ConfigFilePath());

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
@@ -73,16 +72,6 @@ void FlowTest::Search(TStockQryForm& query, const QString& keys) {
     QTest::keyClicks(query.KeyMemo, keys);
     QTest::keyClick(query.KeyMemo, Qt::Key_Return);
     QCoreApplication::processEvents();
-}
-
-void FlowTest::ClickRows(TListGrid* grid, const QList<int>& rows) {
-    QTableView* view = grid->View();
-    // The first column shown: the query's key column is not.
-    const int column = view->horizontalHeader()->logicalIndexAt(2);
-    for (int i = 0; i < rows.size(); ++i) {
-        const QPoint at = view->visualRect(grid->Model()->index(rows[i], column)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
-    }
 }
 
 void FlowTest::ClickAction(QWidget* window, const char* action) {

@@ -5,6 +5,7 @@
 // keys a user gives a grid, a tool bar and an entry grid.
 #include "CorvaClient/shell/main_form.h"
 #include "CorvaClient/trade/stock/tests/stock_fixture.h"
+#include "testing/list_steps.h"
 
 #include <QList>
 #include <QStringList>
@@ -32,7 +33,7 @@ protected:
     void Search(TStockQryForm& query, const QString& keys);
 
     // A click on each row, Ctrl held from the second on.
-    static void ClickRows(TListGrid* grid, const QList<int>& rows);
+    static void ClickRows(TListGrid* grid, const QList<int>& rows) { gui_test::ClickRows(grid, rows); }
     // A click on the action's tool bar button.
     static void ClickAction(QWidget* window, const char* action);
     // A click on the cell and the text typed into it, then Enter.

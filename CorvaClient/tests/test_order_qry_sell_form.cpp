@@ -19,6 +19,7 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
+#include "testing/list_steps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,25 +59,9 @@ protected:
     }
     void Find() { QTest::mouseClick(Form().BtnFind, Qt::LeftButton); }
     QStringList Codes() {
-        QStringList codes;
-        TClientDataSet* ds = Form().Orders();
-        for (int r = 0; r < ds->RecordCount(); ++r) {
-            ds->SetRecNo(r + 1);
-            codes << QString::fromStdString(ds->FieldByName("OrderCode").AsString());
-        }
+        QStringList codes = gui_test::FieldTexts(*Form().Orders(), "OrderCode");
         codes.sort();
         return codes;
-    }
-    // A row's cell in the grid's first shown column.
-    QRect RowRect(TListGrid* grid, int row) {
-        const int column = grid->Model()->columnOf(grid->VisibleFields().value(0));
-        return grid->View()->visualRect(grid->Model()->index(row, column));
-    }
-    // Clicks rows as the user does: the first plainly, the others with Ctrl.
-    void ClickRows(TListGrid* grid, const QList<int>& rows) {
-        for (int i = 0; i < rows.size(); ++i)
-            QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                              RowRect(grid, rows[i]).center());
     }
     int RowOf(const QString& code) {
         TClientDataSet* ds = Form().Orders();
@@ -86,12 +71,7 @@ protected:
         }
         return -1;
     }
-    void Trigger(const char* action) {
-        QAction* a = Form().findChild<QAction*>(QLatin1String(action));
-        ASSERT_TRUE(a);
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-    }
+    void Trigger(const char* action) { gui_test::Trigger(&Form(), action); }
     std::unique_ptr<TOrder_QrySellForm> form_;
 };
 
@@ -166,7 +146,7 @@ TEST_F(SellListTest, AuditingSelectedOrdersSkipsTheAuditedOnes) {
     AddSalesOrder(done, {{"LM358", "TI", "", "", "", "", "", "", "", 7, 2, 1, 0, 2}});
     AddSalesOrder({"SD3", "C1", "N", 30, 5}, {{"NE555", "ST", "", "", "", "", "", "", "", 15, 2, 1, 0, 2}});
     Find();
-    ClickRows(Form().gridmaster, {RowOf("SD1"), RowOf("SD2"), RowOf("SD3")});
+    gui_test::ClickRows(Form().gridmaster, {RowOf("SD1"), RowOf("SD2"), RowOf("SD3")});
     ASSERT_EQ(Form().gridmaster->SelectedRows().size(), 3);
     QTest::mouseClick(Form().btnaudit, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_TRUE(messages.contains("请问|确定要审核吗？")) << messages.join('\n').toStdString();
@@ -184,7 +164,7 @@ TEST_F(SellListTest, TheCurrentOrderAuditedWarnsAndAuditsNothing) {
     AddSalesOrder(done, {});
     AddSalesOrder({"SD2"}, {});
     Find();
-    ClickRows(Form().gridmaster, {RowOf("SD2"), RowOf("SD1")});
+    gui_test::ClickRows(Form().gridmaster, {RowOf("SD2"), RowOf("SD1")});
     Trigger("actauditSellOrder");
     EXPECT_EQ(messages, QStringList{"警告|单据已审核"});
     EXPECT_EQ(Count("select count(*) from SalesOrder where Audited=1"), 1);
@@ -226,8 +206,7 @@ TEST_F(SellListTest, AnAmountChangeOfTenToEightMovesStockAndMoney) {
     Trigger("actauditSellOrder");
     ASSERT_DOUBLE_EQ(StockQuantity(row), 90);
     ASSERT_TRUE(Form().gridmaster->IsDetailOpen());
-    QTest::mouseClick(Form().griddetail->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      RowRect(Form().griddetail, 0).center());
+    gui_test::ClickRows(Form().griddetail, {0});
     modal = [&](QWidget* w) {
         auto* dialog = qobject_cast<TMoneyChangeFrm*>(w);
         if (!dialog) return int(QDialog::Rejected);

@@ -11,6 +11,7 @@
 #include "CorvaClient/trade/sales/money_change_frm.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/text_codec.h"
+#include "testing/list_steps.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,25 +41,8 @@ protected:
         return *form_;
     }
     void Find() { QTest::mouseClick(Form().BtnFind, Qt::LeftButton); }
-    QStringList Codes() {
-        QStringList codes;
-        TClientDataSet* ds = Form().Orders();
-        for (int r = 0; r < ds->RecordCount(); ++r) {
-            ds->SetRecNo(r + 1);
-            codes << QString::fromStdString(ds->FieldByName("OrderCode").AsString());
-        }
-        return codes;
-    }
-    void ClickRow(TListGrid* grid, int row) {
-        const int column = grid->Model()->columnOf(grid->VisibleFields().value(0));
-        QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid->View()->visualRect(grid->Model()->index(row, column)).center());
-    }
-    void Trigger(const char* action) {
-        QAction* a = Form().findChild<QAction*>(QLatin1String(action));
-        ASSERT_TRUE(a && a->isEnabled()) << action;
-        a->trigger();
-    }
+    QStringList Codes() { return gui_test::FieldTexts(*Form().Orders(), "OrderCode"); }
+    void Trigger(const char* action) { gui_test::Trigger(&Form(), action); }
     std::unique_ptr<TOrder_QrystockForm> form_;
 };
 
@@ -82,7 +66,7 @@ TEST_F(BuyListTest, AnAuditBooksTheReceiptAtTheAverageCostAndMovesOn) {
     AddInStockOrder({"BD1", "GY", "供应商", 150, 20}, {{"LM358", "TI", "", "", "", "", "", "", "", 50, 0, 3, 1}});
     AddInStockOrder({"BD2", "GY", "供应商", 0}, {});
     Find();
-    ClickRow(Form().gridmaster, 0);
+    gui_test::ClickRows(Form().gridmaster, {0});
     Trigger("actAuditBuyorder");
     EXPECT_TRUE(messages.contains("提示|审核成功")) << messages.join('\n').toStdString();
     EXPECT_DOUBLE_EQ(StockQuantity(row), 150);
@@ -91,7 +75,7 @@ TEST_F(BuyListTest, AnAuditBooksTheReceiptAtTheAverageCostAndMovesOn) {
     EXPECT_DOUBLE_EQ(Number("select TotalCount from ChargeDetail where ItemID=-2"), 20);
     EXPECT_EQ(Form().gridmaster->CurrentRow(), 1);
     messages.clear();
-    ClickRow(Form().gridmaster, 0);
+    gui_test::ClickRows(Form().gridmaster, {0});
     Trigger("actAuditBuyorder");
     EXPECT_EQ(messages, QStringList{"警告|该单据已审核"});
 }
@@ -137,7 +121,7 @@ TEST_F(BuyListTest, AnAmountChangeOfAReceiptTakesTheDifferenceOut) {
     ASSERT_DOUBLE_EQ(StockQuantity(row), 100);
     Find();
     Form().gridmaster->OpenDetail();
-    ClickRow(Form().detailGrid, 0);
+    gui_test::ClickRows(Form().detailGrid, {0});
     modal = [&](QWidget* w) {
         auto* dialog = qobject_cast<TMoneyChangeFrm*>(w);
         if (!dialog) return int(QDialog::Rejected);

@@ -160,7 +160,8 @@ private:
     // StopSvr ran: a later call must not end the library of a core started since.
     bool stopped_ = false;
     uint64_t serial_ = 0;
-    bool unitsOnLoop_ = false;
+    // Set before the start while the worker already runs, which reads it.
+    std::atomic<bool> unitsOnLoop_{false};
     int64_t unsentPerConnection_ = 0;
     int64_t unsentTotal_ = 0;
     std::shared_ptr<std::atomic<int64_t>> unsentOfAll_ = std::make_shared<std::atomic<int64_t>>(0);

@@ -1,12 +1,12 @@
 #include "CorvaClient/foundation/controls/input_layout.h"
 
+#include "CorvaClient/foundation/controls/enter_filter.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,27 +63,6 @@ InputSpec Break() {
 namespace {
 
 using Kind = InputSpec::Kind;
-
-// Enter in a choice or a date, which have no signal of their own for it.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::shared_ptr<std::function<void()>> run) : QObject(parent), run_(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && *run_) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                (*run_)();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::shared_ptr<std::function<void()>> run_;
-};
 
 bool HasLabelCell(Kind kind) {
     return kind != Kind::Check && kind != Kind::Radio && kind != Kind::Button;
@@ -207,9 +186,9 @@ void TInputLayout::Connect(QWidget* input) {
     } else if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit()) {
         // Taken at the box's own line edit: the box would hand an Enter
         // that its line edit let pass back to it once more.
-        box->lineEdit()->installEventFilter(new EnterFilter(input, onEnter_));
+        box->lineEdit()->installEventFilter(new TEnterFilter(input, run));
     } else if (qobject_cast<QComboBox*>(input) || qobject_cast<QDateEdit*>(input)) {
-        input->installEventFilter(new EnterFilter(input, onEnter_));
+        input->installEventFilter(new TEnterFilter(input, run));
     } else {
         return;
     }
@@ -219,5 +198,17 @@ void TInputLayout::Connect(QWidget* input) {
 QWidget* TInputLayout::Find(const char* name) const {
     for (QWidget* input : inputs_)
         if (input->objectName() == QLatin1String(name)) return input;
+    return nullptr;
+}
+
+QLabel* TInputLayout::LabelOf(const QWidget* input) const {
+    for (const QWidget* w = input; w; w = w->parentWidget()) {
+        const int index = grid_->indexOf(w);
+        if (index < 0) continue;
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid_->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem* before = column > 0 ? grid_->itemAtPosition(row, column - 1) : nullptr;
+        return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+    }
     return nullptr;
 }

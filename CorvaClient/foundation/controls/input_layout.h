@@ -14,6 +14,7 @@
 #include <utility>
 
 class QGridLayout;
+class QLabel;
 class QWidget;
 
 // A widget of class W made under `name`.
@@ -93,7 +94,13 @@ public:
         return qobject_cast<W*>(Find(name));
     }
     QWidget* Find(const char* name) const;
+    // The label placed before the input (or before the box that holds it);
+    // nullptr when it has none.
+    QLabel* LabelOf(const QWidget* input) const;
     QGridLayout* Grid() const { return grid_; }
+
+protected:
+    QWidget* Owner() const { return owner_; }
 
 private:
     QWidget* Make(const InputSpec& spec) const;

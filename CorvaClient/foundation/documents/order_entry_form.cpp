@@ -131,7 +131,8 @@ TOrderEntryForm::~TOrderEntryForm() {
 TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
     headerLayout = new QGridLayout();
-    header_ = std::make_unique<TInputLayout>(this, headerLayout, 4);
+    header_ = std::make_unique<TEntryHeader>(this, headerLayout,
+                                             [this] { FocusGridColumn(ColumnOf(QStringLiteral("pmodel"))); });
     mainLayout->addLayout(headerLayout);
     pmodelgrid = new TExcelGrid(this);
     pmodelgrid->setObjectName(QStringLiteral("pmodelgrid"));
@@ -264,40 +265,11 @@ void TOrderEntryForm::SaveLayouts() {
 }
 
 void TOrderEntryForm::PlaceInput(const QString& label, QWidget* input) {
-    header_->Place(label, input);
-    WatchEnter(input);
+    header_->PlaceInput(label, input);
 }
 
 void TOrderEntryForm::WatchEnter(QWidget* input) {
-    const bool typed =
-        qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input) || qobject_cast<QAbstractSpinBox*>(input);
-    if (!typed) return;
-    headerInputs_ << input;
-    auto* watcher = new KeyWatcher(input, [this, input](QObject*, QEvent* event) {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!IsEnter(key->key()) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        if (input == EdtCode)
-            CodeEnter();
-        else
-            FocusNextInput(input);
-        return true;
-    });
-    input->installEventFilter(watcher);
-    // An editable combo box types into its own line edit.
-    if (auto* box = qobject_cast<QComboBox*>(input); box && box->lineEdit())
-        box->lineEdit()->installEventFilter(watcher);
-}
-
-void TOrderEntryForm::FocusNextInput(QWidget* input) {
-    for (int i = headerInputs_.indexOf(input) + 1; i < headerInputs_.size(); ++i) {
-        QWidget* next = headerInputs_[i];
-        if (next->isEnabled() && !next->isHidden()) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-    FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+    header_->WatchEnter(input);
 }
 
 void TOrderEntryForm::FocusGridColumn(int col) {
@@ -306,7 +278,7 @@ void TOrderEntryForm::FocusGridColumn(int col) {
 }
 
 void TOrderEntryForm::CodeEnter() {
-    FocusNextInput(EdtCode);
+    header_->FocusNext(EdtCode);
 }
 
 void TOrderEntryForm::FocusAfterCode(bool codeIsNew) {
@@ -323,51 +295,28 @@ int TOrderEntryForm::FirstLineColumn() const {
 }
 
 TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
-    auto* edit = static_cast<TKestLabelEdit*>(header_->Add(digits ? input::Digits(name, label)
-                                                                  : input::LabelEdit(name, label)));
-    edit->setReadOnly(readOnly);
-    WatchEnter(edit);
-    return edit;
+    return header_->AddEdit(name, label, digits, readOnly);
 }
 
 TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {
-    // The code's Enter goes its own way (CodeEnter); the box around it is no input.
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    auto* edit = new TKestLabelEdit(box);
-    edit->setObjectName(QStringLiteral("EdtCode"));
-    auto* ellipsis = new QToolButton(box);
-    ellipsis->setObjectName(QStringLiteral("EdtCodeButton"));
-    ellipsis->setText(QStringLiteral("…"));
-    row->addWidget(edit, 1);
-    row->addWidget(ellipsis);
-    PlaceInput(label, box);
+    // The code's Enter goes its own way (CodeEnter).
+    const auto [edit, ellipsis] = header_->AddPickEdit("EdtCode", label, "EdtCodeButton");
     EdtCode = edit;
-    WatchEnter(edit);
+    header_->OnEnterIn(edit, [this] { CodeEnter(); });
     connect(ellipsis, &QToolButton::clicked, this, [this, edit, customType] { PickCompany(edit, customType); });
     return edit;
 }
 
 QComboBox* TOrderEntryForm::AddCombo(const char* name, const QString& label, const QStringList& items, bool editable) {
-    auto* box = static_cast<QComboBox*>(
-        header_->Add(editable ? input::EditableChoice(name, items, label) : input::Choice(name, items, 0, label)));
-    WatchEnter(box);
-    return box;
+    return header_->AddCombo(name, label, items, editable);
 }
 
 QDateEdit* TOrderEntryForm::AddDate(const char* name, const QString& label) {
-    auto* date = static_cast<QDateEdit*>(header_->Add(input::Date(name, label)));
-    WatchEnter(date);
-    return date;
+    return header_->AddDate(name, label);
 }
 
 QPlainTextEdit* TOrderEntryForm::AddMemo(const char* name, const QString& label) {
-    // A memo keeps its Enter for its own lines: it is no input of the Enter chain.
-    auto* memo = static_cast<QPlainTextEdit*>(header_->Add(input::Memo(name, label)));
-    memo->setMaximumHeight(48);
-    return memo;
+    return header_->AddMemo(name, label);
 }
 
 QPushButton* TOrderEntryForm::AddButton(const char* name, const QString& caption) {

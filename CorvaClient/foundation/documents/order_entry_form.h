@@ -5,10 +5,11 @@
 // of a new document under a number that no other user took meanwhile.
 //
 // It is the glue of pieces that know no window of their own: the header is
-// made by the input kit (TInputLayout, as the query windows' search bars),
-// the pick list is TOrderPickList with its keys, the save is the document's
-// flat description sent as one guarded batch (order_document.h), and the
-// print data goes to the preview through order_print.h.
+// a TEntryHeader (the input kit of the query windows' search bars, with
+// Enter walking through it into the lines), the pick list is TOrderPickList
+// with its keys, the save is the document's flat description sent as one
+// guarded batch (order_document.h), and the print data goes to the preview
+// through order_print.h.
 //
 // Openers reach a window only by its class name, so what they set goes
 // through properties (`opertype`, `lastguid`) and invokable methods
@@ -16,7 +17,7 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/foundation/controls/input_layout.h"
+#include "CorvaClient/foundation/documents/entry_header.h"
 #include "CorvaClient/foundation/documents/order_document.h"
 #include "CorvaClient/foundation/documents/order_pick_list.h"
 #include "CorvaClient/foundation/documents/order_print.h"
@@ -184,7 +185,6 @@ protected:
     // Enter in a header input moves to the next one (after the last, into
     // the lines); a memo keeps its Enter.
     void WatchEnter(QWidget* input);
-    void FocusNextInput(QWidget* input);
     void FocusGridColumn(int col);
     // Enter in the code: to the name while the code is blank or not known or
     // the name is empty, else to the model column of the lines.
@@ -321,7 +321,7 @@ protected:
     records::DocumentKind kind_;
     QVBoxLayout* mainLayout = nullptr;
     QGridLayout* headerLayout = nullptr;
-    std::unique_ptr<TInputLayout> header_;
+    std::unique_ptr<TEntryHeader> header_;
     QHBoxLayout* buttonLayout = nullptr;
     TExcelGrid* pmodelgrid = nullptr;
     QTableView* DBGridEh1 = nullptr;
@@ -331,7 +331,6 @@ protected:
     bool appending_ = false;
     bool shown_ = false;
     QList<LineColumn> columns_;
-    QList<QWidget*> headerInputs_;
     QList<QPair<QPushButton*, std::function<QAction*()>>> templateButtons_;
     QString layoutFile_;
     QString gridSection_;

@@ -210,7 +210,9 @@ TListGrid::TListGrid(const QString& name, QWidget* parent) : QWidget(parent) {
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TListGrid::OnTitleClicked);
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
     connect(view_, &QTableView::clicked, this, [this] { emit clicked(); });
+    // Before a kept layout, which is applied after every reset too and wins.
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyColumnOrder();
         ApplyHiddenColumns();
         RefreshFooter();
         DetailRowChanged();
@@ -321,6 +323,17 @@ bool TListGrid::IsColumnVisible(const QString& field) const {
     const int column = model_->columnOf(field);
     if (column >= 0) return !view_->isColumnHidden(column);
     return !hidden_.contains(field.toLower());
+}
+
+void TListGrid::ApplyColumnOrder() {
+    // The columns stand in the window's order, whatever order the query
+    // brings its fields in; fields without a column follow, hidden.
+    QHeaderView* header = view_->horizontalHeader();
+    int place = 0;
+    for (const TListGridColumn& c : std::as_const(columns_)) {
+        const int logical = model_->columnOf(c.field);
+        if (logical >= 0) header->moveSection(header->visualIndex(logical), place++);
+    }
 }
 
 void TListGrid::ApplyHiddenColumns() {

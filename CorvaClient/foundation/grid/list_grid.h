@@ -155,6 +155,7 @@ signals:
 
 private:
     void OnTitleClicked(int logical);
+    void ApplyColumnOrder();
     void ApplyHiddenColumns();
     void PlaceCellButtons();
     void RefreshFooter();

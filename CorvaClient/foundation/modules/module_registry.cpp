@@ -17,8 +17,8 @@ void ModuleRegistry::Register(const QString& className, WindowFactory factory) {
     Factories().insert(className, std::move(factory));
 }
 
-void ModuleRegistry::Unregister(const QString& className) {
-    Factories().remove(className);
+WindowFactory ModuleRegistry::Unregister(const QString& className) {
+    return Factories().take(className);
 }
 
 bool ModuleRegistry::IsRegistered(const QString& className) {

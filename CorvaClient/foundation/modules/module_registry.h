@@ -22,7 +22,8 @@ using WindowFactory = std::function<QWidget*(QWidget* owner)>;
 class ModuleRegistry {
 public:
     static void Register(const QString& className, WindowFactory factory);
-    static void Unregister(const QString& className);
+    // The factory taken out (empty when there was none), to be put back.
+    static WindowFactory Unregister(const QString& className);
     static bool IsRegistered(const QString& className);
     // nullptr when the class is not registered.
     static QWidget* Create(const QString& className, QWidget* owner = nullptr);

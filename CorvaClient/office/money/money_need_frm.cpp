@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/query/sale_detail_columns.h"
 #include "CorvaClient/office/money/batch_money_form.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/money/pre_money_form.h"
@@ -90,25 +91,6 @@ QList<TListGridColumn> NeedColumns(const KindTerms& k) {
     return columns;
 }
 
-QList<TListGridColumn> DetailColumns() {
-    QList<TListGridColumn> columns;
-    const std::pair<const char*, const char*> fields[] = {{"OrderCode", "销售订单|订单号"},
-                                                          {"pmodel", "型号"},
-                                                          {"pproductor", "品牌"},
-                                                          {"PPackage", "封装"},
-                                                          {"PProductDate", "年份"},
-                                                          {"pquantity", "数量"},
-                                                          {"Weight", "重量"},
-                                                          {"pSellprice", "售价"},
-                                                          {"CompanyCode", "客户编码"},
-                                                          {"SalesUserName", "销售员"},
-                                                          {"CreateTime", "开单日期"},
-                                                          {"AddUserName", "操作员"}};
-    for (const auto& [field, title] : fields) columns << TListGridColumn{QLatin1String(field), U(title)};
-    columns[10].format = QStringLiteral("yyyy-mm-dd");
-    return columns;
-}
-
 }  // namespace
 
 const querykit::ActionTable<TMoneyNeedFrm>& TMoneyNeedFrm::Actions() {
@@ -129,7 +111,7 @@ shell::WindowDescription TMoneyNeedFrm::Describe() {
             QStringLiteral("应收/应付款"),
             querykit::DescribeActions(Actions()),
             {querykit::DescribeGrid("gridMoney", NeedColumns(Kind(Receivable))),
-             querykit::DescribeGrid("saledetail", DetailColumns())}};
+             querykit::DescribeGrid("saledetail", querykit::SaleDetailColumns())}};
 }
 
 TMoneyNeedFrm::TMoneyNeedFrm(QWidget* parent)
@@ -179,8 +161,8 @@ void TMoneyNeedFrm::BuildFilterBar() {
 
 void TMoneyNeedFrm::BuildGrids() {
     gridMoney = AddGrid("gridMoney", NeedColumns(Kind(MoneyType)), qrymoneyNeed, QStringLiteral("qrymoneyNeed"));
-    saledetail = AddGrid("saledetail", DetailColumns(), qrydetailsellformoney, QStringLiteral("qrydetailsellformoney"),
-                         gridMoney);
+    saledetail = AddGrid("saledetail", querykit::SaleDetailColumns(), qrydetailsellformoney,
+                         QStringLiteral("qrydetailsellformoney"), gridMoney);
     gridMoney->SetDetailPanel(saledetail);
     connect(gridMoney, &TListGrid::detailRowChanged, this, &TMoneyNeedFrm::LoadDetail);
     connect(gridMoney, &TListGrid::rowDoubleClicked, this, [this] {

@@ -113,9 +113,6 @@ void TDingEntryForm::BuildHeader() {
     chkincludetax->setObjectName(QStringLiteral("chkincludetax"));
     PlaceInput(QString(), chkincludetax);
     EdtMemo = AddEdit("EdtMemo", QStringLiteral("详细备注："));
-    for (QWidget* w : {static_cast<QWidget*>(edtordernum), static_cast<QWidget*>(EdtBuyer),
-                       static_cast<QWidget*>(edthetong), static_cast<QWidget*>(edtName)})
-        WatchEnter(w);
 }
 
 void TDingEntryForm::BuildButtons() {

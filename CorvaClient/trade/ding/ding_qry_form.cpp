@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/enter_filter.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,25 +109,6 @@ QDateEdit* DateEdit(QWidget* parent, const char* name) {
     edit->setCalendarPopup(true);
     return edit;
 }
-
-// Enter in a filter input runs the query.
-class EnterRunsQuery : public QObject {
-public:
-    EnterRunsQuery(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                run_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> run_;
-};
 
 }  // namespace
 
@@ -238,7 +219,7 @@ void TDingQryForm::BuildFilterBar() {
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
     connect(BtnFind, &QPushButton::clicked, this, &TDingQryForm::BtnFindClick);
     connect(chkDispDetail, &QCheckBox::toggled, this, &TDingQryForm::BtnFindClick);
-    auto* enter = new EnterRunsQuery(this, [this] { BtnFindClick(); });
+    auto* enter = new TEnterFilter(this, [this] { BtnFindClick(); });
     for (QWidget* w : std::initializer_list<QWidget*>{edtordercode, edtProvider, ProviderType, EdtBuyer, datetime1,
                                                        datetime2, edtProductor, ProductType, cbbaudit})
         w->installEventFilter(enter);
@@ -387,8 +368,10 @@ void TDingQryForm::ShowParty() {
     const QString code = TextAt(ShownGrid()->CurrentRow(), "CompanyCode").trimmed();
     if (code.isEmpty()) return;
     if (CurrentUserType != 1 && !GridColumnList.contains(QStringLiteral("CompanyCode"), Qt::CaseInsensitive)) {
-        Warn(kind_ == Kind::Buy ? QStringLiteral("您没有查看供应商资料的权限")
-                                : QStringLiteral("你没有查看客户详细资料的权限"));
+        shell::ShowMessage(this,
+                           kind_ == Kind::Buy ? QStringLiteral("您没有查看供应商资料的权限")
+                                              : QStringLiteral("你没有查看客户详细资料的权限"),
+                           QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"), this);
@@ -414,15 +397,6 @@ bool TDingQryForm::Send(const QStringList& batch) {
     }
     shell::ReportFailure(this, error);
     return false;
-}
-
-bool TDingQryForm::Ask(const QString& question) {
-    return shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question,
-                              shell::MsgButtons::OkCancel);
-}
-
-void TDingQryForm::Warn(const QString& text) {
-    shell::ShowMessage(this, text, QStringLiteral("警告"), shell::MsgIcon::Warning);
 }
 
 int TDingQryForm::OpenEntry(const QString& guid, const ding::OrderState& state) {
@@ -452,10 +426,12 @@ void TDingQryForm::RunStateAction(StateAction action) {
     const ding::StateCheck check = ding::CheckState(action, StateOf(row));
     if (check.outcome == ding::StateCheck::Skip) return;
     if (check.outcome == ding::StateCheck::Warn) {
-        Warn(check.warning);
+        shell::ShowMessage(this, check.warning, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!Ask(ding::StateQuestion(kind_, action))) return;
+    if (!shell::ShowMessage(this, ding::StateQuestion(kind_, action), QStringLiteral("请问"), shell::MsgIcon::Question,
+                            shell::MsgButtons::OkCancel))
+        return;
     // A refusal (another user changed the order meanwhile) is shown; the
     // list is queried again in any case so that it shows the order as it is.
     Send(ding::StateBatch(kind_, action, TextAt(row, "DingGUID"), CurrentUserName));
@@ -485,18 +461,25 @@ void TDingQryForm::DeleteOrders() {
     if (rows.size() == 1) {
         const int row = rows.first();
         if (StateOf(row).audited && !admin) {
-            Warn(QStringLiteral("已审核的单据只能由管理员删除"));
+            shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
+                               shell::MsgIcon::Warning);
             return;
         }
-        if (!Ask((buy ? QStringLiteral("您确定要删除采购订单") : QStringLiteral("您确定要删除销售订单")) +
-                 TextAt(row, "OrderCode") + QStringLiteral("吗？")))
+        const QString question =
+            (buy ? QStringLiteral("您确定要删除采购订单") : QStringLiteral("您确定要删除销售订单")) +
+            TextAt(row, "OrderCode") + QStringLiteral("吗？");
+        if (!shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question,
+                                shell::MsgButtons::OkCancel))
             return;
         const bool done = DeleteOne(row);
         BtnFindClick();
         if (done) shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
         return;
     }
-    if (!Ask(buy ? QStringLiteral("您确定要删除选中的采购订单吗？") : QStringLiteral("您确定要删除选中的销售订单吗？")))
+    if (!shell::ShowMessage(
+            this,
+            buy ? QStringLiteral("您确定要删除选中的采购订单吗？") : QStringLiteral("您确定要删除选中的销售订单吗？"),
+            QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     // The rows are read before any is deleted: the next query reorders them.
     struct Marked {
@@ -509,7 +492,8 @@ void TDingQryForm::DeleteOrders() {
     for (const Marked& m : marked) guids << TextAt(m.row, "DingGUID");
     for (int i = 0; i < marked.size(); ++i) {
         if (marked[i].audited && !admin) {
-            Warn(QStringLiteral("已审核的单据只能由管理员删除"));
+            shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
+                               shell::MsgIcon::Warning);
             BtnFindClick();
             return;
         }
@@ -526,7 +510,8 @@ void TDingQryForm::actAddsellorderExecute() {
     if (kind_ != Kind::Sell || !HasRows()) return;
     const int row = ShownGrid()->CurrentRow();
     if (!ding::CanSell(StateOf(row))) {
-        Warn(QStringLiteral("只有已审核且未完成、未取消的销售订单才能生成销售单"));
+        shell::ShowMessage(this, QStringLiteral("只有已审核且未完成、未取消的销售订单才能生成销售单"),
+                           QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
     const QString guid = TextAt(row, "DingGUID");

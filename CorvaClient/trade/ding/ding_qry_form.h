@@ -62,8 +62,6 @@ private:
     QString TextAt(int row, const char* field) const;
     // Sends a batch; false with the service's reason shown and logged.
     bool Send(const QStringList& batch);
-    bool Ask(const QString& question);
-    void Warn(const QString& text);
     // The entry window of the kind for the order (empty for a new one).
     int OpenEntry(const QString& guid, const ding::OrderState& state);
     bool DeleteOne(int row);

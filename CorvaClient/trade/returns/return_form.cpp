@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/documents/print_data.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
@@ -20,7 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,32 +70,20 @@ TReturnForm::TReturnForm(QWidget* parent) : Tbaseform(parent) {
     setWindowTitle(QStringLiteral("退货"));
     resize(960, 560);
     FormCreate();
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    edtordernum = edit("edtordernum");
-    edtcode = edit("edtcode");
-    edtname = edit("edtname");
-    edtmemo = new QPlainTextEdit(this);
-    edtmemo->setObjectName(QStringLiteral("edtmemo"));
-    edtmemo->setFixedHeight(54);
-    btnchost = new QToolButton(this);
-    btnchost->setObjectName(QStringLiteral("btnchost"));
+    // The labels of the code and the name follow the kind on show.
+    auto* headerGrid = new QGridLayout;
+    header_ = std::make_unique<TEntryHeader>(this, headerGrid, [this] { ReturnGrid->setFocus(Qt::TabFocusReason); });
+    edtordernum = header_->AddEdit("edtordernum", QStringLiteral("退货单号："), false, true);
+    const auto [code, picker] = header_->AddPickEdit("edtcode", QStringLiteral("供应商编码："), "btnchost");
+    edtcode = code;
+    edtcode->setReadOnly(true);
+    btnchost = picker;
     btnchost->setText(QStringLiteral("..."));
     btnchost->hide();
-    lblcode = new QLabel(QStringLiteral("供应商编码："), this);
-    lblname = new QLabel(QStringLiteral("供应商名称："), this);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(edtcode, 1);
-    codeRow->addWidget(btnchost);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("退货单号："), edtordernum);
-    form->addRow(lblcode, codeRow);
-    form->addRow(lblname, edtname);
-    form->addRow(QStringLiteral("退货原因："), edtmemo);
+    edtname = header_->AddEdit("edtname", QStringLiteral("供应商名称："), false, true);
+    edtmemo = header_->AddMemo("edtmemo", QStringLiteral("退货原因："));
+    lblcode = header_->LabelOf(edtcode);
+    lblname = header_->LabelOf(edtname);
 
     BuildGrid();
     BuildSearch();
@@ -112,7 +101,7 @@ TReturnForm::TReturnForm(QWidget* parent) : Tbaseform(parent) {
     buttons->addWidget(btncancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(headerGrid);
     layout->addWidget(ReturnGrid, 1);
     layout->addWidget(pnlsearch);
     layout->addLayout(buttons);
@@ -326,16 +315,16 @@ void TReturnForm::TakeFoundStock(int row) {
 
 // ---- submit -----------------------------------------------------------------------------------
 
-bool TReturnForm::Warn(const QString& text, QWidget* focus) {
-    shell::ShowMessage(this, text, QStringLiteral("提示"), shell::MsgIcon::Warning);
-    if (focus) focus->setFocus();
-    return false;
-}
-
 void TReturnForm::btnsubmitClick() {
-    if (edtordernum->text().trimmed().isEmpty()) return void(Warn(QStringLiteral("退货单号不能为空"), edtordernum));
-    if (edtcode->text().trimmed().isEmpty()) return void(Warn(QStringLiteral("编码不能为空"), edtcode));
-    if (edtname->text().trimmed().isEmpty()) return void(Warn(QStringLiteral("名称不能为空"), edtname));
+    const std::pair<QLineEdit*, QString> required[] = {{edtordernum, QStringLiteral("退货单号不能为空")},
+                                                       {edtcode, QStringLiteral("编码不能为空")},
+                                                       {edtname, QStringLiteral("名称不能为空")}};
+    for (const auto& [edit, message] : required)
+        if (edit->text().trimmed().isEmpty()) {
+            shell::ShowMessage(this, message, QStringLiteral("提示"), shell::MsgIcon::Warning);
+            edit->setFocus();
+            return;
+        }
     if (!shell::ShowMessage(this, QStringLiteral("确定要提交退货吗？"), QStringLiteral("请问"),
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
@@ -343,10 +332,17 @@ void TReturnForm::btnsubmitClick() {
     for (int r = 0; r < ReturnGrid->RowCount(); ++r) {
         if (ReturnGrid->GetCellText(Model, r).trimmed().isEmpty()) continue;
         const double returned = Number(ReturnGrid->GetCellText(Returned, r));
-        if (returned < 0) return void(Warn(QStringLiteral("退货数量不能为负数"), ReturnGrid));
-        if (returned != 0 &&
-            (!IsNumber(ReturnGrid->GetCellText(Quantity, r)) || !IsNumber(ReturnGrid->GetCellText(Price, r))))
-            return void(Warn(QStringLiteral("第%1行的数量或单价不是数字").arg(r + 1), ReturnGrid));
+        QString refusal;
+        if (returned < 0)
+            refusal = QStringLiteral("退货数量不能为负数");
+        else if (returned != 0 &&
+                 (!IsNumber(ReturnGrid->GetCellText(Quantity, r)) || !IsNumber(ReturnGrid->GetCellText(Price, r))))
+            refusal = QStringLiteral("第%1行的数量或单价不是数字").arg(r + 1);
+        if (!refusal.isEmpty()) {
+            shell::ShowMessage(this, refusal, QStringLiteral("提示"), shell::MsgIcon::Warning);
+            ReturnGrid->setFocus();
+            return;
+        }
     }
     amount = 0;
     int kept = 0;
@@ -362,7 +358,12 @@ void TReturnForm::btnsubmitClick() {
         amount += returned * Number(ReturnGrid->GetCellText(Price, r));
         ++kept;
     }
-    if (kept == 0) return void(Warn(QStringLiteral("请正确输入需要退货的数量"), ReturnGrid));
+    if (kept == 0) {
+        shell::ShowMessage(this, QStringLiteral("请正确输入需要退货的数量"), QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
+        ReturnGrid->setFocus();
+        return;
+    }
     Close(QDialog::Accepted);
 }
 

@@ -5,11 +5,13 @@
 // return is saved as one batch and printed by SaveAndPrint, which every
 // opener calls after an accepted entry.
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/documents/entry_header.h"
 #include "CorvaClient/trade/posting/return_sql.h"
 
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -84,8 +86,8 @@ private:
     void BuildGrid();
     void BuildSearch();
     void Close(int result);
-    bool Warn(const QString& text, QWidget* focus);
 
+    std::unique_ptr<TEntryHeader> header_;
     QString orderCode_, orderGuid_;
     TClientDataSet* found_ = nullptr;
 };

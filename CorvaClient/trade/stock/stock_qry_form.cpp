@@ -11,6 +11,7 @@
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/query/sale_detail_columns.h"
 #include "CorvaClient/trade/stock/batch_replace_form.h"
 #include "CorvaClient/trade/stock/clean_merge_form.h"
 #include "CorvaClient/trade/stock/liuadd_form.h"
@@ -49,9 +50,14 @@ namespace {
 std::int64_t lastCacheRefill = 0;
 constexpr std::int64_t kCacheRefillMs = 1200000;
 
+// A column of a field that needs a data right shows only to its holders.
+void TagRight(TListGridColumn& column) {
+    column.tag = RightColumns().contains(column.field, Qt::CaseInsensitive) ? 1 : 0;
+}
+
 TListGridColumn Column(const char* field, const char* title) {
     TListGridColumn column{QLatin1String(field), QString::fromUtf8(title)};
-    column.tag = RightColumns().contains(column.field, Qt::CaseInsensitive) ? 1 : 0;
+    TagRight(column);
     return column;
 }
 
@@ -119,18 +125,9 @@ QList<TListGridColumn> StockColumns() {
 }
 
 QList<TListGridColumn> SaleDetailColumns() {
-    return Columns({{"OrderCode", "销售订单|订单号"},
-                    {"pmodel", "型号"},
-                    {"pproductor", "品牌"},
-                    {"PPackage", "封装"},
-                    {"PProductDate", "年份"},
-                    {"pquantity", "数量"},
-                    {"Weight", "重量"},
-                    {"pSellprice", "售价"},
-                    {"CompanyCode", "客户编码"},
-                    {"SalesUserName", "销售员"},
-                    {"CreateTime", "开单日期"},
-                    {"AddUserName", "操作员"}});
+    QList<TListGridColumn> columns = querykit::SaleDetailColumns();
+    for (TListGridColumn& c : columns) TagRight(c);
+    return columns;
 }
 
 QList<TListGridColumn> QuoteDetailColumns() {

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 using rd::FieldType;
@@ -170,6 +172,22 @@ TEST_F(ListGridTest, HiddenColumnsStayHiddenWhenReopened) {
     EXPECT_TRUE(grid.View()->isColumnHidden(1));
     grid.SetColumnVisible(QStringLiteral("PQuantity"), true);
     EXPECT_FALSE(grid.View()->isColumnHidden(1));
+}
+
+// A window lists its columns in the order it shows them; the query may bring
+// its fields in another (a fixed statement does), on every reopening.
+TEST_F(ListGridTest, ColumnsStandInTheWindowsOrderWhateverTheQuerysOrder) {
+    QList<TListGridColumn> columns = Columns();
+    std::reverse(columns.begin(), columns.end());
+    TListGrid reversed(QStringLiteral("gridMoney"));
+    reversed.SetColumns(columns);
+    reversed.SetDataSet(&ds);
+    const QStringList order = {"PMemo", "PProductor", "PQuantity", "PModel"};
+    EXPECT_EQ(reversed.VisibleFields(), order);
+    ds.Close();
+    ds.ClearFieldDefs();
+    Fill(ds);
+    EXPECT_EQ(reversed.VisibleFields(), order);
 }
 
 TEST_F(ListGridTest, LayoutRoundTripsThroughGridFile) {

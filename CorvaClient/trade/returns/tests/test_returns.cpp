@@ -10,11 +10,14 @@
 #include "CorvaClient/trade/returns/return_qry_form.h"
 #include "remotedata/dataset/client_data_set.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 
 namespace {
@@ -97,6 +100,67 @@ TEST_F(ReturnsTest, ASubmitChecksTheInputAndKeepsOnlyRowsToReturn) {
     ASSERT_EQ(form.ReturnGrid->RowCount(), 2);
     EXPECT_EQ(form.ReturnGrid->GetCellText(TReturnForm::Returned, 1), "3");
     EXPECT_DOUBLE_EQ(form.amount, 4 * 1.5 + 3 * 2);
+}
+
+// The header as each kind shows it: the labels of the code and the name,
+// and Enter walking from the number through the code and the name into the
+// lines (the reason keeps its Enter for its own lines).
+TEST_F(ReturnsTest, TheHeaderNamesThePartyOfTheKindAndEnterWalksIntoTheLines) {
+    struct Case {
+        int returnType;
+        const char* codeLabel;
+        const char* nameLabel;
+    };
+    for (const Case& c : {Case{1, "客户编码：", "客户名称："}, Case{0, "供应商编码：", "供应商名称："}}) {
+        TReturnForm form;
+        form.PrepareUntied(c.returnType);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(form.lblcode->text(), c.codeLabel);
+        EXPECT_EQ(form.lblname->text(), c.nameLabel);
+        EXPECT_TRUE(form.btnchost->isVisible());
+        form.edtordernum->setFocus();
+        QStringList walk;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walk << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(walk, (QStringList{"edtcode", "edtname", "ReturnGrid"})) << c.returnType;
+    }
+}
+
+// Each refused submit names what is missing and sends the user back to it;
+// the dialog stays open.
+TEST_F(ReturnsTest, ARefusedSubmitSendsTheUserBackToWhatIsMissing) {
+    struct Case {
+        const char* blank;  // the edit left blank, or "" for no line to return
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {{"edtordernum", "提示|退货单号不能为空", "edtordernum"},
+                          {"edtcode", "提示|编码不能为空", "edtcode"},
+                          {"edtname", "提示|名称不能为空", "edtname"},
+                          {"", "警告|请正确输入需要退货的数量", "ReturnGrid"}};
+    for (const Case& c : cases) {
+        TReturnForm form;
+        form.PrepareUntied(1);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        // The proposed number first, so that it does not fill a blank left on purpose.
+        QTest::qWaitFor([&] { return !form.edtordernum->text().isEmpty(); });
+        for (QLineEdit* e : {form.edtordernum, form.edtcode, form.edtname})
+            gui_test::TypeInto(e, e->objectName() == QLatin1String(c.blank) ? QString() : QStringLiteral("X1"));
+        form.ReturnGrid->SetRowCount(1);
+        const QStringList row = {"LM358", "", "", "", "", "", "", "0", "1.5", "10", "0", "0"};
+        for (int col = 0; col < row.size(); ++col) form.ReturnGrid->SetCellText(col, 0, row[col]);
+        messages.clear();
+        QTest::mouseClick(form.btnsubmit, Qt::LeftButton);
+        EXPECT_EQ(messages.value(messages.size() - 1), c.message) << c.message;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus) << c.message;
+        EXPECT_NE(form.modalResult, QDialog::Accepted) << c.message;
+    }
 }
 
 TEST_F(ReturnsTest, AReturnTypedInTheListIsNotAuditedAndAuditsFromAnyOfItsLines) {
