@@ -11,7 +11,8 @@
 //              the grid's model reset, its hidden columns and its footers
 //   record     the keywords and the log row the window writes after a search
 //   rights     the column rights applied to the grids
-//   paint      the grid and its footer painted once more
+//   paint      the grid and its footer painted right after a search: the
+//              first paint of new rows costs several times a repeated one
 //   rest       the total less the stages above
 // then the service's time for the first search after an order line is
 // written, and last the sales order window opened from 生成销售单 with 20 rows, from
@@ -142,6 +143,10 @@ struct SearchStages {
     double Rest() const { return total - statement - service - wire - decode - model - record - rights - paint; }
 };
 
+double Least(const std::vector<double>& ms) {
+    return *std::min_element(ms.begin(), ms.end());
+}
+
 // The grid with its rows, header and footer, each painted once.
 void PaintGrid(TStockQryForm& form) {
     form.GridStock->repaint();
@@ -191,12 +196,15 @@ SearchStages MeasureSearch(TStockQryForm& form, TICCORVA& service, TRmoHelper& h
     const std::vector<std::string> record = RecordStatements(search, s.keys);
     st.record = LeastMs(runs, [&] { helper.BathExecSqls(record); });
     st.rights = LeastMs(runs, [&] { form.GridStock->ApplyColumnRights(); });
-    st.paint = LeastMs(runs, [&] { PaintGrid(form); });
+    std::vector<double> paints;
+    for (int i = 0; i < runs; ++i) {
+        form.actStockQryExecute();
+        const auto t = Clock::now();
+        PaintGrid(form);
+        paints.push_back(bench::MsSince(t));
+    }
+    st.paint = Least(paints);
     return st;
-}
-
-double Least(const std::vector<double>& ms) {
-    return *std::min_element(ms.begin(), ms.end());
 }
 
 struct OpenStages {
