@@ -8,6 +8,7 @@
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "bench/loopback_service.h"
+#include "bench/median_timing.h"
 #include "remotedata/protocol/rmo_helper.h"
 
 #include <QApplication>
@@ -54,17 +55,6 @@ void FillStock(Tbaseform& form, const std::vector<std::string>& models, int rows
     }
 }
 
-template <class Action>
-double BestMs(int runs, Action action) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        action();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,16 +87,16 @@ int main(int argc, char** argv) {
         for (int rows : {1000, 40001, largest}) {
             const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
             const int runs = rows > 100000 ? 2 : 3;
-            double raw = BestMs(runs, [&] { helper.Client().OpenAndataSet(sql, nullptr); });
+            double raw = bench::LeastMs(runs, [&] { helper.Client().OpenAndataSet(sql, nullptr); });
             TClientDataSet* ds = form.GetAnQuery(QStringLiteral("tmpqry"));
-            double filled = BestMs(runs, [&] {
+            double filled = bench::LeastMs(runs, [&] {
                 ds->Close();
                 form.QuerySql(QString::fromStdString(sql), ds);
             });
             // Ready: the model shows the dataset with the grids' number
             // formats and has drawn the texts of a first screen of rows.
             DataSetModel model;
-            double ready = BestMs(runs, [&] {
+            double ready = bench::LeastMs(runs, [&] {
                 model.setDataSet(nullptr);
                 ds->Close();
                 form.QuerySql(QString::fromStdString(sql), ds);

@@ -114,11 +114,7 @@ bool TPropsPageItem::CanExpand() const {
     return FExpandable == mieYes || (FExpandable == mieAuto && Count() > 0);
 }
 
-void TPropsPageItem::SetCaption(const QString& value) {
-    if (value == FCaption) return;
-    FCaption = value;
-    Changed();
-}
+void TPropsPageItem::SetCaption(const QString& value) { Store(FCaption, value); }
 
 void TPropsPageItem::SetExpandable(TPropsPageItemExpandable value) {
     if (value == FExpandable) return;
@@ -127,35 +123,15 @@ void TPropsPageItem::SetExpandable(TPropsPageItemExpandable value) {
     Changed();
 }
 
-void TPropsPageItem::SetDisplayValue(const QString& value) {
-    if (value == FDisplayValue) return;
-    FDisplayValue = value;
-    Changed();
-}
+void TPropsPageItem::SetDisplayValue(const QString& value) { Store(FDisplayValue, value); }
 
-void TPropsPageItem::SetEditStyle(TEditStyle value) {
-    if (value == FEditStyle) return;
-    FEditStyle = value;
-    Changed();
-}
+void TPropsPageItem::SetEditStyle(TEditStyle value) { Store(FEditStyle, value); }
 
-void TPropsPageItem::SetReadOnly(bool value) {
-    if (value == FReadOnly) return;
-    FReadOnly = value;
-    Changed();
-}
+void TPropsPageItem::SetReadOnly(bool value) { Store(FReadOnly, value); }
 
-void TPropsPageItem::SetAutoUpdate(bool value) {
-    if (value == FAutoUpdate) return;
-    FAutoUpdate = value;
-    Changed();
-}
+void TPropsPageItem::SetAutoUpdate(bool value) { Store(FAutoUpdate, value); }
 
-void TPropsPageItem::SetOwnerDrawPickList(bool value) {
-    if (value == FOwnerDrawPickList) return;
-    FOwnerDrawPickList = value;
-    Changed();
-}
+void TPropsPageItem::SetOwnerDrawPickList(bool value) { Store(FOwnerDrawPickList, value); }
 
 void TPropsPageItem::SetDropDownList(bool value) {
     FDropDownList = value;

@@ -76,6 +76,14 @@ protected:
 
 private:
     friend class TCustomPropsPage;
+    // Every property setter: a changed value rebuilds the grid's rows.
+    template <class T>
+    void Store(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
+
     TPropsPageItem* FParent;
     TCustomPropsPage* FOwner;
     TPropsPageItemExpandable FExpandable = mieAuto;
