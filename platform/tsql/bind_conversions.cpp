@@ -413,6 +413,13 @@ std::string RescaleSql(const std::string& sql, int from, int to, int digits) {
     return "tsql_rescale(" + sql + "," + Num(from) + "," + Num(to) + ")";
 }
 
+// A decimal of fewer than 19 digits holds less than 64 bits do: what has
+// more digits is SQL Server's overflow error, as a constant's conversion is.
+std::string DigitsCheckedSql(const std::string& sql, const SqlType& to) {
+    if (to.id != TypeId::Decimal || to.precision < 1 || to.precision > dec::kMaxScale) return sql;
+    return "tsql_drange(" + sql + "," + Num(to.precision) + ")";
+}
+
 namespace {
 
 // Whether every value of `from` fits the digits of the decimal `to` once
@@ -508,11 +515,7 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
             r.sql = "tsql_f2d(tsql_dt2f(" + x + ")," + Num(to.scale) + ")";
         else
             RefuseConversion(from, to, explicitConvert);
-        // A decimal of fewer than 19 digits holds less than 64 bits do:
-        // what has more digits is SQL Server's overflow error, as a
-        // constant's conversion is.
-        if (to.id == TypeId::Decimal && to.precision <= dec::kMaxScale && !FitsDigits(from, to))
-            r.sql = "tsql_drange(" + r.sql + "," + Num(to.precision) + ")";
+        if (!FitsDigits(from, to)) r.sql = DigitsCheckedSql(r.sql, to);
         return r;
     }
     if (IsFloat(to.id)) {

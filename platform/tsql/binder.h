@@ -146,6 +146,9 @@ std::string RescaleSql(const std::string& sql, int from, int to, int digits);
 int ScaleOf(const SqlType& t);
 // The most digits a value of the type has (38 where the engine cannot tell).
 int DigitsOf(const SqlType& t);
+// The SQL of a scaled decimal that must fit the digits of `to`, a decimal
+// of at most 18, or stop with the overflow error.
+std::string DigitsCheckedSql(const std::string& sql, const SqlType& to);
 // The runtime conversion of an expression to another type.
 BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert = false, int style = -1);
 // The type both sides of a comparison or arithmetic take.

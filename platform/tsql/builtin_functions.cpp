@@ -284,9 +284,11 @@ BuiltInTable CoreBuiltIns() {
               std::string trunc = f.args.size() > 2 ? b.AsInt(b.Arg(f, 2, scope)).sql : "0";
               if (a.type.IsText()) a = Convert(a, T(TypeId::Float));
               if (a.type.IsExact() || IsIntFamily(a.type.id)) {
-                  // Rounding to tens may carry an integer out of its type.
+                  // Rounding up may carry a value out of its type: 999.5 of a
+                  // decimal(4,1) to 1000.0, an int to tens past its range.
                   std::string sql = "tsql_dround(" + a.sql + "," + Num(ScaleOf(a.type)) + "," + d.sql + "," + trunc + ")";
                   if (IntWidth(a.type.id) > 0 && a.type.id != TypeId::BigInt) sql = RangeCheckedSql(sql, a.type);
+                  sql = DigitsCheckedSql(sql, a.type);
                   return b.Make(sql, a.type);
               }
               return b.Make("tsql_fround(" + a.sql + "," + d.sql + "," + trunc + ")", T(TypeId::Float));
