@@ -1,13 +1,14 @@
-// Runs any text as the data service runs a client's batch, on a database of
-// the service's base schema with a few rows in every table: no text may
-// crash the parser, the binder or what runs the statement, only be refused
-// with an error. Every input starts from the same rows, so that what one
-// input writes or drops never reaches the next. Only the engine's own Error
-// counts as a refusal: any other exception is a fault found.
+// Runs any text as the data service runs a client's statement, on a
+// database of the service's base schema with a few rows in every table: no
+// text may crash the parser, the binder or what runs the statement, only be
+// refused with an error. Every input starts from the same rows, so that what
+// one input writes or drops never reaches the next. Only the engine's own
+// Error counts as a refusal: any other exception is a fault found.
 #include "platform/tsql/catalog.h"
 #include "platform/tsql/database_impl.h"
 #include "platform/tsql/engine.h"
 #include "platform/tsql/parser.h"
+#include "platform/tsql/row_stream.h"
 
 #include <sqlite3.h>
 
@@ -181,12 +182,29 @@ void BuildPristine() {
     scratch.session = scratch.shared->OpenSession();
 }
 
-// Runs the batch within the time an input has; the engine's Error is a
-// refusal, anything else goes on to libFuzzer as a crash.
+// Reads every value of every row, as the service does writing its packet.
+class ReadEveryValue : public tsql::RowSink {
+public:
+    void Begin(const std::vector<tsql::Column>&) override {}
+    void Row(const tsql::RowView& row) override {
+        for (std::size_t i = 0; i < row.Width(); ++i) row.Cell(i).ToValue().ToString();
+    }
+};
+
+// Runs the text within the time an input has, as the service runs a
+// client's: by the command that executes it (Execute) or by the one that
+// opens its rows (Stream). The input's length chooses, so that both are
+// reached and an input always takes the same. The engine's Error is a
+// refusal; anything else goes on to libFuzzer as a crash.
 void Run(tsql::Session& session, std::string_view text) {
     deadline = std::chrono::steady_clock::now() + kInputTime;
     try {
-        session.ExecuteBatch(text);
+        if (text.size() % 2 == 0) {
+            ReadEveryValue rows;
+            session.Stream(text, rows);
+        } else {
+            session.Execute(text);
+        }
     } catch (const tsql::Error&) {
         // refused, or interrupted past its time
     }
