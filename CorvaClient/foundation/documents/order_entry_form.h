@@ -52,6 +52,7 @@ class TOrderEntryForm : public Tbaseform {
     Q_OBJECT
     Q_PROPERTY(int opertype READ OperType WRITE SetOperType)
     Q_PROPERTY(QString lastguid MEMBER lastguid)
+    Q_PROPERTY(int modalResult MEMBER modalResult)
 public:
     struct LineColumn {
         const char* field;
