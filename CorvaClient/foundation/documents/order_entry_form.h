@@ -303,8 +303,8 @@ protected:
             return false;
         }
         stored = order;
-        lastguid = documents::GuidOf(order);
-        if (document.replacement) opertype = OTmodi;
+        lastguid = documents::GuidOf(document, order);
+        if (document.edits) opertype = OTmodi;
         shell::ShowMessage(this, QString::fromUtf8(document.saved), QStringLiteral("提示"), document.savedIcon);
         return true;
     }
