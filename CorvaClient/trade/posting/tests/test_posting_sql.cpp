@@ -1,4 +1,5 @@
 // The posting statements as tables: a document in, the exact T-SQL out.
+#include "CorvaClient/foundation/records/ledger_rows.h"
 #include "CorvaClient/trade/posting/amount_change_sql.h"
 #include "CorvaClient/trade/posting/audit_sql.h"
 #include "CorvaClient/trade/posting/order_delete_sql.h"
@@ -109,9 +110,9 @@ TEST(SalesAudit, TheBatchMovesStockBooksMoneyAndEndsInItsGuard) {
         "admin',"
         "1,'2024-04-06','单据审核前已经收到金额50')",
         "insert into ChargeDetail(Companycode,Companyname,OrderGuid,ordercode,Itemid,Pitem,Description,totalcount,"
-        "CagOrIcm,Addusername)values(' C''01 ',' 华强''电子 "
+        "CagOrIcm,Addusername,NeedGUID)values(' C''01 ',' 华强''电子 "
         "','{S1}','SD20240307001',-1,'销售开单时注明来款','',50.00,1,"
-        "'admin')",
+        "'admin','{G2}')",
         "Update SalesOrder set SalesStatus=1,Audited=1,AuditName='admin',AuditTime='2024-03-07 09:30:05' where "
         "SalesOrderGUID='{S1}' and isnull(Audited,0)=0",
         "IF @@ROWCOUNT=0 RAISERROR('单据已审核或已被删除',16,1)"};
@@ -167,7 +168,9 @@ TEST(InStockAudit, APaymentNotedOnTheOrderIsBookedAsAnExpense) {
     EXPECT_EQ(
         s.value(1),
         "insert into ChargeDetail(Companycode,Companyname,OrderGuid,ordercode,Itemid,Pitem,Description,totalcount,"
-        "CagOrIcm,Addusername)values('GY1','供应商','{B2}','BD2',-2,'采购开单时注明已付款','',20.50,0,'admin')");
+        "CagOrIcm,Addusername,NeedGUID)values('GY1','供应商','{B2}','BD2',-2,'采购开单时注明已付款','',20.50,0,'admin',"
+        "'{G1}')");
+    EXPECT_EQ(s.value(0).mid(s.value(0).indexOf("values(") + 7, 6), "'{G1}'") << "the payable the row settles";
 }
 
 TEST(ProcessingAudit, ALineWithoutStockRefusesTheWholeOrder) {
@@ -377,7 +380,7 @@ TEST(OrderDelete, AnAuditedOrderTakesItsStockAndMoneyBack) {
     StockLine line = Line("LM358", 10, 0.5);
     const QStringList s =
         OrderDeleteBatch({OrderKind::InStock, "{B1}", "BD'1", true}, {line}, {StockHit{1, 4}}, NumberedPoster());
-    const QStringList expected = {
+    QStringList expected = {
         "IF EXISTS(select 1 from ChargeDetail where (OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed "
         "where OrderCode='BD''1' and MoneyType=0)) and isnull(Pitem,'')<>'采购开单时注明已付款') "
         "RAISERROR('该单据已有收付款记录，不能删除',16,1)",
@@ -386,10 +389,13 @@ TEST(OrderDelete, AnAuditedOrderTakesItsStockAndMoneyBack) {
         "IF @@ROWCOUNT=0 RAISERROR('单据已被他人审核或删除，请重新查询',16,1)",
         "Delete InStockOrderDetail Where InStockGUID='{B1}'",
         "Update Stock set Pquantity=Pquantity+-10,Weight=Weight+-0.5 where Stockid=4",
-        "IF @@ROWCOUNT=0 RAISERROR('库存已被删除',16,1)",
-        "Delete ChargeDetail where (OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed where "
-        "OrderCode='BD''1' and MoneyType=0)) and isnull(Pitem,'')='采购开单时注明已付款'",
-        "Delete MoneyNeed where OrderCode='BD''1' and MoneyType=0"};
+        "IF @@ROWCOUNT=0 RAISERROR('库存已被删除',16,1)"};
+    // The payment noted at entry goes with everything it moved, as the
+    // ledger's own delete takes a row back.
+    expected << records::TakeBackLedgerRows(
+                    "(OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed where OrderCode='BD''1' and "
+                    "MoneyType=0)) and isnull(Pitem,'')='采购开单时注明已付款'")
+             << "Delete MoneyNeed where OrderCode='BD''1' and MoneyType=0";
     EXPECT_EQ(s, expected);
     const QStringList processing =
         OrderDeleteBatch({OrderKind::Processing, "{J1}", "JG1", true}, {line}, {std::nullopt}, NumberedPoster());
