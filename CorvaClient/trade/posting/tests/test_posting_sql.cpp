@@ -236,19 +236,22 @@ TEST(ReturnSave, AReturnAgainstAnOrderGuardsWhatTheOrderStillHolds) {
               {"LM358", "TI", "SOP8", "", "", "A1", "GY", 0.9, 1.2, 0, 0},
               {"LM358", "TI", "SOP8", "", "", "A1", "GY", 0.9, 1.2, 5, 0}};
     const QStringList s = ReturnSaveBatch(e, NumberedPoster());
-    ASSERT_EQ(s.size(), 4);
+    ASSERT_EQ(s.size(), 5);
+    EXPECT_EQ(s[0],
+              "IF EXISTS(select 1 from ReturnOrder where ReturnCode='RT20240307001' and ReturnType=1) "
+              "RAISERROR('单据号已被占用',16,1)");
     EXPECT_EQ(
-        s[0],
+        s[1],
         "Insert into ReturnOrder(Returnguid,ReturnCode,Createtime,Adduserid,Addusername,Remark,OrderCode,OrderGuid,"
         "CompanyCode,CompanyName,Amount,ReturnType)values('{G1}','RT20240307001',getdate(),1,'admin','坏''了',"
         "'SD1','{S1}','C1','O''Neil',24.00,1)");
     EXPECT_EQ(
-        s[1],
+        s[2],
         "Insert into ReturnDetail(Pmodel,PProductor,PPackage,PProductDate,Packaging,Pquantity,PcostPrice,PsellPrice,"
         "StoreLocation,CompanyCode,PaymentTaxAmount,weight,ReturnGuid)values('LM358','TI','SOP8','','',20.00,0.90,"
         "1.20,'A1','GY',24.00,0.10,'{G1}')");
     EXPECT_EQ(
-        s[3],
+        s[4],
         "IF (select isnull(sum(PQuantity),0) from SalesOrderDetail where SalesOrderGUID='{S1}' and "
         "isnull(Pmodel,'')='LM358' and isnull(PProductor,'')='TI' and isnull(PPackage,'')='SOP8' and "
         "isnull(PProductDate,'')='' and isnull(Packaging,'')='' and isnull(StoreLocation,'')='A1' and "
@@ -265,9 +268,11 @@ TEST(ReturnSave, AReturnNotTiedToAnOrderStoresItsPriceAsCost) {
     e.code = "RT1";
     e.rows = {{"AD620", "", "", "", "", "", "", 7, 9, 2, 0}};
     const QStringList s = ReturnSaveBatch(e, NumberedPoster());
-    ASSERT_EQ(s.size(), 2);
-    EXPECT_TRUE(s[0].contains("'',null,null,'','',0.00,0)")) << s[0].toStdString();
-    EXPECT_TRUE(s[1].contains("2.00,9.00,9.00,'','',18.00,0.00,'{G1}')")) << s[1].toStdString();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(s[0].endsWith("where ReturnCode='RT1' and ReturnType=0) RAISERROR('单据号已被占用',16,1)"))
+        << s[0].toStdString();
+    EXPECT_TRUE(s[1].contains("'',null,null,'','',0.00,0)")) << s[1].toStdString();
+    EXPECT_TRUE(s[2].contains("2.00,9.00,9.00,'','',18.00,0.00,'{G1}')")) << s[2].toStdString();
 }
 
 TEST(ReturnSave, EarlierReturnsAreTakenFromTheOrderLinesInOrder) {
@@ -296,7 +301,7 @@ TEST(ReturnAudit, ASalesReturnPutsGoodsBackAndBooksANegativeReceivable) {
         "Stock(StockGuid,Pmodel,Pquantity,Weight,PCostPrice,PPrice,Packaging,Companycode)values('{G1}','NE555',"
         "2,0,0.5,0.8,'盘','GY')",
         "Insert into Moneyneed(NeedGuid,OrderCode,Companycode,Companyname,SalesUsername,NeedPay,Payed,Adduserid,"
-        "Addusername,Moneytype,Remark)values('{G2}','RT1','C1','N','',-36,0,1,'admin',1,'销售退货')",
+        "Addusername,Moneytype,Remark)values('{R5}','RT1','C1','N','',-36,0,1,'admin',1,'销售退货')",
         "Update ReturnOrder set Audited=1,AuditName='admin',AuditTime='2024-03-07 09:30:05' where returnid=5 and "
         "isnull(Audited,0)=0",
         "IF @@ROWCOUNT=0 RAISERROR('单据已审核或已被删除',16,1)"};
