@@ -66,6 +66,28 @@ protected:
         }
     }
     std::int64_t Rows(const std::string& table) { return Count("select count(*) from " + table); }
+    // Each batch from a client of its own, all sent at the same moment; the
+    // service's reason for each ("" when it was stored).
+    std::vector<std::string> AtOnce(const std::vector<QStringList>& batches) {
+        std::vector<std::string> errors(batches.size());
+        std::atomic<std::size_t> ready{0};
+        std::vector<std::thread> clients;
+        for (std::size_t i = 0; i < batches.size(); ++i)
+            clients.emplace_back([&, i] {
+                svctest::TestClient client(Port());
+                const bool in = client.Login("admin", "admin") == 1001;
+                std::vector<std::string> lines;
+                for (const QString& s : batches[i]) lines.push_back(s.toStdString());
+                ++ready;
+                while (ready < batches.size()) std::this_thread::yield();
+                if (in)
+                    client.Batch(lines, &errors[i]);
+                else
+                    errors[i] = "not logged in";
+            });
+        for (std::thread& t : clients) t.join();
+        return errors;
+    }
 
     // The audit and the delete of a stored return, as its list composes them.
     ReturnHead StoredReturn(int returnType, const QString& code) {
@@ -169,20 +191,7 @@ TEST_F(PostingServiceTest, TheSameOrderAuditedFromTwoClientsAtOnceMovesStockOnce
     // Both clients read the order before either has audited it.
     const QStringList first = SalesAudit(guid).statements;
     const QStringList second = SalesAudit(guid).statements;
-    std::vector<std::string> errors(2);
-    std::atomic<int> ready{0};
-    auto audit = [&](int i, const QStringList& batch) {
-        svctest::TestClient client(Port());
-        ASSERT_EQ(client.Login("admin", "admin"), 1001);
-        std::vector<std::string> lines;
-        for (const QString& s : batch) lines.push_back(s.toStdString());
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-        client.Batch(lines, &errors[i]);
-    };
-    std::thread a(audit, 0, first), b(audit, 1, second);
-    a.join();
-    b.join();
+    const std::vector<std::string> errors = AtOnce({first, second});
     EXPECT_DOUBLE_EQ(StockQuantity(row), 93);
     EXPECT_EQ(Rows("MoneyNeed"), 1);
     EXPECT_EQ(int(errors[0].empty()) + int(errors[1].empty()), 1);
@@ -391,21 +400,8 @@ TEST_F(PostingServiceTest, AReturnNumberIsTakenOnceWithinItsKindAndItsDeleteTake
         return e;
     };
     // Two users save a sales return under the same number at once.
-    std::vector<std::string> errors(2);
-    std::atomic<int> ready{0};
-    auto save = [&](int i, const QStringList& batch) {
-        svctest::TestClient client(Port());
-        ASSERT_EQ(client.Login("admin", "admin"), 1001);
-        std::vector<std::string> lines;
-        for (const QString& s : batch) lines.push_back(s.toStdString());
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-        client.Batch(lines, &errors[i]);
-    };
-    std::thread a(save, 0, ReturnSaveBatch(entry(kSalesReturn, 10), Poster())),
-        b(save, 1, ReturnSaveBatch(entry(kSalesReturn, 3), Poster()));
-    a.join();
-    b.join();
+    const std::vector<std::string> errors = AtOnce(
+        {ReturnSaveBatch(entry(kSalesReturn, 10), Poster()), ReturnSaveBatch(entry(kSalesReturn, 3), Poster())});
     EXPECT_EQ(errors[0] + errors[1], "单据号已被占用");
     EXPECT_EQ(Rows("ReturnOrder"), 1);
     EXPECT_EQ(Rows("ReturnDetail"), 1);
