@@ -34,8 +34,10 @@ struct Database::Impl {
     std::string name;
     DatabaseOptions options;
 
-    // Writes of its tables by all sessions, for the results they keep.
+    // Writes of its tables by all sessions, for the results they keep, and
+    // the rows those writes changed.
     WriteClock writeClock;
+    ChangeLog changeLog;
 
     std::mutex mutex;  // guards everything below
     std::shared_ptr<const Catalog> catalog;

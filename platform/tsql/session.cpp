@@ -37,12 +37,14 @@ struct Session::Impl {
 
     // The tables this session's transaction writes, and the grouped results
     // it keeps (kept_results.h); made with the connection.
+    std::unique_ptr<RowNotes> notes;
     std::unique_ptr<WriteMarks> marks;
     std::unique_ptr<KeptResults> kept;
 
     ~Impl() {
         for (auto& p : statements) sqlite3_finalize(p.stmt);
         kept.reset();
+        notes.reset();
         if (db) {
             if (inTransaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db);
@@ -319,12 +321,13 @@ struct Session::Impl {
     // The statement and the kept rows it reads come from one snapshot.
     void StepWithKeptResults(const std::string& sql, const Translation& t, RowSink* rows) {
         const WriteClock::Ticks before = D().writeClock.Now();
+        const std::uint64_t position = D().changeLog.Position();
         ExecRaw("BEGIN");
         try {
             std::string text = sql;
             try {
                 text = kept->Rewrite(
-                    sql, t.keptDerived, before, [&](int n) -> const Value& { return LiteralValue(t, n); },
+                    sql, t.keptDerived, before, position, [&](int n) -> const Value& { return LiteralValue(t, n); },
                     [&](sqlite3_stmt* s) { BindParams(s, t); });
             } catch (const Error&) {
                 // Rows that cannot be kept (a grouping that fails, memory)
@@ -650,9 +653,10 @@ std::unique_ptr<Session> Database::OpenSession() {
     impl->owner = shared_from_this();
     impl->triggersVersion = impl_->CurrentCatalog()->version;
     impl->db = OpenConnection(impl_->path, false, impl_->options, &impl->state);
-    impl->marks = std::make_unique<WriteMarks>(impl_->writeClock);
+    impl->notes = std::make_unique<RowNotes>(impl->db, impl_->changeLog);
+    impl->marks = std::make_unique<WriteMarks>(impl_->writeClock, impl_->changeLog, impl->notes->Writer());
     impl->kept = std::make_unique<KeptResults>(
-        impl->db, impl->state, impl_->writeClock, impl_->path,
+        impl->db, impl->state, impl_->writeClock, impl_->changeLog, impl_->path,
         KeptResults::Limits{static_cast<std::int64_t>(impl_->options.keptResultRows), impl_->options.heldByProcess});
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }
