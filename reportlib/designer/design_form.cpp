@@ -15,7 +15,6 @@
 #include "reportlib/format/xml_values.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -539,11 +538,11 @@ void TDesignForm::itembackClick() {
 
 void TDesignForm::MoveInZOrder(bool toFront) {
     auto* control = dynamic_cast<TQRPrintable*>(currentControl.data());
-    if (!control) return;
-    if (auto* container = ContainerOf(currentControl->parent())) container->MoveControl(control, toFront);
+    auto* container = control ? ContainerOf(currentControl->parent()) : nullptr;
+    if (!container) return;
     QWidget* widget = m_surface->WidgetOf(currentControl);
     toFront ? widget->raise() : widget->lower();
-    SetModified();
+    if (container->MoveControl(control, toFront)) SetModified();
 }
 
 void TDesignForm::SetModified() {
@@ -604,14 +603,6 @@ bool TDesignForm::MayClose() {
 
 void TDesignForm::reject() {
     if (MayClose()) QDialog::reject();
-}
-
-void TDesignForm::closeEvent(QCloseEvent* event) {
-    if (!MayClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 }  // namespace kest

@@ -77,10 +77,8 @@ public:
     // file holds none.
     bool LoadPicture(TQRImage& image, const QString& path);
 
+    // Closing by any way (Esc, the window's close box) asks here, once.
     void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool NewReportForm();

@@ -405,16 +405,22 @@ public:
         const QVariant family = sameFamily ? first.property("Font") : WithoutFoundry(chosen.family());
         const QVariant bold = sameFace ? first.property("Bold") : chosen.bold();
         const QVariant italic = sameFace ? first.property("Italic") : chosen.italic();
-        for (QObject* object : Objects()) {
-            object->setProperty("Font", family);
-            object->setProperty("FontSize", std::max(1, chosen.pointSize()));
-            object->setProperty("Bold", bold);
-            object->setProperty("Italic", italic);
-            object->setProperty("UnderLine", chosen.underline());
-            object->setProperty("StrikeOut", chosen.strikeOut());
-        }
-        if (OnModified) OnModified();
-        return true;
+        const std::pair<const char*, QVariant> font[] = {
+            {"Font", family},
+            {"FontSize", std::max(1, chosen.pointSize())},
+            {"Bold", bold},
+            {"Italic", italic},
+            {"UnderLine", chosen.underline()},
+            {"StrikeOut", chosen.strikeOut()},
+        };
+        bool changed = false;
+        for (QObject* object : Objects())
+            for (const auto& [prop, value] : font) {
+                changed = changed || object->property(prop) != value;
+                object->setProperty(prop, value);
+            }
+        if (changed && OnModified) OnModified();
+        return changed;
     }
 };
 
@@ -487,8 +493,12 @@ void TEXPropEditor::WriteAll(const QVariant& value) {
     for (const QString& text : texts)
         if (const auto c = FirstNonXmlChar(text))
             throw EDFPropEditor(QStringLiteral("文本含有模板无法保存的字符 U+%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
-    for (QObject* object : m_objects) object->setProperty(m_prop.constData(), value);
-    if (OnModified) OnModified();
+    bool changed = false;
+    for (QObject* object : m_objects) {
+        changed = changed || object->property(m_prop.constData()) != value;
+        object->setProperty(m_prop.constData(), value);
+    }
+    if (changed && OnModified) OnModified();
 }
 
 QColor SwatchFrame(const QColor& color) {

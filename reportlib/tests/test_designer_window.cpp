@@ -28,6 +28,8 @@
 #include <QToolButton>
 
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,39 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // A copy of the fixture in the test's folder, opened in the designer.
+    QString OpenCopy(const char* fixture) {
+        const QString path = dir.filePath(QString::fromLatin1(fixture));
+        WriteBytes(path, ReadBytes(FixturePath(QString::fromLatin1(fixture))));
+        Open(path);
+        return path;
+    }
+    QWidget* WidgetNamed(const QString& name) {
+        for (QWidget* widget : Surface().findChildren<QWidget*>())
+            if (TDesignSurface::ModelOf(widget) && TDesignSurface::ModelOf(widget)->objectName() == name) return widget;
+        return nullptr;
+    }
+    // A right-click on the widget, then a click on the item of the menu.
+    void ContextMenu(QWidget* on, QPoint at, const char* item) {
+        gui_test::ClickAsUser(on, at, Qt::RightButton);
+        QMenu* menu = form->PopupMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* action = menu->findChild<QAction*>(QLatin1String(item));
+        gui_test::ClickAsUser(menu, menu->actionGeometry(action).center());
+        EXPECT_FALSE(menu->isVisible());
+    }
+    // Pressed at of the widget, dragged by the distance and released,
+    // through the window.
+    static void Drag(QWidget* widget, QPoint at, QPoint by) {
+        QWindow* window = widget->window()->windowHandle();
+        const QPoint from = widget->mapTo(widget->window(), at);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, from + by / 2);
+        QTest::mouseMove(window, from + by);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
+    }
+    // The window's close box.
+    void CloseWindow() { form->windowHandle()->close(); }
     QTemporaryDir dir;
     std::unique_ptr<TDesignForm> form;
 };
@@ -506,6 +541,136 @@ TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks) {
               QStringList({QStringLiteral("提示|报表已修改，确定要保存吗？"),
                            QStringLiteral("提示|报表已修改，确定要保存吗？"), QStringLiteral("提示|保存成功")}));
     LoadedReport reloaded(path);
+    EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+}
+
+// Looking changes nothing: presses on controls, bands and the page, a
+// control released where it was pressed, rows of the inspector clicked, a
+// colour chosen again, plain arrows; closing then asks nothing.
+TEST_F(DesignerTest, LookingAroundLeavesTheReportUnchanged) {
+    OpenCopy("all_kinds.xml");
+    MessageAnswers answers;
+    QWidget* logo = WidgetNamed(QStringLiteral("imgLogo"));
+    ASSERT_TRUE(logo);
+    gui_test::ClickAsUser(logo, {5, 5});
+    gui_test::ClickAsUser(BandWidget(BandKind::Title), {400, 50});
+    gui_test::ClickAsUser(WidgetNamed(QStringLiteral("lblOnPage")), {3, 3});
+    gui_test::ClickAsUser(&Surface(), {2, 2});
+    gui_test::ClickAsUser(WidgetNamed(QStringLiteral("sysDate")), {3, 3});
+    QTest::keyClick(form->windowHandle(), Qt::Key_Left);
+    Drag(logo, {5, 5}, {0, 0});
+    // Dragged away and back before the release.
+    QWindow* window = form->windowHandle();
+    const QPoint at = logo->mapTo(form.get(), QPoint(5, 5));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(20, 10));
+    QTest::mouseMove(window, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    ClickInspectorRow(*form->Inspector(), QStringLiteral("Width"));
+    ClickInspectorRow(*form->Inspector(), QStringLiteral("Name"));
+    QTest::keyClick(form->Inspector()->InplaceEditor(), Qt::Key_Return);
+    // The colour the label has, taken again from the drop-down.
+    gui_test::ClickAsUser(WidgetNamed(QStringLiteral("MycompanyName")), {5, 5});
+    TPropsPageInplaceEdit* color = ClickInspectorRow(*form->Inspector(), QStringLiteral("Font.Color"));
+    gui_test::ClickAsUser(color->Button());
+    QListWidget* colors = color->PickList();
+    const QListWidgetItem* red = colors->findItems(QStringLiteral("clRed=clRed"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(red);
+    colors->scrollToItem(red);
+    gui_test::ClickAsUser(colors->viewport(), colors->visualItemRect(red).center());
+    EXPECT_EQ(color->text(), QStringLiteral("clRed"));
+    // Already in front of the others: 置顶 changes no order.
+    ContextMenu(logo, {5, 5}, "itemtop");
+    EXPECT_FALSE(form->IsModified());
+    CloseWindow();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(answers.seen.isEmpty()) << answers.seen.join(QLatin1Char(';')).toStdString();
+}
+
+// Each real change marks the report; closing by the window's box then asks
+// once, and No closes without writing.
+TEST_F(DesignerTest, EveryRealChangeIsAskedAboutOnceOnClosing) {
+    const auto logo = [this] { return WidgetNamed(QStringLiteral("imgLogo")); };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"move", [&] { Drag(logo(), {5, 5}, {10, 4}); }},
+        {"keyboard move",
+         [&] {
+             gui_test::ClickAsUser(logo(), {5, 5});
+             QTest::keyClick(form->windowHandle(), Qt::Key_Right, Qt::ControlModifier);
+         }},
+        {"size",
+         [&] {
+             gui_test::ClickAsUser(logo(), {5, 5});
+             Drag(HandleOf(logo(), TGrabHandleDirect::fdRight), {1, 1}, {8, 0});
+         }},
+        {"inspector",
+         [&] {
+             gui_test::ClickAsUser(logo(), {5, 5});
+             TypeInto(QStringLiteral("Width"), QStringLiteral("60"));
+         }},
+        {"add",
+         [&] {
+             gui_test::ClickAsUser(BandWidget(BandKind::Title), {400, 50});
+             gui_test::ClickAsUser(form->findChild<QToolButton*>(QStringLiteral("tbshape")));
+         }},
+        {"delete", [&] { ContextMenu(logo(), {5, 5}, "itemdel"); }},
+        {"paste",
+         [&] {
+             ContextMenu(logo(), {5, 5}, "itemcopy");
+             EXPECT_FALSE(form->IsModified());
+             ContextMenu(BandWidget(BandKind::Title), {400, 50}, "itempaste");
+         }},
+        {"order", [&] { ContextMenu(WidgetNamed(QStringLiteral("MycompanyName")), {5, 5}, "itemtop"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const QString path = OpenCopy("all_kinds.xml");
+        const QByteArray before = ReadBytes(path);
+        MessageAnswers answers;
+        change();
+        EXPECT_TRUE(form->IsModified()) << what;
+        answers.Queue(QMessageBox::No);
+        CloseWindow();
+        EXPECT_FALSE(form->isVisible()) << what;
+        EXPECT_EQ(answers.seen.join(QLatin1Char(';')).toStdString(), "提示|报表已修改，确定要保存吗？") << what;
+        EXPECT_EQ(ReadBytes(path), before) << what;
+    }
+}
+
+// 置顶 and 置底 reorder what the file keeps: the controls of a band and,
+// among the bands, the controls placed on the page.
+TEST_F(DesignerTest, TheOrderOfControlsSurvivesTheSave) {
+    const QString path = OpenCopy("all_kinds.xml");
+    MessageAnswers answers;
+    const auto titleNames = [](const TQuickRep& report) {
+        QStringList names;
+        for (const TQRPrintable* control : report.Band(BandKind::Title)->Controls())
+            names << control->Object().objectName();
+        return names;
+    };
+    const auto childNames = [](const TQuickRep& report) {
+        QStringList names;
+        for (const QObject* item : report.Items()) names << item->objectName();
+        return names;
+    };
+    ASSERT_EQ(titleNames(form->Reportfrm().RepDesign()).indexOf(QStringLiteral("imgLogo")), 1);
+    ContextMenu(WidgetNamed(QStringLiteral("imgLogo")), {5, 5}, "itemback");
+    ContextMenu(WidgetNamed(QStringLiteral("lblOnPage")), {3, 3}, "itemtop");
+    const auto save = [&] {
+        gui_test::ClickAsUser(form->findChild<QPushButton*>(QStringLiteral("btnsaveset")));
+        EXPECT_EQ(answers.seen.value(answers.seen.size() - 1), QStringLiteral("提示|保存成功"));
+    };
+    save();
+    {
+        LoadedReport reloaded(path);
+        const TQuickRep& again = reloaded.form.Reportfrm().RepDesign();
+        EXPECT_EQ(titleNames(again).value(0), QStringLiteral("imgLogo"));
+        EXPECT_EQ(childNames(again).last(), QStringLiteral("lblOnPage"));
+        EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+    }
+    ContextMenu(WidgetNamed(QStringLiteral("lblOnPage")), {3, 3}, "itemback");
+    save();
+    LoadedReport reloaded(path);
+    EXPECT_EQ(childNames(reloaded.form.Reportfrm().RepDesign()).value(0), QStringLiteral("lblOnPage"));
     EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
 }
 
