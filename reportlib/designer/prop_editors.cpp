@@ -5,7 +5,9 @@
 #include "reportlib/format/xml_values.h"
 #include "reportlib/model/quick_rep.h"
 #include "reportlib/model/report_color.h"
+#include "reportlib/render/report_renderer.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -225,8 +227,75 @@ public:
     }
     void ListValues(QStringList& list) const override { list << m_names; }
 
+protected:
+    const QStringList& Names() const { return m_names; }
+
 private:
     QStringList m_names;
+};
+
+// The pen and brush styles draw a sample of each style before its name
+// in the drop-down, as the colours draw their swatches.
+class TEXStyleSamplePropEditor : public TEXEnumPropEditor {
+public:
+    using TEXEnumPropEditor::TEXEnumPropEditor;
+    int Attributes() const override { return TEXEnumPropEditor::Attributes() | xaOwnerDrawList; }
+    void MeasureListHeight(const QString&, const QFontMetrics& metrics, int& height) const override {
+        height = metrics.height() + 2;
+    }
+    void MeasureListWidth(const QString&, const QFontMetrics& metrics, int& width) const override {
+        width += 2 * metrics.height();
+    }
+    void DrawListValue(const QString& value, QPainter& painter, const QRect& rect, bool) const override {
+        const QRect sample = SampleRect(rect);
+        painter.save();
+        painter.setPen(painter.background().color());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(sample.adjusted(0, 0, -1, -1));
+        const QRect inside = sample.adjusted(1, 1, -1, -1);
+        painter.fillRect(inside, QApplication::palette().color(QPalette::Base));
+        DrawSample(painter, inside, Names().indexOf(value));
+        painter.restore();
+        painter.drawText(QRect(sample.right() + 2, rect.top() + 1, rect.right() - sample.right() - 1, rect.height() - 1),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, value);
+    }
+
+protected:
+    static QColor Ink() { return QApplication::palette().color(QPalette::Text); }
+    virtual QRect SampleRect(const QRect& entry) const = 0;
+    virtual void DrawSample(QPainter& painter, const QRect& inside, int style) const = 0;
+};
+
+// Two rows of the pen's line across the middle of a sample twice as wide
+// as high.
+class TEXPenStylePropEditor : public TEXStyleSamplePropEditor {
+public:
+    using TEXStyleSamplePropEditor::TEXStyleSamplePropEditor;
+
+protected:
+    QRect SampleRect(const QRect& entry) const override {
+        return {entry.left(), entry.top(), 2 * entry.height(), entry.height()};
+    }
+    void DrawSample(QPainter& painter, const QRect& inside, int style) const override {
+        painter.setPen(QPen(Ink(), 0, QtPenStyle(style)));
+        const int middle = inside.top() + inside.height() / 2;
+        for (const int y : {middle, middle + 1})
+            painter.drawLine(inside.left(), y, inside.right(), y);
+    }
+};
+
+// A square filled with the brush's pattern.
+class TEXBrushStylePropEditor : public TEXStyleSamplePropEditor {
+public:
+    using TEXStyleSamplePropEditor::TEXStyleSamplePropEditor;
+
+protected:
+    QRect SampleRect(const QRect& entry) const override {
+        return {entry.left(), entry.top(), entry.height(), entry.height()};
+    }
+    void DrawSample(QPainter& painter, const QRect& inside, int style) const override {
+        painter.fillRect(inside, QBrush(Ink(), QtBrushStyle(style)));
+    }
 };
 
 class TEXFloatPropEditor : public TEXPropEditor {
@@ -604,6 +673,9 @@ std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objec
         return std::make_unique<TEXComponentNamePropEditor>(objects, prop, QStringLiteral("Name"));
     const QMetaProperty meta = MetaOf(objects.front(), prop);
     if (!meta.isValid() || !meta.isWritable()) return nullptr;
+    if (prop == "PenStyle") return std::make_unique<TEXPenStylePropEditor>(objects, prop, caption, *EnumNamesOf(prop));
+    if (prop == "BrushStyle")
+        return std::make_unique<TEXBrushStylePropEditor>(objects, prop, caption, *EnumNamesOf(prop));
     if (const QStringList* names = EnumNamesOf(prop))
         return std::make_unique<TEXEnumPropEditor>(objects, prop, caption, *names);
     switch (meta.typeId()) {

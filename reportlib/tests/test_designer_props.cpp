@@ -6,6 +6,7 @@
 #include "reportlib/designer/property_inspector.h"
 #include "reportlib/designer/strings_editor_dlg.h"
 #include "reportlib/model/qr_controls.h"
+#include "reportlib/model/report_color.h"
 #include "reportlib/tests/report_fixtures.h"
 
 #include "testing/user_steps.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace kest;
 using kesttest::ClickInspectorRow;
@@ -293,6 +295,64 @@ TEST_F(InspectorTest, AColourPickedFromTheDropDownColoursTheLabel) {
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(first.FontColor, 0x008000u);
     EXPECT_EQ(editor->text(), QStringLiteral("绿色"));
+}
+
+// The pen and brush rows' drop-downs draw a sample of each style before
+// its name; a click on one takes it.
+TEST_F(InspectorTest, PenAndBrushStylesShowTheirSamples) {
+    TQRShape shape;
+    inspector.Add(&shape);
+    const QColor ink = QApplication::palette().color(QPalette::Text);
+    // The ink pixels on row y of the image from x0 to x1.
+    const auto inkOn = [&](const QImage& image, int y, int x0, int x1) {
+        int count = 0;
+        for (int x = x0; x <= x1; ++x) count += image.pixelColor(x, y) == ink;
+        return count;
+    };
+    struct Sample {
+        const char* name;
+        enum { None, Some, All } ink;
+    };
+    const struct {
+        const char* row;
+        int widthPerHeight;  // the sample is as wide as this many entry heights
+        std::vector<Sample> samples;
+        const char* chosen;
+        const char* prop;
+        int value;
+    } rows[] = {
+        {"Pen.Style", 2, {{"psSolid", Sample::All}, {"psDash", Sample::Some}, {"psClear", Sample::None}}, "psDot",
+         "PenStyle", 2},
+        {"Brush.Style", 1, {{"bsSolid", Sample::All}, {"bsCross", Sample::Some}, {"bsClear", Sample::None}},
+         "bsVertical", "BrushStyle", 3},
+    };
+    for (const auto& r : rows) {
+        TPropsPageInplaceEdit* editor = ClickInspectorRow(inspector, QString::fromLatin1(r.row));
+        gui_test::ClickAsUser(editor->Button());
+        QListWidget* list = editor->PickList();
+        ASSERT_TRUE(list->isVisible()) << r.row;
+        const QImage drawn = list->viewport()->grab().toImage();
+        for (const Sample& sample : r.samples) {
+            const QListWidgetItem* item = list->findItems(QLatin1String(sample.name), Qt::MatchExactly).value(0);
+            ASSERT_TRUE(item) << sample.name;
+            const QRect entry = list->visualItemRect(item);
+            EXPECT_EQ(entry.height(), list->fontMetrics().height() + 2) << sample.name;
+            const int right = entry.left() + r.widthPerHeight * entry.height() - 2;  // inside the outline
+            const int y = entry.top() + entry.height() / 2;
+            const int width = right - entry.left();
+            const int inked = inkOn(drawn, y, entry.left() + 1, right);
+            if (sample.ink == Sample::All) EXPECT_EQ(inked, width) << sample.name;
+            if (sample.ink == Sample::Some) EXPECT_TRUE(inked > 0 && inked < width) << sample.name << " " << inked;
+            if (sample.ink == Sample::None) EXPECT_EQ(inked, 0) << sample.name;
+            // The outline takes the list's colour, never the ink.
+            EXPECT_NE(drawn.pixelColor(entry.left(), y), ink) << sample.name;
+        }
+        const QListWidgetItem* chosen = list->findItems(QLatin1String(r.chosen), Qt::MatchExactly).value(0);
+        gui_test::ClickAsUser(list->viewport(), list->visualItemRect(chosen).center());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(shape.property(r.prop).toInt(), r.value) << r.row;
+        EXPECT_EQ(editor->text(), QLatin1String(r.chosen));
+    }
 }
 
 // The families a font test opens, as a definition file names them: the
