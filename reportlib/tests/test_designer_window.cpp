@@ -6,6 +6,7 @@
 #include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/design_surface.h"
 #include "reportlib/designer/property_inspector.h"
+#include "reportlib/designer/strings_editor_dlg.h"
 #include "reportlib/model/qr_controls.h"
 #include "reportlib/render/report_output.h"
 #include "reportlib/render/report_renderer.h"
@@ -16,10 +17,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -72,6 +77,37 @@ private:
     }
     QTimer m_timer;
     std::deque<QMessageBox::StandardButton> m_answers;
+};
+
+// Answers the file dialogs the designer opens, in order: a path is typed
+// into the dialog's name line and taken with Enter; an empty one cancels.
+class FileDialogAnswers : public QObject {
+public:
+    FileDialogAnswers() {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_timer.start(5);
+    }
+    void Queue(const QString& path) { m_paths.push_back(path); }
+    QStringList seen;  // the object names of the dialogs answered
+
+private:
+    void Look() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool() || !gui_test::Exposed(dialog)) return;
+        dialog->setProperty("answered", true);
+        seen << dialog->objectName();
+        const QString path = m_paths.empty() ? QString() : m_paths.front();
+        if (!m_paths.empty()) m_paths.pop_front();
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            if (path.isEmpty()) return QTest::keyClick(dialog, Qt::Key_Escape);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setFocus();
+            QTest::keyClicks(name, path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+    QTimer m_timer;
+    std::deque<QString> m_paths;
 };
 
 class DesignerTest : public ::testing::Test {
@@ -672,6 +708,109 @@ TEST_F(DesignerTest, TheOrderOfControlsSurvivesTheSave) {
     LoadedReport reloaded(path);
     EXPECT_EQ(childNames(reloaded.form.Reportfrm().RepDesign()).value(0), QStringLiteral("lblOnPage"));
     EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+}
+
+// The hidden 初始化 names every child of the report in its order; the
+// hidden 加载设置 replaces the report by a chosen definition, keeps it when
+// the file cannot be read, and reads the current file again when the
+// dialog is cancelled. A developer shows them to use them.
+TEST_F(DesignerTest, TheHiddenButtonsNameTheChildrenAndLoadADefinition) {
+    const QString path = OpenCopy("all_kinds.xml");
+    auto* btnreset = form->findChild<QPushButton*>(QStringLiteral("btnreset"));
+    auto* btnloadset = form->findChild<QPushButton*>(QStringLiteral("btnloadset"));
+    ASSERT_TRUE(btnreset && btnloadset);
+    EXPECT_TRUE(btnreset->isHidden());
+    EXPECT_TRUE(btnloadset->isHidden());
+    EXPECT_EQ(btnreset->geometry(), QRect(272, 35, 75, 25));
+    EXPECT_EQ(btnloadset->geometry(), QRect(272, 87, 75, 25));
+    EXPECT_EQ(btnloadset->text(), QStringLiteral("加载设置"));
+    btnreset->show();
+    btnloadset->show();
+
+    MessageAnswers answers;
+    gui_test::ClickAsUser(btnreset);
+    QStringList expected;
+    for (const QObject* child : form->Reportfrm().RepDesign().Items())
+        expected << QStringLiteral("提示|%1:%2")
+                        .arg(QString::fromLatin1(child->metaObject()->className()).section(QStringLiteral("::"), -1),
+                             child->objectName());
+    EXPECT_EQ(answers.seen.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(answers.seen.contains(QStringLiteral("提示|TQRLabel:lblOnPage")));
+
+    // Another definition.
+    const QString other = dir.filePath(QStringLiteral("SellOrder.Xml"));
+    WriteBytes(other, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    FileDialogAnswers files;
+    files.Queue(other);
+    answers.seen.clear();
+    gui_test::ClickAsUser(btnloadset);
+    EXPECT_EQ(files.seen, QStringList{QStringLiteral("opendlg")});
+    EXPECT_TRUE(answers.seen.isEmpty());
+    EXPECT_EQ(form->CurrentXmlFile, other);
+    EXPECT_FALSE(WidgetNamed(QStringLiteral("lblOnPage")));
+    EXPECT_EQ(DumpModel(form->Reportfrm()), DumpModel(LoadedReport(other).form.Reportfrm()));
+    EXPECT_FALSE(form->IsModified());
+
+    // A file that is no definition: said, and the report stays.
+    const QStringList kept = DumpModel(form->Reportfrm());
+    const QString broken = dir.filePath(QStringLiteral("broken.Xml"));
+    WriteBytes(broken, "<Root><PageSet>");
+    files.Queue(broken);
+    gui_test::ClickAsUser(btnloadset);
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_TRUE(answers.seen.front().startsWith(QStringLiteral("错误|"))) << answers.seen.front().toStdString();
+    EXPECT_EQ(DumpModel(form->Reportfrm()), kept);
+    gui_test::ClickAsUser(&Surface(), {2, 2});
+    EXPECT_EQ(form->CurrentControl(), &form->Reportfrm().RepDesign());
+
+    // Cancelled after a change: asked first, then the file is read again.
+    form->CurrentXmlFile = path;
+    gui_test::ClickAsUser(form->findChild<QToolButton*>(QStringLiteral("tbshape")));
+    ASSERT_TRUE(form->IsModified());
+    answers.seen.clear();
+    answers.Queue(QMessageBox::No);
+    files.Queue(QString());
+    gui_test::ClickAsUser(btnloadset);
+    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("提示|报表已修改，确定要保存吗？")});
+    EXPECT_EQ(files.seen.size(), 3);
+    EXPECT_EQ(DumpModel(form->Reportfrm()), DumpModel(LoadedReport(path).form.Reportfrm()));
+    EXPECT_FALSE(form->IsModified());
+}
+
+// A memo's lines are its 文本, edited in the string-list dialog.
+TEST_F(DesignerTest, AMemosLinesAreItsTextAndTheDialogEditsThem) {
+    OpenCopy("all_kinds.xml");
+    QWidget* memo = WidgetNamed(QStringLiteral("mmoNote"));
+    ASSERT_TRUE(memo);
+    gui_test::ClickAsUser(memo, {3, 3});
+    TPropertyInspector& inspector = *form->Inspector();
+    TPropertyInspectorItem* lines = inspector.FindItem(QStringLiteral("Lines"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(inspector.DisplayCaption(lines), QStringLiteral("文本"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Lines")), QStringLiteral("(TStrings)"));
+    TPropsPageInplaceEdit* editor = ClickInspectorRow(inspector, QStringLiteral("Lines"));
+    ASSERT_TRUE(editor->Button()->isVisible());
+    QString before;
+    QString counted;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TELStringsEditorDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return ADD_FAILURE() << "no string-list dialog";
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("memMain"));
+        before = text->toPlainText();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("third line"));
+        counted = dialog->findChild<QLabel*>(QStringLiteral("lbLineCount"))->text();
+        gui_test::ClickAsUser(dialog->findChild<QPushButton*>(QStringLiteral("btnOk")));
+    });
+    gui_test::ClickAsUser(editor->Button());
+    EXPECT_EQ(before, QStringLiteral("first line\nsecond line"));
+    EXPECT_EQ(counted, QStringLiteral("行数: 3"));
+    EXPECT_EQ(static_cast<TQRMemo*>(TDesignSurface::ModelOf(memo))->Lines,
+              QStringList({"first line", "second line", "third line"}));
+    EXPECT_TRUE(form->IsModified());
 }
 
 TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport) {
