@@ -493,6 +493,39 @@ public:
     }
 };
 
+// A reference to another object, shown and set by its name; set and the
+// same for every object, it opens into the properties of the one it names.
+class TEXComponentPropEditor : public TEXPropEditor {
+public:
+    using TEXPropEditor::TEXPropEditor;
+    int Attributes() const override {
+        int attributes = Writable() ? xaValueList | xaMultiSelect | xaSortList | xaComponentRef
+                                    : xaMultiSelect | xaReadOnly | xaComponentRef;
+        if (Component() && AllEqual()) attributes |= xaSubProps | xaVolatileSubProps;
+        return attributes;
+    }
+    QString ValueText() const override { return Component() ? NameOf(Component()) : QString(); }
+    void SetValueText(const QString& value) override {
+        QObject* component = value.isEmpty() ? nullptr : ComponentOf(value);
+        if (!value.isEmpty() && (!component || !component->metaObject()->inherits(&Class())))
+            throw EDFPropEditor(kInvalidValue);
+        QVariant reference = QVariant::fromValue(component);
+        reference.convert(MetaOf(Objects().front(), Property()).metaType());
+        WriteAll(reference);
+    }
+    void ListValues(QStringList& list) const override { list << ComponentNames(Class()); }
+    bool AllEqual() const override {
+        for (std::size_t i = 1; i < Objects().size(); ++i)
+            if (Component(i) != Component()) return false;
+        return true;
+    }
+    EditorList SubEditors() const override { return CommonPropEditors({Component()}, false, true); }
+
+private:
+    QObject* Component(std::size_t i = 0) const { return Read(i).value<QObject*>(); }
+    const QMetaObject& Class() const { return *MetaOf(Objects().front(), Property()).metaType().metaObject(); }
+};
+
 // A band of the report switched on (created, empty) or off (freed with its
 // controls). The designer does it when there is one, so that nothing it
 // shows keeps pointing at a band that went.
@@ -553,9 +586,31 @@ QVariant TEXPropEditor::Read(std::size_t i) const {
     return m_objects[i]->property(m_prop.constData());
 }
 
+// The rows that show no property of their own (a group, a band switch)
+// are written through their parts.
+bool TEXPropEditor::Writable() const {
+    return std::all_of(m_objects.begin(), m_objects.end(), [&](QObject* object) {
+        const QMetaProperty meta = MetaOf(object, m_prop);
+        return !meta.isValid() || meta.isWritable();
+    });
+}
+
+QObject* TEXPropEditor::ComponentOf(const QString& name) const {
+    return GetComponent ? GetComponent(name) : nullptr;
+}
+
+QString TEXPropEditor::NameOf(QObject* component) const {
+    return GetComponentName ? GetComponentName(component) : component->objectName();
+}
+
+QStringList TEXPropEditor::ComponentNames(const QMetaObject& cls) const {
+    return GetComponentNames ? GetComponentNames(cls) : QStringList();
+}
+
 // A text that the definition file cannot hold is refused here, where the
 // user typed or pasted it, rather than lost at the save.
 void TEXPropEditor::WriteAll(const QVariant& value) {
+    if (!Writable()) throw EDFPropEditor(QStringLiteral("Property is read-only"));
     const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
                               : value.typeId() == QMetaType::QString   ? QStringList{value.toString()}
                                                                        : QStringList{};
@@ -667,12 +722,15 @@ EditorList GroupEditors(const std::vector<QObject*>& objects, QSet<QByteArray>& 
 }
 
 std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objects, const QByteArray& prop,
-                                              const QString& caption) {
+                                              const QString& caption, bool offerReadOnly) {
     if (objects.empty()) return nullptr;
     if (prop == "objectName")
         return std::make_unique<TEXComponentNamePropEditor>(objects, prop, QStringLiteral("Name"));
     const QMetaProperty meta = MetaOf(objects.front(), prop);
-    if (!meta.isValid() || !meta.isWritable()) return nullptr;
+    if (!meta.isValid() || !meta.isReadable()) return nullptr;
+    const bool reference = meta.metaType().flags() & QMetaType::PointerToQObject;
+    if (reference) return std::make_unique<TEXComponentPropEditor>(objects, prop, caption);
+    if (!meta.isWritable() && !offerReadOnly) return nullptr;
     if (prop == "PenStyle") return std::make_unique<TEXPenStylePropEditor>(objects, prop, caption, *EnumNamesOf(prop));
     if (prop == "BrushStyle")
         return std::make_unique<TEXBrushStylePropEditor>(objects, prop, caption, *EnumNamesOf(prop));
@@ -696,6 +754,31 @@ std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objec
         default:
             return nullptr;
     }
+}
+
+EditorList CommonPropEditors(const std::vector<QObject*>& objects, bool offerReadOnly, bool belowComponentRef) {
+    QSet<QByteArray> covered;
+    EditorList editors = GroupEditors(objects, covered);
+    const QMetaObject* first = objects.front()->metaObject();
+    for (int i = 0; i < first->propertyCount(); ++i) {
+        const QByteArray name = first->property(i).name();
+        const int type = first->property(i).typeId();
+        if (covered.contains(name)) continue;
+        const bool common = std::all_of(objects.begin(), objects.end(), [&](QObject* object) {
+            const QMetaObject* meta = object->metaObject();
+            const int at = meta->indexOfProperty(name.constData());
+            return at >= 0 && meta->property(at).typeId() == type;
+        });
+        if (!common) continue;
+        auto editor = MakePropEditor(objects, name, {}, offerReadOnly);
+        if (!editor || (objects.size() > 1 && !(editor->Attributes() & xaMultiSelect))) continue;
+        if (belowComponentRef && (editor->Attributes() & xaNotNested)) continue;
+        editors.push_back(std::move(editor));
+    }
+    std::stable_sort(editors.begin(), editors.end(), [](const auto& a, const auto& b) {
+        return QString::fromLatin1(a->Property()).compare(QString::fromLatin1(b->Property()), Qt::CaseInsensitive) < 0;
+    });
+    return editors;
 }
 
 }  // namespace kest

@@ -45,40 +45,6 @@ namespace {
 
 const QDateTime kPrintedAt(QDate(2024, 3, 5), QTime(10, 0, 0));
 
-// Answers the message boxes the designer asks, in order, and keeps what
-// they said as "caption|text".
-class MessageAnswers : public QObject {
-public:
-    MessageAnswers() {
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
-        m_timer.start(5);
-    }
-    void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
-    QStringList seen;
-
-private:
-    void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box->property("answered").toBool()) return;
-        box->setProperty("answered", true);
-        seen << box->windowTitle() + QLatin1Char('|') + box->text();
-        QMessageBox::StandardButton answer = QMessageBox::Ok;
-        if (!m_answers.empty()) {
-            answer = m_answers.front();
-            m_answers.pop_front();
-        }
-        QAbstractButton* button = box->button(answer);
-        QTimer::singleShot(0, box, [box, button, answer] {
-            if (button)
-                button->click();
-            else
-                box->done(answer);
-        });
-    }
-    QTimer m_timer;
-    std::deque<QMessageBox::StandardButton> m_answers;
-};
-
 // Answers the file dialogs the designer opens, in order: a path is typed
 // into the dialog's name line and taken with Enter; an empty one cancels.
 class FileDialogAnswers : public QObject {
@@ -607,14 +573,11 @@ TEST_F(DesignerTest, LookingAroundLeavesTheReportUnchanged) {
     QTest::keyClick(form->Inspector()->InplaceEditor(), Qt::Key_Return);
     // The colour the label has, taken again from the drop-down.
     gui_test::ClickAsUser(WidgetNamed(QStringLiteral("MycompanyName")), {5, 5});
-    TPropsPageInplaceEdit* color = ClickInspectorRow(*form->Inspector(), QStringLiteral("Font.Color"));
-    gui_test::ClickAsUser(color->Button());
-    QListWidget* colors = color->PickList();
+    QListWidget* colors = OpenInspectorList(*form->Inspector(), QStringLiteral("Font.Color"));
     const QListWidgetItem* red = colors->findItems(QStringLiteral("clRed=clRed"), Qt::MatchExactly).value(0);
     ASSERT_TRUE(red);
-    colors->scrollToItem(red);
-    gui_test::ClickAsUser(colors->viewport(), colors->visualItemRect(red).center());
-    EXPECT_EQ(color->text(), QStringLiteral("clRed"));
+    ClickListEntry(colors, red);
+    EXPECT_EQ(form->Inspector()->InplaceEditor()->text(), QStringLiteral("clRed"));
     // Already in front of the others: 置顶 changes no order.
     ContextMenu(logo, {5, 5}, "itemtop");
     EXPECT_FALSE(form->IsModified());
