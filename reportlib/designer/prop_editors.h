@@ -83,7 +83,7 @@ public:
 
     // Whether every object's property can be written; a row for one that
     // cannot is read-only.
-    virtual bool Writable() const;
+    bool Writable() const;
 
     std::function<void()> OnModified;
     // The designer of the inspected objects, which may refuse a name.

@@ -98,11 +98,6 @@ protected:
 private:
     friend class TPropertyInspectorItem;
 
-// The kinds of properties offered: ordinary ones, events, and those that can
-// only be read (shown read-only). No object here publishes an event, so
-// pkEvents adds no row.
-enum TPropertyInspectorPropKind { pkProperties = 0x1, pkEvents = 0x2, pkReadOnly = 0x4 };
-
     void BuildItems();
     void AddItems(TPropsPageItem* parent, EditorList editors);
     // Whether the host shows the property (a sub-row by its full caption,
