@@ -388,6 +388,12 @@ TEST(AmountChange, OnlyThePriceOrOnlyTheQuantity) {
         AmountChangeBatch(ChangeKind::Sales, order, stored, {2, 9, 20, 20}, std::nullopt, NumberedPoster());
     EXPECT_TRUE(none.statements.isEmpty());
     EXPECT_EQ(none.refusal, "库存中没有产品LM358");
+    // A price typed again whose amount the doubles make 0.30000000000000004.
+    stored.taxAmount = 0.3;
+    const QStringList same = AmountChangeBatch(ChangeKind::Sales, order, stored, {0.03, 10, 0.1 + 0.2, 0.1 + 0.2},
+                                               std::nullopt, NumberedPoster())
+                                 .statements;
+    EXPECT_EQ(same.size(), 2) << same.join('\n').toStdString();
 }
 
 TEST(OrderDelete, AnOrderNotAuditedGoesOnlyWhileItIsNot) {
