@@ -520,7 +520,12 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
     bool money = (a.type.id == TypeId::Money || IsIntFamily(a.type.id)) &&
                  (b.type.id == TypeId::Money || IsIntFamily(b.type.id));
     if (op == "+" || op == "-") {
+        // SQL Server keeps the larger scale. Beyond eight the sum keeps the
+        // smaller operand's scale and eight, as the product does, so that a
+        // literal of thirty decimals added to an amount cannot push the
+        // amount's whole digits out of 64 bits.
         int s = std::max(sa, sb);
+        if (s > 8) s = std::max(std::min(sa, sb), 8);
         r.type = money ? T(TypeId::Money, 0, 19, 4) : T(TypeId::Decimal, 0, 38, s);
         SetInfix(r, Convert(a, T(TypeId::Decimal, 0, 38, s)), op, Convert(b, T(TypeId::Decimal, 0, 38, s)));
         return FoldIfConst(r, a, b);
