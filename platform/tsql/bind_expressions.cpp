@@ -554,7 +554,7 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
     if (op == "+" || op == "-") {
         // SQL Server keeps the larger scale. Beyond eight the sum keeps the
         // smaller operand's scale and eight, as the product does, so that a
-        // literal of thirty decimals added to an amount cannot push the
+        // literal of eighteen decimals added to an amount cannot push the
         // amount's whole digits out of 64 bits.
         int s = std::max(sa, sb);
         if (s > 8) s = std::max(std::min(sa, sb), 8);

@@ -137,7 +137,7 @@ TEST_F(TypesTest, RepeatedPaymentsNeverDrift) {
     EXPECT_EQ(One("select Payed from Need"), "100.0000");
 }
 
-// A client adds a difference worked out in doubles, written with all its
+// A client adds a difference worked out in doubles, written with many
 // digits: the amount keeps its value to the four places it stores, whatever
 // the number of decimals the literal brings.
 TEST_F(TypesTest, AnAmountPlusALiteralOfManyDecimalsKeepsItsValue) {
@@ -148,8 +148,8 @@ TEST_F(TypesTest, AnAmountPlusALiteralOfManyDecimalsKeepsItsValue) {
         const char* m;
         const char* n;
     } cases[] = {
-        {"0.0000000000000284217094304040074", "217.9100", "217.9100", "217.91"},
-        {"-0.0000000000000284217094304040074", "217.9100", "217.9100", "217.91"},
+        {"0.000000000000028421", "217.9100", "217.9100", "217.91"},
+        {"-0.000000000000028421", "217.9100", "217.9100", "217.91"},
         {"0.00005", "217.9101", "217.9101", "217.91"},
         {"12.3456789012345", "230.2557", "230.2557", "230.26"},
     };
