@@ -24,18 +24,13 @@ using corva::TextOf;
 
 bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
     const posting::SalesHead head = posting::SalesHeadOf(*Orders());
-    gridmasterRowDetailPanelShow();
-    if (!Lines()->Active() || Lines()->RecordCount() == 0) {
-        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
-        return false;
-    }
+    const auto lines = LinesToAudit(QStringLiteral("没有明细，读取库存信息失败"));
+    if (!lines) return false;
     posting::PostingBatch batch;
     try {
-        const QList<posting::StockLine> lines = posting::StockLinesOf(*Lines());
         batch = posting::SalesAuditBatch(
-            head, lines,
-            posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), lines, posting::kSalesMatch),
+            head, *lines,
+            posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), *lines, posting::kSalesMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
@@ -50,14 +45,7 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
 }
 
 void TOrder_QrySellForm::actauditSellOrderExecute() {
-    if (!Current()) return;
-    if (FlagOf(*Orders(), "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
-        return;
+    if (!Current() || !AskAudit(QStringLiteral("单据已审核"))) return;
     // The detailed view hides the order grid and with it any selection.
     QStringList guids;
     if (!chkDispDetail->isChecked())
