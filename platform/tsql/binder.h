@@ -137,9 +137,18 @@ Value FitLength(Value v, int n, bool inChars, const std::string& table, const st
 // Folds a constant into another type (the conversion SQL Server would do
 // when the statement runs).
 Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to);
-// Rescales a scaled-integer expression.
-std::string RescaleSql(const std::string& sql, int from, int to);
+// A scale the engine cannot hold (above 18) is refused, as a declared one is.
+void CheckScale(int scale);
+// 10^scale, the unit of a decimal of that scale, as SQL.
+std::string ScaleUnitSql(int scale);
+// Rescales a scaled-integer expression of at most `digits` digits.
+std::string RescaleSql(const std::string& sql, int from, int to, int digits);
 int ScaleOf(const SqlType& t);
+// The most digits a value of the type has (38 where the engine cannot tell).
+int DigitsOf(const SqlType& t);
+// The SQL of a scaled decimal that must fit the digits of `to`, a decimal
+// of at most 18, or stop with the overflow error.
+std::string DigitsCheckedSql(const std::string& sql, const SqlType& to);
 // The runtime conversion of an expression to another type.
 BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert = false, int style = -1);
 // The type both sides of a comparison or arithmetic take.
