@@ -18,14 +18,6 @@
 
 namespace corva {
 
-QString SendBatch(Tbaseform& road, const QStringList& batch) {
-    try {
-        return road.ExecBatchSql(batch) ? QString() : QStringLiteral("连接服务器失败");
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    }
-}
-
 bool FillUserChoice(Tbaseform& road, QComboBox* box) {
     const QString chosen = box->currentText();
     const QSignalBlocker quiet(box);

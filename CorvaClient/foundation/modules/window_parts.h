@@ -19,9 +19,6 @@ class TClientDataSet;
 
 namespace corva {
 
-// Sends one batch; the service's reason when it refused it (or why it did
-// not go), empty when it was stored.
-QString SendBatch(Tbaseform& road, const QStringList& batch);
 // "所有" and every account name, the earlier choice kept; false (the list
 // holding "所有" alone) when the names cannot be read.
 bool FillUserChoice(Tbaseform& road, QComboBox* box);

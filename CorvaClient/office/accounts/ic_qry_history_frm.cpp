@@ -65,7 +65,7 @@ void TFrmICQryHistory::btnQueryClick() {
     try {
         QuerySql(accounts::SearchHistorySql(Startdate->date(), endDate->date(), user), ds);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     HistoryGrid->Clear();

@@ -198,7 +198,7 @@ void TRuleFrm::LoadStoredRights() {
             if (data.contains(DataRights()[i].tickKey(), Qt::CaseInsensitive)) DataBoxes[i]->setChecked(true);
         keptData_ = accounts::Unlisted(data, accounts::DataRightKeys());
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/office/customers/chose_recv_frm.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "platform/system/file_io.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
@@ -202,9 +203,9 @@ void TCompanyListFrm::actDeleteExecute() {
     const QStringList batch = CompanyDeleteStatements(companies)
                               << records::OperationLogSql(kind_.deleteLog, CompaniesLogText(companies), QString(),
                                                           records::LogDelete);
-    QString error;
-    if (!SendBatch(batch, &error)) {
-        shell::ShowMessage(this, QStringLiteral("删除失败\n") + error, QStringLiteral("错误"), shell::MsgIcon::Error);
+    const QString error = records::GuardedBatch(batch).Try(*this).reason;
+    if (!error.isEmpty()) {
+        shell::ReportFailure(this, QStringLiteral("删除失败\n") + error);
         return;
     }
     BtnFindClick();
@@ -258,8 +259,8 @@ void TCompanyListFrm::actGiveExecute() {
     const QStringList batch = TransferStatements(companies, userId.toInt(), name)
                               << records::OperationLogSql(kind_.transferLog, QString(),
                                                           TransferLogText(companies, name), records::LogModify);
-    QString error;
-    if (SendBatch(batch, &error))
+    const QString error = records::GuardedBatch(batch).Try(*this).reason;
+    if (error.isEmpty())
         shell::ShowMessage(this, QStringLiteral("调拨成功!"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
         shell::ShowMessage(this, QStringLiteral("调拨失败!\n") + error, QStringLiteral("提示"), shell::MsgIcon::Error);

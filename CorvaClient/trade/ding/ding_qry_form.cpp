@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/query/entry_opener.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -389,15 +390,7 @@ void TDingQryForm::ShowParty() {
 // ---- actions -------------------------------------------------------------------------------------------
 
 bool TDingQryForm::Send(const QStringList& batch) {
-    QString error;
-    try {
-        if (ExecBatchSql(batch)) return true;
-        error = QStringLiteral("连接已断开");
-    } catch (const std::exception& e) {
-        error = QString::fromStdString(e.what());
-    }
-    shell::ReportFailure(this, error);
-    return false;
+    return records::GuardedBatch(batch).Send(*this);
 }
 
 QString TDingQryForm::EntryClass() const {

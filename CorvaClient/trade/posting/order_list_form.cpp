@@ -10,6 +10,7 @@
 #include "CorvaClient/trade/posting/list_parts.h"
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -355,14 +356,14 @@ void TOrderListForm::ExportOrders() {
     const posting::CsvExport csv = posting::ExportRows(rows, kind_.exportTitles, blank);
     QString error;
     if (!posting::WriteCsvFile(posting::CsvFileName(chosen), csv, !kind_.exportTitles.isEmpty(), &error)) {
-        shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, error);
         return;
     }
     const auto done = [this] {
         shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
     };
     if (kind_.exportSaysDoneBeforeLog) done();
-    posting::LogQuietly(*this, QString::fromUtf8(kind_.exportLog), QString(), csv.lines.join(QStringLiteral("\r\n")),
+    records::LogQuietly(*this, QString::fromUtf8(kind_.exportLog), QString(), csv.lines.join(QStringLiteral("\r\n")),
                         0);
     if (!kind_.exportSaysDoneBeforeLog) done();
 }

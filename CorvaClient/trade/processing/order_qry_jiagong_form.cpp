@@ -9,6 +9,7 @@
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -178,8 +179,9 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
         shell::ShowMessage(this, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
-                               {QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0)
+             .Send(*this, QStringLiteral("审核失败")))
         return;
     shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();

@@ -10,6 +10,7 @@
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -223,9 +224,10 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
         shell::ReportFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
-                               {QStringLiteral("审核入库单"), QString(),
-                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核入库单"), QString(),
+                  QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0)
+             .Send(*this, QStringLiteral("审核失败")))
         return;
     shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();

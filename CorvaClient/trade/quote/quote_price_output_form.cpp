@@ -87,8 +87,7 @@ int TQuotePriceOutputForm::Export() {
         output->Close();
         QuerySql(quote::ExportSql(s), output);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return -1;
     }
     if (output->RecordCount() == 0) {

@@ -12,6 +12,7 @@
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
 #include "CorvaClient/trade/sales/eject_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -36,9 +37,10 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
         shell::ReportFailure(this, e);
         return false;
     }
-    if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"),
-                               {QStringLiteral("审核销售单"), QString(),
-                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核销售单"), QString(),
+                  QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0)
+             .Send(*this, head.code + QStringLiteral("审核失败")))
         return false;
     *auditedGuid = head.guid;
     return true;
@@ -67,10 +69,10 @@ void TOrder_QrySellForm::actajectauditExecute() {
     if (!Current()) return;
     Tejectform dialog(this);
     if (shell::RunModal(&dialog) != QDialog::Accepted) return;
-    posting::SendOrReport(*this,
-                          {posting::RefusalSql(TextOf(*Orders(), "AddUserName"), TextOf(*Orders(), "OrderCode"),
-                                               dialog.Remark->toPlainText())},
-                          QStringLiteral("拒绝审核失败"));
+    records::GuardedBatch(
+        QStringList{posting::RefusalSql(TextOf(*Orders(), "AddUserName"), TextOf(*Orders(), "OrderCode"),
+                                        dialog.Remark->toPlainText())})
+        .Send(*this, QStringLiteral("拒绝审核失败"));
 }
 
 void TOrder_QrySellForm::actchangeExecute() {
