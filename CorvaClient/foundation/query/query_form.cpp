@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QFileDialog>
@@ -64,11 +65,9 @@ void TQueryForm::ApplyColumnRights() {
 }
 
 bool TQueryForm::ExportGrid(TListGrid* grid, const QString& logTitle) {
-    QString file = askExportFile
-                       ? askExportFile()
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
-    if (file.isEmpty()) return false;
-    if (QFileInfo(file).suffix().size() + 1 <= 2) file += QStringLiteral(".CSV");
+    const QString chosen = askExportFile ? askExportFile() : grid::AskCsvFileName(this);
+    if (chosen.isEmpty()) return false;
+    const QString file = grid::CsvFileName(chosen);
     ApplyColumnRights();
     QString error;
     const std::optional<QStringList> lines = grid->ExportCsv(file, &error);

@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/log/log_sql.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -78,13 +79,7 @@ void TLogForm::BeforeFormShow() {
     }
     datetime1->setDate(QDate::currentDate().addDays(-7));
     datetime2->setDate(QDate::currentDate());
-    cbbuser->clear();
-    cbbuser->addItem(kEveryone);
-    try {
-        cbbuser->addItems(GetUserNameList());
-    } catch (const std::exception&) {
-        // Only "所有" when the names cannot be read.
-    }
+    corva::FillUserChoice(*this, cbbuser, kEveryone);
     cbbuser->setCurrentIndex(0);
 }
 

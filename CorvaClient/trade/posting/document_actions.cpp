@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/text/value_text.h"
@@ -190,26 +191,8 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
 
 void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal) {
     if (code.trimmed().isEmpty()) return;
-    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) {
-        shell::ShowMessage(owner,
-                           customType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
-                                           : QStringLiteral("您没有查看供应商资料的权限"),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"));
-    if (!editor) return;
-    editor->setProperty("ModiType", 2);
-    editor->setProperty("CustomType", customType);
-    QMetaObject::invokeMethod(editor, "ClearallText");
-    QMetaObject::invokeMethod(editor, "LoadCustomerByCode", Q_ARG(QString, code));
-    if (modal) {
-        shell::RunModal(editor);
-        delete editor;
-        return;
-    }
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->show();
+    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) return corva::RefusePartnerDetails(owner, customType);
+    corva::OpenPartnerEditor(owner, code, customType, modal);
 }
 
 }  // namespace posting

@@ -11,6 +11,7 @@
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -334,9 +335,7 @@ void TOrderListForm::DeleteOrders() {
 
 void TOrderListForm::ExportOrders() {
     if (!HasRows() || !kind_.exportLog) return;
-    const QString chosen =
-        askExportFile ? askExportFile()
-                      : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
+    const QString chosen = askExportFile ? askExportFile() : grid::AskCsvFileName(this);
     if (chosen.isEmpty()) return;
     TClientDataSet rows;
     try {
@@ -355,7 +354,8 @@ void TOrderListForm::ExportOrders() {
     if (!corva::HasDataRight(QStringLiteral("PCostPrice"))) blank << kind_.exportCostColumns;
     const posting::CsvExport csv = posting::ExportRows(rows, kind_.exportTitles, blank);
     QString error;
-    if (!posting::WriteCsvFile(posting::CsvFileName(chosen), csv, !kind_.exportTitles.isEmpty(), &error)) {
+    const QStringList written = kind_.exportTitles.isEmpty() ? csv.lines : QStringList{csv.header} + csv.lines;
+    if (!grid::WriteCsvLines(grid::CsvFileName(chosen), written, &error)) {
         shell::ReportFailure(this, error);
         return;
     }

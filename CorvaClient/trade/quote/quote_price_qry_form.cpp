@@ -9,6 +9,7 @@
 #include "CorvaClient/foundation/query/entry_opener.h"
 #include "CorvaClient/trade/quote/quote_again_frm.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -262,14 +263,7 @@ void TQuotePriceQryForm::BuildActions() {
 void TQuotePriceQryForm::BeforeFormShow() {
     if (shown_) return;
     shown_ = true;
-    try {
-        const QStringList names = GetUserNameList();
-        cbbcreator->clear();
-        cbbcreator->addItem(QStringLiteral("全部"));
-        cbbcreator->addItems(names);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
+    corva::FillUserChoice(*this, cbbcreator, QStringLiteral("全部"));
     date1->setDate(QDate::currentDate().addDays(-7));
     date2->setDate(QDate::currentDate());
 }

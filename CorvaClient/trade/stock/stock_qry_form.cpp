@@ -21,6 +21,7 @@
 #include "CorvaClient/trade/stock/stock_merge_form.h"
 #include "CorvaClient/trade/stock/stock_split_form.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/value_text.h"
 
@@ -822,15 +823,9 @@ void TStockQryForm::ShowSupplier() {
     const QString code = FieldText(*qrystock, GridStock->CurrentRow(), QStringLiteral("CompanyCode"));
     if (code.trimmed().isEmpty()) return;
     if (!MaySeeColumn(QStringLiteral("CompanyCode"))) {
-        shell::ShowMessage(this, QStringLiteral("您没有查看供应商资料的权限"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
-        return;
+        return corva::RefusePartnerDetails(this, 2);
     }
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm")));
-    if (!window) return;
-    shell::ApplySetup(window.get(), {{"ModiType", 2}, {"CustomType", 2}, {"ClearallText", {}}});
-    QMetaObject::invokeMethod(window.get(), "LoadCustomerByCode", Q_ARG(QString, code));
-    shell::RunModal(window.get());
+    corva::OpenPartnerEditor(this, code, 2, true);
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TStockQryForm"),
