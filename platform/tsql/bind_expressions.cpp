@@ -659,9 +659,9 @@ std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const
     if (!stored || stored->searchIndex.empty() || !ctx_.searchIndexes) return "";
     auto probe = SearchQuery(pattern.value.text);
     if (!probe) return "";
-    probe->index = stored->searchIndex;
+    probe->Name(stored->searchIndex);
     probe->table = f.column->baseTable;
-    const std::string rows = SearchRowsSql(probe->index, probe->query);
+    const std::string rows = SearchRowsSql(*probe);
     result.searchProbes.push_back(std::move(*probe));
     if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
     // A derived table has no row ids: its values are looked up in the

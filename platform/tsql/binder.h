@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -193,6 +194,32 @@ struct BoundItem {
     std::string storedRowid;
 };
 
+// A table of a FROM that joins base tables one after the other, left to
+// right.
+struct ChainLink {
+    std::string table;   // lower case
+    std::string alias;   // as the SQL names it, quoted
+    std::string source;  // "\"Table\" AS \"alias\""
+    std::string join;    // " JOIN ", " LEFT JOIN ", " CROSS JOIN "; "" for the first
+    std::string on;      // its ON condition; "" without
+};
+
+// The FROM of a core when it is nothing but such a chain, or one derived
+// table that passes on the rows of such a chain: a kept grouping over it can
+// follow the rows that writes change (kept_results.h).
+struct FromChain {
+    bool plain = true;
+    std::vector<ChainLink> links;
+    struct Derived {
+        std::string alias;  // quoted
+        std::string select;  // "SELECT <its columns>"
+        std::string where;
+        std::vector<std::string> names;
+        std::vector<ChainLink> links;
+    };
+    std::optional<Derived> derived;
+};
+
 struct BoundCore {
     bool distinct = false;
     std::string top;  // LIMIT expression
@@ -201,6 +228,7 @@ struct BoundCore {
     std::vector<std::string> groupKeys;  // the GROUP BY expressions, without collation
     std::string innerOrder;  // for a nested member with its own ORDER BY
     std::unique_ptr<struct BoundSelect> nested;
+    FromChain chain;
 };
 
 struct BoundSelect {
@@ -288,6 +316,9 @@ public:
     std::vector<std::pair<const Scope*, bool>> derivedBounds_;
     void NoteReach(const Scope* found);
     void KeepIfGrouped(const BoundSelect& sub, const std::string& sql);
+    // The FROM being bound at the level of the core that binds it.
+    FromChain* chain_ = nullptr;
+    void NoteDerivedRows(const BoundSelect& sub, const std::string& alias);
     void AddSource(Scope& scope, Source s);
     static const BoundCore& FirstCore(const BoundSelect& s);
     BoundCore BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems = nullptr);
