@@ -154,7 +154,14 @@ QString TEmpManageFrm::PasswordHex(const QString& password) const {
 }
 
 bool TEmpManageFrm::Store(const QStringList& batch, const QString& failed) {
-    if (!records::GuardedBatch(batch).Send(*this, failed)) return false;
+    // A refusal is the user's to mend (the last administrator kept, a name
+    // taken): a warning, not an error.
+    QString reason;
+    if (!records::GuardedBatch(batch).TrySend(*this, &reason)) {
+        shell::ShowMessage(this, failed + QStringLiteral("：") + reason, QStringLiteral("警告"),
+                           shell::MsgIcon::Warning);
+        return false;
+    }
     // The account names offered elsewhere (transfer, filters) are read again.
     UserNameCache.clear();
     return true;
