@@ -1,5 +1,7 @@
 #include "platform/tsql/decimal.h"
 
+#include "platform/text/numbers.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,26 +12,7 @@ namespace tsql::dec {
 using i128 = __int128;
 
 std::int64_t Pow10(int n) {
-    static const std::int64_t table[] = {1LL,
-                                         10LL,
-                                         100LL,
-                                         1000LL,
-                                         10000LL,
-                                         100000LL,
-                                         1000000LL,
-                                         10000000LL,
-                                         100000000LL,
-                                         1000000000LL,
-                                         10000000000LL,
-                                         100000000000LL,
-                                         1000000000000LL,
-                                         10000000000000LL,
-                                         100000000000000LL,
-                                         1000000000000000LL,
-                                         10000000000000000LL,
-                                         100000000000000000LL,
-                                         1000000000000000000LL};
-    return n >= 0 && n <= 18 ? table[n] : 0;
+    return n >= 0 && n < int(platform::kPowersOfTen.size()) ? platform::kPowersOfTen[n] : 0;
 }
 
 // 10^n in 128 bits, for 0 <= n <= kWideDigits.

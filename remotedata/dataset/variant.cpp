@@ -3,6 +3,7 @@
 #include "platform/common/civil_date.h"
 #include "remotedata/text/date_time_text.h"
 #include "platform/text/ascii.h"
+#include "platform/text/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -17,25 +18,7 @@ namespace rd {
 
 namespace {
 
-constexpr std::array<std::int64_t, 19> kPow10 = {1LL,
-                                                 10LL,
-                                                 100LL,
-                                                 1000LL,
-                                                 10000LL,
-                                                 100000LL,
-                                                 1000000LL,
-                                                 10000000LL,
-                                                 100000000LL,
-                                                 1000000000LL,
-                                                 10000000000LL,
-                                                 100000000000LL,
-                                                 1000000000000LL,
-                                                 10000000000000LL,
-                                                 100000000000000LL,
-                                                 1000000000000000LL,
-                                                 10000000000000000LL,
-                                                 100000000000000000LL,
-                                                 1000000000000000000LL};
+constexpr const auto& kPow10 = platform::kPowersOfTen;
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))

@@ -1,5 +1,7 @@
 #include "remotedata/text/value_text.h"
 
+#include "platform/text/numbers.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -52,36 +54,7 @@ std::optional<double> TryParseFloat(std::string_view text) {
 }
 
 std::optional<int> TryParseInt32(std::string_view text) {
-    text = platform::TrimBlank(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    std::uint64_t magnitude = 0;
-    for (char c : text) {
-        const int digit = base == 16 ? HexDigitValue(c) : (IsDigit(c) ? c - '0' : -1);
-        if (digit < 0) return std::nullopt;
-        magnitude = magnitude * base + static_cast<unsigned>(digit);
-        if (magnitude > 0xFFFFFFFFull) return std::nullopt;
-    }
-    if (base == 16) {
-        // Hexadecimal spells out the 32 bits, so 0xFFFFFFFF is -1.
-        const auto bits = static_cast<std::uint32_t>(magnitude);
-        return static_cast<int>(negative ? 0u - bits : bits);
-    }
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int>(value);
+    return platform::ParseInt32(platform::TrimBlank(text));
 }
 
 }  // namespace rd

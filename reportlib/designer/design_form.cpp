@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QScrollArea>
@@ -200,9 +199,8 @@ QString AliasOf(const QString& name) {
     return it == PropertyAliases().end() ? name : it->second;
 }
 
-bool Confirm(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
-    QMessageBox box(icon, kTip, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    return box.exec() == QMessageBox::Ok;
+bool Confirm(QWidget* parent, const QString& text, MessageIcon icon) {
+    return AskReport(parent, text, kTip, icon, MessageButtons::OkCancel) == MessageAnswer::Ok;
 }
 
 TQRContainer* ContainerOf(QObject* object) {
@@ -314,7 +312,7 @@ QWidget* TDesignForm::BuildButtonPanel() {
 }
 
 void TDesignForm::btnAboutClick() {
-    QMessageBox::about(this, QStringLiteral("About"), QStringLiteral("KestReport 报表设计"));
+    ShowReportMessage(this, QStringLiteral("KestReport 报表设计"), QStringLiteral("About"), MessageIcon::None);
 }
 
 void TDesignForm::BuildInspector() {
@@ -485,9 +483,7 @@ void TDesignForm::itemdelClick() {
     if (!current || qobject_cast<TQuickRep*>(current)) return;
     auto* band = qobject_cast<TQRBand*>(current);
     if (band) {
-        QMessageBox box(QMessageBox::NoIcon, kTip, QStringLiteral("您确定要删除当前区域吗？"),
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
-        if (box.exec() != QMessageBox::Ok) return;
+        if (!Confirm(this, QStringLiteral("您确定要删除当前区域吗？"), MessageIcon::None)) return;
     }
     RemoveFromView(current);
     currentControl = nullptr;
@@ -587,7 +583,7 @@ QString TDesignForm::AskSavePath() {
     const QString target = SaveTargetOf(savedlg.selectedFiles().first());
     if (QFileInfo::exists(target) &&
         !Confirm(this, QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(target)),
-                 QMessageBox::Warning))
+                 MessageIcon::Warning))
         return {};
     return target;
 }
@@ -601,7 +597,7 @@ QString SaveTargetOf(const QString& chosen) {
 bool TDesignForm::Save(bool confirm) {
     if (CurrentXmlFile.trimmed().isEmpty()) CurrentXmlFile = AskSavePath();
     if (CurrentXmlFile.trimmed().isEmpty()) return false;
-    if (confirm && !Confirm(this, QStringLiteral("确定要保存吗？"), QMessageBox::Question)) return false;
+    if (confirm && !Confirm(this, QStringLiteral("确定要保存吗？"), MessageIcon::Question)) return false;
     try {
         SaveDesignFile();
     } catch (const std::exception& e) {
@@ -642,11 +638,10 @@ void TDesignForm::btnresetClick() {
 
 bool TDesignForm::MayDiscard() {
     if (!m_modified) return true;
-    QMessageBox box(QMessageBox::Question, kTip, QStringLiteral("报表已修改，确定要保存吗？"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::No) return true;
+    const MessageAnswer answer = AskReport(this, QStringLiteral("报表已修改，确定要保存吗？"), kTip,
+                                           MessageIcon::Question, MessageButtons::YesNoCancel);
+    if (answer == MessageAnswer::Cancel) return false;
+    if (answer == MessageAnswer::No) return true;
     return Save(false);
 }
 

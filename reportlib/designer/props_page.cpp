@@ -1,9 +1,10 @@
 #include "reportlib/designer/props_page.h"
 
+#include "reportlib/format/report_messages.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -601,7 +602,7 @@ void TCustomPropsPage::InvalidateRowsAround(int row) {
 }
 
 void TCustomPropsPage::ReportError(const std::exception& error) {
-    QMessageBox::warning(this, window()->windowTitle(), QString::fromUtf8(error.what()));
+    ShowReportMessage(this, QString::fromUtf8(error.what()), window()->windowTitle(), MessageIcon::Warning);
 }
 
 QString TCustomPropsPage::DisplayCaption(TPropsPageItem* item) {

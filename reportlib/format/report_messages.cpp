@@ -49,12 +49,29 @@ std::mutex g_logLock;
 
 }  // namespace
 
+MessageAnswer AskReport(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                        MessageButtons buttons) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical, QMessageBox::Question};
+    const QMessageBox::StandardButtons shown = buttons == MessageButtons::Ok ? QMessageBox::Ok
+                                               : buttons == MessageButtons::OkCancel
+                                                   ? QMessageBox::Ok | QMessageBox::Cancel
+                                                   : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(icons[static_cast<int>(icon)], caption, text, shown, owner);
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return MessageAnswer::Ok;
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        default:
+            return MessageAnswer::Cancel;
+    }
+}
+
 void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon) {
-    const QMessageBox::Icon boxIcon = icon == MessageIcon::Information ? QMessageBox::Information
-                                      : icon == MessageIcon::Warning   ? QMessageBox::Warning
-                                                                       : QMessageBox::Critical;
-    QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, owner);
-    box.exec();
+    AskReport(owner, text, caption, icon, MessageButtons::Ok);
 }
 
 QString ReportLogLine(const QString& text, const QDateTime& now) {

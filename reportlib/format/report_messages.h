@@ -8,9 +8,14 @@ class QWidget;
 
 namespace kest {
 
-enum class MessageIcon { Information, Warning, Critical };
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class MessageButtons { Ok, OkCancel, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 void ShowReportMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon);
+// The same box with a choice; closing it answers Cancel.
+MessageAnswer AskReport(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                        MessageButtons buttons);
 // One line in the daily log of today beside the host program: the date and
 // time, a full-width colon, the text.
 void WriteReportLog(const QString& text);

@@ -68,7 +68,7 @@ bool Tbaseform::CleanStock(const QString& wherestr) {
 }
 
 bool Tbaseform::AddQuotePrice(TModelQuotePrice& quoteprice) {
-    return SendQuietly(*this, NewInquiryStatements(quoteprice));
+    return GuardedBatch(NewInquiryStatements(quoteprice)).SendQuietly(*this);
 }
 bool Tbaseform::UpdateQuotePrice(TModelQuotePrice& Quoteprice) {
     return ExecAnSql(InquiryUpdate(Quoteprice));
@@ -76,12 +76,13 @@ bool Tbaseform::UpdateQuotePrice(TModelQuotePrice& Quoteprice) {
 bool Tbaseform::AddQuoteBao(const QString& quotepriceguid, const QString& baocmpcode, const QString& baolinkman,
                             const QString& baophone, const QString& quoteprice, const QString& remark,
                             const QString& addusername, int adduserid) {
-    return ExecBatchSql(OfferStatements(quotepriceguid, baocmpcode, baolinkman, baophone, quoteprice, remark,
-                                        addusername, adduserid));
+    return GuardedBatch(OfferStatements(quotepriceguid, baocmpcode, baolinkman, baophone, quoteprice, remark,
+                                        addusername, adduserid))
+        .SendQuietly(*this);
 }
 
 bool Tbaseform::AddBuyOrder(const TModelInstockEx& order) {
-    return SendQuietly(*this, OrderInserts(kInStockOrders, order));
+    return GuardedBatch(OrderInserts(kInStockOrders, order)).SendQuietly(*this);
 }
 bool Tbaseform::AddBuyMainOrder(const TModelInstockOrder& order) {
     return ExecQuietly(*this, HeadInsert(kInStockOrders, order));
@@ -106,7 +107,7 @@ QList<TModelInstockOrderDetail> Tbaseform::GetBuyDetailOrders(const QString& Ord
 }
 
 bool Tbaseform::AddSellOrder(const TModelSellOrderEx& order) {
-    return SendQuietly(*this, OrderInserts(kSalesOrders, order));
+    return GuardedBatch(OrderInserts(kSalesOrders, order)).SendQuietly(*this);
 }
 bool Tbaseform::AddMainSellOrder(const TModelSellOrder& order) {
     return ExecQuietly(*this, HeadInsert(kSalesOrders, order));
@@ -131,7 +132,7 @@ QList<TModelSellOrderDetail> Tbaseform::GetSellOrderDetail(const QString& guid) 
 }
 
 bool Tbaseform::AddjiagongOrder(const TModelSellOrderEx& order) {
-    return SendQuietly(*this, OrderInserts(kProcessingOrders, order));
+    return GuardedBatch(OrderInserts(kProcessingOrders, order)).SendQuietly(*this);
 }
 bool Tbaseform::AddMainjiagongOrder(const TModelSellOrder& order) {
     return ExecQuietly(*this, HeadInsert(kProcessingOrders, order));

@@ -120,4 +120,14 @@ QString OpenReceivablesSql(const QString& customerCode) {
            SqlT(customerCode.trimmed());
 }
 
+QString CreditLimitSql(const QString& customerCode) {
+    return QStringLiteral("select top 1 Xingyong from customer where CompanyCode=") + SqlT(customerCode) +
+           QStringLiteral(" and CustomerType=1");
+}
+
+QString PaymentTermUpdateSql(int customerId, int termDays) {
+    return QStringLiteral("Update customer set zq=") + SqlI(termDays) + QStringLiteral(" where CustomerID=") +
+           SqlI(customerId);
+}
+
 }  // namespace corva

@@ -50,5 +50,9 @@ QString HistoryPriceSql(const QString& customerCode, const QString& model, const
 
 // The customer's open receivables.
 QString OpenReceivablesSql(const QString& customerCode);
+// The credit limit (欠款额度) of the customer of that code.
+QString CreditLimitSql(const QString& customerCode);
+// Stores the payment term, in days, of the customer of that id.
+QString PaymentTermUpdateSql(int customerId, int termDays);
 
 }  // namespace corva

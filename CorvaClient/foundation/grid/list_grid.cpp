@@ -6,6 +6,7 @@
 #include "remotedata/dataset/csv_text.h"
 #include "remotedata/files/file_utils.h"
 #include "CorvaClient/foundation/grid/grid_layout.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/dataset/display_format.h"
 #include "remotedata/dataset/variant.h"
@@ -481,32 +482,23 @@ QString TListGrid::DisplayText(int row, int column) const {
 
 std::optional<QStringList> TListGrid::ExportCsv(const QString& fileName, QString* error) const {
     QList<int> columns;
-    std::vector<std::string> titles;
+    QStringList titles;
     QHeaderView* header = view_->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical)) continue;
         columns << logical;
-        titles.push_back(model_->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+        titles << model_->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    std::string text = rd::CsvLine(titles) + "\r\n";
     QStringList lines;
     const int rows = model_->rowCount();
     lines.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        std::vector<std::string> values;
+        QStringList values;
         values.reserve(columns.size());
-        for (int c : columns) values.push_back(MaySee(c) ? DisplayText(r, c).toStdString() : std::string());
-        std::string line = rd::CsvLine(values);
-        text += line;
-        text += "\r\n";
-        lines << QString::fromStdString(line);
+        for (int c : columns) values << (MaySee(c) ? DisplayText(r, c) : QString());
+        lines << grid::CsvRow(values);
     }
-    try {
-        platform::ReplaceFileDurably(fileName.toStdString(), rd::AnsiFromUtf8(text));
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromStdString(e.what());
-        return std::nullopt;
-    }
+    if (!grid::WriteCsvLines(fileName, QStringList{grid::CsvRow(titles)} + lines, error)) return std::nullopt;
     return lines;
 }

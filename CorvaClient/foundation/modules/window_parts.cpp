@@ -4,6 +4,9 @@
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/modules/main_services.h"
+#include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -18,27 +21,42 @@
 
 namespace corva {
 
-QString SendBatch(Tbaseform& road, const QStringList& batch) {
-    try {
-        return road.ExecBatchSql(batch) ? QString() : QStringLiteral("连接服务器失败");
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    }
-}
-
-bool FillUserChoice(Tbaseform& road, QComboBox* box) {
+bool FillUserChoice(Tbaseform& road, QComboBox* box, const QString& first) {
     const QString chosen = box->currentText();
     const QSignalBlocker quiet(box);
     box->clear();
-    box->addItem(QStringLiteral("所有"));
+    box->addItem(first);
     bool read = true;
     try {
         box->addItems(road.GetUserNameList());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        WriteDailyLog(e.what());
         read = false;
     }
     box->setCurrentIndex(std::max(0, box->findText(chosen)));
     return read;
+}
+
+void OpenPartnerEditor(QWidget* owner, const QString& code, int partnerType, bool modal) {
+    QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"), modal ? nullptr : owner);
+    if (!editor) return;
+    shell::ApplySetup(editor, {{"ModiType", 2}, {"CustomType", partnerType}, {"ClearallText", {}}});
+    QMetaObject::invokeMethod(editor, "LoadCustomerByCode", Q_ARG(QString, code));
+    if (modal) {
+        shell::RunModal(editor);
+        delete editor;
+        return;
+    }
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowFlag(Qt::Window);
+    editor->show();
+}
+
+void RefusePartnerDetails(QWidget* owner, int partnerType) {
+    shell::ShowMessage(owner,
+                       partnerType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
+                                        : QStringLiteral("您没有查看供应商资料的权限"),
+                       QStringLiteral("警告"), shell::MsgIcon::Warning);
 }
 
 bool MainActionEnabled(const char* name) {

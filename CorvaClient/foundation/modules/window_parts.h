@@ -19,12 +19,15 @@ class TClientDataSet;
 
 namespace corva {
 
-// Sends one batch; the service's reason when it refused it (or why it did
-// not go), empty when it was stored.
-QString SendBatch(Tbaseform& road, const QStringList& batch);
-// "所有" and every account name, the earlier choice kept; false (the list
-// holding "所有" alone) when the names cannot be read.
-bool FillUserChoice(Tbaseform& road, QComboBox* box);
+// The choice of an account: `first` ("所有" or "全部", every account) and
+// every account name, the earlier choice kept. False (the list holding
+// `first` alone, the failure in the daily log) when the names cannot be read.
+bool FillUserChoice(Tbaseform& road, QComboBox* box, const QString& first = QStringLiteral("所有"));
+// The editor of the customer (`partnerType` 1) or supplier (2) of `code`,
+// open for a change: modal, or as a window of its own over `owner`.
+void OpenPartnerEditor(QWidget* owner, const QString& code, int partnerType, bool modal);
+// The refusal shown to a user without the right to see partners' details.
+void RefusePartnerDetails(QWidget* owner, int partnerType);
 // A right-only action of the main window as the user holds it; without a
 // main window (a window run on its own) the right is held.
 bool MainActionEnabled(const char* name);

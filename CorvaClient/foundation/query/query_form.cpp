@@ -2,6 +2,8 @@
 
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QFileDialog>
@@ -63,11 +65,9 @@ void TQueryForm::ApplyColumnRights() {
 }
 
 bool TQueryForm::ExportGrid(TListGrid* grid, const QString& logTitle) {
-    QString file = askExportFile
-                       ? askExportFile()
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
-    if (file.isEmpty()) return false;
-    if (QFileInfo(file).suffix().size() + 1 <= 2) file += QStringLiteral(".CSV");
+    const QString chosen = askExportFile ? askExportFile() : grid::AskCsvFileName(this);
+    if (chosen.isEmpty()) return false;
+    const QString file = grid::CsvFileName(chosen);
     ApplyColumnRights();
     QString error;
     const std::optional<QStringList> lines = grid->ExportCsv(file, &error);
@@ -75,11 +75,8 @@ bool TQueryForm::ExportGrid(TListGrid* grid, const QString& logTitle) {
         shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
-    try {
-        AddLog(logTitle, QString(), lines->join(QStringLiteral("\r\n")), 0);
-    } catch (const std::exception&) {
-        // The file is written; a log row the service refuses does not undo it.
-    }
+    // The file is written; a log row the service refuses does not undo it.
+    records::LogQuietly(*this, logTitle, QString(), lines->join(QStringLiteral("\r\n")), records::LogOther);
     shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
     return true;
 }
@@ -89,17 +86,7 @@ bool TQueryForm::ApplyStateChange(const querykit::StateChange& change, const QSt
     QStringList batch = querykit::StateChangeStatements(change);
     batch << alsoStatements << records::OperationLogSql(log.title, log.oldData, log.newData, log.type);
     QString error;
-    if (SendBatch(batch, &error)) return true;
+    if (records::GuardedBatch(batch).TrySend(*this, &error)) return true;
     shell::ShowMessage(this, error, QStringLiteral("提示"), shell::MsgIcon::Warning);
-    return false;
-}
-
-bool TQueryForm::SendBatch(const QStringList& batch, QString* error) {
-    try {
-        if (ExecBatchSql(batch)) return true;
-        if (error) *error = QStringLiteral("连接已断开");
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromStdString(e.what());
-    }
     return false;
 }

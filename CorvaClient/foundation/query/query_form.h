@@ -65,9 +65,6 @@ protected:
     bool ApplyStateChange(const querykit::StateChange& change, const QStringList& alsoStatements,
                           const querykit::LogRow& log);
 
-    // Sends statements as one batch; false with the reason in *error.
-    bool SendBatch(const QStringList& batch, QString* error = nullptr);
-
     QHash<QString, QAction*> actions_;
     QList<TListGrid*> grids_;
 };

@@ -27,6 +27,10 @@ QString RefuseIfNoRow(const QString& reason) {
     return QStringLiteral("IF @@ROWCOUNT=0 ") + Raise(reason);
 }
 
+QString ConnectionLost() {
+    return QStringLiteral("连接已断开");
+}
+
 GuardedBatch& GuardedBatch::Guard(const QString& statement) {
     guards_ << statement;
     return *this;
@@ -54,32 +58,44 @@ QStringList GuardedBatch::Statements() const {
 GuardedBatch::Outcome GuardedBatch::Try(Tbaseform& road) const {
     try {
         if (road.ExecBatchSql(Statements())) return {true, {}};
-        return {false, QStringLiteral("连接已断开")};
+        return {false, ConnectionLost()};
     } catch (const std::exception& e) {
         return {false, QString::fromStdString(e.what())};
     }
 }
 
-bool GuardedBatch::Send(Tbaseform& road, const QString& failed) const {
+bool GuardedBatch::TrySend(Tbaseform& road, QString* reason) const {
     const Outcome outcome = Try(road);
-    if (!outcome.stored) shell::ReportFailure(&road, failed + QStringLiteral("：") + outcome.reason);
+    if (reason) *reason = outcome.reason;
     return outcome.stored;
 }
 
-bool SendQuietly(Tbaseform& road, const QStringList& statements) {
-    GuardedBatch batch;
-    const GuardedBatch::Outcome outcome = batch.Add(statements).Try(road);
+bool GuardedBatch::Send(Tbaseform& road, const QString& failed) const {
+    const Outcome outcome = Try(road);
+    if (!outcome.stored)
+        shell::ReportFailure(&road, failed.isEmpty() ? outcome.reason : failed + QStringLiteral("：") + outcome.reason);
+    return outcome.stored;
+}
+
+bool GuardedBatch::SendQuietly(Tbaseform& road) const {
+    const Outcome outcome = Try(road);
     if (!outcome.stored) WriteDailyLog(outcome.reason.toStdString());
     return outcome.stored;
 }
 
 bool ExecQuietly(Tbaseform& road, const QString& statement) {
     try {
-        return road.ExecAnSql(statement);
+        if (road.ExecAnSql(statement)) return true;
+        WriteDailyLog(ConnectionLost().toStdString());
+        return false;
     } catch (const std::exception& e) {
         WriteDailyLog(e.what());
         return false;
     }
+}
+
+void LogQuietly(Tbaseform& road, const QString& opName, const QString& oldData, const QString& newData, int opType) {
+    ExecQuietly(road, OperationLogSql(opName, oldData, newData, opType));
 }
 
 }  // namespace records

@@ -6,6 +6,7 @@
 // says why it refused; the reason reaches the user through the one failure
 // report.
 #include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,8 +22,14 @@ QString RefuseUnlessExists(const QString& query, const QString& reason);
 // After a guarded UPDATE or DELETE: refuses the batch when it touched no row.
 QString RefuseIfNoRow(const QString& reason);
 
+// What a write says when its batch did not reach the service.
+QString ConnectionLost();
+
+// Every write of the client goes this one road.
 class GuardedBatch {
 public:
+    GuardedBatch() = default;
+    explicit GuardedBatch(const QStringList& statements) : statements_(statements) {}
     GuardedBatch& Guard(const QString& statement);
     GuardedBatch& Add(const QString& statement);
     GuardedBatch& Add(const QStringList& statements);
@@ -42,8 +49,14 @@ public:
     };
     // Sends the batch and says how it went; nothing is shown.
     Outcome Try(Tbaseform& road) const;
-    // Sends the batch; a refusal is reported as "failed：reason".
-    bool Send(Tbaseform& road, const QString& failed) const;
+    // The same as a yes or no, the reason left in `reason` (when given).
+    bool TrySend(Tbaseform& road, QString* reason) const;
+    // Sends the batch; a refusal is reported as "failed：reason" (the
+    // reason alone without `failed`).
+    bool Send(Tbaseform& road, const QString& failed = {}) const;
+    // Sends the batch; a refusal goes to the daily log only (false then),
+    // for callers that tell the user themselves or writes the user did not ask for.
+    bool SendQuietly(Tbaseform& road) const;
 
 private:
     QStringList guards_;
@@ -51,9 +64,11 @@ private:
     QStringList log_;
 };
 
-// Writes whose refusal goes to the daily log only (false then): the base
-// window's document methods, whose callers tell the user themselves.
-bool SendQuietly(Tbaseform& road, const QStringList& statements);
+// One statement whose refusal goes to the daily log only (false then).
 bool ExecQuietly(Tbaseform& road, const QString& statement);
+// A row of the operation log on its own, for what has happened already
+// (a search, an export): a row that cannot be written goes to the daily log
+// and takes nothing from the user.
+void LogQuietly(Tbaseform& road, const QString& opName, const QString& oldData, const QString& newData, int opType);
 
 }  // namespace records

@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,7 @@ StoreResult StoreStockLines(Tbaseform& road, const QList<TModelsimpleIC>& lines,
         try {
             for (int i = start; i < end; ++i) batch << StockSaveStatement(road, lines[i], checkdump, lookup);
             if (!road.ExecBatchSql(batch)) {
-                result.error = QStringLiteral("连接已断开");
+                result.error = ConnectionLost();
                 return result;
             }
         } catch (const std::exception& e) {

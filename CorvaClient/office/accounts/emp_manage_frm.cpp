@@ -8,6 +8,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/accounts/emp_edit_frm.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/crypto/des.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/rmo_helper.h"
@@ -112,7 +113,7 @@ void TEmpManageFrm::LoadUsers() {
     try {
         QuerySql(accounts::AccountListSql(), qryuser);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     UserGrid->SetDataSet(qryuser);
     if (qryuser->Active() && qryuser->RecordCount() > 0)
@@ -153,18 +154,17 @@ QString TEmpManageFrm::PasswordHex(const QString& password) const {
 }
 
 bool TEmpManageFrm::Store(const QStringList& batch, const QString& failed) {
-    try {
-        if (ExecBatchSql(batch)) {
-            // The account names offered elsewhere (transfer, filters) are read again.
-            UserNameCache.clear();
-            return true;
-        }
-        shell::ShowMessage(this, failed + QStringLiteral("：连接已断开"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-    } catch (const std::exception& e) {
-        shell::ShowMessage(this, failed + QStringLiteral("：") + QString::fromStdString(e.what()), QStringLiteral("警告"),
+    // A refusal is the user's to mend (the last administrator kept, a name
+    // taken): a warning, not an error.
+    QString reason;
+    if (!records::GuardedBatch(batch).TrySend(*this, &reason)) {
+        shell::ShowMessage(this, failed + QStringLiteral("：") + reason, QStringLiteral("警告"),
                            shell::MsgIcon::Warning);
+        return false;
     }
-    return false;
+    // The account names offered elsewhere (transfer, filters) are read again.
+    UserNameCache.clear();
+    return true;
 }
 
 void TEmpManageFrm::Refocus(int userId) {

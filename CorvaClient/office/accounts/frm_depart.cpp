@@ -10,6 +10,7 @@
 #include "CorvaClient/office/accounts/depart_edit_frm.h"
 #include "CorvaClient/office/accounts/depart_sql.h"
 #include "CorvaClient/office/accounts/rule_frm.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
@@ -128,7 +129,7 @@ void TFrmdepart::LoadDeparts() {
     try {
         QuerySql(accounts::DepartListSql(), departqry);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     gridDepart->SetDataSet(departqry);
     int row = 0;
@@ -151,21 +152,14 @@ void TFrmdepart::LoadMembers() {
         try {
             QuerySql(accounts::DepartMembersSql(depart), qryUser);
         } catch (const std::exception& e) {
-            shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+            shell::ReportFailure(this, e);
         }
     }
     griduser->SetDataSet(qryUser);
 }
 
 bool TFrmdepart::Store(const QStringList& batch, const QString& failed) {
-    try {
-        if (ExecBatchSql(batch)) return true;
-        shell::ShowMessage(this, failed + QStringLiteral("：连接已断开"), QStringLiteral("错误"), shell::MsgIcon::Error);
-    } catch (const std::exception& e) {
-        shell::ShowMessage(this, failed + QStringLiteral("：") + QString::fromStdString(e.what()), QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
-    }
-    return false;
+    return records::GuardedBatch(batch).Send(*this, failed);
 }
 
 bool TFrmdepart::AddDepart() {

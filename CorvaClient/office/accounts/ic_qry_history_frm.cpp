@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/accounts/account_sql.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -46,12 +47,7 @@ TFrmICQryHistory::TFrmICQryHistory(QWidget* parent) : Tbaseform(parent) {
 
 void TFrmICQryHistory::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
-    cbbuses->clear();
-    try {
-        cbbuses->addItems(QStringList{kAll} + GetUserNameList());
-    } catch (const std::exception&) {
-        cbbuses->addItem(kAll);
-    }
+    corva::FillUserChoice(*this, cbbuses, kAll);
     cbbuses->setCurrentIndex(defaultusername.isEmpty() ? -1 : cbbuses->findText(defaultusername));
     Startdate->setDate(QDate::currentDate().addDays(-14));
     endDate->setDate(QDate::currentDate());
@@ -65,7 +61,7 @@ void TFrmICQryHistory::btnQueryClick() {
     try {
         QuerySql(accounts::SearchHistorySql(Startdate->date(), endDate->date(), user), ds);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     HistoryGrid->Clear();

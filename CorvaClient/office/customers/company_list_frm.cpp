@@ -8,6 +8,9 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/office/customers/chose_recv_frm.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "platform/system/file_io.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
@@ -115,13 +118,8 @@ void TCompanyListFrm::BuildSearchBar() {
 }
 
 void TCompanyListFrm::BeforeFormShow() {
-    InputBox->clear();
-    InputBox->addItem(QStringLiteral("全部"));
-    try {
-        InputBox->addItems(GetUserNameList());
-    } catch (const std::exception&) {
-        // Without the accounts the list still searches all owners.
-    }
+    // Without the accounts the list still searches all owners.
+    corva::FillUserChoice(*this, InputBox, QStringLiteral("全部"));
     InputBox->setCurrentIndex(0);
     Keybox->clear();
     Keybox->addItems(KeyChoices(kind_.kind));
@@ -202,9 +200,9 @@ void TCompanyListFrm::actDeleteExecute() {
     const QStringList batch = CompanyDeleteStatements(companies)
                               << records::OperationLogSql(kind_.deleteLog, CompaniesLogText(companies), QString(),
                                                           records::LogDelete);
-    QString error;
-    if (!SendBatch(batch, &error)) {
-        shell::ShowMessage(this, QStringLiteral("删除失败\n") + error, QStringLiteral("错误"), shell::MsgIcon::Error);
+    const QString error = records::GuardedBatch(batch).Try(*this).reason;
+    if (!error.isEmpty()) {
+        shell::ReportFailure(this, QStringLiteral("删除失败\n") + error);
         return;
     }
     BtnFindClick();
@@ -258,8 +256,8 @@ void TCompanyListFrm::actGiveExecute() {
     const QStringList batch = TransferStatements(companies, userId.toInt(), name)
                               << records::OperationLogSql(kind_.transferLog, QString(),
                                                           TransferLogText(companies, name), records::LogModify);
-    QString error;
-    if (SendBatch(batch, &error))
+    const QString error = records::GuardedBatch(batch).Try(*this).reason;
+    if (error.isEmpty())
         shell::ShowMessage(this, QStringLiteral("调拨成功!"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
         shell::ShowMessage(this, QStringLiteral("调拨失败!\n") + error, QStringLiteral("提示"), shell::MsgIcon::Error);
@@ -268,21 +266,16 @@ void TCompanyListFrm::actGiveExecute() {
 // ---- export and import ---------------------------------------------------------------------------
 
 void TCompanyListFrm::actOutputExecute() {
-    QString file = askExportFile
-                       ? askExportFile()
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件 (*.csv)"));
-    if (file.isEmpty()) return;
-    file = ExportFileName(file);
+    const QString chosen = askExportFile ? askExportFile() : grid::AskCsvFileName(this);
+    if (chosen.isEmpty()) return;
+    const QString file = grid::CsvFileName(chosen);
     QStringList lines;
     if (!WriteExport(file, &lines)) return;
     shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
-    try {
-        QString old;
-        for (const QString& line : std::as_const(lines)) old += line + QStringLiteral("\r\n");
-        AddLog(kind_.exportLog, old, QString(), records::LogOther);
-    } catch (const std::exception&) {
-        // The file is written; a log row the service refuses does not undo it.
-    }
+    QString old;
+    for (const QString& line : std::as_const(lines)) old += line + QStringLiteral("\r\n");
+    // The file is written; a log row the service refuses does not undo it.
+    records::LogQuietly(*this, kind_.exportLog, old, QString(), records::LogOther);
 }
 
 bool TCompanyListFrm::WriteExport(const QString& file, QStringList* lines) {
@@ -303,21 +296,15 @@ bool TCompanyListFrm::WriteExport(const QString& file, QStringList* lines) {
     for (int i = 0; i < ExportFields().size(); ++i)
         if (visible.contains(ExportFields()[i], Qt::CaseInsensitive)) shown << i;
     const auto line = [&](const std::function<QString(int)>& value) {
-        std::vector<std::string> values;
-        for (int i : shown) values.push_back(value(i).toStdString());
-        return QString::fromStdString(rd::CsvLine(values));
+        QStringList values;
+        for (int i : shown) values << value(i);
+        return grid::CsvRow(values);
     };
-    QString text = line([&](int i) { return titles[i]; }) + QStringLiteral("\r\n");
-    for (int r = 0; r < rows.RecordCount(); ++r) {
-        const QString data = line([&](int i) { return QString::fromStdString(rows.CellText(r, i)); });
-        *lines << data;
-        text += data + QStringLiteral("\r\n");
-    }
-    try {
-        platform::ReplaceFileDurably(file.toStdString(), rd::AnsiFromUtf8(text.toStdString()));
-    } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("导出失败：") + QString::fromStdString(e.what()), QStringLiteral("提示"),
-                           shell::MsgIcon::Warning);
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        *lines << line([&](int i) { return QString::fromStdString(rows.CellText(r, i)); });
+    QString error;
+    if (!grid::WriteCsvLines(file, QStringList{line([&](int i) { return titles[i]; })} + *lines, &error)) {
+        shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
         return false;
     }
     return true;

@@ -338,21 +338,24 @@ bool TCustomerEditFrm::BtnSubmitClick() {
         if (ModiType == 1) {
             // The company, its contacts and its log row are stored together;
             // the batch itself refuses a code taken meanwhile.
-            if (CustomerExists(edited.CompanyCode, edited.CustomerType) ||
-                !ExecBatchSql(CustomerAddBatch(
-                    edited, contacts,
-                    CustomType == 2 ? QStringLiteral("新加新供应商") : QStringLiteral("添加新客户")))) {
+            if (CustomerExists(edited.CompanyCode, edited.CustomerType)) {
                 shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
                 return false;
             }
+            if (!records::GuardedBatch(
+                     CustomerAddBatch(edited, contacts,
+                                      CustomType == 2 ? QStringLiteral("新加新供应商") : QStringLiteral("添加新客户")))
+                     .Send(*this, QStringLiteral("保存不成功")))
+                return false;
             if (CustomType == 2)
                 GetAllProvider();
             else
                 GetAllCustomer();
         } else {
-            records::GuardedBatch batch;
-            batch.Add(CustomerModifyBatch(customer, edited, contacts, CurrentUserId, QDateTime::currentDateTime()));
-            if (!batch.Send(*this, QStringLiteral("保存不成功"))) return false;
+            if (!records::GuardedBatch(
+                     CustomerModifyBatch(customer, edited, contacts, CurrentUserId, QDateTime::currentDateTime()))
+                     .Send(*this, QStringLiteral("保存不成功")))
+                return false;
             const TModelcustomer stored = GetCustomer(customer.CustomerGuid);
             AddLog(CustomType == 2 ? QStringLiteral("修改供应商资料") : QStringLiteral("修改客户资料"), &customer,
                    &stored, 2);

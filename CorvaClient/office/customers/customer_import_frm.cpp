@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/customers/customer_import.h"
 #include "CorvaClient/office/customers/customer_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/dataset_files.h"
 
@@ -175,12 +176,7 @@ int TCustomerImportFrm::Store(const QList<QPair<int, TModelcustomer>>& companies
         const QList<QPair<int, TModelcustomer>> chunk = companies.mid(from, kChunk);
         QStringList batch;
         for (const auto& [line, company] : chunk) batch << ImportStatement(company);
-        bool sent = false;
-        try {
-            sent = ExecBatchSql(batch);
-        } catch (const std::exception&) {
-            sent = false;
-        }
+        const bool sent = records::GuardedBatch(batch).Try(*this).stored;
         // A refused batch stored nothing: its rows go one by one, so that
         // only the failing ones are left out.
         stored += sent ? StoredOf(chunk) : StoreOneByOne(chunk, failures);
@@ -193,12 +189,11 @@ int TCustomerImportFrm::Store(const QList<QPair<int, TModelcustomer>>& companies
 int TCustomerImportFrm::StoreOneByOne(const QList<QPair<int, TModelcustomer>>& companies, QStringList* failures) {
     int stored = 0;
     for (const auto& [line, company] : companies) {
-        try {
-            if (!ExecBatchSql({ImportStatement(company)})) throw std::runtime_error("连接已断开");
+        QString reason;
+        if (records::GuardedBatch({ImportStatement(company)}).TrySend(*this, &reason))
             stored += StoredOf({qMakePair(line, company)});
-        } catch (const std::exception& e) {
-            *failures << QStringLiteral("第%1行：").arg(line) + QString::fromStdString(e.what());
-        }
+        else
+            *failures << QStringLiteral("第%1行：").arg(line) + reason;
     }
     return stored;
 }

@@ -110,11 +110,4 @@ QString TransferLogText(const QList<ListedCompany>& companies, const QString& us
     return CompaniesLogText(companies) + QStringLiteral("被调拨给:") + userName;
 }
 
-QString ExportFileName(const QString& chosen) {
-    const QString name = QFileInfo(chosen).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const int extension = dot < 0 ? 0 : name.size() - dot;
-    return extension < 3 ? chosen + QStringLiteral(".CSV") : chosen;
-}
-
 }  // namespace customers

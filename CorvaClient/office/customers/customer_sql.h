@@ -60,7 +60,4 @@ QStringList TransferStatements(const QList<ListedCompany>& companies, int userId
 // The new data of the transfer's log row.
 QString TransferLogText(const QList<ListedCompany>& companies, const QString& userName);
 
-// The save dialog's name with ".CSV" when its extension is too short.
-QString ExportFileName(const QString& chosen);
-
 }  // namespace customers

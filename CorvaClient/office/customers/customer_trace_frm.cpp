@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/records/operation_log.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDateEdit>
@@ -90,12 +91,7 @@ bool TCustomerTraceFrm::btnsaveClick() {
             : QStringList{TraceInsertSql(trace, CurrentUserId, CurrentUserName, QDateTime::currentDateTime()),
                           records::OperationLogSql(QStringLiteral("添加客户跟进记录"), QString(), TraceLogText(trace),
                                                    records::LogAdd)};
-    try {
-        if (!ExecBatchSql(batch)) throw std::runtime_error("连接已断开");
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("保存失败"), e);
-        return false;
-    }
+    if (!records::GuardedBatch(batch).Send(*this, QStringLiteral("保存失败"))) return false;
     saved = trace;
     modalResult = QDialog::Accepted;
     close();

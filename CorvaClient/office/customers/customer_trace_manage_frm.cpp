@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/office/customers/customer_trace_frm.h"
 #include "CorvaClient/office/customers/trace_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
@@ -119,14 +120,9 @@ void TCustomerTraceManageFrm::btndelClick() {
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;
     // The row and its log row go together: no log row for a delete that failed.
-    try {
-        if (!ExecBatchSql({TraceDeleteSql(CurrentTraceId()),
-                           records::OperationLogSql(QStringLiteral("删除跟进记录"), CurrentTitle(), QString(),
-                                                    records::LogDelete)}))
-            throw std::runtime_error("连接已断开");
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("删除失败"), e);
+    if (!records::GuardedBatch({TraceDeleteSql(CurrentTraceId())})
+             .Log(QStringLiteral("删除跟进记录"), CurrentTitle(), QString(), records::LogDelete)
+             .Send(*this, QStringLiteral("删除失败")))
         return;
-    }
     LoadTraces();
 }

@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/log/log_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QCloseEvent>
@@ -90,15 +91,8 @@ bool TfieldsDispfrm::btnsaveClick() {
         edtfieldname->setFocus();
         return false;
     }
-    try {
-        if (!ExecBatchSql(oplog::CaptionInsertStatements(edtfieldname->text(), edtfieldvalue->text()))) {
-            shell::ReportFailure(this, QStringLiteral("连接已断开"));
-            return false;
-        }
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+    if (!records::GuardedBatch(oplog::CaptionInsertStatements(edtfieldname->text(), edtfieldvalue->text())).Send(*this))
         return false;
-    }
     LoadFields();
     btnAddClick();
     return true;

@@ -6,6 +6,8 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/log/log_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -77,13 +79,7 @@ void TLogForm::BeforeFormShow() {
     }
     datetime1->setDate(QDate::currentDate().addDays(-7));
     datetime2->setDate(QDate::currentDate());
-    cbbuser->clear();
-    cbbuser->addItem(kEveryone);
-    try {
-        cbbuser->addItems(GetUserNameList());
-    } catch (const std::exception&) {
-        // Only "所有" when the names cannot be read.
-    }
+    corva::FillUserChoice(*this, cbbuser, kEveryone);
     cbbuser->setCurrentIndex(0);
 }
 
@@ -95,7 +91,7 @@ void TLogForm::actquerylogExecute() {
     try {
         QuerySql(oplog::LogQuerySql(datetime1->date(), datetime2->date(), user), qrylog);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
     }
     gridlog->SetDataSet(qrylog);
 }
@@ -110,13 +106,15 @@ void TLogForm::actdeletelogExecute() {
         qrylog->SetRecNo(row + 1);
         rows << oplog::ListedLog{corva::IntOf(*qrylog, "LogID"), corva::DateTimeOf(*qrylog, "CreateTime")};
     }
-    QString error;
-    if (SendBatch(oplog::LogDeleteStatements(rows) +
-                      QStringList{records::OperationLogSql(QStringLiteral("删除日志"), oplog::LogDeleteText(rows), {}, 3)},
-                  &error))
+    const QString error = records::GuardedBatch(oplog::LogDeleteStatements(rows) +
+                                                QStringList{records::OperationLogSql(
+                                                    QStringLiteral("删除日志"), oplog::LogDeleteText(rows), {}, 3)})
+                              .Try(*this)
+                              .reason;
+    if (error.isEmpty())
         actquerylogExecute();
     else
-        shell::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("删除失败：") + error);
     gridlog->View()->setFocus();
 }
 
@@ -127,7 +125,7 @@ void TLogForm::gridlogColumns5EditButtons0Click(int row) {
     try {
         QuerySql(oplog::LogDetailSql(corva::IntOf(*qrylog, "LogID")), &ds);
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return;
     }
     if (ds.RecordCount() == 0) return;

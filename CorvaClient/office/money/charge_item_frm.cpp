@@ -5,6 +5,7 @@
 #include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -55,11 +56,13 @@ bool TChargeItemfrm::Save() {
             // The rename goes on; only the log row lacks the old name.
         }
     }
-    const QString reason =
-        SendBatch(*this, Isadd ? AddCategoryStatements(name, kind)
-                                     << records::OperationLogSql(QStringLiteral("新增收支类目"), QString(), name.trimmed(), 1)
-                               : RenameCategoryStatements(tmpid, name, kind)
-                                     << records::OperationLogSql(QStringLiteral("修改收支类目"), oldName, name.trimmed(), 2));
+    records::GuardedBatch batch(Isadd ? AddCategoryStatements(name, kind)
+                                      : RenameCategoryStatements(tmpid, name, kind));
+    if (Isadd)
+        batch.Log(QStringLiteral("新增收支类目"), QString(), name.trimmed(), records::LogAdd);
+    else
+        batch.Log(QStringLiteral("修改收支类目"), oldName, name.trimmed(), records::LogModify);
+    const QString reason = batch.Try(*this).reason;
     if (!reason.isEmpty()) {
         shell::ShowMessage(nullptr,
                            reason == QStringLiteral("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,

@@ -8,6 +8,7 @@
 #include "CorvaClient/office/money/charge_item_frm.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -101,10 +102,10 @@ void TChargeItemQryfrm::DeleteClick() {
         return;
     const int row = gridItem->CurrentRow();
     const QString name = CellText(*qryChargeItem, row, "Pitem");
-    const QString reason = SendBatch(*this, {DeleteCategorySql(CellText(*qryChargeItem, row, "ItemID").toInt()),
-                                             records::OperationLogSql(QStringLiteral("删除收支类目"), name, QString(), 3)});
-    if (!reason.isEmpty())
-        shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    records::GuardedBatch()
+        .Add(DeleteCategorySql(CellText(*qryChargeItem, row, "ItemID").toInt()))
+        .Log(QStringLiteral("删除收支类目"), name, QString(), records::LogDelete)
+        .Send(*this, QStringLiteral("删除失败"));
     Query();
 }
 

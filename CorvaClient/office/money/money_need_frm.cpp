@@ -10,6 +10,7 @@
 #include "CorvaClient/office/money/batch_money_form.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/money/pre_money_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -295,9 +296,12 @@ void TMoneyNeedFrm::actBatchmoneyExecute() {
                                 .arg(TotalOf(marked).Text(), plan.excess.Text()),
                             QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return actMoneyNeedExecute();
-    QString reason;
-    if (SendBatch(BatchSettlementStatements(MoneyType, plan, dialog.mmoDescription->toPlainText(), CurrentUserName),
-                  &reason))
+    const QString reason =
+        records::GuardedBatch(
+            BatchSettlementStatements(MoneyType, plan, dialog.mmoDescription->toPlainText(), CurrentUserName))
+            .Try(*this)
+            .reason;
+    if (reason.isEmpty())
         shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
         shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
@@ -315,11 +319,12 @@ void TMoneyNeedFrm::actdeleteExecute() {
     const QString gone =
         QStringLiteral("单据号:%1 往来单位:%2 %3 总金额:%4 已结:%5")
             .arg(cell("Ordercode"), cell("CompanyCode"), cell("CompanyName"), amount("NeedPay"), amount("Payed"));
-    QString reason;
-    if (!SendBatch(DeleteNeedStatements(cell("NeedID").toInt())
-                       << records::OperationLogSql(U(Kind(MoneyType).deleted), gone, QString(), 3),
-                   &reason))
-        shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    const QString reason =
+        records::GuardedBatch(DeleteNeedStatements(cell("NeedID").toInt())
+                              << records::OperationLogSql(U(Kind(MoneyType).deleted), gone, QString(), 3))
+            .Try(*this)
+            .reason;
+    if (!reason.isEmpty()) shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actMoneyNeedExecute();
 }
 

@@ -11,6 +11,7 @@
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/money/other_money_form.h"
 #include "CorvaClient/office/money/pre_money_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -205,14 +206,15 @@ void TMoneyQryfrm::actMoneyAuditExecute() {
     const std::optional<QString> bank = ChooseBank();
     if (!bank) return;
     const int id = DetailId(row);
-    QString reason;
-    if (!SendBatch(AuditStatements(id, CurrentUserName, *bank)
-                       << records::OperationLogSql(QStringLiteral("审核收支记录"), QString(),
-                                       Cell(row, "CompanyCode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") +
-                                           Cell(row, "Pitem") + Cell(row, "Description"),
-                                       0),
-                   &reason))
-        return shell::ReportFailure(this, QStringLiteral("审核失败：") + reason);
+    const QString reason =
+        records::GuardedBatch(AuditStatements(id, CurrentUserName, *bank) << records::OperationLogSql(
+                                  QStringLiteral("审核收支记录"), QString(),
+                                  Cell(row, "CompanyCode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") +
+                                      Cell(row, "Pitem") + Cell(row, "Description"),
+                                  0))
+            .Try(*this)
+            .reason;
+    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("审核失败：") + reason);
     actMoneyQryExecute();
     FocusDetail(id);
 }
@@ -228,8 +230,8 @@ void TMoneyQryfrm::actBatchAuditExecute() {
     for (int row : gridMoney->SelectedRows())
         if (!Audited(row)) batch << AuditStatements(DetailId(row), CurrentUserName, *bank);
     batch << records::OperationLogSql(QStringLiteral("批量审核收支记录"), QString(), QString(), 0);
-    QString reason;
-    if (SendBatch(batch, &reason))
+    const QString reason = records::GuardedBatch(batch).Try(*this).reason;
+    if (reason.isEmpty())
         shell::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     else
         shell::ReportFailure(this, QStringLiteral("批量审核失败：") + reason);
@@ -258,8 +260,8 @@ void TMoneyQryfrm::actMoneydeleteExecute() {
                      Cell(row, "Companycode") + Cell(row, "CompanyName") + Cell(row, "OrderCode") + Cell(row, "Pitem") +
                          Amount::Parse(Cell(row, "TotalCount")).value_or(Amount()).Text() + Cell(row, "Description"),
                      0);
-    QString reason;
-    if (!SendBatch(batch, &reason)) return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    const QString reason = records::GuardedBatch(batch).Try(*this).reason;
+    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actMoneyQryExecute();
 }
 

@@ -8,6 +8,7 @@
 #include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/office/money/ledger_sql.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -143,11 +144,7 @@ bool TOtherMoneyForm::btnsaveClick() {
                          cbbitem->currentText() + Word(cagOrIcm_, " 收入金额:") + edtTotalCount->text() +
                          QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
                      ModiType == 1 ? 2 : 1);
-    const QString reason = SendBatch(*this, EntryStatements(entry) << log);
-    if (!reason.isEmpty()) {
-        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
-        return false;
-    }
+    if (!records::GuardedBatch(EntryStatements(entry) << log).Send(*this, QStringLiteral("保存失败"))) return false;
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     return true;

@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/ledger_sql.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
@@ -207,7 +208,7 @@ bool TPreMoneyForm::btnsaveClick() {
                          QLatin1Char(' ') + U(t.amountWord) + QLatin1Char(':') + edtTotalCount->text() +
                          QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
                      ModiType == 1 ? 2 : 1);
-    const QString reason = SendBatch(*this, EntryStatements(entry) << log);
+    const QString reason = records::GuardedBatch(EntryStatements(entry) << log).Try(*this).reason;
     if (!reason.isEmpty()) return Refuse(QStringLiteral("保存失败：") + reason, QStringLiteral("错误"));
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     modalResult = QDialog::Accepted;

@@ -5,6 +5,7 @@
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QCheckBox>
@@ -110,11 +111,9 @@ bool TEntryEditForm::SaveBtnClick() {
     if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
                             shell::MsgButtons::OkCancel))
         return false;
-    const QString reason = SendBatch(*this, {EntrySaveSql(book_, Typed(), CurrentUserId, CurrentUserName)});
-    if (!reason.isEmpty()) {
-        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
+    if (!records::GuardedBatch({EntrySaveSql(book_, Typed(), CurrentUserId, CurrentUserName)})
+             .Send(*this, QStringLiteral("保存失败")))
         return false;
-    }
     modalResult = QDialog::Accepted;
     return true;
 }

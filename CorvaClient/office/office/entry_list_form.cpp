@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/office/entry_edit_form.h"
 #include "CorvaClient/office/office/sche_detail_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -156,9 +157,7 @@ void TEntryListForm::Delete(int row) {
     if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
                             shell::MsgButtons::OkCancel))
         return;
-    const QString reason = SendBatch(*this, {EntryDeleteSql(book_, IdAt(row))});
-    if (!reason.isEmpty())
-        shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    records::GuardedBatch({EntryDeleteSql(book_, IdAt(row))}).Send(*this, QStringLiteral("删除失败"));
     Query();
 }
 

@@ -9,6 +9,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/office/add_file_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/files/file_utils.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/rmo_helper.h"
@@ -205,9 +206,9 @@ void TFileform::actaddfileExecute() {
     } catch (const std::exception& e) {
         return shell::ReportFailure(this, QStringLiteral("上传失败：") + QString::fromStdString(e.what()));
     }
-    QString reason;
-    if (!SendBatch({FileInsertSql(shared, QDateTime::currentDateTime())}, &reason))
-        return shell::ReportFailure(this, QStringLiteral("上传失败：") + reason);
+    const QString reason =
+        records::GuardedBatch({FileInsertSql(shared, QDateTime::currentDateTime())}).Try(*this).reason;
+    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("上传失败：") + reason);
     shell::ShowMessage(this, QStringLiteral("上传成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 
@@ -245,11 +246,13 @@ void TFileform::actfiledeleteExecute() {
         return;
     const int row = gridMoney->CurrentRow();
     const QString name = CellText(*qryFile, row, "FileName");
-    QString reason;
-    if (!SendBatch(FileDeleteStatements(CellText(*qryFile, row, "Fileid").toInt())
-                       << records::OperationLogSql(QStringLiteral("删除文件资料"), QStringLiteral("文件名：") + name, QString(), 3),
-                   &reason))
-        return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    const QString reason =
+        records::GuardedBatch(FileDeleteStatements(CellText(*qryFile, row, "Fileid").toInt())
+                              << records::OperationLogSql(QStringLiteral("删除文件资料"),
+                                                          QStringLiteral("文件名：") + name, QString(), 3))
+            .Try(*this)
+            .reason;
+    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actfileQryExecute();
 }
 

@@ -4,6 +4,7 @@
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/office/office_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDateEdit>
@@ -100,12 +101,9 @@ void TScheDetailForm::Load() {
 }
 
 bool TScheDetailForm::SaveBtnClick() {
-    const QString reason =
-        SendBatch(*this, {ReviewSaveSql(id, redtmark->toPlainText(), edtmarker->text(), markdate->date())});
-    if (!reason.isEmpty()) {
-        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
+    if (!records::GuardedBatch({ReviewSaveSql(id, redtmark->toPlainText(), edtmarker->text(), markdate->date())})
+             .Send(*this, QStringLiteral("保存失败")))
         return false;
-    }
     modalResult = QDialog::Accepted;
     return true;
 }

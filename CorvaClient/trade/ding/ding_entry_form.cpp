@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/money_text.h"
 
@@ -341,13 +342,7 @@ QList<ding::Line> TDingEntryForm::LinesOf() const {
 // ---- saving ---------------------------------------------------------------------------------------------
 
 bool TDingEntryForm::Send(const QStringList& batch, QString& error) {
-    try {
-        if (ExecBatchSql(batch)) return true;
-        error = QStringLiteral("连接已断开");
-    } catch (const std::exception& e) {
-        error = QString::fromStdString(e.what());
-    }
-    return false;
+    return records::GuardedBatch(batch).TrySend(*this, &error);
 }
 
 bool TDingEntryForm::Save() {

@@ -10,6 +10,8 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/query/entry_opener.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -266,14 +268,7 @@ void TDingQryForm::BuildGrids() {
 
 void TDingQryForm::BeforeFormShow() {
     if (shown_) return;
-    try {
-        const QStringList names = GetUserNameList();
-        EdtBuyer->clear();
-        EdtBuyer->addItem(QStringLiteral("所有"));
-        EdtBuyer->addItems(names);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
+    corva::FillUserChoice(*this, EdtBuyer);
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
 }
@@ -369,35 +364,15 @@ void TDingQryForm::ShowParty() {
     const QString code = TextAt(ShownGrid()->CurrentRow(), "CompanyCode").trimmed();
     if (code.isEmpty()) return;
     if (CurrentUserType != 1 && !GridColumnList.contains(QStringLiteral("CompanyCode"), Qt::CaseInsensitive)) {
-        shell::ShowMessage(this,
-                           kind_ == Kind::Buy ? QStringLiteral("您没有查看供应商资料的权限")
-                                              : QStringLiteral("你没有查看客户详细资料的权限"),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
+        return corva::RefusePartnerDetails(this, ding::Names(kind_).partyType);
     }
-    QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"), this);
-    if (!editor) return;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->setWindowFlag(Qt::Window);
-    editor->setProperty("CustomType", ding::Names(kind_).partyType);
-    editor->setProperty("ModiType", 2);
-    QMetaObject::invokeMethod(editor, "ClearallText");
-    QMetaObject::invokeMethod(editor, "LoadCustomerByCode", Q_ARG(QString, code));
-    editor->show();
+    corva::OpenPartnerEditor(this, code, ding::Names(kind_).partyType, false);
 }
 
 // ---- actions -------------------------------------------------------------------------------------------
 
 bool TDingQryForm::Send(const QStringList& batch) {
-    QString error;
-    try {
-        if (ExecBatchSql(batch)) return true;
-        error = QStringLiteral("连接已断开");
-    } catch (const std::exception& e) {
-        error = QString::fromStdString(e.what());
-    }
-    shell::ReportFailure(this, error);
-    return false;
+    return records::GuardedBatch(batch).Send(*this);
 }
 
 QString TDingQryForm::EntryClass() const {

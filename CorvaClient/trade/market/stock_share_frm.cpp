@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/controls/button_row.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/files/daily_log.h"
 
 #include <QDateEdit>
@@ -94,19 +95,13 @@ bool TStockShareFrm::BtnSubmitClick() {
             return false;
         if (!ExecAnSql(market::ShareInsertSql(QUuid::createUuid().toString().toUpper(), input,
                                               CompanyProfile.CompanyCode, EndTime->date())))
-            throw std::runtime_error("连接已断开");
+            throw std::runtime_error(records::ConnectionLost().toStdString());
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QStringLiteral("保存失败：") + QString::fromStdString(e.what()), QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("保存失败"), e);
         return false;
     }
     // The log tells of a product that was really shared.
-    try {
-        AddLog(QStringLiteral("添加产品分享"), QString(), GetAllKestlabelEditString(), 1);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
+    records::LogQuietly(*this, QStringLiteral("添加产品分享"), QString(), GetAllKestlabelEditString(), records::LogAdd);
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::None);
     modalResult = QDialog::Accepted;
     close();

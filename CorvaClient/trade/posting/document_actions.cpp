@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/text/value_text.h"
@@ -87,13 +88,6 @@ Poster SessionPoster() {
     return {CurrentUserId, CurrentUserName, QDateTime::currentDateTime(), {}};
 }
 
-bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, const querykit::LogRow& log) {
-    records::GuardedBatch guarded;
-    guarded.Add(batch);
-    if (!log.title.isEmpty()) guarded.Log(log.title, log.oldData, log.newData, log.type);
-    return guarded.Send(road, failure);
-}
-
 bool ConfirmDocument(Tbaseform& road, bool refuseAudited, bool confirmed, const QString& statement) {
     const auto warn = [&road](const QString& text) {
         shell::ShowMessage(&road, text, QStringLiteral("警告"), shell::MsgIcon::Warning);
@@ -104,15 +98,7 @@ bool ConfirmDocument(Tbaseform& road, bool refuseAudited, bool confirmed, const 
     if (!shell::ShowMessage(&road, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return false;
-    return SendOrReport(road, {statement}, QStringLiteral("对单失败"));
-}
-
-void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type) {
-    try {
-        road.AddLog(title, oldData, newData, type);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
+    return records::GuardedBatch(QStringList{statement}).Send(road, QStringLiteral("对单失败"));
 }
 
 bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode, const QString& logTitle) {
@@ -134,8 +120,9 @@ bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplier
             return false;
         }
     }
-    return SendOrReport(road, OrderDeleteBatch(order, lines, hits, SessionPoster()), failure,
-                        {logTitle, QStringLiteral("单号:") + order.code, QString(), 3});
+    records::GuardedBatch batch(OrderDeleteBatch(order, lines, hits, SessionPoster()));
+    if (!logTitle.isEmpty()) batch.Log(logTitle, QStringLiteral("单号:") + order.code, QString(), records::LogDelete);
+    return batch.Send(road, failure);
 }
 
 bool RaiseReturn(Tbaseform& road, const ReturnedOrder& order) {
@@ -196,33 +183,16 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
         shell::ShowMessage(&road, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return false;
     }
-    return SendOrReport(road, batch.statements, QStringLiteral("金额调整失败"),
-                        {sales ? QStringLiteral("销售单金额调整") : QStringLiteral("入库单金额调整"),
-                         QStringLiteral("单号:") + order.code, batch.detail, 2});
+    return records::GuardedBatch(batch.statements)
+        .Log(sales ? QStringLiteral("销售单金额调整") : QStringLiteral("入库单金额调整"),
+             QStringLiteral("单号:") + order.code, batch.detail, 2)
+        .Send(road, QStringLiteral("金额调整失败"));
 }
 
 void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal) {
     if (code.trimmed().isEmpty()) return;
-    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) {
-        shell::ShowMessage(owner,
-                           customType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
-                                           : QStringLiteral("您没有查看供应商资料的权限"),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"));
-    if (!editor) return;
-    editor->setProperty("ModiType", 2);
-    editor->setProperty("CustomType", customType);
-    QMetaObject::invokeMethod(editor, "ClearallText");
-    QMetaObject::invokeMethod(editor, "LoadCustomerByCode", Q_ARG(QString, code));
-    if (modal) {
-        shell::RunModal(editor);
-        delete editor;
-        return;
-    }
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->show();
+    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) return corva::RefusePartnerDetails(owner, customType);
+    corva::OpenPartnerEditor(owner, code, customType, modal);
 }
 
 }  // namespace posting

@@ -20,24 +20,14 @@ namespace posting {
 // The poster of this session, now.
 Poster SessionPoster();
 
-// Sends the batch as one transaction, the operation-log row (when it has a
-// title) in it, so that the change and its record are stored together. A
-// refusal shows `failure` with the service's reason (caption "错误") and
-// goes to the daily log; false then.
-bool SendOrReport(Tbaseform& road, QStringList batch, const QString& failure, const querykit::LogRow& log = {});
-
 // The check (对单) of a document: refused while it is audited (when
 // `refuseAudited`) or already checked; on the user's OK the statement is
 // sent. True when it was stored.
 bool ConfirmDocument(Tbaseform& road, bool refuseAudited, bool confirmed, const QString& statement);
 
-// An operation-log row of a change already stored: a row that cannot be
-// written goes to the daily log instead of taking the change back.
-void LogQuietly(Tbaseform& road, const QString& title, const QString& oldData, const QString& newData, int type);
-
 // Deletes the order as one batch; an audited one also takes its stock and
 // money back (its lines matched again under the audit's rule, an in-stock
-// order's with its supplier). The failure is reported as SendOrReport does.
+// order's with its supplier). A refusal is reported with the service's reason.
 // A log title puts its row ("单号:" and the order's number) into the batch.
 bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplierCode, const QString& logTitle = {});
 

@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/files/daily_log.h"
 
 #include <QComboBox>
@@ -11,21 +12,11 @@
 
 namespace posting {
 
-void FillUsers(Tbaseform& road, QComboBox* box) {
-    box->clear();
-    box->addItem(QStringLiteral("所有"));
-    try {
-        box->addItems(road.GetUserNameList());
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
-    box->setCurrentIndex(0);
-}
-
 void PresetFiltersOnce(Tbaseform& list, QComboBox* users, QDateEdit* from, QDateEdit* to, int days) {
     if (list.property("filtersPreset").toBool()) return;
     list.setProperty("filtersPreset", true);
-    FillUsers(list, users);
+    corva::FillUserChoice(list, users);
+    users->setCurrentIndex(0);
     from->setDate(QDate::currentDate().addDays(-days));
     to->setDate(QDate::currentDate());
 }

@@ -10,8 +10,6 @@ class Tbaseform;
 
 namespace posting {
 
-// "所有" followed by every account name, "所有" chosen.
-void FillUsers(Tbaseform& road, QComboBox* box);
 // The first show of a list: the account names, and the range from `days`
 // before today to today. Later shows keep what the user has set.
 void PresetFiltersOnce(Tbaseform& list, QComboBox* users, QDateEdit* from, QDateEdit* to, int days = 30);

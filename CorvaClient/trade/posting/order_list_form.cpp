@@ -8,7 +8,10 @@
 #include "CorvaClient/foundation/query/entry_opener.h"
 #include "CorvaClient/trade/posting/document_actions.h"
 #include "CorvaClient/trade/posting/list_parts.h"
+#include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -20,8 +23,10 @@
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using corva::FlagOf;
@@ -44,6 +49,67 @@ TOrderListForm::~TOrderListForm() {
 
 void TOrderListForm::AddRow(QWidget* row) {
     column_->addWidget(row);
+}
+
+InputSpec TOrderListForm::OrderCodeInput() {
+    return input::Edit("edtordercode", "单据号：").Into(&edtordercode);
+}
+
+InputSpec TOrderListForm::ProductInput() {
+    return input::Edit("edtProductor", "按产品：").Into(&edtProductor);
+}
+
+InputSpec TOrderListForm::ProductKeyInput() {
+    return input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType);
+}
+
+InputSpec TOrderListForm::FromDateInput() {
+    return input::Date("datetime1", "建立日期：").Into(&datetime1);
+}
+
+InputSpec TOrderListForm::ToDateInput() {
+    return input::Date("datetime2", "至").Into(&datetime2);
+}
+
+InputSpec TOrderListForm::FindButton() {
+    return input::Button("BtnFind", "查询").Into(&BtnFind);
+}
+
+InputSpec TOrderListForm::DetailedCheck() {
+    return input::Check("chkDispDetail", "显示详细").Into(&chkDispDetail);
+}
+
+void TOrderListForm::FillSearch(posting::OrderSearch& s) const {
+    // The grid's own order, hidden columns after the shown ones.
+    s.fields = gridmaster->VisibleFields();
+    for (const TListGridColumn& c : gridmaster->Columns())
+        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
+    s.orderCode = edtordercode->text();
+    s.product = edtProductor->text();
+    s.productKey = ProductType->currentIndex();
+    s.date1 = datetime1->date();
+    s.date2 = datetime2->date();
+    s.detailed = chkDispDetail && chkDispDetail->isChecked();
+    s.userId = CurrentUserId;
+}
+
+QToolBar* TOrderListForm::AddToolBarRow(const QStringList& actions) {
+    QToolBar* bar = AddToolBar(actions);
+    bar->setObjectName(QStringLiteral("pnlbuttons"));
+    AddRow(bar);
+    return bar;
+}
+
+void TOrderListForm::AddAmountChangeMenu() {
+    pmchange = NewNamed<QMenu>("pmchange", this);
+    pmchange->addAction(Action(QStringLiteral("actchange")));
+    lines_->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lines_->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (kind_.changesAuditedOnly &&
+            (!HasRows() || !posting::CurrentRowOf(*gridmaster, *orders_) || !FlagOf(*orders_, "Audited")))
+            return;
+        pmchange->exec(lines_->View()->viewport()->mapToGlobal(at));
+    });
 }
 
 void TOrderListForm::AddFilterBar(const QList<InputSpec>& inputs) {
@@ -166,6 +232,31 @@ void TOrderListForm::Locate(const QString& guid, bool thenNext) {
     posting::LocateRow(*ShownGrid(), *orders_, kind_.guidField, guid, thenNext);
 }
 
+// ---- audits ---------------------------------------------------------------------------------
+
+bool TOrderListForm::AskAudit(const QString& auditedWarning) {
+    if (FlagOf(*orders_, "Audited")) {
+        shell::ShowMessage(this, auditedWarning, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        return false;
+    }
+    return shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                              shell::MsgButtons::OkCancel);
+}
+
+std::optional<QList<posting::StockLine>> TOrderListForm::LinesToAudit(const QString& noLines, AuditLines from) {
+    const QString code = TextOf(*orders_, "OrderCode");
+    if (from == AuditLines::OfCurrentOrder) {
+        if (!ReadCurrentLines()) return std::nullopt;
+    } else {
+        gridmasterRowDetailPanelShow();
+    }
+    if (!linesData_->Active() || linesData_->RecordCount() == 0) {
+        shell::ShowMessage(this, code + noLines, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        return std::nullopt;
+    }
+    return posting::StockLinesOf(*linesData_);
+}
+
 // ---- orders ---------------------------------------------------------------------------------
 
 void TOrderListForm::ShowPartner() {
@@ -253,9 +344,7 @@ void TOrderListForm::DeleteOrders() {
 
 void TOrderListForm::ExportOrders() {
     if (!HasRows() || !kind_.exportLog) return;
-    const QString chosen =
-        askExportFile ? askExportFile()
-                      : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
+    const QString chosen = askExportFile ? askExportFile() : grid::AskCsvFileName(this);
     if (chosen.isEmpty()) return;
     TClientDataSet rows;
     try {
@@ -274,15 +363,16 @@ void TOrderListForm::ExportOrders() {
     if (!corva::HasDataRight(QStringLiteral("PCostPrice"))) blank << kind_.exportCostColumns;
     const posting::CsvExport csv = posting::ExportRows(rows, kind_.exportTitles, blank);
     QString error;
-    if (!posting::WriteCsvFile(posting::CsvFileName(chosen), csv, !kind_.exportTitles.isEmpty(), &error)) {
-        shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
+    const QStringList written = kind_.exportTitles.isEmpty() ? csv.lines : QStringList{csv.header} + csv.lines;
+    if (!grid::WriteCsvLines(grid::CsvFileName(chosen), written, &error)) {
+        shell::ReportFailure(this, error);
         return;
     }
     const auto done = [this] {
         shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
     };
     if (kind_.exportSaysDoneBeforeLog) done();
-    posting::LogQuietly(*this, QString::fromUtf8(kind_.exportLog), QString(), csv.lines.join(QStringLiteral("\r\n")),
+    records::LogQuietly(*this, QString::fromUtf8(kind_.exportLog), QString(), csv.lines.join(QStringLiteral("\r\n")),
                         0);
     if (!kind_.exportSaysDoneBeforeLog) done();
 }

@@ -13,7 +13,11 @@
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/query/query_form.h"
+#include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/trade/posting/order_delete_sql.h"
+#include "CorvaClient/trade/posting/posting_types.h"
+
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -23,7 +27,9 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QToolBar;
 class QVBoxLayout;
 class TClientDataSet;
 class TListGrid;
@@ -49,6 +55,8 @@ struct OrderListKind {
     QString (*confirmSql)(qint64 orderId) = nullptr;
     // The action that opens the current order (a double click runs it).
     const char* modifyAction = nullptr;
+    // The amount change (its menu on the line grid) only of audited orders.
+    bool changesAuditedOnly = false;
     bool findNeedsRight = false;  // "查询" is enabled by its own right
     int partnerType = 1;          // 1 customer, 2 supplier
     bool partnerModal = true;
@@ -113,12 +121,15 @@ public:
     void ShowPartner();
 
     QLineEdit* edtordercode = nullptr;
+    QLineEdit* edtProductor = nullptr;
+    QComboBox* ProductType = nullptr;
     QDateEdit* datetime1 = nullptr;
     QDateEdit* datetime2 = nullptr;
     QPushButton* BtnFind = nullptr;
     QCheckBox* chkDispDetail = nullptr;  // lists with a detailed grid only
     TListGrid* gridmaster = nullptr;
     TListGrid* GridDispAll = nullptr;
+    QMenu* pmchange = nullptr;  // lists with an amount change only
 
 protected:
     TOrderListForm(const posting::OrderListKind& kind, QWidget* parent);
@@ -133,11 +144,25 @@ protected:
     // The search bar of the window's inputs ("查询" runs the search, and so
     // does Enter in any of them); the inputs bind themselves to members.
     void AddFilterBar(const QList<InputSpec>& inputs);
+    // The inputs every list has, bound to the members above.
+    InputSpec OrderCodeInput();
+    InputSpec ProductInput();
+    InputSpec ProductKeyInput();
+    InputSpec FromDateInput();
+    InputSpec ToDateInput();
+    InputSpec FindButton();
+    InputSpec DetailedCheck();
+    // The filters every list has, as the user set them.
+    void FillSearch(posting::OrderSearch& search) const;
+    // The tool bar of the named actions under the search bar.
+    QToolBar* AddToolBarRow(const QStringList& actions);
     // The order grid, the line grid in its panel and the detailed grid
     // (when the kind has one), under the tool bar.
     void AddGrids(const QList<TListGridColumn>& orders, const QList<TListGridColumn>& lines,
                   const QList<TListGridColumn>& detailed = {});
     void AddRow(QWidget* row);
+    // The action "actchange" in the menu of the line grid.
+    void AddAmountChangeMenu();
 
     void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;
@@ -148,6 +173,16 @@ protected:
     QString CurrentGuid() const;
     // Moves the list to the order, and one further down when asked.
     void Locate(const QString& guid, bool thenNext);
+    // The audit's first steps: a warning for an audited order, then the
+    // user's OK. False when the audit stops there.
+    bool AskAudit(const QString& auditedWarning);
+    // The current order's lines as the audit posts them; none, with the
+    // warning of the order's code followed by `noLines`, when it has none.
+    // Which lines an audit posts: what the detail panel shows, or those of
+    // the order the current row belongs to whichever view shows it.
+    enum class AuditLines { OfDetailPanel, OfCurrentOrder };
+    std::optional<QList<posting::StockLine>> LinesToAudit(const QString& noLines,
+                                                          AuditLines from = AuditLines::OfDetailPanel);
 
 private:
     bool DeleteCurrent(const QString& logTitle);

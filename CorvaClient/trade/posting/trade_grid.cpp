@@ -122,22 +122,4 @@ CsvExport ExportRows(TClientDataSet& rows, const QStringList& titles, const QLis
     return csv;
 }
 
-QString CsvFileName(const QString& chosen) {
-    const QString suffix = QFileInfo(chosen).suffix();
-    const bool hasDot = QFileInfo(chosen).fileName().contains(QLatin1Char('.'));
-    return hasDot && suffix.size() + 1 > 2 ? chosen : chosen + QStringLiteral(".CSV");
-}
-
-bool WriteCsvFile(const QString& fileName, const CsvExport& csv, bool withHeader, QString* error) {
-    QString text = withHeader ? csv.header + QStringLiteral("\r\n") : QString();
-    for (const QString& line : csv.lines) text += line + QStringLiteral("\r\n");
-    try {
-        platform::ReplaceFileDurably(fileName.toStdString(), rd::AnsiFromUtf8(text.toStdString()));
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromStdString(e.what());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace posting

@@ -40,10 +40,5 @@ struct CsvExport {
 // a line break quoted); the columns in `blank` are written empty, as a user
 // without their data right sees them.
 CsvExport ExportRows(TClientDataSet& rows, const QStringList& titles, const QList<int>& blank);
-// The chosen name, with ".CSV" appended when its extension (dot included)
-// has at most two characters.
-QString CsvFileName(const QString& chosen);
-// In the ANSI code page, CR LF after each line; false with the reason.
-bool WriteCsvFile(const QString& fileName, const CsvExport& csv, bool withHeader, QString* error);
 
 }  // namespace posting

@@ -127,7 +127,7 @@ bool Tchoseexpressfrm::AddTemplate(const QString& name) {
     const QString path = Folder() + name.trimmed() + QStringLiteral(".xml");
     QFile::remove(path);
     if (cbb1->count() > 0 && !QFile::copy(Folder() + cbb1->currentText(), path)) {
-        shell::ShowMessage(this, QStringLiteral("模板无法复制：") + path, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, QStringLiteral("模板无法复制：") + path);
         return false;
     }
     shell::DesignReport(path);

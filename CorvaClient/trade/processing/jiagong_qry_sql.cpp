@@ -7,51 +7,23 @@ using corva::SqlT;
 
 namespace processing {
 
+using posting::Equals;
+
 namespace {
-
-QString Like(const QString& column, const QString& pattern) {
-    return QStringLiteral("and(%1 like %2)").arg(column, SqlT(pattern));
-}
-
-QString Contains(const QString& column, const QString& text) {
-    return Like(column, QLatin1Char('%') + text + QLatin1Char('%'));
-}
 
 QString Filters(const JiagongSearch& s) {
     QString sql;
-    if (!s.seller.isEmpty()) sql += QStringLiteral("and(SalesUserName=%1)").arg(SqlT(s.seller));
-    if (!s.product.trimmed().isEmpty()) {
-        // A model is matched from its start, the other attributes anywhere.
-        if (s.productKey == kByModel) sql += Like(QStringLiteral("pmodel"), s.product + QLatin1Char('%'));
-        if (s.productKey == kByBrand) sql += Contains(QStringLiteral("pproductor"), s.product);
-        if (s.productKey == kByPackage) sql += Contains(QStringLiteral("Ppackage"), s.product);
-        if (s.productKey == kByDateCode) sql += Contains(QStringLiteral("PProductDate"), s.product);
-    }
-    if (!s.buyer.trimmed().isEmpty()) {
-        switch (s.buyerKey) {
-            case kByCustomerCode:
-                sql += QStringLiteral("and(a.CompanyCode=%1)").arg(SqlT(s.buyer));
-                break;
-            case kByCustomerName:
-                sql += Contains(QStringLiteral("a.CompanyName"), s.buyer);
-                break;
-            case kByAddress:
-                sql += Contains(QStringLiteral("Address"), s.buyer);
-                break;
-            case kByLinkman:
-                sql += QStringLiteral("and(Linkman=%1)").arg(SqlT(s.buyer));
-                break;
-            case kByPhone:
-                sql += Contains(QStringLiteral("Phone"), s.buyer);
-                break;
-            case kByFax:
-                sql += Contains(QStringLiteral("fax"), s.buyer);
-                break;
-        }
-    }
-    if (s.payState == kPaid) sql += QStringLiteral("and(payamount=needpay)");
-    if (s.payState == kUnpaid) sql += QStringLiteral("and(payamount=0)");
-    if (s.payState == kPartlyPaid) sql += QStringLiteral("and(payamount<needpay and payamount>0)");
+    if (!s.seller.isEmpty()) sql += Equals(QStringLiteral("SalesUserName"), s.seller);
+    // A model is matched from its start, the other attributes anywhere.
+    sql += posting::ProductCondition(s, true);
+    sql += posting::PartnerCondition(s.buyer, s.buyerKey,
+                                     {QStringLiteral("a.CompanyCode"), QStringLiteral("a.CompanyName"),
+                                      QStringLiteral("Address"), QStringLiteral("Linkman"), QStringLiteral("Phone"),
+                                      QStringLiteral("fax")},
+                                     true);
+    if (s.payState == posting::kPaid) sql += QStringLiteral("and(payamount=needpay)");
+    if (s.payState == posting::kUnpaid) sql += QStringLiteral("and(payamount=0)");
+    if (s.payState == posting::kPartlyPaid) sql += QStringLiteral("and(payamount<needpay and payamount>0)");
     if (s.date1 != s.date2) sql += posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
     return sql;
 }
@@ -65,7 +37,7 @@ QString JiagongListSql(const JiagongSearch& s) {
         " from jiagongorder   a left join JiaGongDetail as b on a.SalesOrderGUID=b.SalesOrderGUID where "
         "(SalesOrderID>0)");
     if (!s.orderCode.trimmed().isEmpty())
-        sql += Like(QStringLiteral("OrderCode"), s.orderCode.trimmed() + QLatin1Char('%'));
+        sql += posting::StartsWith(QStringLiteral("OrderCode"), s.orderCode.trimmed());
     else
         sql += Filters(s);
     if (s.ownOnly) sql += QStringLiteral(" and (AddUserID=%1)").arg(s.userId);

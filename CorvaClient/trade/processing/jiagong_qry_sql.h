@@ -1,28 +1,18 @@
 #pragma once
 // The statements of the processing order list: its filters in, the exact
 // T-SQL out.
-#include <QDate>
-#include <QString>
-#include <QStringList>
+#include "CorvaClient/trade/posting/list_conditions.h"
 
 namespace processing {
 
-enum ProductKey { kByModel, kByBrand, kByPackage, kByDateCode, kByCode };
 enum BuyerKey { kByCustomerCode, kByCustomerName, kByAddress, kByLinkman, kByPhone, kByFax };
-enum PayState { kAnyPayment, kPaid, kUnpaid, kPartlyPaid };
 
-struct JiagongSearch {
-    QStringList fields;  // the order grid's fields in their current order
-    QString orderCode;
-    QString product;
-    int productKey = kByModel;
+// `ownOnly`: only the orders he entered.
+struct JiagongSearch : posting::OrderSearch {
     QString buyer;
     int buyerKey = kByCustomerName;
     QString seller;  // empty: every salesman
-    int payState = kAnyPayment;
-    QDate date1, date2;
-    bool ownOnly = false;
-    int userId = 0;
+    int payState = posting::kAnyPayment;
 };
 
 QString JiagongListSql(const JiagongSearch& search);

@@ -9,6 +9,7 @@
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
@@ -93,13 +94,9 @@ const posting::OrderListKind& ProcessingKind() {
         .linesLayout = "Orderjiagongdetailqry",
         .linesSql = processing::JiagongLinesSql,
         .confirmSql = processing::ConfirmJiagongSql,
-        .partnerType = 1,
-        .partnerModal = true,
         .confirmRefusesAudited = true,
         .deletesSeveral = false,
         .singleRefusalIcon = shell::MsgIcon::Error,
-        .logsSingleDelete = false,
-        .doneBeforeRefresh = true,
     };
     return kind;
 }
@@ -126,22 +123,22 @@ shell::WindowDescription TOrder_QryJiagongForm::Describe() {
 
 TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : TOrderListForm(ProcessingKind(), parent) {
     AddFilterBar({
-        input::Edit("edtordercode", "单据号：").Into(&edtordercode),
-        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
+        OrderCodeInput(),
+        ProductInput(),
+        ProductKeyInput(),
         input::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
         input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
                       processing::kByCustomerName)
             .Into(&BuyerType),
         input::Break(),
         input::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
-        input::Date("datetime1", "建立日期：").Into(&datetime1),
-        input::Date("datetime2", "至").Into(&datetime2),
+        FromDateInput(),
+        ToDateInput(),
         input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
-        input::Button("BtnFind", "查询").Into(&BtnFind),
+        FindButton(),
     });
     AddActions(Actions());
-    AddRow(AddToolBar({"actjiagongorderdelete", "actauditjiagong", "actConfirmed"}));
+    AddToolBarRow({"actjiagongorderdelete", "actauditjiagong", "actConfirmed"});
     AddGrids(OrderColumns(), LineColumns());
     griddetail = LineGrid();
     for (const char* field : kHidden) gridmaster->SetColumnVisible(QLatin1String(field), false);
@@ -149,20 +146,12 @@ TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : TOrderListForm(P
 
 processing::JiagongSearch TOrder_QryJiagongForm::Search() const {
     processing::JiagongSearch s;
-    s.fields = gridmaster->VisibleFields();
-    for (const TListGridColumn& c : gridmaster->Columns())
-        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
-    s.orderCode = edtordercode->text();
-    s.product = edtProductor->text();
-    s.productKey = ProductType->currentIndex();
+    FillSearch(s);
     s.buyer = edtbuyer->text();
     s.buyerKey = BuyerType->currentIndex();
     s.seller = EdtSeller->currentIndex() > 0 ? EdtSeller->currentText() : QString();
     s.payState = cbbstatus->currentIndex();
-    s.date1 = datetime1->date();
-    s.date2 = datetime2->date();
     s.ownOnly = CurrentUserType != 1 && !Action(QStringLiteral("actauditjiagong"))->isEnabled();
-    s.userId = CurrentUserId;
     return s;
 }
 
@@ -171,30 +160,16 @@ QString TOrder_QryJiagongForm::ListSql() const {
 }
 
 void TOrder_QryJiagongForm::actauditjiagongExecute() {
-    if (!Current()) return;
-    if (FlagOf(*Orders(), "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
-        return;
+    if (!Current() || !AskAudit(QStringLiteral("单据已审核"))) return;
     const QString guid = TextOf(*Orders(), "SalesOrderGUID");
     const QString code = TextOf(*Orders(), "OrderCode");
-    // The lines of the order the shown row belongs to, whether the list
-    // shows orders or their lines.
-    if (!ReadCurrentLines()) return;
-    if (!Lines()->Active() || Lines()->RecordCount() == 0) {
-        shell::ShowMessage(this, code + QStringLiteral("没有明细，不能审核"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
-        return;
-    }
+    const auto lines = LinesToAudit(QStringLiteral("没有明细，不能审核"), AuditLines::OfCurrentOrder);
+    if (!lines) return;
     posting::PostingBatch batch;
     try {
-        const QList<posting::StockLine> lines = posting::StockLinesOf(*Lines());
         batch = posting::ProcessingAuditBatch(
-            guid, lines,
-            posting::MatchLines(*this, QStringLiteral("tmpjiagongqryquerystock"), lines, posting::kProcessingMatch),
+            guid, *lines,
+            posting::MatchLines(*this, QStringLiteral("tmpjiagongqryquerystock"), *lines, posting::kProcessingMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
@@ -204,8 +179,9 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
         shell::ShowMessage(this, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
-                               {QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0)
+             .Send(*this, QStringLiteral("审核失败")))
         return;
     shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();

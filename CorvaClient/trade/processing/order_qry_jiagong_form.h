@@ -18,8 +18,8 @@ public:
     void actauditjiagongExecute();
     processing::JiagongSearch Search() const;
 
-    QLineEdit *edtProductor = nullptr, *edtbuyer = nullptr;
-    QComboBox *ProductType = nullptr, *BuyerType = nullptr, *EdtSeller = nullptr, *cbbstatus = nullptr;
+    QLineEdit* edtbuyer = nullptr;
+    QComboBox *BuyerType = nullptr, *EdtSeller = nullptr, *cbbstatus = nullptr;
     TListGrid* griddetail = nullptr;
 
 protected:

@@ -9,42 +9,31 @@ namespace purchase {
 
 namespace {
 
-QString Contains(const QString& column, const QString& text) {
-    return QStringLiteral("and(%1 like %2)").arg(column, SqlT(QLatin1Char('%') + text + QLatin1Char('%')));
-}
-
 QString DateRange(const BuySearch& s) {
     if (s.date1 == s.date2) return {};
     return posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
 }
 
 QString ProviderCondition(const BuySearch& s, bool forExport) {
-    static const char* const columns[] = {"CompanyCode", "CompanyName", "Address", "Linkman", "Phone", "fax"};
-    if (s.provider.trimmed().isEmpty() || s.providerKey < kBySupplierCode || s.providerKey > kByFax) return {};
     // The lines have a supplier code of their own: the order's is meant.
-    const bool prefixed = !forExport || s.providerKey == kBySupplierCode;
-    return Contains((prefixed ? QStringLiteral("a.") : QString()) + QLatin1String(columns[s.providerKey]), s.provider);
-}
-
-QString ProductCondition(const BuySearch& s) {
-    static const char* const columns[] = {"pmodel", "pproductor", "Ppackage", "PProductDate"};
-    if (s.product.trimmed().isEmpty() || s.productKey < kByModel || s.productKey > kByDateCode) return {};
-    return Contains(QLatin1String(columns[s.productKey]), s.product);
+    const QString a = forExport ? QString() : QStringLiteral("a.");
+    return posting::PartnerCondition(s.provider, s.providerKey,
+                                     {QStringLiteral("a.CompanyCode"), a + QStringLiteral("CompanyName"),
+                                      a + QStringLiteral("Address"), a + QStringLiteral("Linkman"),
+                                      a + QStringLiteral("Phone"), a + QStringLiteral("fax")},
+                                     false);
 }
 
 QString Conditions(const BuySearch& s, bool forExport) {
     QString sql = QStringLiteral(" where (1=1)");
     if (!s.orderCode.trimmed().isEmpty()) {
-        sql += QStringLiteral("and(OrderCode=%1)").arg(SqlT(s.orderCode.trimmed()));
+        sql += posting::Equals(QStringLiteral("OrderCode"), s.orderCode.trimmed());
     } else {
         if (!s.buyer.isEmpty())
-            sql += QStringLiteral("and(%1BuyerUserName=%2)")
-                       .arg(forExport ? QString() : QStringLiteral("a."), SqlT(s.buyer));
+            sql += posting::Equals(forExport ? QStringLiteral("BuyerUserName") : QStringLiteral("a.BuyerUserName"), s.buyer);
         sql += ProviderCondition(s, forExport);
         if (!forExport) {
-            sql += ProductCondition(s);
-            if (s.auditState == kAudited) sql += QStringLiteral("and(Audited=1)");
-            if (s.auditState == kNotAudited) sql += QStringLiteral("and(Audited=0)");
+            sql += posting::ProductCondition(s) + posting::AuditCondition(s.auditState);
         }
         sql += DateRange(s);
     }

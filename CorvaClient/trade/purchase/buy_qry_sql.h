@@ -1,30 +1,20 @@
 #pragma once
 // The statements of the in-stock order list: its filters in, the exact
 // T-SQL out.
-#include <QDate>
+#include "CorvaClient/trade/posting/list_conditions.h"
+
 #include <QList>
-#include <QString>
-#include <QStringList>
 
 namespace purchase {
 
 enum ProviderKey { kBySupplierCode, kBySupplierName, kByAddress, kByLinkman, kByPhone, kByFax };
-enum ProductKey { kByModel, kByBrand, kByPackage, kByDateCode, kByCode };
-enum AuditState { kAnyAudit, kAudited, kNotAudited };
 
-struct BuySearch {
-    QString orderCode;
+// `ownOnly`: only the orders he entered.
+struct BuySearch : posting::OrderSearch {
     QString provider;
     int providerKey = kBySupplierName;
-    QString product;
-    int productKey = kByModel;
     QString buyer;  // empty: every buyer
-    int auditState = kAnyAudit;
-    QDate date1, date2;
-    bool detailed = false;
-    // A user who may see only the orders he entered.
-    bool ownOnly = false;
-    int userId = 0;
+    int auditState = posting::kAnyAudit;
 };
 
 QString BuyListSql(const BuySearch& search);

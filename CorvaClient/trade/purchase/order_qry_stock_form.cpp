@@ -10,6 +10,7 @@
 #include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QAction>
@@ -111,11 +112,7 @@ const posting::OrderListKind& InStockKind() {
         .findNeedsRight = true,
         .partnerType = 2,
         .partnerModal = false,
-        .linePanelFloor = 0,
-        .deleteCountsShownGrid = false,
         .severalQuestion = QStringLiteral("您确定要删除选中的入库单吗？"),
-        .singleRefusalIcon = shell::MsgIcon::Warning,
-        .severalRefusalIcon = shell::MsgIcon::Warning,
         .logsSingleDelete = true,
         .doneBeforeRefresh = false,
         .doneAfterSeveral = true,
@@ -164,52 +161,40 @@ shell::WindowDescription TOrder_QrystockForm::Describe() {
 
 TOrder_QrystockForm::TOrder_QrystockForm(QWidget* parent) : TOrderListForm(InStockKind(), parent) {
     AddFilterBar({
-        input::Edit("edtordercode", "单据号：").Into(&edtordercode),
+        OrderCodeInput(),
         input::Edit("edtProvider", "供应商：").Into(&edtProvider),
         input::Choice("ProviderType", {"供应商编码", "供应商名称", "地址", "联系人", "电话", "传真"},
                       purchase::kBySupplierName)
             .Into(&ProviderType),
-        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
+        ProductInput(),
+        ProductKeyInput(),
         input::Break(),
         input::Choice("EdtBuyer", {"所有"}, 0, "采购员：").Into(&EdtBuyer),
-        input::Date("datetime1", "建立日期：").Into(&datetime1),
-        input::Date("datetime2", "至").Into(&datetime2),
+        FromDateInput(),
+        ToDateInput(),
         input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
-        input::Button("BtnFind", "查询").Into(&BtnFind),
-        input::Check("chkDispDetail", "显示详细").Into(&chkDispDetail),
+        FindButton(),
+        DetailedCheck(),
     });
     AddActions(Actions());
-    QToolBar* bar = AddToolBar({"actbuyorder", "actbuyorderdelete", "actbuyordermodify", "actBuyorderOutput",
-                                "actbuyorderImport", "actaddbuyreturn", "actConfirmed", "actAuditBuyorder"});
-    bar->setObjectName(QStringLiteral("pnlbuttons"));
-    AddRow(bar);
-    pmchange = NewNamed<QMenu>("pmchange", this);
-    pmchange->addAction(Action(QStringLiteral("actchange")));
+    AddToolBarRow({"actbuyorder", "actbuyorderdelete", "actbuyordermodify", "actBuyorderOutput", "actbuyorderImport",
+                   "actaddbuyreturn", "actConfirmed", "actAuditBuyorder"});
     AddGrids(OrderColumns(), LineColumns(), DetailedColumns());
+    AddAmountChangeMenu();
     detailGrid = LineGrid();
-    detailGrid->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(detailGrid->View(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmchange->exec(detailGrid->View()->viewport()->mapToGlobal(at)); });
 }
 
 // ---- list ---------------------------------------------------------------------------------
 
 purchase::BuySearch TOrder_QrystockForm::Search() const {
     purchase::BuySearch s;
-    s.orderCode = edtordercode->text();
+    FillSearch(s);
     s.provider = edtProvider->text();
     s.providerKey = ProviderType->currentIndex();
-    s.product = edtProductor->text();
-    s.productKey = ProductType->currentIndex();
     s.buyer = EdtBuyer->currentIndex() > 0 ? EdtBuyer->currentText() : QString();
     s.auditState = cbbaudit->currentIndex();
-    s.date1 = datetime1->date();
-    s.date2 = datetime2->date();
-    s.detailed = chkDispDetail->isChecked();
     s.ownOnly = CurrentUserType != 1 && !Action(QStringLiteral("actAuditBuyorder"))->isEnabled() &&
                 !corva::HasDataRight(QStringLiteral("LookAllBuyRecords"));
-    s.userId = CurrentUserId;
     return s;
 }
 
@@ -224,27 +209,14 @@ QString TOrder_QrystockForm::ExportSql() const {
 // ---- audit ----------------------------------------------------------------------------------
 
 void TOrder_QrystockForm::actAuditBuyorderExecute() {
-    if (!Current()) return;
-    if (FlagOf(*Orders(), "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("该单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
-        return;
+    if (!Current() || !AskAudit(QStringLiteral("该单据已审核"))) return;
     const posting::InStockHead head = posting::InStockHeadOf(*Orders());
-    // The lines of the order the shown row belongs to, whether the list
-    // shows orders or their lines.
-    if (!ReadCurrentLines()) return;
-    if (!Lines()->Active() || Lines()->RecordCount() == 0) {
-        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
-        return;
-    }
+    auto read = LinesToAudit(QStringLiteral("没有明细，读取库存信息失败"), AuditLines::OfCurrentOrder);
+    if (!read) return;
+    QList<posting::StockLine>& lines = *read;
+    for (posting::StockLine& l : lines) l.supplierCode = head.companyCode;
     posting::PostingBatch batch;
     try {
-        QList<posting::StockLine> lines = posting::StockLinesOf(*Lines());
-        for (posting::StockLine& l : lines) l.supplierCode = head.companyCode;
         batch = posting::InStockAuditBatch(
             head, lines, posting::MatchLines(*this, QStringLiteral("tmpqry"), lines, posting::kInStockMatch),
             posting::SessionPoster());
@@ -252,9 +224,10 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
         shell::ReportFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
-                               {QStringLiteral("审核入库单"), QString(),
-                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核入库单"), QString(),
+                  QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0)
+             .Send(*this, QStringLiteral("审核失败")))
         return;
     shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();

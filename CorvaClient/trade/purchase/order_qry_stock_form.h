@@ -7,7 +7,6 @@
 #include "CorvaClient/trade/purchase/buy_qry_sql.h"
 
 class QComboBox;
-class QMenu;
 
 class TOrder_QrystockForm : public TOrderListForm {
     Q_OBJECT
@@ -22,10 +21,9 @@ public:
     void actchangeExecute();
     void actaddbuyreturnExecute();
 
-    QLineEdit *edtProvider = nullptr, *edtProductor = nullptr;
-    QComboBox *ProviderType = nullptr, *ProductType = nullptr, *EdtBuyer = nullptr, *cbbaudit = nullptr;
+    QLineEdit* edtProvider = nullptr;
+    QComboBox *ProviderType = nullptr, *EdtBuyer = nullptr, *cbbaudit = nullptr;
     TListGrid* detailGrid = nullptr;
-    QMenu* pmchange = nullptr;
 
 protected:
     QString ListSql() const override;

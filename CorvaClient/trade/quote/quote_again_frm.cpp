@@ -4,6 +4,8 @@
 #include "CorvaClient/foundation/controls/button_row.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/records/inquiries.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/text/value_text.h"
 
@@ -102,13 +104,13 @@ bool TQuoteAgainFrm::BtnSubmitClick() {
         failed->setFocus();
         return false;
     }
-    try {
-        if (!AddQuoteBao(quotepriceGuid, edtcode->text().trimmed(), edtlinkman->text(), edtphone->text(), price,
-                         edtremark->text(), CurrentUserName, CurrentUserId))
-            throw std::runtime_error("连接已断开");
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+    const records::GuardedBatch::Outcome sent =
+        records::GuardedBatch(records::OfferStatements(quotepriceGuid, edtcode->text().trimmed(), edtlinkman->text(),
+                                                       edtphone->text(), price, edtremark->text(), CurrentUserName,
+                                                       CurrentUserId))
+            .Try(*this);
+    if (!sent.stored) {
+        shell::ReportFailure(this, sent.reason);
         return false;
     }
     shell::ShowMessage(this, QStringLiteral("保存报价成功!"), QStringLiteral("提示"), shell::MsgIcon::Information);

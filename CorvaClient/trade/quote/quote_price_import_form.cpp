@@ -5,6 +5,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/quote/quote_import.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/dataset_files.h"
 #include "remotedata/files/daily_log.h"
@@ -44,9 +45,7 @@ TQuotePriceImportForm::TQuotePriceImportForm(QWidget* parent) : Tbaseform(parent
     askOpenFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel文件 (*.Xls *.Csv *.xls *.csv)"));
     };
-    askSaveFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件 (*.csv)"));
-    };
+    askSaveFile = [this] { return grid::AskCsvFileName(this); };
     connect(btnbrowse, &QPushButton::clicked, this, [this] {
         const QString name = askOpenFile();
         if (!name.isEmpty()) edtfile->setText(name);
@@ -54,10 +53,8 @@ TQuotePriceImportForm::TQuotePriceImportForm(QWidget* parent) : Tbaseform(parent
     connect(BtnSubmit, &QPushButton::clicked, this, [this] { Import(); });
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lbltemplate, &QLabel::linkActivated, this, [this] {
-        QString name = askSaveFile();
-        if (name.isEmpty()) return;
-        if (QFileInfo(name).suffix().size() + 1 < 3) name += QStringLiteral(".CSV");
-        WriteTemplate(name);
+        const QString name = askSaveFile();
+        if (!name.isEmpty()) WriteTemplate(grid::CsvFileName(name));
     });
 }
 
@@ -68,10 +65,7 @@ void TQuotePriceImportForm::showEvent(QShowEvent* event) {
 }
 
 bool TQuotePriceImportForm::WriteTemplate(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const std::string ansi = rd::AnsiFromUtf8(quote::ImportTemplateHeader().toStdString());
-    return file.write(ansi.data(), qint64(ansi.size())) == qint64(ansi.size());
+    return grid::WriteCsvLines(fileName, {quote::ImportTemplateHeader()}, nullptr);
 }
 
 int TQuotePriceImportForm::Import() {

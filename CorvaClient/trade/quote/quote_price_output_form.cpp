@@ -5,6 +5,8 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/quote/quote_qry_sql.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/dataset_files.h"
 #include "remotedata/files/daily_log.h"
@@ -50,22 +52,14 @@ TQuotePriceOutputForm::TQuotePriceOutputForm(QWidget* parent) : Tbaseform(parent
     const auto buttons = AddButtonRow(layout, this, {{"BtnSubmit", QStringLiteral("确定")}, {"BtnClose", QStringLiteral("关闭")}});
     BtnSubmit = buttons[0];
     BtnClose = buttons[1];
-    askSaveFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件 (*.csv)"));
-    };
+    askSaveFile = [this] { return grid::AskCsvFileName(this); };
     connect(BtnSubmit, &QPushButton::clicked, this, [this] { Export(); });
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TQuotePriceOutputForm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
-    cbboperator->clear();
-    cbboperator->addItem(QStringLiteral("全部"));
-    try {
-        cbboperator->addItems(GetUserNameList());
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
+    corva::FillUserChoice(*this, cbboperator, QStringLiteral("全部"));
     cbbstatus->setCurrentIndex(0);
     cbboperator->setCurrentIndex(0);
     date1->setDate(QDate::currentDate().addDays(-30));
@@ -87,17 +81,16 @@ int TQuotePriceOutputForm::Export() {
         output->Close();
         QuerySql(quote::ExportSql(s), output);
     } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, e);
         return -1;
     }
     if (output->RecordCount() == 0) {
         shell::ShowMessage(this, QStringLiteral("没有符合条件的数据"), QStringLiteral("提示"), shell::MsgIcon::Information);
         return 0;
     }
-    QString name = askSaveFile();
-    if (name.isEmpty()) return -1;
-    if (QFileInfo(name).suffix().size() + 1 < 3) name += QStringLiteral(".CSV");
+    const QString chosen = askSaveFile();
+    if (chosen.isEmpty()) return -1;
+    const QString name = grid::CsvFileName(chosen);
     const int rows = output->RecordCount();
     try {
         if (!DataSetToCsvFile(quote::ExportHeader().join(QLatin1Char(',')).toStdString(), *output, name.toStdString()))

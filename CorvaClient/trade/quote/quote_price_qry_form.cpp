@@ -8,6 +8,8 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/query/entry_opener.h"
 #include "CorvaClient/trade/quote/quote_again_frm.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -261,14 +263,7 @@ void TQuotePriceQryForm::BuildActions() {
 void TQuotePriceQryForm::BeforeFormShow() {
     if (shown_) return;
     shown_ = true;
-    try {
-        const QStringList names = GetUserNameList();
-        cbbcreator->clear();
-        cbbcreator->addItem(QStringLiteral("全部"));
-        cbbcreator->addItems(names);
-    } catch (const std::exception& e) {
-        WriteDailyLog(e.what());
-    }
+    corva::FillUserChoice(*this, cbbcreator, QStringLiteral("全部"));
     date1->setDate(QDate::currentDate().addDays(-7));
     date2->setDate(QDate::currentDate());
 }
@@ -298,18 +293,13 @@ TListGrid* TQuotePriceQryForm::ShownGrid() const {
     return chkdetail->isChecked() ? detailgrid : quotegrid;
 }
 
-void TQuotePriceQryForm::Report(const std::exception& e) {
-    WriteDailyLog(e.what());
-    shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
-}
-
 void TQuotePriceQryForm::btnqryClick() {
     const bool detailed = chkdetail->isChecked();
     try {
         qryquoteMaster->Close();
         QuerySql(quote::QuoteListSql(SearchOf()), qryquoteMaster);
     } catch (const std::exception& e) {
-        Report(e);
+        shell::ReportFailure(this, e);
         return;
     }
     quotegrid->SetDataSet(detailed ? nullptr : qryquoteMaster);
@@ -327,7 +317,7 @@ void TQuotePriceQryForm::loadonequote(const QString& quoteguid, bool disp) {
         qryquoteMaster->Close();
         QuerySql(quote::OneQuoteSql(quoteguid), qryquoteMaster);
     } catch (const std::exception& e) {
-        Report(e);
+        shell::ReportFailure(this, e);
         return;
     }
     quotegrid->SetDataSet(qryquoteMaster);
@@ -347,7 +337,7 @@ void TQuotePriceQryForm::LoadOffers() {
     try {
         QuerySql(quote::OffersSql(TextAt(row, "QuotePriceGUID")), qryquotedetail);
     } catch (const std::exception& e) {
-        Report(e);
+        shell::ReportFailure(this, e);
         return;
     }
     baogrid->SetDataSet(qryquotedetail);
@@ -451,12 +441,7 @@ void TQuotePriceQryForm::actquotedeleteExecute() {
                TextAt(row, "Linkman") + QStringLiteral(" 记录时间:") + TextAt(row, "CreateTime") + QLatin1Char(';');
     }
     if (batch.isEmpty()) return;
-    try {
-        if (!ExecBatchSql(batch)) throw std::runtime_error("连接已断开");
-        AddLog(QStringLiteral("删除询价记录"), log, QString(), 3);
-    } catch (const std::exception& e) {
-        Report(e);
-    }
+    records::GuardedBatch(batch).Log(QStringLiteral("删除询价记录"), log, QString(), records::LogDelete).Send(*this);
     btnqryClick();
 }
 
@@ -475,14 +460,11 @@ void TQuotePriceQryForm::DeleteOffer() {
                             shell::MsgButtons::OkCancel))
         return;
     const QString guid = TextAt(row, "QuotePriceGUID");
-    try {
-        // The offer and, when it was the last, the inquiry's status: one batch.
-        if (!ExecBatchSql({QStringLiteral("delete from QuoteBao where baoID=") + baoId, quote::ReopenWhenNoOfferSql(guid)}))
-            throw std::runtime_error("连接已断开");
-    } catch (const std::exception& e) {
-        Report(e);
+    // The offer and, when it was the last, the inquiry's status: one batch.
+    if (!records::GuardedBatch(
+             {QStringLiteral("delete from QuoteBao where baoID=") + baoId, quote::ReopenWhenNoOfferSql(guid)})
+             .Send(*this))
         return;
-    }
     LoadOffers();
 }
 
@@ -521,7 +503,7 @@ void TQuotePriceQryForm::actsellorderExecute() {
         }
     } catch (const std::exception& e) {
         tmp->Close();
-        Report(e);
+        shell::ReportFailure(this, e);
         return;
     }
     tmp->Close();

@@ -61,7 +61,6 @@ private:
     bool HasRows() const;
     QString TextAt(int row, const char* field) const;
     bool MayWorkOnCurrent();
-    void Report(const std::exception& e);
 
     TClientDataSet* qryquoteMaster = nullptr;
     TClientDataSet* qryquotedetail = nullptr;

@@ -15,6 +15,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/posting/list_parts.h"
 #include "CorvaClient/trade/posting/document_actions.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/text/value_text.h"
@@ -405,8 +406,8 @@ posting::ReturnEntry TReturnForm::Entry() const {
 
 bool TReturnForm::SaveAndPrint() {
     const bool sales = returntype == kSalesReturn;
-    if (!posting::SendOrReport(*this, posting::ReturnSaveBatch(Entry(), posting::SessionPoster()),
-                               sales ? QStringLiteral("销售退货失败") : QStringLiteral("采购退货失败")))
+    if (!records::GuardedBatch(posting::ReturnSaveBatch(Entry(), posting::SessionPoster()))
+             .Send(*this, sales ? QStringLiteral("销售退货失败") : QStringLiteral("采购退货失败")))
         return false;
     shell::ShowMessage(this, sales ? QStringLiteral("销售退货成功") : QStringLiteral("采购退货成功"),
                        QStringLiteral("提示"), shell::MsgIcon::Information);
@@ -477,7 +478,7 @@ void TReturnForm::PrintOrder(const QString& item) {
         const QString data = folder + item + QStringLiteral("pro.xml");
         QString error;
         if (!corva::WritePrintData(data, doc, &error)) {
-            shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
+            shell::ReportFailure(this, error);
             return;
         }
         shell::ReportPreview(folder + item + QStringLiteral(".xml"),

@@ -15,6 +15,7 @@
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
 #include "CorvaClient/trade/returns/return_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -254,9 +255,10 @@ void TReturnQryForm::cxButton2Click() {
         shell::ReportFailure(this, e);
         return;
     }
-    if (!posting::SendOrReport(*this, batch.statements, QStringLiteral("审核失败"),
-                               {QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"),
-                                QString(), QStringLiteral("单号:") + head.code, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核") + QString::fromUtf8(kind_.kindWord) + QStringLiteral("退货单"), QString(),
+                  QStringLiteral("单号:") + head.code, 0)
+             .Send(*this, QStringLiteral("审核失败")))
         return;
     shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     BtnFindClick();
@@ -281,8 +283,8 @@ void TReturnQryForm::delbuttonClick() {
         shell::ReportFailure(this, e);
         return;
     }
-    if (posting::SendOrReport(*this, posting::ReturnDeleteBatch(head, lines, hits, posting::SessionPoster()),
-                              QStringLiteral("删除退货记录失败")))
+    if (records::GuardedBatch(posting::ReturnDeleteBatch(head, lines, hits, posting::SessionPoster()))
+            .Send(*this, QStringLiteral("删除退货记录失败")))
         BtnFindClick();
 }
 

@@ -390,9 +390,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
         if (!known || known->zq == term) return;
         TModelcustomer updated = *known;
         updated.zq = term;
-        if (!ExecAnSql(QStringLiteral("Update customer set zq=") + SqlI(term) + QStringLiteral(" where CustomerID=") +
-                       SqlI(updated.CustomerID)))
-            return;
+        if (!ExecAnSql(PaymentTermUpdateSql(updated.CustomerID, term))) return;
         CustomerList.Remove(code);
         CustomerList.Add(updated.CompanyCode, updated);
     } catch (const std::exception& e) {
@@ -431,9 +429,7 @@ bool TOrder_AddSellForm::CreditCheck() {
     if (CurrentUserType == 1) return true;
     try {
         const QString code = EdtCode->text().trimmed();
-        const double limit =
-            Num(QueryOneField(QStringLiteral("select top 1 Xingyong from customer where CompanyCode=") + SqlT(code) +
-                              QStringLiteral(" and CustomerType=1")));
+        const double limit = Num(QueryOneField(CreditLimitSql(code)));
         const double stored = Num(QueryOneField(OpenReceivablesSql(code)));
         // The order being entered counts only while it is not yet among the
         // receivables.

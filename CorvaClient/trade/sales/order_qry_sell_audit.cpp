@@ -12,6 +12,7 @@
 #include "CorvaClient/trade/posting/stock_match.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
 #include "CorvaClient/trade/sales/eject_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -24,40 +25,29 @@ using corva::TextOf;
 
 bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
     const posting::SalesHead head = posting::SalesHeadOf(*Orders());
-    gridmasterRowDetailPanelShow();
-    if (!Lines()->Active() || Lines()->RecordCount() == 0) {
-        shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
-        return false;
-    }
+    const auto lines = LinesToAudit(QStringLiteral("没有明细，读取库存信息失败"));
+    if (!lines) return false;
     posting::PostingBatch batch;
     try {
-        const QList<posting::StockLine> lines = posting::StockLinesOf(*Lines());
         batch = posting::SalesAuditBatch(
-            head, lines,
-            posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), lines, posting::kSalesMatch),
+            head, *lines,
+            posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), *lines, posting::kSalesMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
         return false;
     }
-    if (!posting::SendOrReport(*this, batch.statements, head.code + QStringLiteral("审核失败"),
-                               {QStringLiteral("审核销售单"), QString(),
-                                QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0}))
+    if (!records::GuardedBatch(batch.statements)
+             .Log(QStringLiteral("审核销售单"), QString(),
+                  QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0)
+             .Send(*this, head.code + QStringLiteral("审核失败")))
         return false;
     *auditedGuid = head.guid;
     return true;
 }
 
 void TOrder_QrySellForm::actauditSellOrderExecute() {
-    if (!Current()) return;
-    if (FlagOf(*Orders(), "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
-        return;
+    if (!Current() || !AskAudit(QStringLiteral("单据已审核"))) return;
     // The detailed view hides the order grid and with it any selection.
     QStringList guids;
     if (!chkDispDetail->isChecked())
@@ -79,10 +69,10 @@ void TOrder_QrySellForm::actajectauditExecute() {
     if (!Current()) return;
     Tejectform dialog(this);
     if (shell::RunModal(&dialog) != QDialog::Accepted) return;
-    posting::SendOrReport(*this,
-                          {posting::RefusalSql(TextOf(*Orders(), "AddUserName"), TextOf(*Orders(), "OrderCode"),
-                                               dialog.Remark->toPlainText())},
-                          QStringLiteral("拒绝审核失败"));
+    records::GuardedBatch(
+        QStringList{posting::RefusalSql(TextOf(*Orders(), "AddUserName"), TextOf(*Orders(), "OrderCode"),
+                                        dialog.Remark->toPlainText())})
+        .Send(*this, QStringLiteral("拒绝审核失败"));
 }
 
 void TOrder_QrySellForm::actchangeExecute() {

@@ -119,22 +119,16 @@ const posting::OrderListKind& SalesKind() {
         .linesSql = sales::SellLinesSql,
         .confirmSql = sales::ConfirmSql,
         .modifyAction = "actsellorderModi",
+        .changesAuditedOnly = true,
         .findNeedsRight = true,
-        .partnerType = 1,
-        .partnerModal = true,
         .linePanelFloor = 180,
         .deleteCountsShownGrid = true,
         .severalQuestion = QStringLiteral("您确定要删除销售单吗？"),
         .singleRefusalIcon = shell::MsgIcon::Error,
-        .severalRefusalIcon = shell::MsgIcon::Warning,
-        .logsSingleDelete = false,
-        .doneBeforeRefresh = true,
-        .doneAfterSeveral = false,
         .exportLog = "导出销售单",
         .exportTitles = sales::SellExportTitles(),
         .exportCodeColumns = sales::SellExportCodeColumns(),
         .emptyExport = "没有满足条件的销售单",
-        .exportSaysDoneBeforeLog = true,
     };
     return kind;
 }
@@ -179,35 +173,29 @@ shell::WindowDescription TOrder_QrySellForm::Describe() {
 
 TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent) : TOrderListForm(SalesKind(), parent) {
     AddFilterBar({
-        input::Edit("edtordercode", "单据号：").Into(&edtordercode),
-        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
+        OrderCodeInput(),
+        ProductInput(),
+        ProductKeyInput(),
         input::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
         input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"}, sales::kByCustomerName)
             .Into(&BuyerType),
         input::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
         input::Break(),
         input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
-        input::Date("datetime1", "建立日期：").Into(&datetime1),
-        input::Date("datetime2", "至").Into(&datetime2),
+        FromDateInput(),
+        ToDateInput(),
         input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
-        input::Button("BtnFind", "查询").Into(&BtnFind),
-        input::Check("chkDispDetail", "显示详细").Into(&chkDispDetail),
+        FindButton(),
+        DetailedCheck(),
     });
     AddActions(Actions());
     BuildToolBar();
     AddGrids(OrderColumns(), LineColumns(), DetailedColumns());
+    AddAmountChangeMenu();
     griddetail = LineGrid();
     for (TListGrid* grid : {gridmaster, GridDispAll})
         grid->SetRowBackground([grid](int row) { return posting::AuditedRowColor(grid->DataSet(), row); });
     griddetail->SetRowBackground([this](int row) { return posting::ProfitRowColor(Lines(), row); });
-    griddetail->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(griddetail->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        // The amount change belongs to audited orders only.
-        if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *Orders()) || !corva::FlagOf(*Orders(), "Audited"))
-            return;
-        pmchange->exec(griddetail->View()->viewport()->mapToGlobal(at));
-    });
 }
 
 // An action's button with the menu of its neighbours.
@@ -222,8 +210,7 @@ static QToolButton* MenuButton(QToolBar* bar, const char* name, QAction* action,
 
 void TOrder_QrySellForm::BuildToolBar() {
     QToolBar* bar =
-        AddToolBar({"actsellorder", "actSellorderdelete", "actsellorderModi", "actSellimport", "actSellOuput"});
-    bar->setObjectName(QStringLiteral("pnlbuttons"));
+        AddToolBarRow({"actsellorder", "actSellorderdelete", "actsellorderModi", "actSellimport", "actSellOuput"});
 
     PopupPair = NewNamed<QMenu>("PopupPair", this);
     if (MainServices())
@@ -244,10 +231,6 @@ void TOrder_QrySellForm::BuildToolBar() {
     pmaudit = NewNamed<QMenu>("pmaudit", this);
     pmaudit->addAction(Action(QStringLiteral("actajectaudit")));
     btnaudit = MenuButton(bar, "btnaudit", Action(QStringLiteral("actauditSellOrder")), pmaudit);
-
-    pmchange = NewNamed<QMenu>("pmchange", this);
-    pmchange->addAction(Action(QStringLiteral("actchange")));
-    AddRow(bar);
 }
 
 // ---- list -----------------------------------------------------------------------------------
@@ -259,23 +242,13 @@ bool TOrder_QrySellForm::MaySeeAll() const {
 
 sales::SellSearch TOrder_QrySellForm::Search() const {
     sales::SellSearch s;
-    // The grid's own order, hidden columns after the shown ones.
-    s.fields = gridmaster->VisibleFields();
-    for (const TListGridColumn& c : gridmaster->Columns())
-        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
-    s.orderCode = edtordercode->text();
-    s.product = edtProductor->text();
-    s.productKey = ProductType->currentIndex();
+    FillSearch(s);
     s.buyer = edtbuyer->text();
     s.buyerKey = BuyerType->currentIndex();
     s.seller = EdtSeller->currentIndex() > 0 ? EdtSeller->currentText() : QString();
     s.payState = cbbstatus->currentIndex();
     s.auditState = cbbaudit->currentIndex();
-    s.date1 = datetime1->date();
-    s.date2 = datetime2->date();
-    s.detailed = chkDispDetail->isChecked();
     s.ownOnly = !MaySeeAll();
-    s.userId = CurrentUserId;
     s.userName = CurrentUserName;
     return s;
 }

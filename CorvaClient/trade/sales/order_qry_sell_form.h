@@ -35,11 +35,10 @@ public:
     void actSellCountMoneyExecute();
     void actCountQianExecute();
 
-    QLineEdit *edtProductor = nullptr, *edtbuyer = nullptr;
-    QComboBox *ProductType = nullptr, *BuyerType = nullptr, *EdtSeller = nullptr, *cbbstatus = nullptr,
-              *cbbaudit = nullptr;
+    QLineEdit* edtbuyer = nullptr;
+    QComboBox *BuyerType = nullptr, *EdtSeller = nullptr, *cbbstatus = nullptr, *cbbaudit = nullptr;
     TListGrid* griddetail = nullptr;
-    QMenu *pmchange = nullptr, *PopupPair = nullptr, *pmaudit = nullptr;
+    QMenu *PopupPair = nullptr, *pmaudit = nullptr;
     QToolButton *btnPairMoney = nullptr, *btnaudit = nullptr;
 
 protected:

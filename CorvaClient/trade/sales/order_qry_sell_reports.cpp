@@ -14,6 +14,7 @@
 #include "CorvaClient/trade/sales/chose_option_form.h"
 #include "CorvaClient/trade/sales/sell_reports_sql.h"
 #include "CorvaClient/trade/sales/tee_sellmoney_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/text/value_text.h"
@@ -119,7 +120,7 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
     const QString data = folder + item + QStringLiteral("pro.xml");
     QString error;
     if (!corva::WritePrintData(data, doc, &error)) {
-        shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
+        shell::ReportFailure(this, error);
         return;
     }
     shell::ReportPreview(folder + item + QStringLiteral(".xml"),
@@ -132,7 +133,7 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
                                ? QString()
                                : QStringLiteral("时间：") + filter.date1.toString(QStringLiteral("yyyy-MM-dd")) +
                                      QLatin1Char('-') + filter.date2.toString(QStringLiteral("yyyy-MM-dd"));
-    posting::LogQuietly(*this, QStringLiteral("对账"), QString(), QStringLiteral("客户:") + edtbuyer->text() + period,
+    records::LogQuietly(*this, QStringLiteral("对账"), QString(), QStringLiteral("客户:") + edtbuyer->text() + period,
                         0);
 }
 

@@ -9,52 +9,29 @@ using corva::SqlT;
 
 namespace sales {
 
+using posting::Equals;
+
 namespace {
-
-QString Contains(const QString& column, const QString& text) {
-    return QStringLiteral("and(%1 like %2)").arg(column, SqlT(QLatin1Char('%') + text + QLatin1Char('%')));
-}
-
-QString Equals(const QString& column, const QString& text) {
-    return QStringLiteral("and(%1=%2)").arg(column, SqlT(text));
-}
-
-QString ProductCondition(const SellSearch& s) {
-    static const char* const columns[] = {"pmodel", "pproductor", "Ppackage", "PProductDate"};
-    if (s.product.trimmed().isEmpty() || s.productKey < kByModel || s.productKey > kByDateCode) return {};
-    return Contains(QLatin1String(columns[s.productKey]), s.product);
-}
 
 // The list compares the order's own columns; the export reads a join of
 // head and lines and names only the customer code by its table.
 QString BuyerCondition(const SellSearch& s, bool forExport) {
-    if (s.buyer.trimmed().isEmpty()) return {};
     const QString a = forExport ? QString() : QStringLiteral("a.");
-    switch (s.buyerKey) {
-        case kByCustomerCode:
-            return Equals(forExport ? QStringLiteral("SalesOrder.CompanyCode") : QStringLiteral("a.CompanyCode"),
-                          s.buyer);
-        case kByCustomerName:
-            return Contains(a + QStringLiteral("CompanyName"), s.buyer);
-        case kByAddress:
-            return Contains(a + QStringLiteral("Address"), s.buyer);
-        case kByLinkman:
-            return Equals(a + QStringLiteral("Linkman"), s.buyer);
-        case kByPhone:
-            return Contains(a + QStringLiteral("Phone"), s.buyer);
-        case kByFax:
-            return Contains(a + QStringLiteral("fax"), s.buyer);
-    }
-    return {};
+    return posting::PartnerCondition(
+        s.buyer, s.buyerKey,
+        {forExport ? QStringLiteral("SalesOrder.CompanyCode") : QStringLiteral("a.CompanyCode"),
+         a + QStringLiteral("CompanyName"), a + QStringLiteral("Address"), a + QStringLiteral("Linkman"),
+         a + QStringLiteral("Phone"), a + QStringLiteral("fax")},
+        true);
 }
 
 QString PayCondition(const SellSearch& s, bool forExport) {
     switch (s.payState) {
-        case kPaid:
+        case posting::kPaid:
             return forExport ? QStringLiteral("and(PayAmount=NeedPay)") : QStringLiteral("and(payamount=needpay)");
-        case kUnpaid:
+        case posting::kUnpaid:
             return forExport ? QStringLiteral("and(PayAmount=0)") : QStringLiteral("and(a.payamount=0)");
-        case kPartlyPaid:
+        case posting::kPartlyPaid:
             return forExport ? QStringLiteral("and(PayAmount<NeedPay and PayAmount>0)")
                              : QStringLiteral("and(a.payamount<needpay and payamount>0)");
     }
@@ -66,7 +43,7 @@ QString SellerCondition(const SellSearch& s) {
 }
 
 QString OrderCodeCondition(const SellSearch& s) {
-    return QStringLiteral("and(OrderCode like %1)").arg(SqlT(s.orderCode.trimmed() + QLatin1Char('%')));
+    return posting::StartsWith(QStringLiteral("OrderCode"), s.orderCode.trimmed());
 }
 
 }  // namespace
@@ -87,9 +64,8 @@ QString SellListSql(const SellSearch& s) {
     if (!s.orderCode.trimmed().isEmpty()) {
         sql += OrderCodeCondition(s);
     } else {
-        sql += SellerCondition(s) + ProductCondition(s) + BuyerCondition(s, false) + PayCondition(s, false);
-        if (s.auditState == kAudited) sql += QStringLiteral("and(Audited=1)");
-        if (s.auditState == kNotAudited) sql += QStringLiteral("and(Audited=0)");
+        sql += SellerCondition(s) + posting::ProductCondition(s) + BuyerCondition(s, false) + PayCondition(s, false) +
+               posting::AuditCondition(s.auditState);
         sql += posting::WholeDaysBetween(QStringLiteral("a.createtime"), s.date1, s.date2);
     }
     if (s.ownOnly)
@@ -124,7 +100,7 @@ QString SellExportSql(const SellSearch& s) {
     if (!s.orderCode.trimmed().isEmpty()) {
         sql += OrderCodeCondition(s);
     } else {
-        sql += SellerCondition(s) + ProductCondition(s) + BuyerCondition(s, true) + PayCondition(s, true);
+        sql += SellerCondition(s) + posting::ProductCondition(s) + BuyerCondition(s, true) + PayCondition(s, true);
         if (s.date1 != s.date2) sql += posting::WholeDaysBetween(QStringLiteral("createtime"), s.date1, s.date2);
     }
     if (s.ownOnly) sql += QStringLiteral(" and (AddUserID=%1)").arg(s.userId);

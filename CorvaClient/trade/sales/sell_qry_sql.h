@@ -2,32 +2,19 @@
 // The statements of the sales order list: its filters in, the exact T-SQL
 // out. Typed texts are quoted with their quotes doubled; a date range takes
 // in the whole of its last day.
-#include <QDate>
-#include <QString>
-#include <QStringList>
+#include "CorvaClient/trade/posting/list_conditions.h"
 
 namespace sales {
 
-enum ProductKey { kByModel, kByBrand, kByPackage, kByDateCode, kByCode };
 enum BuyerKey { kByCustomerCode, kByCustomerName, kByAddress, kByLinkman, kByPhone, kByFax };
-enum PayState { kAnyPayment, kPaid, kUnpaid, kPartlyPaid };
-enum AuditState { kAnyAudit, kAudited, kNotAudited };
 
-struct SellSearch {
-    QStringList fields;  // the order grid's fields in their current order
-    QString orderCode;
-    QString product;
-    int productKey = kByModel;
+// `ownOnly`: only the orders he entered or sells.
+struct SellSearch : posting::OrderSearch {
     QString buyer;
     int buyerKey = kByCustomerName;
     QString seller;  // empty: every salesman
-    int payState = kAnyPayment;
-    int auditState = kAnyAudit;
-    QDate date1, date2;
-    bool detailed = false;
-    // A user who may see only the orders he entered or sells.
-    bool ownOnly = false;
-    int userId = 0;
+    int payState = posting::kAnyPayment;
+    int auditState = posting::kAnyAudit;
     QString userName;
 };
 

@@ -160,7 +160,9 @@ void TLiuzform::BtnFindClick() {
 
 void TLiuzform::btnAddClick() {
     TLiuaddform dialog({}, this);
-    dialog.send = [this](const QStringList& batch, QString* error) { return SendBatch(batch, error); };
+    dialog.send = [this](const QStringList& batch, QString* error) {
+        return records::GuardedBatch(batch).TrySend(*this, error);
+    };
     dialog.loadCustomers = [this] { GetAllCustomer(); };
     if (shell::RunModal(&dialog) == QDialog::Accepted) BtnFindClick();
 }

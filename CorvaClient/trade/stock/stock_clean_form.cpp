@@ -4,6 +4,7 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/stock/stock_change_sql.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -67,7 +68,7 @@ void TStock_CleanForm::btncleanClick() {
     }
     try {
         if (!CleanStock(CleanCondition(all, dtpfrom->date(), dtpto->date(), codes))) {
-            shell::ShowMessage(this, QStringLiteral("清除失败：连接已断开"), QStringLiteral("提示"),
+            shell::ShowMessage(this, QStringLiteral("清除失败：") + records::ConnectionLost(), QStringLiteral("提示"),
                                shell::MsgIcon::Warning);
             return;
         }
@@ -77,10 +78,7 @@ void TStock_CleanForm::btncleanClick() {
         return;
     }
     shell::ShowMessage(this, QStringLiteral("清除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
-    try {
-        AddLog(QStringLiteral("库存清除"), QString(), log, 3);
-    } catch (const std::exception&) {
-    }
+    records::LogQuietly(*this, QStringLiteral("库存清除"), QString(), log, records::LogDelete);
     close();
 }
 

@@ -5,6 +5,7 @@
 #include "remotedata/files/file_utils.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/trade/stock/stock_common.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/text/text_codec.h"
 #include "platform/system/file_io.h"
 
@@ -58,31 +59,26 @@ ExportResult WriteStockFiles(const TClientDataSet& rows, const ExportLayout& lay
     ExportResult result;
     QList<bool> allowed;
     for (const QString& field : layout.fields) allowed << MaySeeColumn(field);
-    const std::string header = layout.header;
-    std::string text = header + "\r\n";
+    const QString header = QString::fromUtf8(layout.header);
     int counter = 0;
     auto flush = [&]() {
         const QString name = ExportFileName(chosen, int(result.files.size()) + 1);
-        try {
-            platform::ReplaceFileDurably(name.toStdString(), rd::AnsiFromUtf8(text));
-        } catch (const std::exception& e) {
-            result.error = name + QStringLiteral(": ") + QString::fromStdString(e.what());
+        QString error;
+        if (!grid::WriteCsvLines(name, QStringList{header} + result.lastLines, &error)) {
+            result.error = name + QStringLiteral(": ") + error;
             return false;
         }
         result.files << name;
         return true;
     };
     for (int r = 0; r < rows.RecordCount(); ++r) {
-        std::vector<std::string> values;
+        QStringList values;
         for (int c = 0; c < layout.fields.size(); ++c)
-            values.push_back(allowed[c] ? FieldText(rows, r, layout.fields[c]).toStdString() : std::string());
-        const std::string line = rd::CsvLine(values);
-        text += line + "\r\n";
-        result.lastLines << QString::fromStdString(line);
+            values << (allowed[c] ? FieldText(rows, r, layout.fields[c]) : QString());
+        result.lastLines << grid::CsvRow(values);
         if (++counter >= kRowsPerFile) {
             counter = 0;
             if (!flush()) return result;
-            text = header + "\r\n";
             result.lastLines.clear();
         }
     }

@@ -8,6 +8,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/records/stock_lines.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/text/text_codec.h"
 #include "remotedata/text/value_text.h"
 #include "platform/system/file_io.h"
@@ -107,18 +108,13 @@ void TStockImportForm::showEvent(QShowEvent* event) {
 }
 
 void TStockImportForm::DownloadTemplate() {
-    QString file = askTemplateFile
-                       ? askTemplateFile()
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件 (*.csv)"));
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().size() < 3) file += QStringLiteral(".CSV");
-    try {
-        platform::ReplaceFileDurably(
-            file.toStdString(),
-            rd::AnsiFromUtf8("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码\r\n"));
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-    }
+    const QString chosen = askTemplateFile ? askTemplateFile() : grid::AskCsvFileName(this);
+    if (chosen.isEmpty()) return;
+    QString error;
+    if (!grid::WriteCsvLines(grid::CsvFileName(chosen),
+                             {QStringLiteral("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码")},
+                             &error))
+        shell::ReportFailure(this, error);
 }
 
 void TStockImportForm::btnokClick() {
@@ -165,13 +161,9 @@ void TStockImportForm::btnokClick() {
     const records::StoreResult stored = records::StoreStockLines(*this, parsed.lines, false);
     QString errorNote;
     if (!parsed.refused.isEmpty()) {
-        try {
-            platform::ReplaceFileDurably(
-                QDir(errorFolder).filePath(QStringLiteral("StockError.txt")).toStdString(),
-                rd::AnsiFromUtf8((parsed.refused.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString()));
-        } catch (const std::exception& e) {
-            errorNote = QStringLiteral("\n异常记录文件无法写入：") + QString::fromStdString(e.what());
-        }
+        QString error;
+        if (!grid::WriteCsvLines(QDir(errorFolder).filePath(QStringLiteral("StockError.txt")), parsed.refused, &error))
+            errorNote = QStringLiteral("\n异常记录文件无法写入：") + error;
     }
     QString message = QStringLiteral("记录总数：") + QString::number(parsed.total) + QStringLiteral(" 正确的记录数：") +
                       QString::number(stored.stored) + QStringLiteral(" 异常记录请查看工作目录StockError文件");

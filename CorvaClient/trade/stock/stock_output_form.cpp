@@ -5,6 +5,8 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/trade/stock/stock_export.h"
+#include "CorvaClient/foundation/grid/csv_file.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,8 +58,7 @@ void TStock_OutputForm::showEvent(QShowEvent* event) {
 }
 
 void TStock_OutputForm::btnoutClick() {
-    const QString chosen =
-        askFile ? askFile() : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Csv|*.Csv"));
+    const QString chosen = askFile ? askFile() : grid::AskCsvFileName(this);
     if (chosen.isEmpty()) return;
     const QStringList codes = chooser->Chosen();
     if (!chkallstock->isChecked() && codes.isEmpty()) {
@@ -89,11 +90,9 @@ void TStock_OutputForm::btnoutClick() {
                            shell::MsgIcon::Warning);
         return;
     }
-    try {
-        AddLog(QStringLiteral("库存导出"), QString(), result.lastLines.join(QStringLiteral("\r\n")), 0);
-    } catch (const std::exception&) {
-        // The files are written; a log row that cannot be stored does not undo them.
-    }
+    // The files are written; a log row that cannot be stored does not undo them.
+    records::LogQuietly(*this, QStringLiteral("库存导出"), QString(), result.lastLines.join(QStringLiteral("\r\n")),
+                        records::LogOther);
     shell::ShowMessage(this, QStringLiteral("导出成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
 }
 

@@ -20,6 +20,8 @@
 #include "CorvaClient/trade/stock/stock_edit_form.h"
 #include "CorvaClient/trade/stock/stock_merge_form.h"
 #include "CorvaClient/trade/stock/stock_split_form.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/value_text.h"
 
@@ -477,14 +479,7 @@ void TStockQryForm::RecordSearch(const QStringList& keywords, const QString& log
     if (!logLines.isEmpty()) batch << records::OperationLogSql(QStringLiteral("库存查询"), QString(), logLines, 0);
     // The search itself has succeeded; keywords or a log row that cannot
     // be written must not take the rows away from the user.
-    if (!batch.isEmpty()) SendBatch(batch);
-}
-
-void TStockQryForm::LogQuietly(const QString& title, const QString& oldData, const QString& newData, int type) {
-    try {
-        AddLog(title, oldData, newData, type);
-    } catch (const std::exception&) {
-    }
+    if (!batch.isEmpty()) records::GuardedBatch(batch).SendQuietly(*this);
 }
 
 void TStockQryForm::RefillStockCache(const QString& where) {
@@ -574,8 +569,8 @@ void TStockQryForm::actModiStockExecute() {
         return;
     }
     if (sql->isEmpty()) return;
-    QString error;
-    if (!SendBatch({*sql}, &error)) {
+    const QString error = records::GuardedBatch({*sql}).Try(*this).reason;
+    if (!error.isEmpty()) {
         shell::ShowMessage(this, QStringLiteral("修改失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
         return;
     }
@@ -584,7 +579,7 @@ void TStockQryForm::actModiStockExecute() {
                             .arg(t("Pmodel"), t("PProductor"), t("PPackage"), t("PproductDate"), t("Packaging"),
                                  t("StoreLocation"), t("Marking"), t("CompanyCode"), t("ReplaceModel")) +
                         QStringLiteral("%1,%2,%3,%4").arg(t("PQuantity"), t("PcostPrice"), t("PPrice"), t("PMemo"));
-    LogQuietly(QStringLiteral("修改库存"), old, StockEditChangeText(before, after), 2);
+    records::LogQuietly(*this, QStringLiteral("修改库存"), old, StockEditChangeText(before, after), 2);
     actStockQryExecute();
 }
 
@@ -602,15 +597,16 @@ void TStockQryForm::ActDeleteStockExecute() {
                             t2 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PProductor"))) +
                             QLatin1Char(',') + t3 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PPackage"))) +
                             QLatin1Char(',');
-        QString error;
-        if (!SendBatch(
-                {QStringLiteral("Delete from Stock where StockID=") + QString::number(StockIdOf(*qrystock, row))},
-                &error)) {
+        const QString error = records::GuardedBatch({QStringLiteral("Delete from Stock where StockID=") +
+                                                     QString::number(StockIdOf(*qrystock, row))})
+                                  .Try(*this)
+                                  .reason;
+        if (!error.isEmpty()) {
             shell::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("提示"),
                                shell::MsgIcon::Warning);
             break;
         }
-        LogQuietly(QStringLiteral("删除库存"), old, QString(), 3);
+        records::LogQuietly(*this, QStringLiteral("删除库存"), old, QString(), 3);
     }
     actStockQryExecute();
 }
@@ -630,18 +626,21 @@ void TStockQryForm::ActStockWarnExecute() {
     if (warn < 0) return;
     const int row = GridStock->CurrentRow();
     auto f = [&](const char* field) { return FieldText(*qrystock, row, QLatin1String(field)); };
-    QString error;
-    if (!SendBatch({QStringLiteral("Update stock set WarnQuantity=") + QString::number(warn) +
-                    QStringLiteral(" where StockID=") + QString::number(StockIdOf(*qrystock, row))},
-                   &error)) {
+    const QString error =
+        records::GuardedBatch({QStringLiteral("Update stock set WarnQuantity=") + QString::number(warn) +
+                               QStringLiteral(" where StockID=") + QString::number(StockIdOf(*qrystock, row))})
+            .Try(*this)
+            .reason;
+    if (!error.isEmpty()) {
         shell::ShowMessage(this, error, QStringLiteral("提示"), shell::MsgIcon::Warning);
         return;
     }
-    LogQuietly(QStringLiteral("设置库存预警"), QString(),
-               QStringLiteral("型号:") + f("PModel") + QStringLiteral(",品牌:") + f("PProductor") +
-                   QStringLiteral(",封装:") + f("PPackage") + QStringLiteral(",年份:") + f("PProductDate") +
-                   QStringLiteral(",编码:") + f("CompanyCode") + QStringLiteral(",预警数:") + QString::number(warn),
-               2);
+    records::LogQuietly(*this, QStringLiteral("设置库存预警"), QString(),
+                        QStringLiteral("型号:") + f("PModel") + QStringLiteral(",品牌:") + f("PProductor") +
+                            QStringLiteral(",封装:") + f("PPackage") + QStringLiteral(",年份:") + f("PProductDate") +
+                            QStringLiteral(",编码:") + f("CompanyCode") + QStringLiteral(",预警数:") +
+                            QString::number(warn),
+                        2);
     actStockQryExecute();
 }
 
@@ -669,17 +668,18 @@ void TStockQryForm::actMergeStockExecute() {
                        .arg(c[0], c[1], c[4], c[2], c[3], c[6], c[7], c[8], c[10]) +
                    QStringLiteral("%1,%2,%3").arg(c[11], c[5], c[9]) + QLatin1Char(';');
         }
-        QString error;
-        if (SendBatch(MergeStatements(target, takes), &error)) {
+        const QString error = records::GuardedBatch(MergeStatements(target, takes)).Try(*this).reason;
+        if (error.isEmpty()) {
             shell::ShowMessage(this, QStringLiteral("合并成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
-            LogQuietly(QStringLiteral("库存合并"), old,
-                       QStringList{target.PModel, target.PProductor, target.PProductDate, target.PPackage,
-                                   QString::fromStdString(rd::FloatToText(target.PQuantity)),
-                                   QString::fromStdString(rd::FloatToText(target.PCostPrice)),
-                                   QString::fromStdString(rd::FloatToText(target.PPrice)), target.StoreLocation,
-                                   target.PMemo, target.CompanyCode, target.Packaging, target.Marking}
-                           .join(QLatin1Char(',')),
-                       1);
+            records::LogQuietly(
+                *this, QStringLiteral("库存合并"), old,
+                QStringList{target.PModel, target.PProductor, target.PProductDate, target.PPackage,
+                            QString::fromStdString(rd::FloatToText(target.PQuantity)),
+                            QString::fromStdString(rd::FloatToText(target.PCostPrice)),
+                            QString::fromStdString(rd::FloatToText(target.PPrice)), target.StoreLocation, target.PMemo,
+                            target.CompanyCode, target.Packaging, target.Marking}
+                    .join(QLatin1Char(',')),
+                1);
         } else {
             shell::ShowMessage(this, QStringLiteral("合并失败\n") + error, QStringLiteral("提示"),
                                shell::MsgIcon::Warning);
@@ -702,27 +702,29 @@ void TStockQryForm::actSplitStockExecute() {
     QString error;
     // The new rows and the lowering of the source go together: a source
     // deleted meanwhile leaves no new rows behind.
-    if (!SendBatch(SplitStatements(dialog.Targets(), StockTake{StockIdOf(*qrystock, row), dialog.Taken()}), &error)) {
+    if (!records::GuardedBatch(SplitStatements(dialog.Targets(), StockTake{StockIdOf(*qrystock, row), dialog.Taken()}))
+             .TrySend(*this, &error)) {
         shell::ShowMessage(this, QStringLiteral("库存拆分失败\n") + error, QStringLiteral("提示"),
                            shell::MsgIcon::Warning);
         return;
     }
     const QStringList c = dialog.SourceCells();
-    LogQuietly(QStringLiteral("库存拆分"),
-               c.mid(0, 4).join(QLatin1Char(',')) + QStringLiteral(", ") + c.mid(4, 4).join(QLatin1Char(',')) +
-                   QStringLiteral(", ") + c.mid(8, 4).join(QLatin1Char(',')),
-               dialog.LogPieces(), 0);
+    records::LogQuietly(*this, QStringLiteral("库存拆分"),
+                        c.mid(0, 4).join(QLatin1Char(',')) + QStringLiteral(", ") + c.mid(4, 4).join(QLatin1Char(',')) +
+                            QStringLiteral(", ") + c.mid(8, 4).join(QLatin1Char(',')),
+                        dialog.LogPieces(), 0);
     actStockQryExecute();
 }
 
 void TStockQryForm::actUnicStockExecute() {
     TCleanMergeFrm dialog(this);
     if (shell::RunModal(&dialog) != QDialog::Accepted) return;
-    QString error;
-    if (!SendBatch(UnifyStatements(dialog.KeyColumns()), &error))
+    const QString error = records::GuardedBatch(UnifyStatements(dialog.KeyColumns())).Try(*this).reason;
+    if (!error.isEmpty())
         shell::ShowMessage(this, QStringLiteral("整理失败\n") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
     else
-        LogQuietly(QStringLiteral("整理库存"), QString(), QStringLiteral("条件:;") + dialog.CaptionText(), 0);
+        records::LogQuietly(*this, QStringLiteral("整理库存"), QString(),
+                            QStringLiteral("条件:;") + dialog.CaptionText(), 0);
 }
 
 // ---- replace and movement -----------------------------------------------------------------------
@@ -733,7 +735,9 @@ void TStockQryForm::ActReplaceExecute() {
         if (IsStockColumn(field) && MaySeeColumn(field)) columns << qMakePair(GridStock->ColumnTitle(field), field);
     TBatchReplacefrm dialog(columns, this);
     dialog.Ftablename = QStringLiteral("stock");
-    dialog.send = [this](const QString& sql, QString* error) { return SendBatch({sql}, error); };
+    dialog.send = [this](const QString& sql, QString* error) {
+        return records::GuardedBatch({sql}).TrySend(*this, error);
+    };
     shell::RunModal(&dialog);
 }
 
@@ -756,7 +760,9 @@ void TStockQryForm::actliudongExecute() {
         lines << line;
     }
     TLiuaddform dialog(lines, this);
-    dialog.send = [this](const QStringList& batch, QString* error) { return SendBatch(batch, error); };
+    dialog.send = [this](const QStringList& batch, QString* error) {
+        return records::GuardedBatch(batch).TrySend(*this, error);
+    };
     dialog.loadCustomers = [this] { GetAllCustomer(); };
     shell::RunModal(&dialog);
 }
@@ -817,15 +823,9 @@ void TStockQryForm::ShowSupplier() {
     const QString code = FieldText(*qrystock, GridStock->CurrentRow(), QStringLiteral("CompanyCode"));
     if (code.trimmed().isEmpty()) return;
     if (!MaySeeColumn(QStringLiteral("CompanyCode"))) {
-        shell::ShowMessage(this, QStringLiteral("您没有查看供应商资料的权限"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
-        return;
+        return corva::RefusePartnerDetails(this, 2);
     }
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm")));
-    if (!window) return;
-    shell::ApplySetup(window.get(), {{"ModiType", 2}, {"CustomType", 2}, {"ClearallText", {}}});
-    QMetaObject::invokeMethod(window.get(), "LoadCustomerByCode", Q_ARG(QString, code));
-    shell::RunModal(window.get());
+    corva::OpenPartnerEditor(this, code, 2, true);
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TStockQryForm"),

@@ -100,7 +100,6 @@ private:
     void UpdateSelectionSum();
     QColor WarningColor(int row) const;
     bool HasRows() const;
-    void LogQuietly(const QString& title, const QString& oldData, const QString& newData, int type);
 
     TClientDataSet* qrystock = nullptr;
     TClientDataSet* qrydetailsell = nullptr;

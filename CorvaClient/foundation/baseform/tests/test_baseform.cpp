@@ -346,11 +346,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TestForm& f) {
                           TModelInstockEx o = BuyOrder();
                           o.Stocks.removeLast();
-                          records::SendQuietly(f, records::OrderReplacement(records::kInStockOrders, o));
+                          records::GuardedBatch(records::OrderReplacement(records::kInStockOrders, o)).SendQuietly(f);
                       }},
         StatementCase{"DelBuyMainOrder", [](TestForm& f) { f.DelBuyMainOrder(QStringLiteral("{B}")); }},
         StatementCase{"DelBuyDetailOrder", [](TestForm& f) { f.DelBuyDetailOrder(QStringLiteral("{B}")); }},
-        StatementCase{"DelBuyOrder", [](TestForm& f) { records::SendQuietly(f, records::OrderDeletion(records::kInStockOrders, QStringLiteral("{B}"))); }},
+        StatementCase{"DelBuyOrder", [](TestForm& f) { records::GuardedBatch(records::OrderDeletion(records::kInStockOrders, QStringLiteral("{B}"))).SendQuietly(f); }},
         StatementCase{"GetBuyOrderUnknown", [](TestForm& f) { f.GetBuyOrder(QStringLiteral("{B}")); }},
         StatementCase{"GetBuyDetailOrders", [](TestForm& f) { f.GetBuyDetailOrders(QStringLiteral("{B}")); }},
         StatementCase{"AddSellOrder",
@@ -366,11 +366,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
                           o.Stocks = {o.Stocks[0]};
-                          records::SendQuietly(f, records::OrderReplacement(records::kSalesOrders, o));
+                          records::GuardedBatch(records::OrderReplacement(records::kSalesOrders, o)).SendQuietly(f);
                       }},
         StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); }},
         StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); }},
-        StatementCase{"DelSellOrder", [](TestForm& f) { records::SendQuietly(f, records::OrderDeletion(records::kSalesOrders, QStringLiteral("{S}"))); }},
+        StatementCase{"DelSellOrder", [](TestForm& f) { records::GuardedBatch(records::OrderDeletion(records::kSalesOrders, QStringLiteral("{S}"))).SendQuietly(f); }},
         StatementCase{"GetSellOrderUnknown", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); }},
         StatementCase{"GetSellOrderDetail", [](TestForm& f) { f.GetSellOrderDetail(QStringLiteral("{S}")); }},
         StatementCase{"AddjiagongOrder",
@@ -743,13 +743,14 @@ TEST_F(BaseformTest, AnInStockOrderComesBackAsItWasStored) {
     EXPECT_EQ(read.Stocks[2].InstockGuid, order.InStockGUID);
 
     // Saved back unchanged, the stored order stays as it was.
-    ASSERT_TRUE(records::SendQuietly(F(), records::OrderReplacement(records::kInStockOrders, read)));
+    ASSERT_TRUE(records::GuardedBatch(records::OrderReplacement(records::kInStockOrders, read)).SendQuietly(F()));
     TModelInstockEx again = F().GetBuyOrder(order.InStockGUID);
     EXPECT_EQ(again.huirate, 6.5);
     EXPECT_EQ(again.Stocks.size(), 3);
     EXPECT_EQ(again.Stocks[0].PModel, QStringLiteral("LM358-1"));
 
-    ASSERT_TRUE(records::SendQuietly(F(), records::OrderDeletion(records::kInStockOrders, order.InStockGUID)));
+    ASSERT_TRUE(
+        records::GuardedBatch(records::OrderDeletion(records::kInStockOrders, order.InStockGUID)).SendQuietly(F()));
     EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
     EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
 }
@@ -815,10 +816,11 @@ TEST_F(BaseformTest, ASalesOrderComesBackWithEverythingItsUpdateWrites) {
                    "where SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
     };
     const std::string before = rowsText();
-    ASSERT_TRUE(records::SendQuietly(F(), records::OrderReplacement(records::kSalesOrders, read)));
+    ASSERT_TRUE(records::GuardedBatch(records::OrderReplacement(records::kSalesOrders, read)).SendQuietly(F()));
     EXPECT_EQ(rowsText(), before);
 
-    ASSERT_TRUE(records::SendQuietly(F(), records::OrderDeletion(records::kSalesOrders, order.SalesOrderGUID)));
+    ASSERT_TRUE(
+        records::GuardedBatch(records::OrderDeletion(records::kSalesOrders, order.SalesOrderGUID)).SendQuietly(F()));
     EXPECT_EQ(Count("select count(*) from SalesOrder"), 0);
     EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 0);
 }

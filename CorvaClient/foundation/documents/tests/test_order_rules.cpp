@@ -81,4 +81,16 @@ TEST(PickList, StatementsQuoteTheTypedTexts) {
               "Order by SalesOrderID desc");
 }
 
+TEST(CustomerStatements, CreditLimitAndPaymentTermAsSent) {
+    const std::pair<QString, const char*> cases[] = {
+        {CreditLimitSql("C'1"), "select top 1 Xingyong from customer where CompanyCode='C''1' and CustomerType=1"},
+        {CreditLimitSql(""), "select top 1 Xingyong from customer where CompanyCode='' and CustomerType=1"},
+        {OpenReceivablesSql(" C2 "),
+         "select SUM(needpay-payed) qian from [MoneyNeed] where MoneyType=1 and CompanyCode='C2'"},
+        {PaymentTermUpdateSql(7, 30), "Update customer set zq=30 where CustomerID=7"},
+        {PaymentTermUpdateSql(7, -1), "Update customer set zq=-1 where CustomerID=7"},
+    };
+    for (const auto& [sql, expected] : cases) EXPECT_EQ(sql, expected);
+}
+
 }  // namespace

@@ -55,12 +55,7 @@ TEST(CompanyStatements, AsSent) {
     EXPECT_EQ(CompanyTextSql("primaryBusiness", "{A}"), "select primaryBusiness from Customer where CustomerGuid='{A}'");
 }
 
-TEST(CompanyExport, FileNamesAndPanelHeights) {
-    EXPECT_EQ(ExportFileName("/tmp/list"), "/tmp/list.CSV");
-    EXPECT_EQ(ExportFileName("/tmp/list."), "/tmp/list..CSV");
-    EXPECT_EQ(ExportFileName("/tmp/list.c"), "/tmp/list.c.CSV");
-    EXPECT_EQ(ExportFileName("/tmp/list.txt"), "/tmp/list.txt");
-    EXPECT_EQ(ExportFileName("/tmp/a.b/list"), "/tmp/a.b/list.CSV");
+TEST(CompanyExport, PanelHeights) {
     const std::pair<int, int> heights[] = {{5, 99}, {6, 180}, {9, 180}, {10, 99}, {11, 256}};
     for (const auto& [rows, height] : heights) EXPECT_EQ(InquiryPanelHeight(rows, 99), height) << rows;
 }

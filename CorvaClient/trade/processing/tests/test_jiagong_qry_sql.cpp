@@ -14,7 +14,7 @@ TEST(JiagongListSql, AModelMatchesFromItsStartTheOtherAttributesAnywhere) {
               "select distinct * from (SELECT [SalesOrderID],a.[SalesOrderGUID],a.OrderCode from jiagongorder   a left "
               "join JiaGongDetail as b on a.SalesOrderGUID=b.SalesOrderGUID where (SalesOrderID>0)and(pmodel like "
               "'LM''3%') ) tmp  order by createtime");
-    s.productKey = processing::kByBrand;
+    s.productKey = posting::kByBrand;
     s.buyer = "O'N";
     s.date2 = QDate(2024, 3, 8);
     s.ownOnly = true;

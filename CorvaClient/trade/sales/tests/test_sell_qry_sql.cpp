@@ -8,6 +8,7 @@
 namespace {
 
 using namespace sales;
+using namespace posting;
 
 SellSearch Base() {
     SellSearch s;

@@ -176,6 +176,20 @@ TEST_F(StockFilesTest, ImportOfCsvAndXlsStoresTheGoodRowsAndListsTheRefused) {
     EXPECT_EQ(Text("select PMemo from Stock where Pmodel='XLS-LM358'"), "芯片,双运放");
 }
 
+TEST_F(StockFilesTest, TheTemplateIsNamedAsEveryExportOfTheClient) {
+    TStockImportForm form;
+    const std::pair<const char*, const char*> cases[] = {
+        {"tpl", "tpl.CSV"}, {"tpl.c", "tpl.c.CSV"}, {"x.cs", "x.cs"}, {"tpl.csv", "tpl.csv"}};
+    for (const auto& [chosen, written] : cases) {
+        form.askTemplateFile = [&, chosen = chosen] { return ClientFolder() + chosen; };
+        form.DownloadTemplate();
+        EXPECT_EQ(FileLines(ClientFolder() + written),
+                  QStringList{"*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码"})
+            << chosen;
+    }
+    EXPECT_FALSE(QFile::exists(ClientFolder() + "x.cs.CSV"));
+}
+
 TEST_F(StockFilesTest, ImportRefusesMissingFilesAndNarrowTables) {
     TStockImportForm form;
     form.errorFolder = ClientFolder();
