@@ -12,7 +12,11 @@
 #include <QToolButton>
 
 TEntryHeader::TEntryHeader(QWidget* owner, QGridLayout* grid, std::function<void()> intoLines)
-    : TInputLayout(owner, grid, 4), intoLines_(std::move(intoLines)) {}
+    : TInputLayout(owner, grid, 4), intoLines_(std::move(intoLines)) {
+    // The inputs share the width alike, so that none shrinks below its text
+    // while the last column takes what is left.
+    for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
+}
 
 TKestLabelEdit* TEntryHeader::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
     auto* edit = static_cast<TKestLabelEdit*>(Add(digits ? input::Digits(name, label) : input::LabelEdit(name, label)));

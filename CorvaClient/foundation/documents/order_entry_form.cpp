@@ -15,6 +15,7 @@
 #include "CorvaClient/foundation/grid/granted_cell_delegate.h"
 #include "CorvaClient/foundation/grid/grid_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/controls/ui_style.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
@@ -296,6 +297,12 @@ int TOrderEntryForm::FirstLineColumn() const {
 
 TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
     return header_->AddEdit(name, label, digits, readOnly);
+}
+
+TKestLabelEdit* TOrderEntryForm::AddNumberEdit(const char* name, const QString& label) {
+    TKestLabelEdit* edit = AddEdit(name, label);
+    ui::FitWholeText(edit, QStringLiteral("CK202612180001"));
+    return edit;
 }
 
 TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {

@@ -175,6 +175,8 @@ protected:
     // Four label and input pairs a row, made by the input kit.
     void PlaceInput(const QString& label, QWidget* input);
     TKestLabelEdit* AddEdit(const char* name, const QString& label, bool digits = false, bool readOnly = false);
+    // The document number: as wide as a whole dated number, or wider.
+    TKestLabelEdit* AddNumberEdit(const char* name, const QString& label);
     // The company code with its ellipsis button ("EdtCodeButton") beside it,
     // which opens the company picker of the type.
     TKestLabelEdit* AddCodeEdit(const QString& label, int customType);

@@ -85,7 +85,7 @@ TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
 
 void TDingEntryForm::BuildHeader() {
     const bool buy = dingKind_ == Kind::Buy;
-    edtordernum = AddEdit("edtordernum", buy ? QStringLiteral("采购单号：") : QStringLiteral("销售订单号："));
+    edtordernum = AddNumberEdit("edtordernum", buy ? QStringLiteral("采购单号：") : QStringLiteral("销售订单号："));
     edtOrderDate = AddDate("edtOrderDate", buy ? QStringLiteral("采购日期：") : QStringLiteral("订单日期："));
     EdtBuyer = AddCombo("EdtBuyer", buy ? QStringLiteral("采购员：") : QStringLiteral("销售员："), {}, false);
     edthetong = AddEdit("edthetong", QStringLiteral("合同号："));

@@ -34,7 +34,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     setWindowTitle(QStringLiteral("入库单"));
     FormCreate();
     prepareDelay_ = loadDelay_ = 100;
-    edtordernum = AddEdit("edtordernum", QStringLiteral("入库单号："));
+    edtordernum = AddNumberEdit("edtordernum", QStringLiteral("入库单号："));
     edtOrderDate = AddDate("edtOrderDate", QStringLiteral("入库日期："));
     EdtBuyer = AddCombo("EdtBuyer", QStringLiteral("采购员："), {}, false);
     AddCompanyInputs(QStringLiteral("供应商编码：*"), QStringLiteral("供应商名称：*"), QStringLiteral("供应商联系人："),
