@@ -101,9 +101,12 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (const TListGridColumn* spec = columnSpec(section); spec && !spec->title.isEmpty()) return spec->title;
-    return DataSetModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return DataSetModel::headerData(section, orientation, role);
+    const TListGridColumn* spec = columnSpec(section);
+    const QString title = spec && !spec->title.isEmpty() ? spec->title
+                                                         : DataSetModel::headerData(section, orientation, role).toString();
+    return titleCaption ? titleCaption(title) : title;
 }
 
 // ---- header with two-level titles -----------------------------------------------------
@@ -322,7 +325,7 @@ void TListGrid::SetColumnVisible(const QString& field, bool visible) {
 bool TListGrid::IsColumnVisible(const QString& field) const {
     const int column = model_->columnOf(field);
     if (column >= 0) return !view_->isColumnHidden(column);
-    return !hidden_.contains(field.toLower());
+    return !hidden_.contains(field.toLower()) && !(hiddenForUser_ && hiddenForUser_(field));
 }
 
 void TListGrid::ApplyColumnOrder() {
@@ -341,9 +344,19 @@ void TListGrid::ApplyHiddenColumns() {
     // not shown.
     for (int i = 0; i < model_->columnCount(); ++i) {
         const bool known = columns_.isEmpty() || model_->columnSpec(i);
-        view_->setColumnHidden(i, !known || hidden_.contains(model_->fieldName(i).toLower()));
+        const QString field = model_->fieldName(i);
+        view_->setColumnHidden(i, !known || hidden_.contains(field.toLower()) ||
+                                      (hiddenForUser_ && hiddenForUser_(field)));
     }
     PlaceCellButtons();
+}
+
+void TListGrid::SetUserColumns(std::function<bool(const QString& field)> hiddenForUser,
+                               std::function<QString(const QString& title)> caption) {
+    hiddenForUser_ = std::move(hiddenForUser);
+    model_->titleCaption = std::move(caption);
+    ApplyHiddenColumns();
+    emit model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, model_->columnCount() - 1));
 }
 
 void TListGrid::PlaceCellButtons() {
@@ -363,9 +376,13 @@ QStringList TListGrid::VisibleFields() const {
 }
 
 QString TListGrid::ColumnTitle(const QString& field) const {
+    QString title = field;
     for (const TListGridColumn& c : columns_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return c.title.isEmpty() ? c.field : c.title;
-    return field;
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) {
+            if (!c.title.isEmpty()) title = c.title;
+            break;
+        }
+    return model_->titleCaption ? model_->titleCaption(title) : title;
 }
 
 void TListGrid::ApplyColumnRights() {

@@ -66,6 +66,9 @@ public:
     int columnOf(const QString& field) const;
     // The background of a row's cells; invalid: none of its own.
     std::function<QColor(int row)> rowBackground;
+    // The title shown for a column's own title (the users' captions); none:
+    // the own title.
+    std::function<QString(const QString& title)> titleCaption;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -110,10 +113,16 @@ public:
     bool IsColumnVisible(const QString& field) const;
     // Visible fields in the order shown.
     QStringList VisibleFields() const;
+    // The title shown: the column's own, or the users' caption of it.
     QString ColumnTitle(const QString& field) const;
     // Hides each column with a tag whose data right the user lacks, then
     // each column whose leader is hidden. Never shows a column again.
     void ApplyColumnRights();
+    // What the window's show step decides for its user: the fields hidden
+    // from the user's departments, and the captions the users gave to
+    // titles. Both stay in force whatever dataset the grid is given later.
+    void SetUserColumns(std::function<bool(const QString& field)> hiddenForUser,
+                        std::function<QString(const QString& title)> caption);
 
     // ---- footer and colours --------------------------------------------------------
     QString FooterText(const QString& field) const;
@@ -166,6 +175,7 @@ private:
     QList<TListGridColumn> columns_;
     QList<QPair<QString, bool>> sortKeys_;
     QStringList hidden_;  // lower-cased fields
+    std::function<bool(const QString& field)> hiddenForUser_;
     QHash<QString, class CellButtonsDelegate*> cellButtons_;  // lower-cased field
     QTableView* view_;
     ListGridModel* model_;

@@ -68,7 +68,8 @@ TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
     prepareDelay_ = loadDelay_ = 100;
     BuildHeader();
     BuildLineGrid(LineColumnsOf(kind), buy ? QStringLiteral("addDingBuyorder") : QStringLiteral("addDingSellorder"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("PayAmount")});
+    SetPickColumns(documents::BuyPickColumns({"Description", "Description2", "Description3"}));
     BuildButtons();
     try {
         FillUserCombos({EdtBuyer});
@@ -229,7 +230,7 @@ void TDingEntryForm::LoadStored() {
             AppendLine(line);
         }
         ds->Close();
-        CalcTotal();
+        RefreshTotals();
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
     }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -53,7 +54,11 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     EdtMemo = AddEdit("EdtMemo", QStringLiteral("备注："));
     EdtneedPay = AddEdit("EdtneedPay", QStringLiteral("总金额："), true);
     BuildLineGrid(kBuyColumns, QStringLiteral("addbuyorder"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("PayMentAmount")});
+    SetPickColumns(documents::BuyPickColumns());
+
+    HeaderPanel()->setObjectName(QStringLiteral("Panel2"));
+    HeaderPanel()->installEventFilter(this);
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
     QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
@@ -71,6 +76,24 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
+}
+
+bool TOrder_addStockForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == HeaderPanel() && event->type() == QEvent::MouseButtonRelease) {
+        auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && !HeaderPanel()->childAt(click->position().toPoint())) {
+            AppendNewLine();
+            return true;
+        }
+    }
+    return TOrderEntryForm::eventFilter(watched, event);
+}
+
+void TOrder_addStockForm::AppendNewLine() {
+    const int row = LineCount();
+    while (pmodelgrid->RowCount() <= row) pmodelgrid->AddRow();
+    FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+    pmodelgrid->SetRow(row);
 }
 
 void TOrder_addStockForm::PrepareNew() {

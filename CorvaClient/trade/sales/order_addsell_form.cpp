@@ -122,7 +122,8 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     header_->NextRow();
 
     BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("pquantity"), QStringLiteral("PayMentAmount")});
+    SetPickColumns(documents::SellPickColumns());
 
     QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
@@ -179,10 +180,21 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     connect(EdtCode, &QLineEdit::editingFinished, this, &TOrder_AddSellForm::CompleteCode);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney, EdtPayed})
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
-    for (QLineEdit* e : {edtneed, edtqian}) connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
+    // What is paid counts at once: the arrears printed are those shown.
+    for (QLineEdit* e : {edtneed, edtqian, EdtPayed})
+        connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
+    tmrhistoryprice.setObjectName(QStringLiteral("tmrhistoryprice"));
+    tmrhistoryprice.setInterval(500);
+    connect(&tmrhistoryprice, &QTimer::timeout, this, &TOrder_AddSellForm::HistoryTick);
     pmodelgrid->OnColRowChanged = [this](QObject*, int, int row) {
-        lblhistory->clear();
-        QTimer::singleShot(1500, this, [this, row] { LookupHistoryPrice(row); });
+        if (row != lastRow_) {
+            lastRow_ = row;
+            lblhistory->clear();
+            if (ShownModel(row).size() >= 2 && !EdtCode->text().trimmed().isEmpty()) StartHistoryTimer();
+        }
+        const QString field = CurrentField();
+        for (const char* f : {"pquantity", "PsellPrice", "Pmodel"})
+            if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) StartHistoryTimer();
     };
 }
 
@@ -269,7 +281,7 @@ void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
                     {"description", d.Description},
                     {"description2", d.Description2},
                     {"pquantity", NumberText(d.PQuantity)}});
-    CalcTotal();
+    RefreshTotals();
 }
 
 // ---- customer -----------------------------------------------------------------------------------
@@ -330,8 +342,37 @@ void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool rep
     pmodelgrid->SetCol(ColumnOf(QStringLiteral("pquantity")));
 }
 
+void TOrder_AddSellForm::StartHistoryTimer() {
+    if (tmrhistoryprice.isActive()) return;
+    lasthistorytime.start();
+    tmrhistoryprice.start();
+}
+
+void TOrder_AddSellForm::HistoryTick() {
+    if (lasthistorytime.elapsed() < 1500) return;
+    tmrhistoryprice.stop();
+    LookupHistoryPrice(pmodelgrid->Row());
+}
+
+void TOrder_AddSellForm::LineKeyReleased(int) {
+    const QString field = CurrentField();
+    const bool model = field.compare(QLatin1String("Pmodel"), Qt::CaseInsensitive) == 0;
+    if (field.compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0 ||
+        field.compare(QLatin1String("PsellPrice"), Qt::CaseInsensitive) == 0 ||
+        (model && TypedText().trimmed().size() >= 2))
+        StartHistoryTimer();
+}
+
+QString TOrder_AddSellForm::ShownModel(int row) const {
+    if (row == pmodelgrid->Row() && CurrentField().compare(QLatin1String("Pmodel"), Qt::CaseInsensitive) == 0) {
+        const QString typed = TypedText().trimmed();
+        if (!typed.isEmpty()) return typed;
+    }
+    return LineText(row, QStringLiteral("pmodel")).trimmed();
+}
+
 void TOrder_AddSellForm::LookupHistoryPrice(int row) {
-    const QString model = LineText(row, QStringLiteral("pmodel")).trimmed();
+    const QString model = ShownModel(row);
     if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel) return;
     try {
         const QString price = QueryOneField(HistoryPriceSql(EdtCode->text(), model, LineText(row, "pproductor"),
