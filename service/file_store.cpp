@@ -5,8 +5,8 @@
 #include "remotedata/text/text_codec.h"
 #include "platform/text/ascii.h"
 
-
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -84,9 +84,12 @@ Reply FileStore::Upload(std::string_view fields) {
     fs::create_directories(SharedFolder(), ec);
     if (!fs::is_directory(SharedFolder())) return refused;
     const std::string_view content = request.content;
-    // Written beside and renamed over, so a failed write leaves the old file.
+    // Written beside and renamed over, so a failed write leaves the old file;
+    // each upload writes a file of its own, so that two uploads of one name at
+    // once each store a whole file and the last one stays.
+    static std::atomic<std::uint64_t> uploads{0};
     const fs::path target = SharedFolder() / name;
-    const fs::path part = SharedFolder() / (name + ".part");
+    const fs::path part = SharedFolder() / (name + "." + std::to_string(++uploads) + ".part");
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -95,7 +98,11 @@ Reply FileStore::Upload(std::string_view fields) {
             throw std::runtime_error("cannot write the shared file " + name);
         }
     }
-    fs::rename(part, target);
+    fs::rename(part, target, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        throw std::runtime_error("cannot store the shared file " + name);
+    }
     return Reply::Status(1);
 }
 

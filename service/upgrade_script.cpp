@@ -62,7 +62,8 @@ std::vector<std::string> Build() {
             c +
             " null, Amount decimal(18,2) null, ReturNType smallint null constraint DF_ReturnOrder_ReturNType default "
             "(1));\ncreate index IX_ReturnOrder on ReturnOrder(CreateTime);\n"
-            "create index IX_ReturnOrder_1 on ReturnOrder(OrderCode, CompanyCode)"));
+            "create index IX_ReturnOrder_1 on ReturnOrder(OrderCode, CompanyCode);\n"
+            "create unique index IX_ReturnOrder_Code on ReturnOrder(ReturnCode, ReturNType)"));
     std::string returnDetail = "create table ReturnDetail (DetailID int IDENTITY(1,1) not null";
     for (const char* col : {"Pmodel", "Pproductor", "PPackage", "PProductDate", "Packaging"})
         returnDetail += std::string(", ") + col + " varchar(50)" + c + " null";
@@ -145,6 +146,10 @@ std::vector<std::string> Build() {
     b.push_back(IfNoColumn("SalesOrderDetail", "yunfei",
                            "alter table SalesOrderDetail add yunfei decimal(18,4) null, huikou decimal(18,4) null, "
                            "qitafei decimal(18,4) null"));
+    // A goods movement keeps the rows it moved, so that its delete can move
+    // the goods back.
+    b.push_back(IfNoColumn("stockLD", "SourceStockID",
+                           "alter table stockLD add SourceStockID int null, TargetStockGUID varchar(50) null"));
     return b;
 }
 

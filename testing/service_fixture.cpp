@@ -72,6 +72,20 @@ tsql::Value ServiceTest::Scalar(const std::string& sql) {
     return v;
 }
 
+RowsOfQuery ServiceTest::DatabaseRows() {
+    return [this](const std::string& sql) {
+        TextRows rows;
+        service_->DataModel()->Use([&](tsql::Session& s) {
+            for (const auto& row : s.Query(sql).rows) {
+                std::vector<std::string> texts;
+                for (const tsql::Value& v : row) texts.push_back(v.IsNull() ? std::string() : v.ToString());
+                rows.push_back(std::move(texts));
+            }
+        });
+        return rows;
+    };
+}
+
 void ServiceTest::Exec(const std::string& sql) {
     service_->DataModel()->Use([&](tsql::Session& s) { s.Execute(sql); });
 }

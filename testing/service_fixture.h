@@ -4,6 +4,7 @@
 #include "service/corva_service.h"
 #include "service/data_model.h"
 #include "platform/tsql/engine.h"
+#include "testing/books_check.h"
 #include "testing/test_client.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ protected:
     tsql::Value Scalar(const std::string& sql);
     std::int64_t Count(const std::string& sql) { return Scalar(sql).integer; }
     void Exec(const std::string& sql);
+    // The rows of queries on the service's own database, for the books check.
+    RowsOfQuery DatabaseRows();
 
     // Moves the service's idle clock on.
     void AdvanceClock(std::chrono::milliseconds by) { clockOffset_ += by.count(); }

@@ -41,6 +41,7 @@ void ShellTest::SetUp() {
     OpenConfigFile(shell::ConfigFilePath());
     shell::SetMessageHandler([this](const shell::MessageRequest& r) {
         messages << r.caption + QLatin1Char('|') + r.text;
+        boxes << r;
         if (r.buttons == shell::MsgButtons::Ok || answers.empty()) return true;
         const bool answer = answers.front();
         answers.pop_front();

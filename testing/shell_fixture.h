@@ -37,8 +37,9 @@ protected:
     // The commands the shared helper sends while `action` runs, in order.
     QList<int> Requests(const std::function<void()>& action);
 
-    // Every message box shown, as "caption|text".
+    // Every message box shown, as "caption|text", and as it was asked for.
     QStringList messages;
+    QList<shell::MessageRequest> boxes;
     // Answers to OK/Cancel questions, in order; true when empty.
     std::deque<bool> answers;
     // Runs a modal window in place of the user (default: rejected).

@@ -104,6 +104,10 @@ QStringList SchemaUpgradeBatch() {
                  "alter table stockLD add Fax varchar(50) "
                  "alter table stockLD add Address varchar(50) "
                  "alter table stockLD add DeliveryDate datetime end";
+    // A movement keeps the rows it moved, so that its delete moves the goods back.
+    batch << ColumnMissing("stockLD", "SourceStockID") +
+                 "begin alter table stockLD add SourceStockID int "
+                 "alter table stockLD add TargetStockGUID varchar(50) end";
     batch << ColumnMissing("Customer", "zq") +
                  "begin alter table Customer add zq int "
                  "alter table Customer add Xingyong decimal(18,4) "

@@ -82,8 +82,12 @@ bool ServiceControl::Stop() const {
 
 bool ServiceControl::ControlWait(bool start, int limit, int pollMilliseconds) const {
     const ServiceState wanted = start ? ServiceState::Running : ServiceState::Stopped;
+    // The service drops its pid file a moment before its process ends; a
+    // caller that replaces the program's files must wait for the process too.
+    const int stopping = start ? 0 : Pid();
+    auto reached = [&] { return State() == wanted && !ProcessAlive(stopping); };
     if (State() != wanted && !(start ? Start() : Stop())) return false;
-    for (int i = 0; i < limit && State() != wanted; ++i)
+    for (int i = 0; i < limit && !reached(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds));
     return true;
 }

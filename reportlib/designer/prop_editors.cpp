@@ -9,6 +9,8 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QRegularExpression>
 #include <QMetaProperty>
 #include <QPainter>
 
@@ -351,31 +353,63 @@ private:
     const PropGroup& m_group;
 };
 
+// The family as a definition file names it: the machine lists a family
+// that several foundries supply once per foundry, as "C059 [urw]".
+QString WithoutFoundry(const QString& family) {
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
+    return QString(family).remove(foundry);
+}
+
+// The face the object is drawn with, by its own name: a family whose
+// plain face is "Roman" or "Book" has no "Normal" for the dialog to find,
+// and the dialog would fall on the first face it lists (italic, bold...).
+// A family the machine lacks is shown as the one that stands in for it.
+QFont DrawnFont(const QObject& object) {
+    QFont wanted(object.property("Font").toString());
+    wanted.setBold(object.property("Bold").toBool());
+    wanted.setItalic(object.property("Italic").toBool());
+    const QFontInfo drawn(wanted);
+    QFont font(drawn.family());
+    if (QFontDatabase::styles(drawn.family()).contains(drawn.styleName())) {
+        font.setStyleName(drawn.styleName());
+    } else {
+        font.setBold(wanted.bold());
+        font.setItalic(wanted.italic());
+    }
+    font.setPointSize(std::max(1, object.property("FontSize").toInt()));
+    font.setUnderline(object.property("UnderLine").toBool());
+    font.setStrikeOut(object.property("StrikeOut").toBool());
+    return font;
+}
+
 // The font row also opens the font dialog on the first object's font; OK
-// writes the chosen font to every object.
+// writes the chosen font to every object. What the dialog still shows as
+// it was opened keeps the first object's spelling: its family name, and
+// its bold and italic where the face offers no such face of its own.
 class TEXFontPropEditor : public TEXClassPropEditor {
 public:
     using TEXClassPropEditor::TEXClassPropEditor;
     int Attributes() const override { return TEXClassPropEditor::Attributes() | xaDialog; }
     bool EditDialog(QWidget* parent) override {
         const QObject& first = *Objects().front();
-        QFont font(first.property("Font").toString());
-        font.setPointSize(first.property("FontSize").toInt());
-        font.setBold(first.property("Bold").toBool());
-        font.setItalic(first.property("Italic").toBool());
-        font.setUnderline(first.property("UnderLine").toBool());
-        font.setStrikeOut(first.property("StrikeOut").toBool());
-        QFontDialog dialog(font, parent);
+        QFontDialog dialog(parent);
         dialog.setObjectName(QStringLiteral("FontDialog"));
         dialog.setOption(QFontDialog::DontUseNativeDialog);
         dialog.setOption(QFontDialog::ScalableFonts);
+        dialog.setCurrentFont(DrawnFont(first));
+        const QFont shown = dialog.currentFont();
         if (dialog.exec() != QDialog::Accepted) return false;
         const QFont chosen = dialog.selectedFont();
+        const bool sameFamily = chosen.family() == shown.family();
+        const bool sameFace = sameFamily && chosen.styleName() == shown.styleName();
+        const QVariant family = sameFamily ? first.property("Font") : WithoutFoundry(chosen.family());
+        const QVariant bold = sameFace ? first.property("Bold") : chosen.bold();
+        const QVariant italic = sameFace ? first.property("Italic") : chosen.italic();
         for (QObject* object : Objects()) {
-            object->setProperty("Font", chosen.family());
+            object->setProperty("Font", family);
             object->setProperty("FontSize", std::max(1, chosen.pointSize()));
-            object->setProperty("Bold", chosen.bold());
-            object->setProperty("Italic", chosen.italic());
+            object->setProperty("Bold", bold);
+            object->setProperty("Italic", italic);
             object->setProperty("UnderLine", chosen.underline());
             object->setProperty("StrikeOut", chosen.strikeOut());
         }

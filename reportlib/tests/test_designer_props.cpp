@@ -13,6 +13,8 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QListView>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace kest;
 using kesttest::ClickInspectorRow;
@@ -289,42 +295,144 @@ TEST_F(InspectorTest, AColourPickedFromTheDropDownColoursTheLabel) {
     EXPECT_EQ(editor->text(), QStringLiteral("绿色"));
 }
 
-// The font row's ellipsis opens the font dialog on the label's font; OK
-// writes the dialog's font back. The font name offers the machine's
-// families.
-TEST_F(InspectorTest, TheFontDialogAndTheFontNameList) {
-    first.Font = QFontDatabase::families().value(0);
-    first.FontSize = 11;
+// The families a font test opens, as a definition file names them: the
+// machine's default and, when the machine has them, one whose plain face
+// is named otherwise than "Regular" (a "Roman", a "Book") and one whose
+// plain face is "Regular".
+QStringList FontTestFamilies() {
+    QStringList families{QFontInfo(QFont()).family().section(QStringLiteral(" ["), 0, 0)};
+    bool regular = false;
+    bool otherwise = false;
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString family = listed.section(QStringLiteral(" ["), 0, 0);
+        const QString plain = QFontInfo(QFont(family)).styleName();
+        if (!QFontDatabase::styles(family).contains(plain) || families.contains(family)) continue;
+        bool& taken = plain == QLatin1String("Regular") ? regular : otherwise;
+        if (!taken) families << family;
+        taken = true;
+    }
+    return families;
+}
+
+// Whether the family has a face of its own that is bold and italic as asked.
+bool HasFace(const QString& family, bool bold, bool italic) {
+    for (const QString& face : QFontDatabase::styles(family)) {
+        const QFont font = QFontDatabase::font(family, face, 12);
+        if (font.bold() == bold && font.italic() == italic) return true;
+    }
+    return false;
+}
+
+class FontDialogTest : public InspectorTest {
+protected:
+    // Opens the font row's dialog with its ellipsis, hands the dialog to
+    // work, then presses OK unless work closed it.
+    void WorkTheFontDialog(const std::function<void(QFontDialog&)>& work) {
+        inspector.Clear();
+        inspector.Add(&first);
+        ClickInspectorRow(inspector, QStringLiteral("Font"));
+        ASSERT_TRUE(inspector.InplaceEditor()->Button()->isVisible());
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return ADD_FAILURE() << "no font dialog";
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            work(*dialog);
+            if (dialog->isVisible())
+                gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+        gui_test::ClickAsUser(inspector.InplaceEditor()->Button());
+    }
+    static void TickUnderline(QFontDialog& dialog) {
+        for (QAbstractButton* box : dialog.findChildren<QAbstractButton*>())
+            if (box->text().contains(QStringLiteral("Underline"))) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+                return;
+            }
+        ADD_FAILURE() << "no underline box";
+    }
+    // The dialog's list of the shown family's faces.
+    static QListView* FaceList(QFontDialog& dialog) {
+        const QFont shown = dialog.currentFont();
+        const QStringList faces = QFontDatabase::styles(shown.family());
+        for (QListView* list : dialog.findChildren<QListView*>()) {
+            QStringList rows;
+            for (int i = 0; i < list->model()->rowCount(); ++i) rows << list->model()->index(i, 0).data().toString();
+            if (rows.contains(shown.styleName()) && std::all_of(rows.begin(), rows.end(), [&](const QString& row) {
+                    return faces.contains(row);
+                }))
+                return list;
+        }
+        return nullptr;
+    }
+};
+
+// The font row's ellipsis opens the font dialog on the label's font and
+// face; OK writes back what the dialog says, so ticking underline changes
+// nothing else, whatever the family names its faces. The font name offers
+// the machine's families.
+TEST_F(FontDialogTest, TheDialogOpensOnTheLabelsFaceAndOkKeepsTheStyle) {
     inspector.Add(&first);
-    TPropertyInspectorItem* font = inspector.FindItem(QStringLiteral("Font"));
-    ASSERT_TRUE(font->Editor().Attributes() & xaDialog);
-    TPropertyInspectorItem* name = inspector.FindItem(QStringLiteral("Font.Name"));
-    EXPECT_EQ(PickList(name), [] {
+    ASSERT_TRUE(inspector.FindItem(QStringLiteral("Font"))->Editor().Attributes() & xaDialog);
+    EXPECT_EQ(PickList(inspector.FindItem(QStringLiteral("Font.Name"))), [] {
         QStringList families = QFontDatabase::families();
         families.sort();
         return families;
     }());
-    ClickInspectorRow(inspector, QStringLiteral("Font"));
-    ASSERT_TRUE(inspector.InplaceEditor()->Button()->isVisible());
-    QString preset;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        preset = dialog->currentFont().family();
-        QAbstractButton* underline = nullptr;
-        for (QAbstractButton* box : dialog->findChildren<QAbstractButton*>())
-            if (box->text().contains(QStringLiteral("Underline"))) underline = box;
-        ASSERT_TRUE(underline);
-        underline->setFocus();
-        QTest::keyClick(underline, Qt::Key_Space);
-        gui_test::ClickAsUser(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
-    });
-    gui_test::ClickAsUser(inspector.InplaceEditor()->Button());
-    EXPECT_EQ(preset, first.Font);
-    EXPECT_TRUE(first.UnderLine);
-    EXPECT_EQ(first.FontSize, 11);
+
+    for (const QString& family : FontTestFamilies())
+        for (const auto& [bold, italic] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            const QString which = QStringLiteral("%1 bold %2 italic %3").arg(family).arg(bold).arg(italic);
+            first.Font = family;
+            first.FontSize = 11;
+            first.Bold = bold;
+            first.Italic = italic;
+            first.UnderLine = false;
+            QFont preset;
+            WorkTheFontDialog([&](QFontDialog& dialog) {
+                preset = dialog.currentFont();
+                TickUnderline(dialog);
+            });
+            EXPECT_EQ(preset.family().section(QStringLiteral(" ["), 0, 0), family) << which.toStdString();
+            if (HasFace(family, bold, italic)) {
+                EXPECT_EQ(preset.bold(), bold) << which.toStdString();
+                EXPECT_EQ(preset.italic(), italic) << which.toStdString();
+            }
+            EXPECT_EQ(first.Font, family) << which.toStdString();
+            EXPECT_EQ(first.Bold, bold) << which.toStdString();
+            EXPECT_EQ(first.Italic, italic) << which.toStdString();
+            EXPECT_TRUE(first.UnderLine) << which.toStdString();
+            EXPECT_EQ(first.FontSize, 11) << which.toStdString();
+        }
+    first.Bold = first.Italic = first.UnderLine = false;
+    WorkTheFontDialog(TickUnderline);
     EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsUnderline]"));
+}
+
+// A face clicked in the dialog's face list is what the label takes.
+TEST_F(FontDialogTest, AFaceChosenInTheDialogIsWrittenBack) {
+    for (const QString& family : FontTestFamilies()) {
+        QString boldFace;
+        for (const QString& face : QFontDatabase::styles(family))
+            if (QFontDatabase::font(family, face, 12).bold() && !QFontDatabase::font(family, face, 12).italic())
+                boldFace = face;
+        if (boldFace.isEmpty()) continue;
+        first.Font = family;
+        first.Bold = first.Italic = false;
+        WorkTheFontDialog([&](QFontDialog& dialog) {
+            QListView* faces = FaceList(dialog);
+            if (!faces) return ADD_FAILURE() << "no face list for " << family.toStdString();
+            const QModelIndex row = faces->model()->match(faces->model()->index(0, 0), Qt::DisplayRole, boldFace, 1,
+                                                          Qt::MatchExactly).value(0);
+            faces->scrollTo(row);
+            gui_test::ClickAsUser(faces->viewport(), faces->visualRect(row).center());
+            EXPECT_EQ(dialog.currentFont().styleName(), boldFace);
+        });
+        EXPECT_TRUE(first.Bold) << family.toStdString();
+        EXPECT_FALSE(first.Italic) << family.toStdString();
+        EXPECT_EQ(first.Font, family);
+        EXPECT_EQ(inspector.ValueOf(QStringLiteral("Font.Style")), QStringLiteral("[fsBold]"));
+    }
 }
 
 // A character property reads and takes the platform's spelling.

@@ -283,6 +283,8 @@ create table ReturnOrder (
 );
 create index IX_ReturnOrder on ReturnOrder (CreateTime);
 create index IX_ReturnOrder_1 on ReturnOrder (OrderCode, CompanyCode);
+-- A number is taken once within a kind of return.
+create unique index IX_ReturnOrder_Code on ReturnOrder (ReturnCode, ReturnType);
 
 create table ReturnDetail (
   DetailID int identity(1,1) not null,
@@ -381,7 +383,9 @@ create table stockLD (
   Tel varchar(50) null,
   Fax varchar(50) null,
   Address varchar(50) null,
-  DeliveryDate datetime null
+  DeliveryDate datetime null,
+  SourceStockID int null,
+  TargetStockGUID varchar(50) null
 );
 
 create table DingBuyOrder (

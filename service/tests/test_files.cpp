@@ -9,7 +9,10 @@
 #include "remotedata/transport/wire.h"
 
 #include <fstream>
+#include <latch>
+#include <set>
 #include <sstream>
+#include <thread>
 
 using svctest::TestClient;
 namespace fs = std::filesystem;
@@ -109,6 +112,42 @@ TEST_F(FileTest, APlainNameThatIsNotAnMd5IsStoredUnderThatName) {
     std::string back;
     EXPECT_EQ(Download("Quote_2024.txt", &back), 1);
     EXPECT_EQ(back, "data");
+}
+
+TEST_F(FileTest, UploadsOfOneNameAtOnceEachStoreAWholeFileAndTheLastOneStays) {
+    // Four users upload the same name at the same moment, a few times over:
+    // every upload is answered as stored, the file is always one upload
+    // whole, and nothing half written is left beside it.
+    constexpr int kUsers = 4;
+    std::vector<std::string> contents;
+    for (int u = 0; u < kUsers; ++u) contents.push_back(std::string(3 << 20, static_cast<char>('a' + u)));
+    FileTrans record;
+    record.Filename = MD5DigestToHex(MD5OfBytes("报价单"));
+    record.Fileext = ".xls";
+    const fs::path stored = folder_ / "Files" / (record.Filename + ".xls");
+    for (int round = 0; round < 5; ++round) {
+        std::latch start(kUsers);
+        std::vector<std::int32_t> answers(kUsers, -99);
+        std::vector<std::thread> users;
+        for (int u = 0; u < kUsers; ++u)
+            users.emplace_back([&, u] {
+                TestClient client(Port());
+                if (client.Login("admin", "admin") != 1001) return;
+                FileTrans mine = record;
+                mine.Filesize = contents[u].size();
+                const std::string frame = rd::UploadFrame(mine, contents[u]);
+                start.arrive_and_wait();
+                client.Send(frame);
+                answers[u] = client.ReadInt32();
+            });
+        for (std::thread& t : users) t.join();
+        for (int u = 0; u < kUsers; ++u) EXPECT_EQ(answers[u], 1) << "round " << round << ", user " << u;
+        const std::string kept = rdtest::ReadFileBytes(stored);
+        EXPECT_TRUE(std::find(contents.begin(), contents.end(), kept) != contents.end()) << "round " << round;
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder_ / "Files")) names.insert(e.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{stored.filename().string()}) << "round " << round;
+    }
 }
 
 TEST_F(FileTest, DownloadNamesThatLeaveTheFolderAreRefused) {

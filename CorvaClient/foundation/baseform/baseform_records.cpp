@@ -6,9 +6,7 @@
 #include "CorvaClient/foundation/records/document_numbers.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/records/inquiries.h"
-#include "CorvaClient/foundation/records/instock_orders.h"
-#include "CorvaClient/foundation/records/processing_orders.h"
-#include "CorvaClient/foundation/records/sales_orders.h"
+#include "CorvaClient/foundation/records/order_records.h"
 #include "CorvaClient/foundation/records/stock_lines.h"
 
 #include <QLabel>
@@ -83,63 +81,63 @@ bool Tbaseform::AddQuoteBao(const QString& quotepriceguid, const QString& baocmp
 }
 
 bool Tbaseform::AddBuyOrder(const TModelInstockEx& order) {
-    return SendQuietly(*this, BuyOrderInserts(order));
+    return SendQuietly(*this, OrderInserts(kInStockOrders, order));
 }
 bool Tbaseform::AddBuyMainOrder(const TModelInstockOrder& order) {
-    return ExecQuietly(*this, BuyHeadInsert(order));
+    return ExecQuietly(*this, HeadInsert(kInStockOrders, order));
 }
 bool Tbaseform::UpdateBuyMainOrder(const TModelInstockOrder& order) {
-    return ExecAnSql(BuyHeadUpdate(order));
+    return ExecAnSql(HeadUpdate(kInStockOrders, order));
 }
 bool Tbaseform::AddBuydetailOrder(const TModelInstockOrderDetail& detail) {
-    return ExecQuietly(*this, BuyLineInsert(detail));
+    return ExecQuietly(*this, LineInsert(kInStockOrders, detail));
 }
 bool Tbaseform::DelBuyMainOrder(const QString& Guid) {
-    return ExecAnSql(BuyHeadDelete(Guid));
+    return ExecAnSql(HeadDelete(kInStockOrders, Guid));
 }
 bool Tbaseform::DelBuyDetailOrder(const QString& Guid) {
-    return ExecAnSql(BuyLinesDelete(Guid));
+    return ExecAnSql(LinesDelete(kInStockOrders, Guid));
 }
 TModelInstockEx Tbaseform::GetBuyOrder(const QString& OrderGuid) {
-    return ReadBuyOrder(*this, OrderGuid);
+    return ReadOrder(kInStockOrders, *this, OrderGuid);
 }
 QList<TModelInstockOrderDetail> Tbaseform::GetBuyDetailOrders(const QString& OrderGuid) {
-    return ReadBuyOrderLines(*this, OrderGuid);
+    return ReadOrderLines(kInStockOrders, *this, OrderGuid);
 }
 
 bool Tbaseform::AddSellOrder(const TModelSellOrderEx& order) {
-    return SendQuietly(*this, SellOrderInserts(order));
+    return SendQuietly(*this, OrderInserts(kSalesOrders, order));
 }
 bool Tbaseform::AddMainSellOrder(const TModelSellOrder& order) {
-    return ExecQuietly(*this, SellHeadInsert(order));
+    return ExecQuietly(*this, HeadInsert(kSalesOrders, order));
 }
 bool Tbaseform::UpdateMainSellOrder(const TModelSellOrder& order) {
-    return ExecQuietly(*this, SellHeadUpdate(order));
+    return ExecQuietly(*this, HeadUpdate(kSalesOrders, order));
 }
 bool Tbaseform::AddDetailSellOrder(const TModelSellOrderDetail& detail) {
-    return ExecQuietly(*this, SellLineInsert(detail));
+    return ExecQuietly(*this, LineInsert(kSalesOrders, detail));
 }
 bool Tbaseform::DelMainsellOrder(const QString& Guid) {
-    return ExecAnSql(SellHeadDelete(Guid));
+    return ExecAnSql(HeadDelete(kSalesOrders, Guid));
 }
 bool Tbaseform::DelDetailSellOrder(const QString& Guid) {
-    return ExecAnSql(SellLinesDelete(Guid));
+    return ExecAnSql(LinesDelete(kSalesOrders, Guid));
 }
 TModelSellOrderEx Tbaseform::GetSellOrder(const QString& guid) {
-    return ReadSellOrder(*this, guid);
+    return ReadOrder(kSalesOrders, *this, guid);
 }
 QList<TModelSellOrderDetail> Tbaseform::GetSellOrderDetail(const QString& guid) {
-    return ReadSellOrderLines(*this, guid);
+    return ReadOrderLines(kSalesOrders, *this, guid);
 }
 
 bool Tbaseform::AddjiagongOrder(const TModelSellOrderEx& order) {
-    return SendQuietly(*this, JiagongOrderInserts(order));
+    return SendQuietly(*this, OrderInserts(kProcessingOrders, order));
 }
 bool Tbaseform::AddMainjiagongOrder(const TModelSellOrder& order) {
-    return ExecQuietly(*this, JiagongHeadInsert(order));
+    return ExecQuietly(*this, HeadInsert(kProcessingOrders, order));
 }
 bool Tbaseform::AddDetailjiagongOrder(const TModelSellOrderDetail& detail) {
-    return ExecQuietly(*this, JiagongLineInsert(detail));
+    return ExecQuietly(*this, LineInsert(kProcessingOrders, detail));
 }
 
 QString Tbaseform::GetMaxSellOrderNum() {

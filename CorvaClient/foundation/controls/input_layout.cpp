@@ -143,6 +143,7 @@ QWidget* TInputLayout::Add(const InputSpec& spec) {
     } else {
         Place({}, input);
     }
+    if (spec.bind) spec.bind(input);
     return input;
 }
 

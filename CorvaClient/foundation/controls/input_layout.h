@@ -49,6 +49,16 @@ struct InputSpec {
     QStringList items;
     // The item a choice starts on; 1: a check box or radio button starts on.
     int initial = 0;
+    // Where the window keeps the input, set when it is made.
+    std::function<void(QWidget*)> bind;
+
+    // The same input, kept in `member` of the window once made.
+    template <class W>
+    InputSpec Into(W** member) const {
+        InputSpec bound = *this;
+        bound.bind = [member](QWidget* made) { *member = qobject_cast<W*>(made); };
+        return bound;
+    }
 };
 
 namespace input {

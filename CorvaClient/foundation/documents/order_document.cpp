@@ -1,16 +1,11 @@
 #include "CorvaClient/foundation/documents/order_document.h"
 
-#include "CorvaClient/foundation/records/instock_orders.h"
-#include "CorvaClient/foundation/records/processing_orders.h"
-#include "CorvaClient/foundation/records/sales_orders.h"
 
 namespace documents {
 
 const OrderDocument<TModelSellOrderEx> kSellOrder{
     .kind = records::DocumentKind::SellOrder,
-    .inserts = records::SellOrderInserts,
-    .replacement = records::SellOrderReplacement,
-    .editGuards = records::SellOrderEditGuards,
+    .records = records::kSalesOrders,
     .addLog = "新增销售单",
     .modiLog = "修改销售单",
     .failed = "销售单保存失败",
@@ -19,9 +14,7 @@ const OrderDocument<TModelSellOrderEx> kSellOrder{
 
 const OrderDocument<TModelInstockEx> kBuyOrder{
     .kind = records::DocumentKind::BuyOrder,
-    .inserts = records::BuyOrderInserts,
-    .replacement = records::BuyOrderReplacement,
-    .editGuards = records::BuyOrderEditGuards,
+    .records = records::kInStockOrders,
     .addLog = "新增入库单",
     .modiLog = "修改入库单",
     .failed = "保存失败",
@@ -31,7 +24,8 @@ const OrderDocument<TModelInstockEx> kBuyOrder{
 
 const OrderDocument<TModelSellOrderEx> kJiagongOrder{
     .kind = records::DocumentKind::JiagongOrder,
-    .inserts = records::JiagongOrderInserts,
+    .records = records::kProcessingOrders,
+    .edits = false,
     .addLog = "新增加工单",
     .failed = "加工单保存失败",
     .saved = "加工单保存成功",

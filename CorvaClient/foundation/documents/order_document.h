@@ -12,6 +12,7 @@
 #include "CorvaClient/foundation/models/sales_models.h"
 #include "CorvaClient/foundation/records/document_numbers.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/records/order_records.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 
 #include <QString>
@@ -24,10 +25,9 @@ namespace documents {
 template <class Order>
 struct OrderDocument {
     records::DocumentKind kind;
-    QStringList (*inserts)(const Order& order);
-    // Both unset for a document without edit mode.
-    QStringList (*replacement)(const Order& order) = nullptr;
-    QStringList (*editGuards)(const QString& guid) = nullptr;
+    const records::OrderRecords<Order>& records;
+    // False for a document stored only whole, never changed.
+    bool edits = true;
     const char* addLog;
     const char* modiLog = "";
     const char* failed;  // "…保存失败", followed by the reason
@@ -40,11 +40,9 @@ extern const OrderDocument<TModelInstockEx> kBuyOrder;
 extern const OrderDocument<TModelSellOrderEx> kJiagongOrder;
 
 // The stored record's GUID, whatever the order kind calls it.
-inline const QString& GuidOf(const TModelSellOrder& order) {
-    return order.SalesOrderGUID;
-}
-inline const QString& GuidOf(const TModelInstockOrder& order) {
-    return order.InStockGUID;
+template <class Order>
+const QString& GuidOf(const OrderDocument<Order>& document, const Order& order) {
+    return order.*document.records.guid;
 }
 
 struct SaveOutcome {
@@ -59,7 +57,7 @@ template <class Order>
 records::GuardedBatch NewOrderBatch(const OrderDocument<Order>& document, const Order& order) {
     records::GuardedBatch batch;
     batch.Guard(records::CodeFreeGuard(document.kind, order.OrderCode))
-        .Add(document.inserts(order))
+        .Add(records::OrderInserts(document.records, order))
         .Log(QString::fromUtf8(document.addLog), static_cast<const Order*>(nullptr), &order, records::LogAdd);
     return batch;
 }
@@ -68,8 +66,9 @@ records::GuardedBatch NewOrderBatch(const OrderDocument<Order>& document, const 
 template <class Order>
 records::GuardedBatch EditedOrderBatch(const OrderDocument<Order>& document, const Order& order, const Order& stored) {
     records::GuardedBatch batch;
-    for (const QString& guard : document.editGuards(GuidOf(stored))) batch.Guard(guard);
-    batch.Add(document.replacement(order))
+    for (const QString& guard : records::OrderEditGuards(document.records, GuidOf(document, stored)))
+        batch.Guard(guard);
+    batch.Add(records::OrderReplacement(document.records, order))
         .Log(QString::fromUtf8(document.modiLog), &stored, &order, records::LogModify);
     return batch;
 }

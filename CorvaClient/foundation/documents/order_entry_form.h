@@ -52,6 +52,7 @@ class TOrderEntryForm : public Tbaseform {
     Q_OBJECT
     Q_PROPERTY(int opertype READ OperType WRITE SetOperType)
     Q_PROPERTY(QString lastguid MEMBER lastguid)
+    Q_PROPERTY(int modalResult MEMBER modalResult)
 public:
     struct LineColumn {
         const char* field;
@@ -314,8 +315,8 @@ protected:
             return false;
         }
         stored = order;
-        lastguid = documents::GuidOf(order);
-        if (document.replacement) opertype = OTmodi;
+        lastguid = documents::GuidOf(document, order);
+        if (document.edits) opertype = OTmodi;
         shell::ShowMessage(this, QString::fromUtf8(document.saved), QStringLiteral("提示"), document.savedIcon);
         return true;
     }

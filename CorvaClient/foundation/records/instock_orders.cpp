@@ -1,10 +1,10 @@
-#include "CorvaClient/foundation/records/instock_orders.h"
-
-#include "CorvaClient/foundation/baseform/baseform.h"
-#include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/foundation/records/order_statements.h"
+// The in-stock orders' description: their tables as their statements have
+// always spelled them.
+#include "CorvaClient/foundation/records/order_records.h"
 
 namespace records {
+
+namespace {
 
 const TableMap& InStockOrderTable() {
     static const TableMap table{
@@ -38,65 +38,18 @@ const TableMap& InStockOrderLineTable() {
     return table;
 }
 
-QString BuyHeadInsert(const TModelInstockOrder& order) {
-    return InsertSql(InStockOrderTable(), order);
-}
+}  // namespace
 
-QString BuyHeadUpdate(const TModelInstockOrder& order) {
-    return UpdateSql(InStockOrderTable(), order);
-}
-
-QString BuyLineInsert(const TModelInstockOrderDetail& line) {
-    return InsertSql(InStockOrderLineTable(), line);
-}
-
-QString BuyHeadDelete(const QString& guid) {
-    return QStringLiteral("Delete InStockOrder Where InStockGUID=") + corva::SqlT(guid);
-}
-
-QString BuyLinesDelete(const QString& guid) {
-    return QStringLiteral("Delete InStockOrderDetail Where InStockGUID=") + corva::SqlT(guid);
-}
-
-QStringList BuyOrderInserts(const TModelInstockEx& order) {
-    return WithLines({BuyHeadInsert(order)}, order.Stocks, BuyLineInsert);
-}
-
-QStringList BuyOrderReplacement(const TModelInstockEx& order) {
-    return WithLines({BuyLinesDelete(order.InStockGUID)}, order.Stocks, BuyLineInsert) << BuyHeadUpdate(order);
-}
-
-QStringList BuyOrderDeletion(const QString& guid) {
-    return {BuyHeadDelete(guid), BuyLinesDelete(guid)};
-}
-
-QStringList BuyOrderEditGuards(const QString& guid) {
-    return OrderEditGuards(QStringLiteral("InStockOrder"), QStringLiteral("InStockGUID"), guid);
-}
-
-TModelInstockEx ReadBuyOrder(Tbaseform& road, const QString& guid) {
-    TModelInstockEx order;
-    TClientDataSet* ds = road.GetAnQuery(QStringLiteral("tmpqry"));
-    ds->Close();
-    road.QuerySql(QStringLiteral("Select top 1 * From InStockOrder Where InStockGUID=") + corva::SqlT(guid), ds);
-    const bool found = ds->Active() && ds->RecordCount() > 0;
-    if (found) {
-        ds->First();
-        ReadRow(*ds, order);
-        order.InStockGUID = guid;
-    }
-    ds->Close();
-    if (found) order.Stocks = ReadBuyOrderLines(road, guid);
-    return order;
-}
-
-QList<TModelInstockOrderDetail> ReadBuyOrderLines(Tbaseform& road, const QString& guid) {
-    TClientDataSet* ds = road.GetAnQuery(QStringLiteral("qry"));
-    ds->Close();
-    road.QuerySql(QStringLiteral("select * from InStockOrderDetail where InstockGuid=") + corva::SqlT(guid), ds);
-    const QList<TModelInstockOrderDetail> lines = ReadRows<TModelInstockOrderDetail>(*ds);
-    ds->Close();
-    return lines;
-}
+const OrderRecords<TModelInstockEx> kInStockOrders{
+    .head = InStockOrderTable,
+    .lines = InStockOrderLineTable,
+    .guid = &TModelInstockOrder::InStockGUID,
+    .headTable = "InStockOrder",
+    .keyColumn = "InStockGUID",
+    .linesTable = "InStockOrderDetail",
+    .linesKeyColumn = "InStockGUID",
+    .headRead = "Select top 1 * From InStockOrder Where InStockGUID=",
+    .linesRead = "select * from InStockOrderDetail where InstockGuid=",
+};
 
 }  // namespace records

@@ -1,7 +1,6 @@
-#include "CorvaClient/foundation/records/processing_orders.h"
-
-#include "CorvaClient/foundation/records/order_statements.h"
-#include "CorvaClient/foundation/records/sales_orders.h"
+// The processing orders' description: the sales orders' tables under other
+// names, in the forms these tables have always been sent in.
+#include "CorvaClient/foundation/records/order_records.h"
 
 namespace records {
 
@@ -10,15 +9,13 @@ namespace {
 // The sales head's columns without the rate, and with the blanks this
 // statement has always had before the creator's name.
 TableMap ProcessingHead() {
-    TableMap table = SalesOrderTable();
+    TableMap table = kSalesOrders.head();
     table.insertHead = "Insert into JiaGongOrder(";
     table.columns.removeLast();
     table.columns[table.columns.size() - 2].lead = "  ";
     table.updateHead = table.updateKey = nullptr;
     return table;
 }
-
-}  // namespace
 
 const TableMap& ProcessingOrderTable() {
     static const TableMap table = ProcessingHead();
@@ -43,16 +40,16 @@ const TableMap& ProcessingOrderLineTable() {
     return table;
 }
 
-QString JiagongHeadInsert(const TModelSellOrder& order) {
-    return InsertSql(ProcessingOrderTable(), order);
-}
+}  // namespace
 
-QString JiagongLineInsert(const TModelSellOrderDetail& line) {
-    return InsertSql(ProcessingOrderLineTable(), line);
-}
-
-QStringList JiagongOrderInserts(const TModelSellOrderEx& order) {
-    return WithLines({JiagongHeadInsert(order)}, order.Stocks, JiagongLineInsert);
-}
+const OrderRecords<TModelSellOrderEx> kProcessingOrders{
+    .head = ProcessingOrderTable,
+    .lines = ProcessingOrderLineTable,
+    .guid = &TModelSellOrder::SalesOrderGUID,
+    .headTable = "JiaGongOrder",
+    .keyColumn = "SalesOrderGUID",
+    .linesTable = "JiaGongDetail",
+    .linesKeyColumn = "SalesOrderGUID",
+};
 
 }  // namespace records

@@ -5,6 +5,7 @@
 #include "CorvaClient/foundation/models/oper_type.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/query/entry_opener.h"
 #include "CorvaClient/office/customers/customer_trace_frm.h"
 #include "CorvaClient/office/customers/customer_trace_manage_frm.h"
 #include "remotedata/dataset/client_data_set.h"
@@ -153,11 +154,10 @@ void TCustomerManageFrm::LoadInquiries() {
 
 void TCustomerManageFrm::actquoteCustomExecute() {
     if (!HasRows()) return;
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TQuotePriceInputFrm")));
-    if (!window) return;
-    shell::ApplySetup(window.get(), {{"opertype", int(OTAdd)}});
-    if (auto* code = window->findChild<QLineEdit*>(QStringLiteral("edtcode"))) code->setText(CurrentText("CompanyCode"));
-    shell::RunModal(window.get());
+    const QString customer = CurrentText("CompanyCode");
+    querykit::OpenEntry(QStringLiteral("TQuotePriceInputFrm"), OTAdd, {}, [&](QWidget& entry) {
+        if (auto* code = entry.findChild<QLineEdit*>(QStringLiteral("edtcode"))) code->setText(customer);
+    });
 }
 
 void TCustomerManageFrm::actTraceAddExecute() {

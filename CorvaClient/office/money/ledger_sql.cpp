@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
+#include "CorvaClient/foundation/records/ledger_rows.h"
 
 namespace money {
 
@@ -10,14 +11,14 @@ using corva::SqlT;
 namespace {
 
 // A column of the stored row, as a value inside another statement.
-QString Stored(const char* column, int detailId, const char* more = "") {
+QString Stored(const QString& column, int detailId, const char* more = "") {
     return QStringLiteral("(select %1 from ChargeDetail where DetailID=%2%3)")
-        .arg(QLatin1String(column), QString::number(detailId), QLatin1String(more));
+        .arg(column, QString::number(detailId), QLatin1String(more));
 }
 
 // The account the stored row was audited into (none while not audited).
 QString AuditedAccount(int detailId) {
-    return Stored("BankGuid", detailId, " and Audited=1");
+    return Stored(QStringLiteral("BankGuid"), detailId, " and Audited=1");
 }
 
 QString SetClause(const LedgerRow& r) {
@@ -61,7 +62,7 @@ QStringList AuditStatements(int detailId, const QString& auditor, const QString&
     QStringList batch{audit, records::RefuseIfNoRow(QStringLiteral("记录已审核或已删除，请重新查询"))};
     if (!bankGuid.isEmpty()) {
         batch << QStringLiteral("Update Ebank set balance=isnull(balance,0)+%1 where bankguid=%2")
-                     .arg(Stored("case when CagOrIcm=1 then TotalCount else -TotalCount end", detailId),
+                     .arg(Stored(records::SignedLedgerAmount(), detailId),
                           SqlT(bankGuid));
         batch << records::RefuseIfNoRow(QStringLiteral("往来银行账户已被删除"));
     }
@@ -75,21 +76,7 @@ QStringList DeleteLedgerStatements(int detailId, bool administrator) {
         batch << records::RefuseIfExists(
             QStringLiteral("select DetailID from ChargeDetail where DetailID=%1 and Audited=1").arg(id),
             QStringLiteral("已审核的收支记录只能由管理员删除"));
-    batch << QStringLiteral("Update Ebank set balance=isnull(balance,0)-%1 where bankguid=%2")
-                 .arg(Stored("case when CagOrIcm=1 then TotalCount else -TotalCount end", detailId),
-                      AuditedAccount(detailId));
-    batch << QStringLiteral("Update moneyneed set Payed=isnull(payed,0)-%1 where Needguid=%2")
-                 .arg(Stored("TotalCount", detailId), Stored("NeedGUID", detailId));
-    // Only a settlement raised its order's paid amount.
-    for (int kind : {Receivable, Payable}) {
-        const SettlementTerms& terms = TermsOf(kind);
-        batch << QStringLiteral("Update %1 set PayAmount=isnull(PayAmount,0)-%2 where OrderCode=%3")
-                     .arg(QLatin1String(terms.orderTable), Stored("TotalCount", detailId),
-                          Stored("OrderCode", detailId,
-                                 kind == Receivable ? " and ItemID=-1 and NeedGUID<>''"
-                                                    : " and ItemID=-2 and NeedGUID<>''"));
-    }
-    batch << QStringLiteral("delete from chargedetail where DetailID=") + id;
+    batch << records::TakeBackLedgerRows(QStringLiteral("DetailID=") + id);
     batch << records::RefuseIfNoRow(QStringLiteral("收支记录已被删除，请重新查询"));
     return batch;
 }

@@ -9,6 +9,7 @@
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/query/entry_opener.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -399,25 +400,19 @@ bool TDingQryForm::Send(const QStringList& batch) {
     return false;
 }
 
-int TDingQryForm::OpenEntry(const QString& guid, const ding::OrderState& state) {
-    const QString cls = kind_ == Kind::Buy ? QStringLiteral("TDingBuyForm") : QStringLiteral("TDingSellForm");
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(cls));
-    if (!window) return QDialog::Rejected;
-    window->setProperty("opertype", guid.isEmpty() ? int(OTAdd) : ding::OpensReadOnly(state) ? int(OTLook) : int(OTmodi));
-    QMetaObject::invokeMethod(window.get(), "ClearAllData");
-    if (!guid.isEmpty()) window->setProperty("lastguid", guid);
-    shell::RunModal(window.get());
-    return window->property("modalResult").toInt();
+QString TDingQryForm::EntryClass() const {
+    return kind_ == Kind::Buy ? QStringLiteral("TDingBuyForm") : QStringLiteral("TDingSellForm");
 }
 
 void TDingQryForm::NewOrder() {
-    OpenEntry(QString(), {});
+    querykit::OpenEntry(EntryClass(), OTAdd);
 }
 
 void TDingQryForm::ModifyOrder() {
     if (!HasRows()) return;
     const int row = ShownGrid()->CurrentRow();
-    if (OpenEntry(TextAt(row, "DingGUID"), StateOf(row)) == QDialog::Accepted) BtnFindClick();
+    const TOperType mode = ding::OpensReadOnly(StateOf(row)) ? OTLook : OTmodi;
+    if (querykit::OpenEntry(EntryClass(), mode, TextAt(row, "DingGUID")) == QDialog::Accepted) BtnFindClick();
 }
 
 void TDingQryForm::RunStateAction(StateAction action) {
@@ -551,15 +546,11 @@ void TDingQryForm::actAddsellorderExecute() {
         shell::ReportFailure(this, e);
         return;
     }
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
-    if (!window) return;
-    window->setProperty("opertype", int(OTAdd));
-    QMetaObject::invokeMethod(window.get(), "ClearAllData");
-    for (const auto& [control, text] : values)
-        QMetaObject::invokeMethod(window.get(), "SetHeaderText", Q_ARG(QString, control), Q_ARG(QString, text));
-    for (const QVariantMap& line : lines)
-        QMetaObject::invokeMethod(window.get(), "AppendLine", Q_ARG(QVariantMap, line));
-    shell::RunModal(window.get());
+    querykit::OpenEntry(QStringLiteral("TOrder_AddSellForm"), OTAdd, {}, [&](QWidget& entry) {
+        for (const auto& [control, text] : values)
+            QMetaObject::invokeMethod(&entry, "SetHeaderText", Q_ARG(QString, control), Q_ARG(QString, text));
+        for (const QVariantMap& line : lines) QMetaObject::invokeMethod(&entry, "AppendLine", Q_ARG(QVariantMap, line));
+    });
 }
 
 TDingBuyQryForm::TDingBuyQryForm(QWidget* parent) : TDingQryForm(Kind::Buy, parent) {}

@@ -62,8 +62,8 @@ private:
     QString TextAt(int row, const char* field) const;
     // Sends a batch; false with the service's reason shown and logged.
     bool Send(const QStringList& batch);
-    // The entry window of the kind for the order (empty for a new one).
-    int OpenEntry(const QString& guid, const ding::OrderState& state);
+    // The entry window of the kind.
+    QString EntryClass() const;
     bool DeleteOne(int row);
 
     ding::Kind kind_;

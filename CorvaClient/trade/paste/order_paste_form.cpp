@@ -3,8 +3,7 @@
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/records/document_numbers.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
-#include "CorvaClient/foundation/records/instock_orders.h"
-#include "CorvaClient/foundation/records/sales_orders.h"
+#include "CorvaClient/foundation/records/order_records.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
 #include "CorvaClient/foundation/controls/button_row.h"
@@ -65,13 +64,13 @@ namespace {
 // whole rather than store it a second time.
 template <class Order>
 int StoreAll(Tbaseform& form, records::DocumentKind kind, const QList<Order>& orders, const QList<QList<int>>& rowsOf,
-             QStringList (*inserts)(const Order&), const QString& logName, QList<int>& stored,
+             const records::OrderRecords<Order>& records, const QString& logName, QList<int>& stored,
              QStringList& refused) {
     int count = 0;
     for (int i = 0; i < orders.size(); ++i) {
         records::GuardedBatch batch;
         batch.Guard(records::CodeFreeGuard(kind, orders[i].OrderCode))
-            .Add(inserts(orders[i]))
+            .Add(records::OrderInserts(records, orders[i]))
             .Log(logName, static_cast<const Order*>(nullptr), &orders[i], records::LogAdd);
         const records::GuardedBatch::Outcome outcome = batch.Try(form);
         if (!outcome.stored) {
@@ -90,7 +89,7 @@ int StoreAll(Tbaseform& form, records::DocumentKind kind, const QList<Order>& or
 int TOrderPasteForm::StoreSell(QList<int>& stored, QStringList& refused) {
     QList<QList<int>> rowsOf;
     const auto orders = paste::SellOrders(Rows(), QDateTime::currentDateTime(), {CurrentUserId, CurrentUserName}, &rowsOf);
-    return StoreAll<TModelSellOrderEx>(*this, records::DocumentKind::SellOrder, orders, rowsOf, records::SellOrderInserts,
+    return StoreAll<TModelSellOrderEx>(*this, records::DocumentKind::SellOrder, orders, rowsOf, records::kSalesOrders,
                                        QStringLiteral("批量增销售单"), stored, refused);
 }
 
@@ -98,7 +97,7 @@ int TOrderPasteForm::StoreInstock(QList<int>& stored, QStringList& refused) {
     QList<QList<int>> rowsOf;
     const auto orders =
         paste::InstockOrders(Rows(), QDateTime::currentDateTime(), {CurrentUserId, CurrentUserName}, &rowsOf);
-    return StoreAll<TModelInstockEx>(*this, records::DocumentKind::BuyOrder, orders, rowsOf, records::BuyOrderInserts,
+    return StoreAll<TModelInstockEx>(*this, records::DocumentKind::BuyOrder, orders, rowsOf, records::kInStockOrders,
                                      QStringLiteral("批量增入库单"), stored, refused);
 }
 

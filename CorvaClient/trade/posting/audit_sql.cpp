@@ -77,10 +77,11 @@ PostingBatch SalesAuditBatch(const SalesHead& head, const QList<StockLine>& line
     need.moneyDate =
         head.moneyDate.isValid() ? SqlT(head.moneyDate.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
     if (paid) need.remark = QStringLiteral("单据审核前已经收到金额") + SqlN(head.payAmount);
+    need.needGuid = poster.NewGuid();
     batch.statements << MoneyNeedInsert(need, poster);
     if (paid)
         batch.statements << ChargeInsert({head.companyCode, head.companyName, head.guid, head.code, -1,
-                                          QString::fromUtf8(kSalesPrepaid), head.payAmount, 1},
+                                          QString::fromUtf8(kSalesPrepaid), head.payAmount, 1, need.needGuid},
                                          poster);
     batch.statements << AuditedState(QStringLiteral("SalesOrder"), QStringLiteral("SalesOrderGUID"), head.guid, true,
                                      poster)
@@ -126,10 +127,11 @@ PostingBatch InStockAuditBatch(const InStockHead& head, QList<StockLine> lines, 
     MoneyNeedRow need{head.code,        head.companyCode, head.companyName, head.buyerUserName,
                       head.totalAmount, head.payAmount,   kPayable,         QStringLiteral("getdate()")};
     if (paid) need.remark = QStringLiteral("单据审核前已经付款") + SqlN(head.payAmount);
+    need.needGuid = poster.NewGuid();
     batch.statements << MoneyNeedInsert(need, poster);
     if (paid)
         batch.statements << ChargeInsert({head.companyCode, head.companyName, head.guid, head.code, -2,
-                                          QString::fromUtf8(kPurchasePrepaid), head.payAmount, 0},
+                                          QString::fromUtf8(kPurchasePrepaid), head.payAmount, 0, need.needGuid},
                                          poster);
     batch.statements << AuditedState(QStringLiteral("InStockOrder"), QStringLiteral("InStockGUID"), head.guid, false,
                                      poster)

@@ -12,6 +12,9 @@ enum MoneyType { kPayable = 0, kReceivable = 1 };
 
 // The ledger item of an amount noted on the order before its audit: the
 // audit's own ledger row, which a delete of the order takes back with it.
+// The receivable or payable the audit books counts that amount as settled,
+// so the row is linked to it as a settlement is, and a later delete or
+// change of the row in the ledger moves the settled amount with it.
 extern const char* const kSalesPrepaid;     // "销售开单时注明来款"
 extern const char* const kPurchasePrepaid;  // "采购开单时注明已付款"
 
@@ -23,6 +26,8 @@ struct MoneyNeedRow {
     // The due date as it goes into the statement; empty: the column is left out.
     QString moneyDate;
     QString remark;
+    // Its NeedGuid when the batch links other rows to it; empty: a new one.
+    QString needGuid;
 };
 QString MoneyNeedInsert(const MoneyNeedRow& row, const Poster& poster);
 
@@ -32,6 +37,8 @@ struct ChargeRow {
     QString item;
     double amount = 0;
     int cagOrIcm = 1;  // 1 income, 0 expense
+    // The receivable or payable whose settled amount counts this row.
+    QString needGuid;
 };
 QString ChargeInsert(const ChargeRow& row, const Poster& poster);
 

@@ -1,6 +1,7 @@
 #include "CorvaClient/trade/posting/order_delete_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/ledger_rows.h"
 #include "CorvaClient/trade/posting/money_statements.h"
 #include "CorvaClient/trade/posting/stock_statements.h"
 
@@ -39,14 +40,14 @@ QStringList OrderDeleteBatch(const OrderRef& order, const QList<StockLine>& line
     const QString key = QLatin1String(t.key) + QLatin1Char('=') + SqlT(order.guid);
     const QString needs = QStringLiteral("MoneyNeed where OrderCode=%1 and MoneyType=%2")
                               .arg(SqlT(order.code), QString::number(t.moneyType));
-    const QString ledger = QStringLiteral("ChargeDetail where (OrderCode=%1 or NeedGUID in (select NeedGuid from %2))")
+    const QString ledger = QStringLiteral("(OrderCode=%1 or NeedGUID in (select NeedGuid from %2))")
                                .arg(SqlT(order.code), needs);
-    const QString ownLedger = QStringLiteral(" and isnull(Pitem,'')=") + SqlT(QString::fromUtf8(t.prepaid));
+    const QString prepaid = SqlT(QString::fromUtf8(t.prepaid));
     QStringList batch;
     if (order.audited && t.moneyType >= 0) {
-        batch << QStringLiteral("IF EXISTS(select 1 from %1 and isnull(Pitem,'')<>%2) RAISERROR(%3,16,1)")
-                     .arg(ledger, SqlT(QString::fromUtf8(t.prepaid)),
-                          RaiserrorText(QStringLiteral("该单据已有收付款记录，不能删除")))
+        batch << QStringLiteral("IF EXISTS(select 1 from ChargeDetail where %1 and isnull(Pitem,'')<>%2) "
+                                "RAISERROR(%3,16,1)")
+                     .arg(ledger, prepaid, RaiserrorText(QStringLiteral("该单据已有收付款记录，不能删除")))
               << QStringLiteral("IF EXISTS(select 1 from ReturnOrder where OrderGuid=%1) RAISERROR(%2,16,1)")
                      .arg(SqlT(order.guid), RaiserrorText(QStringLiteral("该单据已有退货记录，不能删除")));
     }
@@ -57,7 +58,12 @@ QStringList OrderDeleteBatch(const OrderRef& order, const QList<StockLine>& line
           << QStringLiteral("Delete %1 Where %2").arg(QLatin1String(t.lines), key);
     if (!order.audited) return batch;
     batch << PutBack(lines, hits, t.putBack, poster);
-    if (t.moneyType >= 0) batch << QStringLiteral("Delete ") + ledger + ownLedger << QStringLiteral("Delete ") + needs;
+    // The money noted at entry goes with the order, and with it whatever
+    // that ledger row moved since: the balance of the account it was
+    // audited into.
+    if (t.moneyType >= 0)
+        batch << records::TakeBackLedgerRows(ledger + QStringLiteral(" and isnull(Pitem,'')=") + prepaid)
+              << QStringLiteral("Delete ") + needs;
     return batch;
 }
 

@@ -1,6 +1,8 @@
 #include "CorvaClient/trade/posting/return_sql.h"
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/document_numbers.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/trade/posting/money_statements.h"
 #include "CorvaClient/trade/posting/stock_statements.h"
 
@@ -93,6 +95,9 @@ std::optional<QString> NextReturnCode(const QString& newest, const QDate& today)
 QStringList ReturnSaveBatch(const ReturnEntry& entry, const Poster& poster) {
     const QString guid = poster.NewGuid();
     QStringList batch;
+    // Money rows and the lists find a return by its number within its kind.
+    batch << records::RefuseIfExists(ReturnCodeTakenSql(entry.returnType, entry.code),
+                                     QString::fromUtf8(records::kCodeTakenReason));
     batch << QStringLiteral(
                  "Insert into ReturnOrder(Returnguid,ReturnCode,Createtime,Adduserid,Addusername,Remark,OrderCode,"
                  "OrderGuid,CompanyCode,CompanyName,Amount,ReturnType)values(%1,%2,getdate(),%3,%4,%5,%6,%7,%8,%9,%10)")
@@ -119,6 +124,11 @@ QStringList ReturnSaveBatch(const ReturnEntry& entry, const Poster& poster) {
         for (const ReturnRow& row : entry.rows)
             if (row.quantity > 0 && parts.value(PartKey(row)) == &row) batch << OverReturnGuard(entry, row);
     return batch;
+}
+
+QString ReturnCodeTakenSql(int returnType, const QString& code) {
+    return QStringLiteral("select 1 from ReturnOrder where ReturnCode=%1 and ReturnType=%2")
+        .arg(SqlT(code), QString::number(returnType));
 }
 
 QString EarlierReturnsSql(int returnType, const QString& orderGuid) {
@@ -153,6 +163,9 @@ PostingBatch ReturnAuditBatch(const ReturnHead& head, const QList<StockLine>& li
     MoneyNeedRow money{
         head.code, head.companyCode, head.companyName, QString(), -head.amount, 0, sales ? kReceivable : kPayable};
     money.remark = sales ? QStringLiteral("销售退货") : QStringLiteral("采购退货");
+    // The money row carries the return's own key, by which the return's
+    // delete finds it again.
+    money.needGuid = head.guid;
     batch.statements << MoneyNeedInsert(money, poster)
                      << QStringLiteral(
                             "Update ReturnOrder set Audited=1,AuditName=%1,AuditTime=%2 where returnid=%3 and "
@@ -165,10 +178,8 @@ PostingBatch ReturnAuditBatch(const ReturnHead& head, const QList<StockLine>& li
 QStringList ReturnDeleteBatch(const ReturnHead& head, const QList<StockLine>& lines, const QList<Hit>& hits,
                               const Poster& poster) {
     const bool sales = head.returnType == kSalesReturn;
-    const QString money =
-        QStringLiteral("MoneyNeed where OrderCode=%1 and MoneyType=%2 and CompanyCode=%3 and Remark=%4")
-            .arg(SqlT(head.code), QString::number(sales ? kReceivable : kPayable), SqlT(head.companyCode),
-                 SqlT(sales ? QStringLiteral("销售退货") : QStringLiteral("采购退货")));
+    const QString money = QStringLiteral("MoneyNeed where NeedGuid=%1 and MoneyType=%2")
+                              .arg(SqlT(head.guid), QString::number(sales ? kReceivable : kPayable));
     QStringList batch;
     if (head.audited)
         batch << QStringLiteral(

@@ -2,8 +2,9 @@
 // Returns: the number a new return proposes, the batch that saves it, the
 // audit that moves its goods and books its money, and the delete. A return
 // raised against an order may not take back more than the order's lines
-// hold, counting the returns saved against it before; the save batch tests
-// that itself, so that two returns saved at once cannot pass it together.
+// hold, counting the returns saved against it before, and a number is
+// taken once within a kind of return; the save batch tests both itself, so
+// that two returns saved at once cannot pass it together.
 #include "CorvaClient/trade/posting/posting_types.h"
 
 #include <QDate>
@@ -45,6 +46,8 @@ struct ReturnEntry {
 };
 
 QStringList ReturnSaveBatch(const ReturnEntry& entry, const Poster& poster);
+// A row when another return of the kind holds the number.
+QString ReturnCodeTakenSql(int returnType, const QString& code);
 // The quantities returned so far against the order, per part.
 QString EarlierReturnsSql(int returnType, const QString& orderGuid);
 // The order's lines with what each still allows: the earlier returns of a
@@ -64,8 +67,9 @@ QString ReturnLinesSql(const QString& returnGuid);
 PostingBatch ReturnAuditBatch(const ReturnHead& head, const QList<StockLine>& lines, const QList<Hit>& hits,
                               const Poster& poster);
 // The whole return, head and lines; an audited one also takes back its
-// stock movement and its money row, and is refused once money was settled
-// against that row.
+// stock movement and its money row (the one its audit booked under the
+// return's own key), and is refused once money was settled against that
+// row.
 QStringList ReturnDeleteBatch(const ReturnHead& head, const QList<StockLine>& lines, const QList<Hit>& hits,
                               const Poster& poster);
 

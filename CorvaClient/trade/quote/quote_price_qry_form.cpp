@@ -6,6 +6,7 @@
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/query/entry_opener.h"
 #include "CorvaClient/trade/quote/quote_again_frm.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
@@ -136,10 +137,7 @@ TQuotePriceQryForm::~TQuotePriceQryForm() {
 }
 
 void TQuotePriceQryForm::actquoteMineExecute(const QString& windowClass) {
-    std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(windowClass));
-    if (!w) return;
-    w->setProperty("opertype", int(OTAdd));
-    shell::RunModal(w.get());
+    querykit::OpenEntry(windowClass, OTAdd);
 }
 
 void TQuotePriceQryForm::BuildFilterBar() {
@@ -403,25 +401,28 @@ void TQuotePriceQryForm::acteditExecute() {
     const int row = ShownGrid()->CurrentRow();
     const int type = TextAt(row, "quotetype").toInt();
     if (type != 1 && type != 2) return;
-    std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(type == 1 ? QStringLiteral("TQuotePriceInputFrm")
-                                                                       : QStringLiteral("TquotemypriceFrm")));
-    if (!w) return;
-    w->setProperty("opertype", int(OTmodi));
-    w->setProperty("currentguid", TextAt(row, "QuotePriceGUID"));
-    w->setProperty("baoid", TextAt(row, "BaoID").toInt());
+    const QString windowClass = type == 1 ? QStringLiteral("TQuotePriceInputFrm") : QStringLiteral("TquotemypriceFrm");
     const bool own = type == 2;
     const QList<std::pair<const char*, const char*>> header = {{"lbllinkman", own ? "BaoLinkMan" : "Linkman"},
                                                                {"lbltel", own ? "BaoPhone" : "Phone"},
                                                                {"edtcode", own ? "BaoCmpCode" : "CompanyCode"}};
-    for (const auto& [control, field] : header)
-        if (auto* edit = w->findChild<QLineEdit*>(QLatin1String(control))) edit->setText(TextAt(row, field));
     QStringList cells;
     for (const char* f : {"PModel", "PQuantity", "PProductor", "PPackage", "PProductDate", "ExpectPrice", "QuotePrice",
                           "Remark", "huoqi", "OrderLevel", "Description", "Description2"})
         cells << TextAt(row, f);
-    QMetaObject::invokeMethod(w.get(), "ClearRows");
-    QMetaObject::invokeMethod(w.get(), "SetInquiryRow", Q_ARG(QStringList, cells));
-    shell::RunModal(w.get());
+    const QString guid = TextAt(row, "QuotePriceGUID");
+    const int offer = TextAt(row, "BaoID").toInt();
+    QList<std::pair<const char*, QString>> shown;
+    for (const auto& [control, field] : header) shown.append({control, TextAt(row, field)});
+    // An inquiry is changed by its own GUID and offer, not by a stored load.
+    querykit::OpenEntry(windowClass, OTmodi, {}, [&](QWidget& entry) {
+        entry.setProperty("currentguid", guid);
+        entry.setProperty("baoid", offer);
+        for (const auto& [control, text] : shown)
+            if (auto* edit = entry.findChild<QLineEdit*>(QLatin1String(control))) edit->setText(text);
+        QMetaObject::invokeMethod(&entry, "ClearRows");
+        QMetaObject::invokeMethod(&entry, "SetInquiryRow", Q_ARG(QStringList, cells));
+    });
 }
 
 void TQuotePriceQryForm::actquotedeleteExecute() {
@@ -487,20 +488,13 @@ void TQuotePriceQryForm::DeleteOffer() {
 
 void TQuotePriceQryForm::actsellorderExecute() {
     if (!HasRows()) return;
-    std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
-    if (!w) return;
-    w->setProperty("opertype", int(OTAdd));
-    QMetaObject::invokeMethod(w.get(), "ClearAllData");
-    bool haveCode = false;
+    // The lines are read before the entry opens: a failed read opens none.
+    QString code;
+    QList<QVariantMap> lines;
     TClientDataSet* tmp = GetAnQuery(QStringLiteral("tmpqry"));
     try {
         for (int row : ShownGrid()->SelectedRows()) {
-            const QString code = TextAt(row, "CompanyCode");
-            if (!haveCode && !code.trimmed().isEmpty()) {
-                QMetaObject::invokeMethod(w.get(), "SetHeaderText", Q_ARG(QString, QStringLiteral("EdtCode")),
-                                          Q_ARG(QString, code));
-                haveCode = true;
-            }
+            if (code.trimmed().isEmpty()) code = TextAt(row, "CompanyCode");
             QVariantMap line{{"Pmodel", TextAt(row, "PModel")}, {"Pquantity", TextAt(row, "PQuantity")}};
             tmp->Close();
             QuerySql(quote::StockForQuoteSql(TextAt(row, "PModel"), TextAt(row, "PProductor"), TextAt(row, "PPackage"),
@@ -523,7 +517,7 @@ void TQuotePriceQryForm::actsellorderExecute() {
                 line.insert(QStringLiteral("PSellprice"), corva::TextOf(*tmp, "quoteprice"));
                 line.insert(QStringLiteral("Pmemo"), corva::TextOf(*tmp, "remark"));
             }
-            QMetaObject::invokeMethod(w.get(), "AppendLine", Q_ARG(QVariantMap, line));
+            lines << line;
         }
     } catch (const std::exception& e) {
         tmp->Close();
@@ -531,7 +525,12 @@ void TQuotePriceQryForm::actsellorderExecute() {
         return;
     }
     tmp->Close();
-    shell::RunModal(w.get());
+    querykit::OpenEntry(QStringLiteral("TOrder_AddSellForm"), OTAdd, {}, [&](QWidget& entry) {
+        if (!code.trimmed().isEmpty())
+            QMetaObject::invokeMethod(&entry, "SetHeaderText", Q_ARG(QString, QStringLiteral("EdtCode")),
+                                      Q_ARG(QString, code));
+        for (const QVariantMap& line : lines) QMetaObject::invokeMethod(&entry, "AppendLine", Q_ARG(QVariantMap, line));
+    });
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TQuotePriceQryForm"),

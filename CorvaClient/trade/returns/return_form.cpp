@@ -7,6 +7,7 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
+#include "CorvaClient/foundation/records/document_numbers.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/program_folder.h"
@@ -325,6 +326,20 @@ void TReturnForm::btnsubmitClick() {
             edit->setFocus();
             return;
         }
+    // A number another return of the kind holds is refused while the user
+    // can still change it; the save batch refuses it again should another
+    // user take it meanwhile.
+    try {
+        if (!QueryOneField(posting::ReturnCodeTakenSql(returntype, edtordernum->text().trimmed())).isEmpty()) {
+            shell::ShowMessage(this, QString::fromUtf8(records::kCodeTakenReason), QStringLiteral("提示"),
+                               shell::MsgIcon::Warning);
+            edtordernum->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        shell::ReportFailure(this, e);
+        return;
+    }
     if (!shell::ShowMessage(this, QStringLiteral("确定要提交退货吗？"), QStringLiteral("请问"),
                             shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
         return;

@@ -23,16 +23,16 @@ using corva::FlagOf;
 using corva::TextOf;
 
 bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
-    const posting::SalesHead head = posting::SalesHeadOf(*qrysellorder);
+    const posting::SalesHead head = posting::SalesHeadOf(*Orders());
     gridmasterRowDetailPanelShow();
-    if (!qrysellorderdetail->Active() || qrysellorderdetail->RecordCount() == 0) {
+    if (!Lines()->Active() || Lines()->RecordCount() == 0) {
         shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
                            shell::MsgIcon::Warning);
         return false;
     }
     posting::PostingBatch batch;
     try {
-        const QList<posting::StockLine> lines = posting::StockLinesOf(*qrysellorderdetail);
+        const QList<posting::StockLine> lines = posting::StockLinesOf(*Lines());
         batch = posting::SalesAuditBatch(
             head, lines,
             posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), lines, posting::kSalesMatch),
@@ -50,8 +50,8 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
 }
 
 void TOrder_QrySellForm::actauditSellOrderExecute() {
-    if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    if (FlagOf(*qrysellorder, "Audited")) {
+    if (!Current()) return;
+    if (FlagOf(*Orders(), "Audited")) {
         shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
         return;
     }
@@ -62,13 +62,13 @@ void TOrder_QrySellForm::actauditSellOrderExecute() {
     QStringList guids;
     if (!chkDispDetail->isChecked())
         for (int row : gridmaster->SelectedRows()) {
-            qrysellorder->SetRecNo(row + 1);
-            guids << TextOf(*qrysellorder, "SalesOrderGUID");
+            Orders()->SetRecNo(row + 1);
+            guids << TextOf(*Orders(), "SalesOrderGUID");
         }
     QString last;
     for (const QString& guid : guids) {
         Locate(guid, false);
-        if (TextOf(*qrysellorder, "SalesOrderGUID") != guid || FlagOf(*qrysellorder, "Audited")) continue;
+        if (TextOf(*Orders(), "SalesOrderGUID") != guid || FlagOf(*Orders(), "Audited")) continue;
         if (!AuditCurrent(&last)) return;
     }
     BtnFindClick();
@@ -76,29 +76,29 @@ void TOrder_QrySellForm::actauditSellOrderExecute() {
 }
 
 void TOrder_QrySellForm::actajectauditExecute() {
-    if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
+    if (!Current()) return;
     Tejectform dialog(this);
     if (shell::RunModal(&dialog) != QDialog::Accepted) return;
     posting::SendOrReport(*this,
-                          {posting::RefusalSql(TextOf(*qrysellorder, "AddUserName"), TextOf(*qrysellorder, "OrderCode"),
+                          {posting::RefusalSql(TextOf(*Orders(), "AddUserName"), TextOf(*Orders(), "OrderCode"),
                                                dialog.Remark->toPlainText())},
                           QStringLiteral("拒绝审核失败"));
 }
 
 void TOrder_QrySellForm::actchangeExecute() {
-    if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *qrysellorder)) return;
-    if (!posting::CurrentRowOf(*griddetail, *qrysellorderdetail)) return;
-    if (posting::ChangeLineAmount(*this, posting::ChangeKind::Sales, *qrysellorder, *qrysellorderdetail))
+    if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *Orders())) return;
+    if (!posting::CurrentRowOf(*griddetail, *Lines())) return;
+    if (posting::ChangeLineAmount(*this, posting::ChangeKind::Sales, *Orders(), *Lines()))
         BtnFindClick();
 }
 
 void TOrder_QrySellForm::actaddsellreturnExecute() {
-    if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    if (!FlagOf(*qrysellorder, "Audited")) return;
+    if (!Current()) return;
+    if (!FlagOf(*Orders(), "Audited")) return;
     try {
         posting::RaiseReturn(
-            *this, {posting::kSalesReturn, TextOf(*qrysellorder, "OrderCode"), TextOf(*qrysellorder, "SalesOrderGUID"),
-                    TextOf(*qrysellorder, "CompanyCode"), TextOf(*qrysellorder, "CompanyName")});
+            *this, {posting::kSalesReturn, TextOf(*Orders(), "OrderCode"), TextOf(*Orders(), "SalesOrderGUID"),
+                    TextOf(*Orders(), "CompanyCode"), TextOf(*Orders(), "CompanyName")});
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
     }

@@ -1,47 +1,25 @@
 #include "CorvaClient/trade/sales/order_qry_sell_form.h"
 
-#include "CorvaClient/foundation/baseform/baseform_show.h"
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
-#include "CorvaClient/foundation/documents/order_entry_form.h"
-#include "CorvaClient/foundation/grid/granted_cell_delegate.h"
-#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
-#include "CorvaClient/foundation/modules/shell_dialogs.h"
-#include "CorvaClient/trade/posting/list_parts.h"
-#include "CorvaClient/trade/posting/document_actions.h"
-#include "CorvaClient/trade/posting/order_lines.h"
 #include "CorvaClient/trade/posting/trade_grid.h"
 #include "remotedata/dataset/client_data_set.h"
-#include "remotedata/dataset/csv_text.h"
-#include "remotedata/files/daily_log.h"
-#include "remotedata/text/text_codec.h"
-#include "platform/system/file_io.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialog>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-#include <memory>
-
-using corva::TextOf;
 using posting::TradeColumn;
 
 namespace {
@@ -123,33 +101,67 @@ QList<TListGridColumn> DetailedColumns() {
     return columns;
 }
 
+
+const posting::OrderListKind& SalesKind() {
+    static const posting::OrderListKind kind{
+        .order = posting::OrderKind::Sales,
+        .name = "Order_QrySellForm",
+        .caption = "销售单查询",
+        .document = "销售单",
+        .ordersPool = "qrysellorder",
+        .linesPool = "qrysellorderdetail",
+        .idField = "SalesOrderID",
+        .guidField = "SalesOrderGUID",
+        .linesGrid = "griddetail",
+        .ordersLayout = "OrderSellqry",
+        .linesLayout = "OrderSelldetailqry",
+        .detailedLayout = "SellGridDispAll",
+        .linesSql = sales::SellLinesSql,
+        .confirmSql = sales::ConfirmSql,
+        .modifyAction = "actsellorderModi",
+        .findNeedsRight = true,
+        .partnerType = 1,
+        .partnerModal = true,
+        .linePanelFloor = 180,
+        .deleteCountsShownGrid = true,
+        .severalQuestion = QStringLiteral("您确定要删除销售单吗？"),
+        .singleRefusalIcon = shell::MsgIcon::Error,
+        .severalRefusalIcon = shell::MsgIcon::Warning,
+        .logsSingleDelete = false,
+        .doneBeforeRefresh = true,
+        .doneAfterSeveral = false,
+        .exportLog = "导出销售单",
+        .exportTitles = sales::SellExportTitles(),
+        .exportCodeColumns = sales::SellExportCodeColumns(),
+        .emptyExport = "没有满足条件的销售单",
+        .exportSaysDoneBeforeLog = true,
+    };
+    return kind;
+}
+
 }  // namespace
 
 const querykit::ActionTable<TOrder_QrySellForm>& TOrder_QrySellForm::Actions() {
     using F = TOrder_QrySellForm;
     static const querykit::ActionTable<F> table = {
-        {.name = "actsellorder",
-         .caption = "新增销售单",
-         .tag = 1,
-         .windowClass = "TOrder_AddSellForm",
-         .open = &F::actsellorderExecute},
-        {.name = "actSellorderdelete", .caption = "删除销售单", .tag = 1, .run = &F::actSellorderdeleteExecute},
+        {.name = "actsellorder", .caption = "新增销售单", .tag = 1, .windowClass = "TOrder_AddSellForm", .open = &F::NewOrder},
+        {.name = "actSellorderdelete", .caption = "删除销售单", .tag = 1, .run = &F::DeleteOrders},
         {.name = "actsellorderModi",
          .caption = "修改销售单",
          .tag = 1,
          .windowClass = "TOrder_AddSellForm",
-         .open = &F::actsellorderModiExecute},
+         .open = &F::ModifyOrder},
         {.name = "actSellimport",
          .caption = "批量增销售单",
          .tag = 1,
          .windowClass = "TOrderSellPasteForm",
-         .open = &F::actSellimportExecute},
-        {.name = "actSellOuput", .caption = "导出销售单", .tag = 1, .run = &F::actSellOuputExecute},
+         .open = &F::ImportOrders},
+        {.name = "actSellOuput", .caption = "导出销售单", .tag = 1, .run = &F::ExportOrders},
         {.name = "actPairMoney", .caption = "对账", .tag = 1, .run = &F::actPairMoneyExecute},
         {.name = "actSellCountMoney", .caption = "统计利润", .tag = 1, .run = &F::actSellCountMoneyExecute},
         {.name = "actCountQian", .caption = "统计所有欠款", .tag = 1, .run = &F::actCountQianExecute},
         {.name = "actaddsellreturn", .caption = "销售退货", .tag = 1, .run = &F::actaddsellreturnExecute},
-        {.name = "ActConfirmed", .caption = "对单", .tag = 1, .run = &F::ActConfirmedExecute},
+        {.name = "ActConfirmed", .caption = "对单", .tag = 1, .run = &F::ConfirmOrder},
         {.name = "actauditSellOrder", .caption = "审核", .tag = 1, .run = &F::actauditSellOrderExecute},
         {.name = "actajectaudit", .caption = "拒绝审核", .tag = 1, .run = &F::actajectauditExecute},
         {.name = "actchange", .caption = "金额调整", .tag = 1, .run = &F::actchangeExecute},
@@ -165,61 +177,37 @@ shell::WindowDescription TOrder_QrySellForm::Describe() {
              querykit::DescribeGrid("GridDispAll", DetailedColumns())}};
 }
 
-TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent)
-    : TQueryForm(QStringLiteral("Order_QrySellForm"), QStringLiteral("销售单查询"), parent) {
-    qrysellorder = GetAnQuery(QStringLiteral("qrysellorder"));
-    qrysellorderdetail = GetAnQuery(QStringLiteral("qrysellorderdetail"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    BuildFilterBar();
+TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent) : TOrderListForm(SalesKind(), parent) {
+    AddFilterBar({
+        input::Edit("edtordercode", "单据号：").Into(&edtordercode),
+        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
+        input::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
+        input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"}, sales::kByCustomerName)
+            .Into(&BuyerType),
+        input::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
+        input::Break(),
+        input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
+        input::Date("datetime1", "建立日期：").Into(&datetime1),
+        input::Date("datetime2", "至").Into(&datetime2),
+        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
+        input::Button("BtnFind", "查询").Into(&BtnFind),
+        input::Check("chkDispDetail", "显示详细").Into(&chkDispDetail),
+    });
     AddActions(Actions());
     BuildToolBar();
-    BuildGrids();
-}
-
-TOrder_QrySellForm::~TOrder_QrySellForm() {
-    for (TListGrid* grid : {gridmaster, griddetail, GridDispAll}) grid->SetDataSet(nullptr);
-    for (TClientDataSet* ds : {qrysellorder, qrysellorderdetail})
-        if (ds) ds->Close();
-}
-
-void TOrder_QrySellForm::BuildFilterBar() {
-    auto* bar = NewNamed<QWidget>("pnlfilter", this);
-    auto* grid = new QGridLayout(bar);
-    grid->setContentsMargins(0, 0, 0, 0);
-    TInputLayout inputs(bar, grid);
-    inputs.Add({
-        input::Edit("edtordercode", "单据号："),
-        input::Edit("edtProductor", "按产品："),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}),
-        input::Edit("edtbuyer", "按客户："),
-        input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"}, sales::kByCustomerName),
-        input::Choice("EdtSeller", {"所有"}, 0, "销售员："),
-        input::Break(),
-        input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态："),
-        input::Date("datetime1", "建立日期："),
-        input::Date("datetime2", "至"),
-        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态："),
-        input::Button("BtnFind", "查询"),
-        input::Check("chkDispDetail", "显示详细"),
+    AddGrids(OrderColumns(), LineColumns(), DetailedColumns());
+    griddetail = LineGrid();
+    for (TListGrid* grid : {gridmaster, GridDispAll})
+        grid->SetRowBackground([grid](int row) { return posting::AuditedRowColor(grid->DataSet(), row); });
+    griddetail->SetRowBackground([this](int row) { return posting::ProfitRowColor(Lines(), row); });
+    griddetail->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(griddetail->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        // The amount change belongs to audited orders only.
+        if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *Orders()) || !corva::FlagOf(*Orders(), "Audited"))
+            return;
+        pmchange->exec(griddetail->View()->viewport()->mapToGlobal(at));
     });
-    edtordercode = inputs.Get<QLineEdit>("edtordercode");
-    edtProductor = inputs.Get<QLineEdit>("edtProductor");
-    edtbuyer = inputs.Get<QLineEdit>("edtbuyer");
-    ProductType = inputs.Get<QComboBox>("ProductType");
-    BuyerType = inputs.Get<QComboBox>("BuyerType");
-    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
-    cbbstatus = inputs.Get<QComboBox>("cbbstatus");
-    cbbaudit = inputs.Get<QComboBox>("cbbaudit");
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
-    BtnFind = inputs.Get<QPushButton>("BtnFind");
-    BtnFind->setProperty(kRightTagProperty, 1);
-    chkDispDetail = inputs.Get<QCheckBox>("chkDispDetail");
-    inputs.OnEnter([this] { BtnFindClick(); });
-    connect(BtnFind, &QPushButton::clicked, this, &TOrder_QrySellForm::BtnFindClick);
-    connect(chkDispDetail, &QCheckBox::toggled, this, &TOrder_QrySellForm::BtnFindClick);
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 
 // An action's button with the menu of its neighbours.
@@ -259,60 +247,7 @@ void TOrder_QrySellForm::BuildToolBar() {
 
     pmchange = NewNamed<QMenu>("pmchange", this);
     pmchange->addAction(Action(QStringLiteral("actchange")));
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-void TOrder_QrySellForm::BuildGrids() {
-    gridmaster = AddGrid("gridmaster", OrderColumns(), qrysellorder, QStringLiteral("OrderSellqry"));
-    GridDispAll = AddGrid("GridDispAll", DetailedColumns(), nullptr, QStringLiteral("SellGridDispAll"));
-    GridDispAll->hide();
-    for (TListGrid* grid : {gridmaster, GridDispAll}) {
-        posting::ShowTradeCells(grid);
-        grid->SetRowBackground([this, grid](int row) {
-            TClientDataSet* ds = grid->DataSet();
-            return posting::AuditedRowColor(ds, row);
-        });
-        connect(grid, &TListGrid::rowDoubleClicked, this, [this, grid] {
-            const QModelIndex cell = grid->View()->currentIndex();
-            if (grid->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
-                return ShowCustomer();
-            if (Action(QStringLiteral("actsellorderModi"))->isEnabled())
-                actsellorderModiExecute(QStringLiteral("TOrder_AddSellForm"));
-        });
-    }
-
-    auto* panel = new QWidget;
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    griddetail = AddGrid("griddetail", LineColumns(), qrysellorderdetail, QStringLiteral("OrderSelldetailqry"), panel);
-    posting::ShowTradeCells(griddetail);
-    griddetail->SetRowBackground([this](int row) { return posting::ProfitRowColor(qrysellorderdetail, row); });
-    griddetail->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(griddetail->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        // The amount change belongs to audited orders only.
-        if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *qrysellorder) ||
-            !corva::FlagOf(*qrysellorder, "Audited"))
-            return;
-        pmchange->exec(griddetail->View()->viewport()->mapToGlobal(at));
-    });
-    panelLayout->addWidget(griddetail);
-    gridmaster->SetDetailPanel(panel);
-    connect(gridmaster, &TListGrid::detailRowChanged, this, &TOrder_QrySellForm::gridmasterRowDetailPanelShow);
-
-    QPushButton* detailToggle = posting::DetailToggle(this, gridmaster);
-    auto* main = static_cast<QVBoxLayout*>(layout());
-    main->addWidget(gridmaster, 1);
-    main->addWidget(GridDispAll, 1);
-    main->addWidget(detailToggle, 0, Qt::AlignLeft);
-}
-
-void TOrder_QrySellForm::BeforeFormShow() {
-    posting::PresetFiltersOnce(*this, EdtSeller, datetime1, datetime2);
-}
-
-void TOrder_QrySellForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    Tbaseform::closeEvent(event);
+    AddRow(bar);
 }
 
 // ---- list -----------------------------------------------------------------------------------
@@ -324,13 +259,10 @@ bool TOrder_QrySellForm::MaySeeAll() const {
 
 sales::SellSearch TOrder_QrySellForm::Search() const {
     sales::SellSearch s;
-    for (const TListGridColumn& c : gridmaster->Columns()) s.fields << c.field;
-    const QStringList shown = gridmaster->VisibleFields();
     // The grid's own order, hidden columns after the shown ones.
-    QStringList ordered = shown;
-    for (const QString& f : s.fields)
-        if (!ordered.contains(f, Qt::CaseInsensitive)) ordered << f;
-    s.fields = ordered;
+    s.fields = gridmaster->VisibleFields();
+    for (const TListGridColumn& c : gridmaster->Columns())
+        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
     s.orderCode = edtordercode->text();
     s.product = edtProductor->text();
     s.productKey = ProductType->currentIndex();
@@ -348,174 +280,14 @@ sales::SellSearch TOrder_QrySellForm::Search() const {
     return s;
 }
 
-TListGrid* TOrder_QrySellForm::ShownGrid() const {
-    return chkDispDetail->isChecked() ? GridDispAll : gridmaster;
+QString TOrder_QrySellForm::ListSql() const {
+    return sales::SellListSql(Search());
 }
 
-bool TOrder_QrySellForm::HasRows() const {
-    return qrysellorder->Active() && qrysellorder->RecordCount() > 0;
-}
-
-void TOrder_QrySellForm::BtnFindClick() {
-    const sales::SellSearch search = Search();
-    const bool detailed = search.detailed;
-    gridmaster->SetDataSet(detailed ? nullptr : qrysellorder);
-    GridDispAll->SetDataSet(detailed ? qrysellorder : nullptr);
-    gridmaster->setVisible(!detailed);
-    GridDispAll->setVisible(detailed);
-    if (detailed) gridmaster->CloseDetail();
-    qrysellorderdetail->Close();
-    qrysellorder->Close();
-    try {
-        QuerySql(sales::SellListSql(search), qrysellorder);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-        return;
-    }
-    ApplyColumnRights();
-    if (!detailed && qrysellorder->RecordCount() == 1) {
-        gridmaster->View()->setCurrentIndex(gridmaster->Model()->index(0, 0));
-        gridmaster->OpenDetail();
-    }
-}
-
-void TOrder_QrySellForm::gridmasterRowDetailPanelShow() {
-    if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *qrysellorder)) return;
-    QStringList fields;
-    for (const TListGridColumn& c : griddetail->Columns()) fields << c.field;
-    qrysellorderdetail->Close();
-    try {
-        QuerySql(sales::SellLinesSql(fields, TextOf(*qrysellorder, "SalesOrderGUID")), qrysellorderdetail);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-        return;
-    }
-    const int height = 18 * qrysellorderdetail->RecordCount() + 50;
-    gridmaster->SetDetailHeight(height < 180 ? 120 : height);
-}
-
-void TOrder_QrySellForm::Locate(const QString& guid, bool thenNext) {
-    posting::LocateRow(*ShownGrid(), *qrysellorder, "SalesOrderGUID", guid, thenNext);
-}
-
-// ---- orders ----------------------------------------------------------------------------------
-
-void TOrder_QrySellForm::ShowCustomer() {
-    if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    posting::ShowPartner(this, TextOf(*qrysellorder, "CompanyCode"), 1, true);
-}
-
-void TOrder_QrySellForm::ActConfirmedExecute() {
-    if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    const QString guid = TextOf(*qrysellorder, "SalesOrderGUID");
-    if (!posting::ConfirmDocument(*this, false, corva::FlagOf(*qrysellorder, "Confirmed"),
-                                  sales::ConfirmSql(corva::IntOf(*qrysellorder, "SalesOrderID"))))
-        return;
-    BtnFindClick();
-    Locate(guid, true);
-}
-
-void TOrder_QrySellForm::actsellorderExecute(const QString& windowClass) {
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
-    if (!entry) return;
-    entry->setProperty("opertype", OTAdd);
-    QMetaObject::invokeMethod(entry.get(), "ClearAllData");
-    shell::RunModal(entry.get());
-}
-
-void TOrder_QrySellForm::actsellorderModiExecute(const QString& windowClass) {
-    if (!HasRows() || !posting::CurrentRowOf(*ShownGrid(), *qrysellorder)) return;
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
-    if (!entry) return;
-    entry->setProperty("opertype", corva::FlagOf(*qrysellorder, "Audited") ? OTLook : OTmodi);
-    QMetaObject::invokeMethod(entry.get(), "ClearAllData");
-    entry->setProperty("lastguid", TextOf(*qrysellorder, "SalesOrderGUID"));
-    QMetaObject::invokeMethod(entry.get(), "LoadStored", Qt::QueuedConnection);
-    shell::RunModal(entry.get());
-    auto* form = qobject_cast<TOrderEntryForm*>(entry.get());
-    if (form && form->modalResult == QDialog::Accepted) BtnFindClick();
-}
-
-void TOrder_QrySellForm::actSellimportExecute(const QString& windowClass) {
-    std::unique_ptr<QWidget> paste(shell::ModuleRegistry::Create(windowClass));
-    if (paste) shell::RunModal(paste.get());
-}
-
-bool TOrder_QrySellForm::DeleteCurrent(bool logIt) {
-    const posting::OrderRef order{posting::OrderKind::Sales, TextOf(*qrysellorder, "SalesOrderGUID"),
-                                  TextOf(*qrysellorder, "OrderCode"), corva::FlagOf(*qrysellorder, "Audited")};
-    return posting::DeleteOrder(*this, order, QString(), logIt ? QStringLiteral("删除销售单") : QString());
-}
-
-void TOrder_QrySellForm::actSellorderdeleteExecute() {
-    if (!HasRows()) return;
-    TListGrid* grid = ShownGrid();
-    const QList<int> rows = grid->View()->selectionModel()->selectedRows().size() == 1 ? QList<int>{grid->CurrentRow()}
-                                                                                       : grid->SelectedRows();
-    const bool single = grid->View()->selectionModel()->selectedRows().size() == 1;
-    const auto refused = [this] {
-        shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
-                           shell::MsgIcon::Error);
-    };
-    if (single) {
-        posting::CurrentRowOf(*grid, *qrysellorder);
-        if (corva::FlagOf(*qrysellorder, "Audited") && CurrentUserType != 1) return refused();
-        if (!shell::ShowMessage(
-                this,
-                QStringLiteral("您确定要删除销售单") + TextOf(*qrysellorder, "OrderCode") + QStringLiteral("吗？"),
-                QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-            return;
-        if (!DeleteCurrent(false)) return;
-        shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
-        BtnFindClick();
-        return;
-    }
-    if (!shell::ShowMessage(this, QStringLiteral("您确定要删除销售单吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
-        return;
-    QList<QString> guids;
-    for (int row : rows) {
-        qrysellorder->SetRecNo(row + 1);
-        guids << TextOf(*qrysellorder, "SalesOrderGUID");
-    }
-    for (const QString& guid : guids) {
-        if (!qrysellorder->Locate("SalesOrderGUID", {rd::Variant(guid.toStdString())})) continue;
-        if (corva::FlagOf(*qrysellorder, "Audited") && CurrentUserType != 1) return refused();
-        if (!DeleteCurrent(true)) return;
-    }
-    BtnFindClick();
-}
-
-void TOrder_QrySellForm::actSellOuputExecute() {
-    if (!HasRows()) return;
-    const QString chosen =
-        askExportFile ? askExportFile()
-                      : QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV文件|*.csv"));
-    if (chosen.isEmpty()) return;
+QString TOrder_QrySellForm::ExportSql() const {
     sales::SellSearch search = Search();
     search.ownOnly = CurrentUserType != 1;
-    TClientDataSet rows;
-    try {
-        QuerySql(sales::SellExportSql(search), &rows);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-        return;
-    }
-    if (rows.RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有满足条件的销售单"), QStringLiteral("导出提示"),
-                           shell::MsgIcon::Warning);
-        return;
-    }
-    const bool codes = corva::HasDataRight(QStringLiteral("CompanyCode"));
-    const posting::CsvExport csv =
-        posting::ExportRows(rows, sales::SellExportTitles(), codes ? QList<int>{} : sales::SellExportCodeColumns());
-    QString error;
-    if (!posting::WriteCsvFile(posting::CsvFileName(chosen), csv, true, &error)) {
-        shell::ShowMessage(this, error, QStringLiteral("错误"), shell::MsgIcon::Error);
-        return;
-    }
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
-    posting::LogQuietly(*this, QStringLiteral("导出销售单"), QString(), csv.lines.join(QStringLiteral("\r\n")), 0);
+    return sales::SellExportSql(search);
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_QrySellForm"),

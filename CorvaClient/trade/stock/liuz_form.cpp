@@ -8,9 +8,11 @@
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/trade/posting/document_actions.h"
 #include "CorvaClient/trade/posting/list_parts.h"
 #include "CorvaClient/trade/stock/liuadd_form.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/daily_log.h"
 
@@ -171,13 +173,11 @@ void TLiuzform::btndeleteClick() {
                             shell::MsgButtons::OkCancel))
         return;
     liuzQry->SetRecNo(row + 1);
-    try {
-        ExecAnSql(stock::MovementDeleteSql(corva::IntOf(*liuzQry, "ID")));
-    } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("删除失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
-        return;
-    }
+    // The goods go back where they came from with the record, or nothing
+    // goes and the user is told why.
+    records::GuardedBatch batch;
+    batch.Add(stock::MovementDeleteStatements(corva::IntOf(*liuzQry, "ID")));
+    if (!batch.Send(*this, QStringLiteral("删除失败"))) return;
     BtnFindClick();
 }
 

@@ -21,8 +21,4 @@ QString MovementListSql(const MovementSearch& s) {
     return QStringLiteral("select * from stockLD ") + sql + QStringLiteral(" order by createtime desc ");
 }
 
-QString MovementDeleteSql(qint64 id) {
-    return QStringLiteral("delete from stockLD where ID=%1").arg(id);
-}
-
 }  // namespace stock

@@ -16,6 +16,5 @@ struct MovementSearch {
 };
 
 QString MovementListSql(const MovementSearch& search);
-QString MovementDeleteSql(qint64 id);
 
 }  // namespace stock

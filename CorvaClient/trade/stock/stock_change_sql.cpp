@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/records/stock_lines.h"
 #include "remotedata/text/value_text.h"
 
@@ -174,24 +175,16 @@ QStringList MovementStatements(const MovementLine& line, const MovementParty& pa
             if (!value->trimmed().isEmpty()) where += QLatin1String(prefix) + SqlT(*value);
         row = QStringLiteral("(select max(stockid) from stock where ") + where + QLatin1Char(')');
     }
-    QStringList batch{LowerRowSql(row, line.quantity), RowGoneGuard()};
-    if (!line.targetLocation.trimmed().isEmpty()) {
-        // The goods keep the cost price of the row they came from.
-        batch << QStringLiteral(
-                     "Insert into stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,CompanyCode,"
-                     "StoreLocation,PCostPrice,PQuantity,Updatetime) select ") +
-                     QStringList{SqlT(corva::NewGuidText()), SqlT(line.model),
-                                 SqlT(line.brand),           SqlT(line.package),
-                                 SqlT(line.dateCode),        SqlT(line.companyCode),
-                                 SqlT(line.targetLocation),  QStringLiteral("PCostPrice"),
-                                 SqlN(line.quantity),        QStringLiteral("getdate()")}
-                         .join(QLatin1Char(',')) +
-                     QStringLiteral(" from stock where stockid=") + row;
-    }
+    const bool toTarget = !line.targetLocation.trimmed().isEmpty();
+    const QString targetGuid = toTarget ? corva::NewGuidText() : QString();
+    // The movement keeps the row the goods left and the row they went to,
+    // so that its delete can move them back; it is written before the goods
+    // move, while the typed part still names the row it came from.
+    QStringList batch;
     batch << QStringLiteral(
                  "Insert into StockLD(Pmodel,PProductor,PPackage,PProductDate,Companycode,Pquantity,PPrice,"
                  "TotalCount,StoreLocation,TargetLocation,Adduserid,CreateTime,Description,username,Customer,"
-                 "Linkman,tel,fax,Address,DeliveryDate)values(") +
+                 "Linkman,tel,fax,Address,DeliveryDate,SourceStockID,TargetStockGUID) select ") +
                  QStringList{SqlT(line.model),
                              SqlT(line.brand),
                              SqlT(line.package),
@@ -211,9 +204,53 @@ QStringList MovementStatements(const MovementLine& line, const MovementParty& pa
                              SqlT(party.tel),
                              SqlT(party.fax),
                              SqlT(party.address),
-                             SqlT(party.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")))}
+                             SqlT(party.deliveryDate.toString(QStringLiteral("yyyy-MM-dd"))),
+                             QStringLiteral("StockID"),
+                             toTarget ? SqlT(targetGuid) : QStringLiteral("null")}
                      .join(QLatin1Char(',')) +
-                 QLatin1Char(')');
+                 QStringLiteral(" from stock where stockid=") + row;
+    batch << LowerRowSql(row, line.quantity) << RowGoneGuard();
+    if (toTarget) {
+        // The goods keep the cost price of the row they came from.
+        batch << QStringLiteral(
+                     "Insert into stock(StockGUID,Pmodel,PProductor,PPackage,PProductDate,CompanyCode,"
+                     "StoreLocation,PCostPrice,PQuantity,Updatetime) select ") +
+                     QStringList{SqlT(targetGuid),         SqlT(line.model),   SqlT(line.brand),
+                                 SqlT(line.package),       SqlT(line.dateCode), SqlT(line.companyCode),
+                                 SqlT(line.targetLocation), QStringLiteral("PCostPrice"), SqlN(line.quantity),
+                                 QStringLiteral("getdate()")}
+                         .join(QLatin1Char(',')) +
+                     QStringLiteral(" from stock where stockid=") + row;
+    }
+    return batch;
+}
+
+QStringList MovementDeleteStatements(qint64 id) {
+    const QString movement = QStringLiteral("stockLD where ID=") + QString::number(id);
+    const QString field = QStringLiteral("(select %1 from ") + movement + QLatin1Char(')');
+    QStringList batch;
+    batch << records::RefuseUnlessExists(QStringLiteral("select ID from ") + movement,
+                                         QStringLiteral("流动记录已被删除，请重新查询"))
+          << records::RefuseIfExists(QStringLiteral("select ID from ") + movement + QStringLiteral(" and SourceStockID is null"),
+                                     QStringLiteral("该流动记录未记下所动的库存，不能删除"))
+          << records::RefuseUnlessExists(
+                 QStringLiteral("select StockID from Stock where StockID=") + field.arg(QStringLiteral("SourceStockID")),
+                 QStringLiteral("货物原来的库存已被删除，不能删除该流动记录"))
+          // Goods that went on from the target (sold, moved again) cannot
+          // come back from there.
+          << records::RefuseIfExists(
+                 QStringLiteral("select ID from ") + movement +
+                     QStringLiteral(" and TargetStockGUID is not null and not exists(select StockID from Stock where "
+                                    "StockGUID=stockLD.TargetStockGUID and Pquantity>=stockLD.PQuantity)"),
+                 QStringLiteral("目标位置的库存已有变动，不能删除该流动记录"))
+          << QStringLiteral("Update Stock set Pquantity=Pquantity+%1 where StockID=%2")
+                 .arg(field.arg(QStringLiteral("PQuantity")), field.arg(QStringLiteral("SourceStockID")))
+          << QStringLiteral("Update Stock set Pquantity=Pquantity-%1 where StockGUID=%2")
+                 .arg(field.arg(QStringLiteral("PQuantity")), field.arg(QStringLiteral("TargetStockGUID")))
+          // The row the movement made goes with it when nothing else is left in it.
+          << QStringLiteral("Delete Stock where StockGUID=%1 and Pquantity=0")
+                 .arg(field.arg(QStringLiteral("TargetStockGUID")))
+          << QStringLiteral("Delete ") + movement;
     return batch;
 }
 

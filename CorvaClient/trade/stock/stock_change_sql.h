@@ -80,8 +80,13 @@ struct MovementParty {
 };
 // Lowers one stock row (the named one, or the newest that matches), moves
 // the goods with their cost price to the target location and records the
-// movement.
+// movement with the rows it moved.
 QStringList MovementStatements(const MovementLine& line, const MovementParty& party);
+// Deletes the movement `id` and moves its goods back: the row they left gets
+// them again, the row they went to loses them (and goes, when that leaves
+// it empty). Refused with the reason when the goods have moved on from the
+// target, a row is gone, or the movement does not name its rows.
+QStringList MovementDeleteStatements(qint64 id);
 
 // ---- clean ---------------------------------------------------------------------------------------
 

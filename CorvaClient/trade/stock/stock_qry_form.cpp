@@ -11,6 +11,7 @@
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/query/entry_opener.h"
 #include "CorvaClient/foundation/query/sale_detail_columns.h"
 #include "CorvaClient/trade/stock/batch_replace_form.h"
 #include "CorvaClient/trade/stock/clean_merge_form.h"
@@ -797,22 +798,18 @@ bool IsInquiryWindow(const QString& windowClass) {
 
 void TStockQryForm::OpenDocument(const QString& windowClass) {
     if (!HasRows()) return;
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(windowClass));
-    if (!window) return;
     const QList<int> rows = GridStock->SelectedRows();
-    // Set up as the ribbon sets up a new document of the same window.
-    const shell::SetupStep addMode{"opertype", int(OTAdd)};
-    if (IsInquiryWindow(windowClass)) {
-        shell::ApplySetup(window.get(), {addMode, {"ClearRows", {}}});
+    querykit::OpenEntry(windowClass, OTAdd, {}, [&](QWidget& entry) {
+        if (IsInquiryWindow(windowClass)) {
+            QMetaObject::invokeMethod(&entry, "ClearRows");
+            for (int row : rows)
+                QMetaObject::invokeMethod(&entry, "AddInquiryRow", Q_ARG(QStringList, InquiryCells(*qrystock, row)));
+            if (rows.isEmpty()) QMetaObject::invokeMethod(&entry, "AddInquiryRow", Q_ARG(QStringList, {}));
+            return;
+        }
         for (int row : rows)
-            QMetaObject::invokeMethod(window.get(), "AddInquiryRow", Q_ARG(QStringList, InquiryCells(*qrystock, row)));
-        if (rows.isEmpty()) QMetaObject::invokeMethod(window.get(), "AddInquiryRow", Q_ARG(QStringList, {}));
-    } else {
-        shell::ApplySetup(window.get(), {addMode, {"ClearAllData", {}}});
-        for (int row : rows)
-            QMetaObject::invokeMethod(window.get(), "AddStockLine", Q_ARG(QVariantMap, StockLine(*qrystock, row)));
-    }
-    shell::RunModal(window.get());
+            QMetaObject::invokeMethod(&entry, "AddStockLine", Q_ARG(QVariantMap, StockLine(*qrystock, row)));
+    });
 }
 
 void TStockQryForm::ShowSupplier() {

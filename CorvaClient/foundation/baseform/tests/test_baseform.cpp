@@ -15,8 +15,7 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/records/document_numbers.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
-#include "CorvaClient/foundation/records/instock_orders.h"
-#include "CorvaClient/foundation/records/sales_orders.h"
+#include "CorvaClient/foundation/records/order_records.h"
 
 #include <QFile>
 #include <QLabel>
@@ -347,11 +346,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TestForm& f) {
                           TModelInstockEx o = BuyOrder();
                           o.Stocks.removeLast();
-                          records::SendQuietly(f, records::BuyOrderReplacement(o));
+                          records::SendQuietly(f, records::OrderReplacement(records::kInStockOrders, o));
                       }},
         StatementCase{"DelBuyMainOrder", [](TestForm& f) { f.DelBuyMainOrder(QStringLiteral("{B}")); }},
         StatementCase{"DelBuyDetailOrder", [](TestForm& f) { f.DelBuyDetailOrder(QStringLiteral("{B}")); }},
-        StatementCase{"DelBuyOrder", [](TestForm& f) { records::SendQuietly(f, records::BuyOrderDeletion(QStringLiteral("{B}"))); }},
+        StatementCase{"DelBuyOrder", [](TestForm& f) { records::SendQuietly(f, records::OrderDeletion(records::kInStockOrders, QStringLiteral("{B}"))); }},
         StatementCase{"GetBuyOrderUnknown", [](TestForm& f) { f.GetBuyOrder(QStringLiteral("{B}")); }},
         StatementCase{"GetBuyDetailOrders", [](TestForm& f) { f.GetBuyDetailOrders(QStringLiteral("{B}")); }},
         StatementCase{"AddSellOrder",
@@ -367,12 +366,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
                           o.Stocks = {o.Stocks[0]};
-                          records::SendQuietly(f, records::SellOrderReplacement(o));
+                          records::SendQuietly(f, records::OrderReplacement(records::kSalesOrders, o));
                       }},
         StatementCase{"DelMainsellOrder", [](TestForm& f) { f.DelMainsellOrder(QStringLiteral("{S}")); }},
         StatementCase{"DelDetailSellOrder", [](TestForm& f) { f.DelDetailSellOrder(QStringLiteral("{S}")); }},
-        StatementCase{"DelSellOrder", [](TestForm& f) { records::SendQuietly(f, records::SellOrderDeletion(QStringLiteral("{S}"))); }},
-        StatementCase{"GetSellOrder", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); }},
+        StatementCase{"DelSellOrder", [](TestForm& f) { records::SendQuietly(f, records::OrderDeletion(records::kSalesOrders, QStringLiteral("{S}"))); }},
+        StatementCase{"GetSellOrderUnknown", [](TestForm& f) { f.GetSellOrder(QStringLiteral("{S}")); }},
+        StatementCase{"GetSellOrderDetail", [](TestForm& f) { f.GetSellOrderDetail(QStringLiteral("{S}")); }},
         StatementCase{"AddjiagongOrder",
                       [](TestForm& f) {
                           TModelSellOrderEx o = SellOrder();
@@ -743,13 +743,13 @@ TEST_F(BaseformTest, AnInStockOrderComesBackAsItWasStored) {
     EXPECT_EQ(read.Stocks[2].InstockGuid, order.InStockGUID);
 
     // Saved back unchanged, the stored order stays as it was.
-    ASSERT_TRUE(records::SendQuietly(F(), records::BuyOrderReplacement(read)));
+    ASSERT_TRUE(records::SendQuietly(F(), records::OrderReplacement(records::kInStockOrders, read)));
     TModelInstockEx again = F().GetBuyOrder(order.InStockGUID);
     EXPECT_EQ(again.huirate, 6.5);
     EXPECT_EQ(again.Stocks.size(), 3);
     EXPECT_EQ(again.Stocks[0].PModel, QStringLiteral("LM358-1"));
 
-    ASSERT_TRUE(records::SendQuietly(F(), records::BuyOrderDeletion(order.InStockGUID)));
+    ASSERT_TRUE(records::SendQuietly(F(), records::OrderDeletion(records::kInStockOrders, order.InStockGUID)));
     EXPECT_EQ(Count("select count(*) from InStockOrder"), 0);
     EXPECT_EQ(Count("select count(*) from InStockOrderDetail"), 0);
 }
@@ -815,20 +815,29 @@ TEST_F(BaseformTest, ASalesOrderComesBackWithEverythingItsUpdateWrites) {
                    "where SalesOrderGUID='{C0000000-0000-0000-0000-000000000001}'");
     };
     const std::string before = rowsText();
-    ASSERT_TRUE(records::SendQuietly(F(), records::SellOrderReplacement(read)));
+    ASSERT_TRUE(records::SendQuietly(F(), records::OrderReplacement(records::kSalesOrders, read)));
     EXPECT_EQ(rowsText(), before);
 
-    ASSERT_TRUE(records::SendQuietly(F(), records::SellOrderDeletion(order.SalesOrderGUID)));
+    ASSERT_TRUE(records::SendQuietly(F(), records::OrderDeletion(records::kSalesOrders, order.SalesOrderGUID)));
     EXPECT_EQ(Count("select count(*) from SalesOrder"), 0);
     EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 0);
 }
 
-TEST_F(BaseformTest, AnUnknownSalesOrderIsEmptyButKeepsItsGuid) {
-    TModelSellOrderEx read = F().GetSellOrder(QStringLiteral("{nothing}"));
-    EXPECT_EQ(read.SalesOrderGUID, QStringLiteral("{nothing}"));
-    EXPECT_TRUE(read.OrderCode.isEmpty());
-    EXPECT_TRUE(read.Stocks.isEmpty());
-    EXPECT_TRUE(F().GetBuyOrder(QStringLiteral("{nothing}")).InStockGUID.isEmpty());
+TEST_F(BaseformTest, AnUnknownOrderReadsAsEmptyEvenWithLinesLeftUnderItsGuid) {
+    // Lines whose head is gone are no order: neither kind reads them.
+    const QString gone = QStringLiteral("{C0000000-0000-0000-0000-00000000AAAA}");
+    Exec("insert into SalesOrderDetail(SalesOrderDetailGUID,SalesOrderGUID,PModel) values(newid(),'" +
+         gone.toStdString() + "','LM358')");
+    Exec("insert into InStockOrderDetail(InStockDetailGUID,InStockGUID,PModel) values(newid(),'" +
+         gone.toStdString() + "','LM358')");
+    ASSERT_EQ(F().GetSellOrderDetail(gone).size(), 1);
+    TModelSellOrderEx sale = F().GetSellOrder(gone);
+    EXPECT_TRUE(sale.SalesOrderGUID.isEmpty());
+    EXPECT_TRUE(sale.OrderCode.isEmpty());
+    EXPECT_TRUE(sale.Stocks.isEmpty());
+    TModelInstockEx receipt = F().GetBuyOrder(gone);
+    EXPECT_TRUE(receipt.InStockGUID.isEmpty());
+    EXPECT_TRUE(receipt.Stocks.isEmpty());
 }
 
 TEST_F(BaseformTest, AProcessingLineKeepsTwoDecimalsOfItsQuantityASalesLineAll) {

@@ -7,7 +7,7 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/foundation/records/order_statements.h"
+#include "CorvaClient/foundation/records/order_records.h"
 #include "remotedata/protocol/protocol.h"
 #include "testing/shell_fixture.h"
 
@@ -152,7 +152,7 @@ protected:
         EXPECT_TRUE(documents::StoreNewOrder(*this->roadForm, Kind::Document(), stored).stored);
         auto edited = stored;
         edited.Stocks << Kind::Make(stored.OrderCode, {"TL431"}).Stocks.first();
-        Relink(edited.Stocks.last(), documents::GuidOf(stored));
+        Relink(edited.Stocks.last(), documents::GuidOf(Kind::Document(), stored));
         return {stored, edited};
     }
     static void Relink(TModelSellOrderDetail& line, const QString& guid) { line.SalesOrderGuid = guid; }

@@ -6,6 +6,12 @@
 #include "CorvaClient/office/money/settlement_sql.h"
 
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/models/row_values.h"
+#include "CorvaClient/trade/posting/audit_sql.h"
+#include "CorvaClient/trade/posting/document_actions.h"
+#include "CorvaClient/trade/posting/order_delete_sql.h"
+#include "CorvaClient/trade/posting/order_lines.h"
+#include "CorvaClient/trade/posting/stock_match.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/rmo_client.h"
 #include "CorvaClient/office/money/tests/money_test_support.h"
@@ -98,6 +104,125 @@ TEST_F(MoneyPostingTest, AReceivableSettledInTwoPartsToABankAccountAgreesAtEvery
     EXPECT_EQ(Send(EntryStatements(change)), "收支记录已被他人修改、审核或删除，请重新查询")
         << "a change made from a stale amount is refused";
     ExpectAgree("G1", "S001", "300", "5300");
+}
+
+// Money noted on a sales order at entry becomes, at its audit, a ledger row
+// that counts as settled on the receivable and as paid on the order; audited
+// into an account it moves the balance. Whatever later takes that row away
+// or changes it, the account, the ledger, the receivable and the order move
+// together.
+class NotedMoneyTest : public MoneyPostingTest {
+protected:
+    // The sales order SD8 of 25 pieces, 50 in all, 30 received at entry.
+    QString EnterOrder() {
+        const QString guid = QStringLiteral("{5D000000-0000-4000-8000-000000000008}");
+        Exec("insert into SalesOrder(SalesOrderGUID,OrderCode,CompanyCode,CompanyName,SalesUserName,NeedPay,"
+             "PayAmount,CreateTime,Audited) values('" +
+             guid.toStdString() + "','SD8','C1','客户一','李四',50,30,getdate(),0)");
+        Exec("insert into SalesOrderDetail(SalesOrderGUID,PModel,PProductor,PPackage,PQuantity,PCostPrice,PPrice,"
+             "PSellPrice,Weight) values('" +
+             guid.toStdString() + "','NE555','ST','DIP8',25,1,2,2,0)");
+        return guid;
+    }
+    // The statements the sales list sends for the order: its audit or, for
+    // an administrator, its delete.
+    QStringList Audit(const QString& guid) {
+        TClientDataSet& head = Stored("select * from SalesOrder where SalesOrderGUID='" + guid + "'");
+        const QList<posting::StockLine> lines = Lines(guid);
+        return posting::SalesAuditBatch(posting::SalesHeadOf(head), lines,
+                                        posting::MatchLines(*road, "tmpqry", lines, posting::kSalesMatch),
+                                        posting::SessionPoster())
+            .statements;
+    }
+    QStringList DeleteOrder(const QString& guid) {
+        const QList<posting::StockLine> lines = Lines(guid);
+        return posting::OrderDeleteBatch({posting::OrderKind::Sales, guid, "SD8", true}, lines,
+                                         posting::MatchLines(*road, "tmpqry", lines, posting::kSalesMatch),
+                                         posting::SessionPoster());
+    }
+    // The change of the ledger row's amount, from the row as the ledger
+    // window hands it to the receipt dialog.
+    QStringList ChangeAmount(int detail, const char* amount) {
+        const TClientDataSet& stored = Stored("select * from ChargeDetail where DetailID=" + QString::number(detail));
+        LedgerEntry entry = Receipt(corva::TextOf(stored, "NeedGUID"), corva::TextOf(stored, "OrderCode"), amount);
+        entry.row.orderGuid = corva::TextOf(stored, "OrderGuid");
+        entry.row.pitem = corva::TextOf(stored, "Pitem");
+        entry.detailId = detail;
+        entry.oldAmount = *Amount::Parse(corva::TextOf(stored, "TotalCount"));
+        return EntryStatements(entry);
+    }
+    std::string BooksDisagree() {
+        std::string all;
+        for (const std::string& line : books_.Disagreements()) all += line + "\n";
+        return all;
+    }
+
+    svctest::BooksCheck books_{DatabaseRows()};
+
+private:
+    TClientDataSet& Stored(const QString& sql) {
+        row_.Close();
+        road->QuerySql(sql, &row_);
+        row_.First();
+        return row_;
+    }
+    QList<posting::StockLine> Lines(const QString& guid) {
+        lines_.Close();
+        road->QuerySql(posting::OrderLinesSql(posting::OrderKind::Sales, guid), &lines_);
+        return posting::StockLinesOf(lines_);
+    }
+    TClientDataSet row_, lines_;
+};
+
+TEST_F(NotedMoneyTest, TheAccountTheReceivableAndTheOrderFollowTheLedgerRowOfTheAudit) {
+    struct Case {
+        const char* what;
+        std::function<QStringList(const QString& order, int detail)> step;
+        const char* balance;
+        const char* settled;
+        bool orderStays;
+    };
+    const Case cases[] = {
+        {"the order deleted by an administrator",
+         [this](const QString& order, int) { return DeleteOrder(order); }, "5000", "0", false},
+        {"the ledger row deleted in the ledger window",
+         [](const QString&, int detail) { return DeleteLedgerStatements(detail, true); }, "5000", "0", true},
+        {"the ledger row's amount changed from 30 to 20",
+         [this](const QString&, int detail) { return ChangeAmount(detail, "20"); }, "5020", "20", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"SalesOrder", "SalesOrderDetail", "MoneyNeed", "ChargeDetail", "Ebank", "Stock"})
+            Exec(std::string("delete from ") + table);
+        Account("5000");
+        Exec("insert into Stock(StockGUID,Pmodel,PProductor,PPackage,PQuantity,PCostPrice,Weight) "
+             "values(newid(),'NE555','ST','DIP8',100,1,10)");
+        books_.TakeOpening();
+        const QString order = EnterOrder();
+        const auto expect = [&](const char* balance, const char* settled, const char* step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(BooksDisagree(), "");
+            EXPECT_EQ(Sum(std::string("select Balance from Ebank where BankGuid='") + kBank + "'"), balance);
+            EXPECT_EQ(Sum("select isnull(sum(TotalCount),0) from ChargeDetail"), settled);
+        };
+        ASSERT_EQ(Send(Audit(order)), "");
+        expect("5000", "30", "audited");
+        EXPECT_EQ(Sum("select Payed from MoneyNeed where OrderCode='SD8'"), "30");
+        const int detail = LastDetail();
+        ASSERT_EQ(Send(AuditStatements(detail, "admin", kBank)), "");
+        expect("5030", "30", "its ledger row audited into the account");
+
+        ASSERT_EQ(Send(c.step(order, detail)), "");
+        expect(c.balance, c.settled, "after the step");
+        if (c.orderStays) {
+            EXPECT_EQ(Sum("select Payed from MoneyNeed where OrderCode='SD8'"), c.settled);
+            EXPECT_EQ(Sum("select PayAmount from SalesOrder where OrderCode='SD8'"), c.settled);
+            EXPECT_EQ(Sum("select PQuantity from Stock"), "75");
+        } else {
+            EXPECT_EQ(Count("select count(*) from SalesOrder") + Count("select count(*) from MoneyNeed"), 0);
+            EXPECT_EQ(Sum("select PQuantity from Stock"), "100");
+        }
+    }
 }
 
 TEST_F(MoneyPostingTest, AnAuditedRowIsDeletedOnlyByAnAdministratorAndTheBalanceComesBack) {

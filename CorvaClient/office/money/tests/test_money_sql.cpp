@@ -248,10 +248,11 @@ TEST(Ledger, ADeleteTakesBackWhatTheRowMoved) {
               "IF EXISTS(select DetailID from ChargeDetail where DetailID=5 and Audited=1) "
               "RAISERROR('已审核的收支记录只能由管理员删除',16,1)");
     EXPECT_EQ(batch[3],
-              "Update Salesorder set PayAmount=isnull(PayAmount,0)-(select TotalCount from ChargeDetail where "
-              "DetailID=5) where OrderCode=(select OrderCode from ChargeDetail where DetailID=5 and ItemID=-1 and "
-              "NeedGUID<>'')");
-    EXPECT_EQ(batch[5], "delete from chargedetail where DetailID=5");
+              "Update SalesOrder set PayAmount=isnull(PayAmount,0)-isnull((select sum(TotalCount) from ChargeDetail "
+              "where isnull(NeedGUID,'')<>'' and ItemID=-1 and OrderCode=SalesOrder.OrderCode and (DetailID=5)),0) "
+              "where OrderCode in (select OrderCode from ChargeDetail where isnull(NeedGUID,'')<>'' and ItemID=-1 and "
+              "(DetailID=5))");
+    EXPECT_EQ(batch[5], "Delete ChargeDetail where DetailID=5");
     EXPECT_EQ(DeleteLedgerStatements(5, true).size(), 6) << "an administrator may delete an audited row";
 }
 

@@ -1,4 +1,5 @@
 // The posting statements as tables: a document in, the exact T-SQL out.
+#include "CorvaClient/foundation/records/ledger_rows.h"
 #include "CorvaClient/trade/posting/amount_change_sql.h"
 #include "CorvaClient/trade/posting/audit_sql.h"
 #include "CorvaClient/trade/posting/order_delete_sql.h"
@@ -109,9 +110,9 @@ TEST(SalesAudit, TheBatchMovesStockBooksMoneyAndEndsInItsGuard) {
         "admin',"
         "1,'2024-04-06','单据审核前已经收到金额50')",
         "insert into ChargeDetail(Companycode,Companyname,OrderGuid,ordercode,Itemid,Pitem,Description,totalcount,"
-        "CagOrIcm,Addusername)values(' C''01 ',' 华强''电子 "
+        "CagOrIcm,Addusername,NeedGUID)values(' C''01 ',' 华强''电子 "
         "','{S1}','SD20240307001',-1,'销售开单时注明来款','',50.00,1,"
-        "'admin')",
+        "'admin','{G2}')",
         "Update SalesOrder set SalesStatus=1,Audited=1,AuditName='admin',AuditTime='2024-03-07 09:30:05' where "
         "SalesOrderGUID='{S1}' and isnull(Audited,0)=0",
         "IF @@ROWCOUNT=0 RAISERROR('单据已审核或已被删除',16,1)"};
@@ -167,7 +168,9 @@ TEST(InStockAudit, APaymentNotedOnTheOrderIsBookedAsAnExpense) {
     EXPECT_EQ(
         s.value(1),
         "insert into ChargeDetail(Companycode,Companyname,OrderGuid,ordercode,Itemid,Pitem,Description,totalcount,"
-        "CagOrIcm,Addusername)values('GY1','供应商','{B2}','BD2',-2,'采购开单时注明已付款','',20.50,0,'admin')");
+        "CagOrIcm,Addusername,NeedGUID)values('GY1','供应商','{B2}','BD2',-2,'采购开单时注明已付款','',20.50,0,'admin',"
+        "'{G1}')");
+    EXPECT_EQ(s.value(0).mid(s.value(0).indexOf("values(") + 7, 6), "'{G1}'") << "the payable the row settles";
 }
 
 TEST(ProcessingAudit, ALineWithoutStockRefusesTheWholeOrder) {
@@ -233,19 +236,22 @@ TEST(ReturnSave, AReturnAgainstAnOrderGuardsWhatTheOrderStillHolds) {
               {"LM358", "TI", "SOP8", "", "", "A1", "GY", 0.9, 1.2, 0, 0},
               {"LM358", "TI", "SOP8", "", "", "A1", "GY", 0.9, 1.2, 5, 0}};
     const QStringList s = ReturnSaveBatch(e, NumberedPoster());
-    ASSERT_EQ(s.size(), 4);
+    ASSERT_EQ(s.size(), 5);
+    EXPECT_EQ(s[0],
+              "IF EXISTS(select 1 from ReturnOrder where ReturnCode='RT20240307001' and ReturnType=1) "
+              "RAISERROR('单据号已被占用',16,1)");
     EXPECT_EQ(
-        s[0],
+        s[1],
         "Insert into ReturnOrder(Returnguid,ReturnCode,Createtime,Adduserid,Addusername,Remark,OrderCode,OrderGuid,"
         "CompanyCode,CompanyName,Amount,ReturnType)values('{G1}','RT20240307001',getdate(),1,'admin','坏''了',"
         "'SD1','{S1}','C1','O''Neil',24.00,1)");
     EXPECT_EQ(
-        s[1],
+        s[2],
         "Insert into ReturnDetail(Pmodel,PProductor,PPackage,PProductDate,Packaging,Pquantity,PcostPrice,PsellPrice,"
         "StoreLocation,CompanyCode,PaymentTaxAmount,weight,ReturnGuid)values('LM358','TI','SOP8','','',20.00,0.90,"
         "1.20,'A1','GY',24.00,0.10,'{G1}')");
     EXPECT_EQ(
-        s[3],
+        s[4],
         "IF (select isnull(sum(PQuantity),0) from SalesOrderDetail where SalesOrderGUID='{S1}' and "
         "isnull(Pmodel,'')='LM358' and isnull(PProductor,'')='TI' and isnull(PPackage,'')='SOP8' and "
         "isnull(PProductDate,'')='' and isnull(Packaging,'')='' and isnull(StoreLocation,'')='A1' and "
@@ -262,9 +268,11 @@ TEST(ReturnSave, AReturnNotTiedToAnOrderStoresItsPriceAsCost) {
     e.code = "RT1";
     e.rows = {{"AD620", "", "", "", "", "", "", 7, 9, 2, 0}};
     const QStringList s = ReturnSaveBatch(e, NumberedPoster());
-    ASSERT_EQ(s.size(), 2);
-    EXPECT_TRUE(s[0].contains("'',null,null,'','',0.00,0)")) << s[0].toStdString();
-    EXPECT_TRUE(s[1].contains("2.00,9.00,9.00,'','',18.00,0.00,'{G1}')")) << s[1].toStdString();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(s[0].endsWith("where ReturnCode='RT1' and ReturnType=0) RAISERROR('单据号已被占用',16,1)"))
+        << s[0].toStdString();
+    EXPECT_TRUE(s[1].contains("'',null,null,'','',0.00,0)")) << s[1].toStdString();
+    EXPECT_TRUE(s[2].contains("2.00,9.00,9.00,'','',18.00,0.00,'{G1}')")) << s[2].toStdString();
 }
 
 TEST(ReturnSave, EarlierReturnsAreTakenFromTheOrderLinesInOrder) {
@@ -293,7 +301,7 @@ TEST(ReturnAudit, ASalesReturnPutsGoodsBackAndBooksANegativeReceivable) {
         "Stock(StockGuid,Pmodel,Pquantity,Weight,PCostPrice,PPrice,Packaging,Companycode)values('{G1}','NE555',"
         "2,0,0.5,0.8,'盘','GY')",
         "Insert into Moneyneed(NeedGuid,OrderCode,Companycode,Companyname,SalesUsername,NeedPay,Payed,Adduserid,"
-        "Addusername,Moneytype,Remark)values('{G2}','RT1','C1','N','',-36,0,1,'admin',1,'销售退货')",
+        "Addusername,Moneytype,Remark)values('{R5}','RT1','C1','N','',-36,0,1,'admin',1,'销售退货')",
         "Update ReturnOrder set Audited=1,AuditName='admin',AuditTime='2024-03-07 09:30:05' where returnid=5 and "
         "isnull(Audited,0)=0",
         "IF @@ROWCOUNT=0 RAISERROR('单据已审核或已被删除',16,1)"};
@@ -377,7 +385,7 @@ TEST(OrderDelete, AnAuditedOrderTakesItsStockAndMoneyBack) {
     StockLine line = Line("LM358", 10, 0.5);
     const QStringList s =
         OrderDeleteBatch({OrderKind::InStock, "{B1}", "BD'1", true}, {line}, {StockHit{1, 4}}, NumberedPoster());
-    const QStringList expected = {
+    QStringList expected = {
         "IF EXISTS(select 1 from ChargeDetail where (OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed "
         "where OrderCode='BD''1' and MoneyType=0)) and isnull(Pitem,'')<>'采购开单时注明已付款') "
         "RAISERROR('该单据已有收付款记录，不能删除',16,1)",
@@ -386,10 +394,13 @@ TEST(OrderDelete, AnAuditedOrderTakesItsStockAndMoneyBack) {
         "IF @@ROWCOUNT=0 RAISERROR('单据已被他人审核或删除，请重新查询',16,1)",
         "Delete InStockOrderDetail Where InStockGUID='{B1}'",
         "Update Stock set Pquantity=Pquantity+-10,Weight=Weight+-0.5 where Stockid=4",
-        "IF @@ROWCOUNT=0 RAISERROR('库存已被删除',16,1)",
-        "Delete ChargeDetail where (OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed where "
-        "OrderCode='BD''1' and MoneyType=0)) and isnull(Pitem,'')='采购开单时注明已付款'",
-        "Delete MoneyNeed where OrderCode='BD''1' and MoneyType=0"};
+        "IF @@ROWCOUNT=0 RAISERROR('库存已被删除',16,1)"};
+    // The payment noted at entry goes with everything it moved, as the
+    // ledger's own delete takes a row back.
+    expected << records::TakeBackLedgerRows(
+                    "(OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed where OrderCode='BD''1' and "
+                    "MoneyType=0)) and isnull(Pitem,'')='采购开单时注明已付款'")
+             << "Delete MoneyNeed where OrderCode='BD''1' and MoneyType=0";
     EXPECT_EQ(s, expected);
     const QStringList processing =
         OrderDeleteBatch({OrderKind::Processing, "{J1}", "JG1", true}, {line}, {std::nullopt}, NumberedPoster());

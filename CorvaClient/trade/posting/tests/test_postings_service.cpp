@@ -66,6 +66,58 @@ protected:
         }
     }
     std::int64_t Rows(const std::string& table) { return Count("select count(*) from " + table); }
+    // Each batch from a client of its own, all sent at the same moment; the
+    // service's reason for each ("" when it was stored).
+    std::vector<std::string> AtOnce(const std::vector<QStringList>& batches) {
+        std::vector<std::string> errors(batches.size());
+        std::atomic<std::size_t> ready{0};
+        std::vector<std::thread> clients;
+        for (std::size_t i = 0; i < batches.size(); ++i)
+            clients.emplace_back([&, i] {
+                svctest::TestClient client(Port());
+                const bool in = client.Login("admin", "admin") == 1001;
+                std::vector<std::string> lines;
+                for (const QString& s : batches[i]) lines.push_back(s.toStdString());
+                ++ready;
+                while (ready < batches.size()) std::this_thread::yield();
+                if (in)
+                    client.Batch(lines, &errors[i]);
+                else
+                    errors[i] = "not logged in";
+            });
+        for (std::thread& t : clients) t.join();
+        return errors;
+    }
+
+    // The audit and the delete of a stored return, as its list composes them.
+    ReturnHead StoredReturn(int returnType, const QString& code) {
+        return ReturnHeadOf(Row("select * from ReturnOrder where ReturnCode='" + code +
+                                "' and ReturnType=" + QString::number(returnType)),
+                            returnType);
+    }
+    QList<StockLine> ReturnLines(const ReturnHead& head) {
+        lines_.Close();
+        road.QuerySql(ReturnLinesSql(head.guid), &lines_);
+        return StockLinesOf(lines_);
+    }
+    QStringList AuditReturn(int returnType, const QString& code) {
+        const ReturnHead head = StoredReturn(returnType, code);
+        const QList<StockLine> lines = ReturnLines(head);
+        return ReturnAuditBatch(head, lines, MatchLines(road, "tmpqry", lines, kReturnMatch), Poster()).statements;
+    }
+    QStringList DeleteReturn(int returnType, const QString& code) {
+        const ReturnHead head = StoredReturn(returnType, code);
+        const QList<StockLine> lines = ReturnLines(head);
+        return ReturnDeleteBatch(head, lines, MatchLines(road, "tmpqry", lines, kReturnMatch), Poster());
+    }
+
+    // Every disagreement of the books with their documents, one a line.
+    std::string BooksDisagree() {
+        std::string all;
+        for (const std::string& line : books_.Disagreements()) all += line + "\n";
+        return all;
+    }
+    svctest::BooksCheck books_{DatabaseRows()};
 
     TClientDataSet head_, lines_;
 };
@@ -139,20 +191,7 @@ TEST_F(PostingServiceTest, TheSameOrderAuditedFromTwoClientsAtOnceMovesStockOnce
     // Both clients read the order before either has audited it.
     const QStringList first = SalesAudit(guid).statements;
     const QStringList second = SalesAudit(guid).statements;
-    std::vector<std::string> errors(2);
-    std::atomic<int> ready{0};
-    auto audit = [&](int i, const QStringList& batch) {
-        svctest::TestClient client(Port());
-        ASSERT_EQ(client.Login("admin", "admin"), 1001);
-        std::vector<std::string> lines;
-        for (const QString& s : batch) lines.push_back(s.toStdString());
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-        client.Batch(lines, &errors[i]);
-    };
-    std::thread a(audit, 0, first), b(audit, 1, second);
-    a.join();
-    b.join();
+    const std::vector<std::string> errors = AtOnce({first, second});
     EXPECT_DOUBLE_EQ(StockQuantity(row), 93);
     EXPECT_EQ(Rows("MoneyNeed"), 1);
     EXPECT_EQ(int(errors[0].empty()) + int(errors[1].empty()), 1);
@@ -340,6 +379,51 @@ TEST_F(PostingServiceTest, SalesAndPurchaseReturnsAreEnteredAuditedAndDeleted) {
     EXPECT_DOUBLE_EQ(StockQuantity(row), 50);
     EXPECT_EQ(Count("select count(*) from MoneyNeed where OrderCode='RT20240307001' and MoneyType=1"), 0);
     EXPECT_EQ(Count("select count(*) from ReturnDetail where ReturnGuid='" + done.guid.toStdString() + "'"), 0);
+}
+
+// Money rows and the lists find a return by its number within its kind: a
+// number is stored once per kind, also when two users save it at the same
+// moment, and the delete of an audited return takes back its own money row
+// only, whatever other return shares its number and company.
+TEST_F(PostingServiceTest, AReturnNumberIsTakenOnceWithinItsKindAndItsDeleteTakesOnlyItsOwnMoney) {
+    const int row = AddStock({"LM358", "TI", "SOP8", "", "A1", "GY", "", "", 100, 1, 0});
+    books_.TakeOpening();
+    const QString code = "RT20240307001";
+    const auto entry = [&](int returnType, double quantity) {
+        ReturnEntry e;
+        e.returnType = returnType;
+        e.code = code;
+        e.companyCode = "C1";
+        e.companyName = "华强";
+        e.rows = {{"LM358", "TI", "SOP8", "", "", "A1", "GY", 1, 2, quantity, 0}};
+        e.amount = 2 * quantity;
+        return e;
+    };
+    // Two users save a sales return under the same number at once.
+    const std::vector<std::string> errors = AtOnce(
+        {ReturnSaveBatch(entry(kSalesReturn, 10), Poster()), ReturnSaveBatch(entry(kSalesReturn, 3), Poster())});
+    EXPECT_EQ(errors[0] + errors[1], "单据号已被占用");
+    EXPECT_EQ(Rows("ReturnOrder"), 1);
+    EXPECT_EQ(Rows("ReturnDetail"), 1);
+    EXPECT_EQ(Send(ReturnSaveBatch(entry(kSalesReturn, 1), Poster())), "单据号已被占用");
+    EXPECT_EQ(Rows("ReturnOrder"), 1);
+    EXPECT_EQ(BooksDisagree(), "");
+    const double returned = errors[0].empty() ? 10 : 3;
+
+    // A purchase return is numbered on its own and may hold the same number.
+    ASSERT_EQ(Send(ReturnSaveBatch(entry(kPurchaseReturn, 4), Poster())), "");
+    ASSERT_EQ(Send(AuditReturn(kSalesReturn, code)), "");
+    ASSERT_EQ(Send(AuditReturn(kPurchaseReturn, code)), "");
+    EXPECT_DOUBLE_EQ(StockQuantity(row), 100 + returned - 4);
+    EXPECT_EQ(Rows("MoneyNeed"), 2);
+    EXPECT_EQ(BooksDisagree(), "");
+
+    ASSERT_EQ(Send(DeleteReturn(kSalesReturn, code)), "");
+    EXPECT_DOUBLE_EQ(StockQuantity(row), 96);
+    EXPECT_EQ(Count("select count(*) from MoneyNeed where MoneyType=0 and NeedPay=-8"), 1)
+        << "the purchase return keeps its money row";
+    EXPECT_EQ(Rows("MoneyNeed"), 1);
+    EXPECT_EQ(BooksDisagree(), "");
 }
 
 TEST_F(PostingServiceTest, AProcessingAuditWithALineWithoutStockSendsNothing) {

@@ -1,10 +1,13 @@
 // The goods-movement query offscreen against a real data service: a user
 // who is not an administrator sees only his own movements whatever he
-// filters, the filters match from the start, and the export quotes values.
+// filters, the filters match from the start, the export quotes values, and
+// a movement deleted from the list moves its goods back or is refused.
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/trade/posting/tests/trade_fixture.h"
 #include "CorvaClient/trade/stock/liuz_form.h"
+#include "CorvaClient/trade/stock/stock_change_sql.h"
+#include "testing/list_steps.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/sql_value.h"
 #include "remotedata/text/text_codec.h"
@@ -129,6 +132,91 @@ TEST_F(MovementTest, EachFilterAsTypedSendsItsCondition) {
               },
               " and (Createtime between '2024-03-01' and '2024-03-07 23:59:59.997')"},
         });
+}
+
+// A movement deleted from the list moves its goods back in the same batch:
+// the row they left gets them again and the row they went to loses them (and
+// goes, being empty). When the goods have moved on from there, a row is gone
+// or the record does not name its rows, the delete is refused with the
+// reason and nothing changes.
+TEST_F(MovementTest, ADeletedMovementMovesItsGoodsBackOrIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        const char* target;
+        std::function<void(int source)> meanwhile;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"moved to another location", "B-2", nullptr, ""},
+        {"sent to a customer", "", nullptr, ""},
+        {"sold on from the target", "B-2",
+         [this](int) { Exec("update Stock set PQuantity=PQuantity-4 where StoreLocation='B-2'"); },
+         "目标位置的库存已有变动，不能删除该流动记录"},
+        {"its source row deleted", "B-2",
+         [this](int source) { Exec("delete from Stock where StockID=" + std::to_string(source)); },
+         "货物原来的库存已被删除，不能删除该流动记录"},
+        {"recorded before movements named their rows", "B-2",
+         [this](int) { Exec("update stockLD set SourceStockID=null,TargetStockGUID=null"); },
+         "该流动记录未记下所动的库存，不能删除"},
+        {"deleted by another user meanwhile", "B-2",
+         [this](int) {
+             ASSERT_TRUE(road.ExecBatchSql(stock::MovementDeleteStatements(Count("select max(ID) from stockLD"))));
+         },
+         "流动记录已被删除，请重新查询"},
+    };
+    svctest::BooksCheck books(DatabaseRows());
+    const auto disagreements = [&books] {
+        std::string all;
+        for (const std::string& line : books.Disagreements()) all += line + "\n";
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from Stock");
+        Exec("delete from stockLD");
+        const int source = AddStock({"LM358", "TI", "SOP8", "", "A-1", "GY", "", "", 100, 1.5, 0});
+        books.TakeOpening();
+        stock::MovementLine line;
+        line.stockId = source;
+        line.model = "LM358";
+        line.brand = "TI";
+        line.package = "SOP8";
+        line.companyCode = "GY";
+        line.fromLocation = "A-1";
+        line.targetLocation = c.target;
+        line.quantity = 10;
+        line.unitPrice = 2;
+        ASSERT_TRUE(road.ExecBatchSql(
+            stock::MovementStatements(line, {"客户甲", "", "", "", "", QDate::currentDate(), 1, "admin"})));
+        EXPECT_DOUBLE_EQ(StockQuantity(source), 90);
+        EXPECT_EQ(Count("select count(*) from Stock where StoreLocation='B-2' and PQuantity=10"),
+                  *c.target ? 1 : 0);
+        EXPECT_EQ(disagreements(), "") << "after the movement";
+
+        // The user lists the movement and marks it; meanwhile things happen.
+        Find();
+        ASSERT_EQ(Form().Movements()->RecordCount(), 1);
+        gui_test::ClickRows(Form().DBGridEh1, {0});
+        if (c.meanwhile) c.meanwhile(source);
+        const std::string stockBefore = Text("select count(*) from Stock").toStdString() + "/" +
+                                        Text("select sum(PQuantity) from Stock").toStdString();
+        const std::int64_t recordsBefore = Count("select count(*) from stockLD");
+        messages.clear();
+        QTest::mouseClick(Form().btndelete, Qt::LeftButton);
+        if (!*c.refusal) {
+            EXPECT_DOUBLE_EQ(StockQuantity(source), 100);
+            EXPECT_EQ(Count("select count(*) from Stock"), 1) << "the row the movement made goes with it";
+            EXPECT_EQ(Count("select count(*) from stockLD"), 0);
+            EXPECT_EQ(disagreements(), "") << "after the delete";
+            continue;
+        }
+        EXPECT_TRUE(messages.contains(QStringLiteral("错误|删除失败：") + QString::fromUtf8(c.refusal)))
+            << messages.join("\n").toStdString();
+        EXPECT_EQ(Text("select count(*) from Stock").toStdString() + "/" +
+                      Text("select sum(PQuantity) from Stock").toStdString(),
+                  stockBefore);
+        EXPECT_EQ(Count("select count(*) from stockLD"), recordsBefore);
+    }
 }
 
 }  // namespace

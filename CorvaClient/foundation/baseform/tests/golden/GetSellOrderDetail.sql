@@ -1,0 +1,1 @@
+2: Select SalesOrderDetailGuid,PModel,PProductor,PPackage,PProductDate,Packaging,PQuantity,Weight,PCostPrice,PPrice,PSellPrice,StoreLocation,Marking,CompanyCode,ReplaceModel,PMemo,punit,yunfei,huikou,qitafei,Description,Description2,PaymentAmount,PaymentTaxAmount,SalesOrderGUID  From SalesOrderDetail where SalesOrderguid='{S}' order by SalesOrderDetailID
