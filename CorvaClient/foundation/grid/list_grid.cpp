@@ -100,6 +100,18 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags ListGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = DataSetModel::flags(index);
+    if (storeEdit && editableFields.contains(fieldName(index.column()).toLower())) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ListGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    if (value.toString() == DataSetModel::data(index, Qt::EditRole).toString()) return false;
+    return storeEdit(index.row(), fieldName(index.column()), value.toString());
+}
+
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return DataSetModel::headerData(section, orientation, role);
@@ -415,8 +427,17 @@ void TListGrid::RefreshFooter() {
             for (int r = 0; r < rows; ++r) seen.insert(QString::fromStdString(ds->CellValue(r, column).ToString()));
             value = QString::number(seen.size());
         } else {
+            const int key = c.sumOncePer.isEmpty() ? -1 : model_->columnOf(c.sumOncePer);
+            QSet<QString> counted;
             double sum = 0;
-            for (int r = 0; r < rows; ++r) sum += CellNumber(ds->CellValue(r, column));
+            for (int r = 0; r < rows; ++r) {
+                if (key >= 0) {
+                    const QString order = QString::fromStdString(ds->CellValue(r, key).ToString());
+                    if (counted.contains(order)) continue;
+                    counted.insert(order);
+                }
+                sum += CellNumber(ds->CellValue(r, column));
+            }
             const QString format = model_->columnFormat(c.field);
             value = format.isEmpty() ? QString::fromStdString(rd::FloatToText(sum))
                                      : QString::fromStdString(rd::FormatFloat(format.toStdString(), sum));

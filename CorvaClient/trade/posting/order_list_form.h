@@ -19,10 +19,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class TClientDataSet;
@@ -135,6 +138,9 @@ protected:
     void AddGrids(const QList<TListGridColumn>& orders, const QList<TListGridColumn>& lines,
                   const QList<TListGridColumn>& detailed = {});
     void AddRow(QWidget* row);
+    // The button of the line grid's 型号 cells drops the menu down, while
+    // `offered` (when given) says the current order takes it.
+    void DropMenuFromModelCells(QMenu* menu, std::function<bool()> offered = {});
 
     void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;

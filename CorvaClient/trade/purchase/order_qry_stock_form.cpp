@@ -188,9 +188,7 @@ TOrder_QrystockForm::TOrder_QrystockForm(QWidget* parent) : TOrderListForm(InSto
     pmchange->addAction(Action(QStringLiteral("actchange")));
     AddGrids(OrderColumns(), LineColumns(), DetailedColumns());
     detailGrid = LineGrid();
-    detailGrid->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(detailGrid->View(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmchange->exec(detailGrid->View()->viewport()->mapToGlobal(at)); });
+    DropMenuFromModelCells(pmchange);
 }
 
 // ---- list ---------------------------------------------------------------------------------

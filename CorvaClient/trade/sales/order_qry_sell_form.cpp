@@ -201,12 +201,9 @@ TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent) : TOrderListForm(SalesKi
     for (TListGrid* grid : {gridmaster, GridDispAll})
         grid->SetRowBackground([grid](int row) { return posting::AuditedRowColor(grid->DataSet(), row); });
     griddetail->SetRowBackground([this](int row) { return posting::ProfitRowColor(Lines(), row); });
-    griddetail->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(griddetail->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        // The amount change belongs to audited orders only.
-        if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *Orders()) || !corva::FlagOf(*Orders(), "Audited"))
-            return;
-        pmchange->exec(griddetail->View()->viewport()->mapToGlobal(at));
+    // The amount change belongs to audited orders only.
+    DropMenuFromModelCells(pmchange, [this] {
+        return HasRows() && posting::CurrentRowOf(*gridmaster, *Orders()) && corva::FlagOf(*Orders(), "Audited");
     });
 }
 
