@@ -184,4 +184,14 @@ QList<TOrderPickList::Column> BuyPickColumns(const QStringList& without) {
                    without);
 }
 
+shell::CatalogGrid DescribePickList(const QList<TOrderPickList::Column>& columns) {
+    shell::CatalogGrid grid{QStringLiteral("DBGridEh1"), {}};
+    for (const TOrderPickList::Column& c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        const int tag = field.compare(QLatin1String("PCostPrice"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        grid.columns << shell::CatalogColumn{field, QString::fromUtf8(c.title), tag, tag ? field : QString()};
+    }
+    return grid;
+}
+
 }  // namespace documents

@@ -6,6 +6,7 @@
 // A taken row reaches the window as the stock's field values, lower-cased.
 #include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "CorvaClient/foundation/documents/print_data.h"
+#include "CorvaClient/foundation/modules/window_catalog.h"
 
 #include <QList>
 #include <QObject>
@@ -79,5 +80,8 @@ namespace documents {
 // A document leaves out the columns it does not show.
 QList<TOrderPickList::Column> SellPickColumns(const QStringList& without = {});
 QList<TOrderPickList::Column> BuyPickColumns(const QStringList& without = {});
+// The pick list ("DBGridEh1") as the rights see it: the cost is shown only
+// with its data right.
+shell::CatalogGrid DescribePickList(const QList<TOrderPickList::Column>& columns);
 
 }  // namespace documents

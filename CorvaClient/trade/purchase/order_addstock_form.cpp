@@ -19,6 +19,11 @@ using namespace corva;
 
 namespace {
 
+// The pick list's columns, as the window shows them and the rights list them.
+QList<TOrderPickList::Column> PickColumns() {
+    return documents::BuyPickColumns();
+}
+
 const QList<TOrderEntryForm::LineColumn> kBuyColumns =
     TOrderEntryForm::LineColumns({"Pmodel", "Pproductor", "ppackage", "pquantity", "Punit", "Weight", "pproductdate",
                                   "packaging", "pcostprice", "pprice", "PayMentAmount", "PaymentTaxAmount",
@@ -55,7 +60,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     EdtneedPay = AddEdit("EdtneedPay", QStringLiteral("总金额："), true);
     BuildLineGrid(kBuyColumns, QStringLiteral("addbuyorder"));
     SetFooterSums({QStringLiteral("PayMentAmount")});
-    SetPickColumns(documents::BuyPickColumns());
+    SetPickColumns(PickColumns());
 
     HeaderPanel()->setObjectName(QStringLiteral("Panel2"));
     HeaderPanel()->installEventFilter(this);
@@ -292,3 +297,6 @@ void TOrder_addStockForm::btnprintClick() {
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_addStockForm"),
                                               [](QWidget* owner) { return new TOrder_addStockForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_addStockForm"), [] {
+    return shell::WindowDescription{QStringLiteral("TOrder_addStockForm"), QStringLiteral("入库单"), {}, {documents::DescribePickList(PickColumns())}};
+});

@@ -9,6 +9,7 @@
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/controls/xiaokest_button.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "remotedata/text/money_text.h"
@@ -32,6 +33,11 @@
 using namespace corva;
 
 namespace {
+
+// The pick list's columns, as the window shows them and the rights list them.
+QList<TOrderPickList::Column> PickColumns() {
+    return documents::SellPickColumns();
+}
 
 const QList<TOrderEntryForm::LineColumn> kSellColumns = TOrderEntryForm::LineColumns(
     {"chk",           "Pmodel",        "Pproductor",       "ppackage",    "pproductdate", "packaging",
@@ -123,7 +129,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
 
     BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
     SetFooterSums({QStringLiteral("pquantity"), QStringLiteral("PayMentAmount")});
-    SetPickColumns(documents::SellPickColumns());
+    SetPickColumns(PickColumns());
 
     QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
@@ -140,13 +146,16 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     QAction* n1 = menu->addAction(QStringLiteral("打印销售合同"));
     n1->setObjectName(QStringLiteral("N1"));
     preview->setMenu(menu);
-    QPushButton* express = AddButton("xiaokestbutton2", QStringLiteral("打印快递单"));
+    auto* express = new Txiaokestbutton(this);
+    express->setObjectName(QStringLiteral("xiaokestbutton2"));
+    express->setCaption(QStringLiteral("打印快递单"));
+    buttonLayout->addWidget(express);
     AddCloseButton(true);
     connect(quick, &QPushButton::clicked, this, &TOrder_AddSellForm::btnquickprintClick);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddSellForm::BtnSubmitClick);
     connect(preview, &QToolButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
     connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
-    connect(express, &QPushButton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
+    connect(express, &Txiaokestbutton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
 
     Edtstatus->setCurrentIndex(SystemInt("SellOrderstatus", 0));
     edtreleaseType->setCurrentIndex(SystemInt("releaseType", 0));
@@ -623,3 +632,6 @@ void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),
                                               [](QWidget* owner) { return new TOrder_AddSellForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_AddSellForm"), [] {
+    return shell::WindowDescription{QStringLiteral("TOrder_AddSellForm"), QStringLiteral("销售单"), {}, {documents::DescribePickList(PickColumns())}};
+});
