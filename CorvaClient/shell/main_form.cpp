@@ -449,6 +449,12 @@ void TMainForm::DockAsTab(QWidget* window) {
 void TMainForm::FormpageClose(int index) {
     const int active = index;
     if (formpage_->widget(active) == tabmain_) return;
+    // Every tab carries its close button here: closing one behind the page
+    // the user reads hides that tab and leaves the user where he is.
+    if (active != formpage_->currentIndex()) {
+        formpage_->setTabVisible(active, false);
+        return;
+    }
     int target = -1;
     for (int i = 0; i < active; ++i)
         if (formpage_->isTabVisible(i)) target = i;
