@@ -3,6 +3,7 @@
 // since the machine is shared and a neighbour's burst hits single runs.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace bench {
@@ -12,6 +13,14 @@ using Clock = std::chrono::steady_clock;
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The value that `share` of the runs stay at or below (0.95: the 95th
+// percentile), the nearest run, no interpolation.
+inline double Percentile(std::vector<double> v, double share) {
+    std::sort(v.begin(), v.end());
+    const auto at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(v.size())));
+    return v[std::min(v.size(), std::max<std::size_t>(at, 1)) - 1];
 }
 
 inline double MsSince(Clock::time_point since) {

@@ -30,7 +30,8 @@ protected:
             auto* form = qobject_cast<TDingEntryForm*>(w);
             if (!form) return int(QDialog::Rejected);
             form->show();
-            QTest::qWait(150);  // the number comes shortly after the window shows
+            // The number comes shortly after the window shows: later on a busy machine.
+            EXPECT_TRUE(QTest::qWaitFor([form] { return !form->edtordernum->text().isEmpty(); }, 20000));
             QTest::keyClicks(form->EdtCode, "KH9");
             form->edtName->setText("新客户");
             TypeIntoCell(form->LineGrid(), 0, 0, model);
@@ -96,7 +97,7 @@ TEST_F(DingSellFlowTest, ASalesOrderBecomesASalesDocumentAndCountsOnlyWhileAudit
         auto* order = qobject_cast<TOrderEntryForm*>(w);
         if (!order || w->objectName() != "TOrder_AddSellForm") return int(QDialog::Rejected);
         order->show();
-        QTest::qWait(200);
+        EXPECT_TRUE(QTest::qWaitFor([order] { return !order->edtordernum->text().isEmpty(); }, 20000));
         EXPECT_EQ(order->EdtCode->text(), "KH9");
         EXPECT_EQ(order->LineText(0, "pmodel"), "LM358");
         EXPECT_EQ(order->LineText(0, "pquantity"), "70");

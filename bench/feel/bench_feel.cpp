@@ -15,7 +15,10 @@
 //              first paint of new rows costs several times a repeated one
 //   rest       the total less the stages above
 // then the service's time for the first search after an order line is
-// written, and last the sales order window opened from 生成销售单 with 20 rows, from
+// written; then the same searches while four clerks write orders on other
+// connections of the service (writing_office.h), each search repeated with a
+// user's pause between, as median, 95th percentile and worst of the runs;
+// and last the sales order window opened from 生成销售单 with 20 rows, from
 // the action to the window painted, taken apart the same way:
 //   create     the window made (header, grids, combos, templates, layouts)
 //   lines      the 20 stock rows put into its lines
@@ -25,6 +28,7 @@
 // with the requests it sends on the way; the order code follows on the
 // window's own timer after it shows and is timed apart ("code").
 //   bench_feel [rows] [parts.tsv]
+// The machine's load (/proc/loadavg) is printed at the start and the end.
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
@@ -37,6 +41,7 @@
 #include "bench/client_session.h"
 #include "bench/loopback_service.h"
 #include "bench/median_timing.h"
+#include "bench/feel/writing_office.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/db_mrg.h"
 #include "remotedata/protocol/rmo_helper.h"
@@ -56,13 +61,17 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using bench::Clock;
 using bench::LeastMs;
 using bench::Median;
+using bench::Percentile;
 
 namespace {
 
@@ -207,6 +216,42 @@ SearchStages MeasureSearch(TStockQryForm& form, TICCORVA& service, TRmoHelper& h
     return st;
 }
 
+struct Spread {
+    int rows = 0;
+    double median = 0, p95 = 0, worst = 0;
+};
+
+// Enter to painted grid, `runs` times, with a user's pause of 50 to 250 ms
+// before each, so that the searches fall anywhere between the clerks' writes.
+Spread MeasureWhileWriting(TStockQryForm& form, const Search& s, int runs) {
+    (form.*s.mode)->setChecked(true);
+    form.KeyMemo->setPlainText(s.keys);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pause(50, 250);
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        QApplication::processEvents();
+        const auto t = Clock::now();
+        QTest::keyClick(form.KeyMemo, Qt::Key_Return);
+        PaintGrid(form);
+        ms.push_back(bench::MsSince(t));
+    }
+    Spread out;
+    out.rows = form.Stock()->RecordCount();
+    out.median = Median(ms);
+    out.p95 = Percentile(ms, 0.95);
+    out.worst = *std::max_element(ms.begin(), ms.end());
+    return out;
+}
+
+std::string Load() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
 struct OpenStages {
     double total = 0, first = 0, create = 0, lines = 0, show = 0, paint = 0, code = 0;
     int requests = 0;
@@ -310,6 +355,33 @@ OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int
     return st;
 }
 
+// The searches again while the office writes: the narrow ones 60 times, the
+// broad ones 15 times.
+void WhileWriting(TStockQryForm& form, unsigned short port, const std::vector<std::string>& models,
+                  const Search (&searches)[4]) {
+    const char* brands[] = {"TI", "ST", "ADI", "NXP", "ON", "MICROCHIP", "INFINEON"};
+    std::vector<bench::WritingOffice::Part> parts;
+    for (std::size_t i = 0; i < models.size(); ++i) parts.push_back({models[i], brands[i % 7]});
+    bench::WritingOffice office(port, parts);
+    if (!office.Start()) {
+        std::printf("\nthe writing office could not log in\n");
+        return;
+    }
+    std::printf("\nWhile 4 clerks each save, change or audit an order line every 200 ms, Enter to painted grid, ms "
+                "(load %s)\n\n", Load().c_str());
+    std::printf("| search | keys | rows | runs | median | 95th percentile | worst |\n|---|---|---|---|---|---|---|\n");
+    const long writesBefore = office.Writes();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int runs = i < 2 ? 60 : 15;
+        const Spread st = MeasureWhileWriting(form, searches[i], runs);
+        std::printf("| %s | %s | %d | %d | %.1f | %.1f | %.1f |\n", searches[i].name,
+                    searches[i].keys.toStdString().c_str(), st.rows, runs, st.median, st.p95, st.worst);
+    }
+    office.Stop();
+    std::printf("\nwrites meanwhile: %ld (%ld failed), load %s\n", office.Writes() - writesBefore, office.Failures(),
+                Load().c_str());
+}
+
 }  // namespace
 
 // The offscreen platform says on every shown window that it cannot pass
@@ -325,6 +397,7 @@ int main(int argc, char** argv) {
     const char* partsFile = argc > 2 ? argv[2] : CORVA_PARTS_FILE;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::printf("machine: %u cores, load %s at start\n", std::thread::hardware_concurrency(), Load().c_str());
     bench::LoopbackService service("bench_feel_");
     if (!service.Start()) return 1;
     bench::AdminSession session(service.Port());
@@ -373,6 +446,7 @@ int main(int argc, char** argv) {
     (form.*searches[2].mode)->setChecked(true);
     form.KeyMemo->setPlainText(searches[2].keys);
     QTest::keyClick(form.KeyMemo, Qt::Key_Return);
+    WhileWriting(form, service.Port(), models, searches);
     const OpenStages open = OpenSalesOrder(form, helper, 20, 7);
     std::printf("\n生成销售单 with 20 rows, action to painted window, ms (first opening of the login, then the least "
                 "of 7): total = the sum of its stages\n\n");
@@ -382,6 +456,7 @@ int main(int argc, char** argv) {
                 open.lines, open.show, open.paint, open.Rest(), open.code);
     std::printf("\nrequests of the first opening: %d\n", open.requests);
     for (const QString& statement : open.statements) std::printf("  %s\n", statement.toStdString().c_str());
+    std::printf("\nload at end: %s\n", Load().c_str());
     shell::SetMessageHandler(nullptr);
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;

@@ -43,7 +43,8 @@ void Fill(tsql::Session& s, long stockRows) {
                        "OrderDetail(DetailID int identity(1,1) primary key, DingGUID uniqueidentifier null, PModel "
                        "varchar(50) null, PProductor varchar(50) null, PPackage varchar(50) null, PProductDate "
                        "varchar(50) null, PQuantity decimal(12,2) null, " +
-                       (side[0] == 'B' ? "RecvQuantity" : "SendQuantity") + " decimal(12,2) null)");
+                       (side[0] == 'B' ? "RecvQuantity" : "SendQuantity") + " decimal(12,2) null) create index ix_ding_" +
+                       side + " on Ding" + side + "OrderDetail(DingGUID)");
     s.RunInTransaction([&](tsql::Session& t) {
         for (long i = 0; i < stockRows; ++i)
             t.Execute("insert into Stock(PModel,PProductor,PPackage,PProductDate,PQuantity,CompanyCode,UpdateTime) "

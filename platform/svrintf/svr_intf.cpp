@@ -1,40 +1,56 @@
-// The library's loop is one asio io_context on one thread, or several such
+// The library's loop is an epoll set served by one thread, or several such
 // loops that share the sockets out among them (each socket stays on its
 // loop). Each socket's work (opening, reading, writing from the loop,
-// closing) runs on that socket's strand, so the callbacks of one socket come
-// strictly one at a time and in order, while the sockets of different loops
-// are served side by side. With several loops, one whose threads are all
-// held up in callbacks gets a helper thread until one of them is free again.
+// closing) runs one piece at a time, in order, on whichever thread of its
+// loop takes it (its "run"), so the callbacks of one socket come strictly one
+// at a time and in order, while the sockets of different loops are served
+// side by side. With several loops, one whose threads are all held up in
+// callbacks gets a helper thread until one of them is free again.
+//
+// Readiness is level-triggered and a socket stays in the set while it reads:
+// a request costs one wait (shared by the sockets ready at once) and one
+// read, and the loop never reads again only to learn that nothing is left.
 // Sends may start on the caller's thread: when nothing of that socket is
-// queued on the loop, the bytes go straight to the descriptor (a kernel call
-// that is safe beside the loop's reads), which saves a thread hop per
-// request and per reply; what cannot go at once is queued on the loop.
+// queued on the loop, the bytes go straight to the descriptor, which saves a
+// thread hop per reply; what cannot go at once is queued on the loop, which
+// then also waits until the socket can take more. Work for a socket that its
+// own run posts (the send-done of a reply sent from its receive callback)
+// follows in that run without waking anybody.
 #include "platform/svrintf/svr_intf.h"
 
-#include <asio.hpp>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include <cerrno>
-#include <poll.h>
-#include <sys/socket.h>
-
 namespace {
 
-using asio::ip::tcp;
-using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+using Clock = std::chrono::steady_clock;
+using Work = std::function<void()>;
 
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -44,6 +60,14 @@ constexpr std::size_t kLargestReadChunk = 1024 * 1024;
 // helper thread looks whether it is still needed.
 constexpr auto kMonitorEvery = std::chrono::milliseconds(2);
 constexpr auto kHelperRecheck = std::chrono::milliseconds(20);
+// An accept that fails for want of descriptors is tried again this much later.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+constexpr int kEventsPerWait = 64;
+// What the epoll data of the two descriptors that are no socket hold; a
+// socket's is its handle, looked up anew for every event, so an event of a
+// socket closed meanwhile finds nothing.
+constexpr std::uint64_t kWakeEvent = ~std::uint64_t{0};
+constexpr std::uint64_t kListenEvent = ~std::uint64_t{0} - 1;
 
 std::atomic<Asio_AcceptProc> g_onAccept{nullptr};
 std::atomic<Asio_DisconnectProc> g_onDisconnect{nullptr};
@@ -59,22 +83,46 @@ struct PendingSend {
     std::function<void(bool)> done;
 };
 
-using Strand = asio::strand<asio::io_context::executor_type>;
+struct Session;
+using SessionPtr = std::shared_ptr<Session>;
 
-// One event loop: an io_context run by one thread, and by helper threads
-// while all of its threads are held up in callbacks.
+// One event loop: an epoll set, its wake-up descriptor, the work posted to it
+// from other threads and its timers, served by one thread, and by helper
+// threads while all of its threads are held up in callbacks.
 struct Loop {
-    // The context's shutdown drops what is queued on a loop that no thread
-    // will run again (a caller waiting for it sees its promise broken) and
-    // leaves the context to the sessions that still hold it.
-    struct Context : asio::io_context {
-        using asio::io_context::shutdown;
+    Loop() {
+        epfd = ::epoll_create1(EPOLL_CLOEXEC);
+        wakefd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = kWakeEvent;
+        ::epoll_ctl(epfd, EPOLL_CTL_ADD, wakefd, &ev);
+    }
+    ~Loop() {
+        ::close(wakefd);
+        ::close(epfd);
+    }
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    void Wake() const {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakefd, &one, sizeof one);
+    }
+
+    int epfd;
+    int wakefd;
+    std::atomic<bool> stop{false};
+    // Guards the queue, the timers and `ended`.
+    std::mutex mutex;
+    struct Task {
+        SessionPtr session;  // null: work of the loop itself
+        Work work;
     };
-    Loop() : work(asio::make_work_guard(ctx)) {}
-    Context ctx;
-    WorkGuard work;
-    // Set under the library's lock when the loop's threads have ended for
-    // good: nothing is posted to it afterwards.
+    std::deque<Task> queue;
+    std::multimap<Clock::time_point, Task> timers;
+    // Set when the loop's threads have ended for good: nothing is posted to
+    // it afterwards.
     bool ended = false;
     // Threads running the loop, and how many of them are inside a receive
     // callback (where the owner may do long work).
@@ -89,35 +137,54 @@ struct Loop {
 };
 
 struct Session {
-    Session(int32_t h, std::shared_ptr<Loop> l)
-        : handle(h), loop(std::move(l)), strand(asio::make_strand(loop->ctx)), socket(strand) {}
+    Session(int32_t h, std::shared_ptr<Loop> l) : handle(h), loop(std::move(l)) {}
+    ~Session() {
+        if (fd >= 0) ::close(fd);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     int32_t handle;
-    // The socket, the strand and the timers of a session belong to its
-    // loop's context, which must outlive them: an owner's call may still
-    // hold the session when the loops end.
+    // A session keeps its loop alive: an owner's call may still hold the
+    // session when the loops end.
     std::shared_ptr<Loop> loop;
-    Strand strand;
-    tcp::socket socket;
     // Held around every direct send and around closing the descriptor, so a
     // direct send never writes to a descriptor number that was reused.
     std::mutex fdMutex;
+    int fd = -1;
     bool fdClosed = true;
     // Orders the senders of this socket: a direct send starts only when no
     // send of the socket is queued on the loop.
     std::mutex sendMutex;
     std::atomic<int> queued{0};
+    // Set by the owner from any thread; the loop starts no read meanwhile.
+    std::atomic<bool> readsHeld{false};
+
+    // The socket's run: its work, one piece at a time. Guards the members
+    // up to the next blank line.
+    std::mutex runMutex;
+    bool running = false;
+    std::deque<Work> pending;
+    // An event that came while another thread ran the socket: that thread
+    // reads or writes once its work is done.
+    bool readWanted = false, writeWanted = false;
+    std::uint32_t interest = 0;  // what the epoll set waits for
+    bool inSet = false;
+    // A read is out: the set waits for bytes that the next read reports,
+    // also when the owner holds reads meanwhile.
+    bool readOut = false;
+
+    // The run's own state.
     void* conn = nullptr;
     bool connected = false;
     bool closeReported = false;
     bool writing = false;
-    // Set by the owner from any thread; the loop starts no read meanwhile.
-    std::atomic<bool> readsHeld{false};
-    // A read is out (the loop's own state).
-    bool reading = false;
     std::deque<PendingSend> sends;
     std::vector<char> readBuffer = std::vector<char>(kReadChunk);
+    // The connect under way: its completion, and which attempt it is.
+    std::function<void(bool)> connecting;
+    std::uint64_t connectAttempt = 0;
 };
-using SessionPtr = std::shared_ptr<Session>;
 
 class Library {
 public:
@@ -128,15 +195,15 @@ public:
     int32_t Uninit();
     SessionPtr NewOutgoing();
     SessionPtr Find(int32_t handle);
-    // Posts work to the socket's strand; false when there is no loop to run
-    // it.
-    bool Post(const SessionPtr& s, std::function<void()> work);
-    static bool OnLoopThread();
+    // Runs work in the socket's run on its loop; false when there is no
+    // loop to run it.
+    bool Post(const SessionPtr& s, Work work);
+    static bool OnLoopThread() { return onLoop_; }
 
-    void StartRead(const SessionPtr& s);
-    // The owner let go of its hold: the loop reports that and reads again.
+    // ---- in the socket's run ----
+    void Connect(const SessionPtr& s, const sockaddr_storage& to, socklen_t len, void* userPtr,
+                 std::function<void(bool)> done);
     void ResumeReads(const SessionPtr& s);
-    void ReportClosed(const SessionPtr& s);
     void Close(const SessionPtr& s);
     void QueueSend(const SessionPtr& s, PendingSend send);
 
@@ -144,23 +211,34 @@ private:
     Loop& EnsureLoopsLocked(std::size_t count = 1);
     // A new socket on the next loop: each loop in turn.
     SessionPtr NewSessionLocked();
-    void StartAccept();
-    void OnAccepted(const SessionPtr& s, const tcp::endpoint& peer);
-    static void RunLoop(Loop& loop);
-    static void RunHelper(Loop& loop);
+    static void RunLoop(Loop& loop, bool helper);
+    static bool RunOnce(Loop& loop, int timeoutMs);
+    void OnEvent(Loop& loop, const epoll_event& ev);
+    void Accept();
+    void OnAccepted(const SessionPtr& s, const std::string& ip, int port);
+    void Monitor();
     // Joins the helpers that have ended (all of them with `all`).
     void JoinHelpers(std::unique_lock<std::mutex>& lock, bool all);
-    void Monitor();
-    void WriteNext(const SessionPtr& s);
+
+    // The socket's run takes `work` now, or after what it runs already.
+    static void Enter(const SessionPtr& s, Work work);
+    // What the socket waits for, brought in line with its state.
+    static void UpdateInterest(Session& s);
+    static void UpdateInterestLocked(Session& s);
+    void Read(const SessionPtr& s);
+    void Write(const SessionPtr& s);
+    void FinishConnect(const SessionPtr& s);
+    void ReportClosed(const SessionPtr& s);
     void Forget(int32_t handle);
+    void AddTimer(Loop& loop, Clock::duration after, SessionPtr s, Work work);
 
     std::mutex mu_;
-    // Guards the socket table alone: every send looks its socket up, so
-    // senders of different sockets only ever share it for reading.
+    // Guards the socket table alone: every send and every event looks its
+    // socket up, so they only ever share it for reading.
     std::shared_mutex tableMu_;
     std::vector<std::shared_ptr<Loop>> loops_;
     std::size_t nextLoop_ = 0;
-    std::unique_ptr<tcp::acceptor> acceptor_;
+    int listenFd_ = -1;
     std::unordered_map<int32_t, SessionPtr> sessions_;
     int32_t nextHandle_ = 1;
     bool running_ = false;
@@ -172,12 +250,15 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::vector<Helper> helpers_;
-    // The threads running the loop: a connect or a synchronous send that
-    // waits for the loop must not be made from one of them.
+    // The threads running a loop: a connect or a synchronous send that waits
+    // for the loop must not be made from one of them.
     static thread_local bool onLoop_;
+    // The socket whose run this thread is in, if any.
+    static thread_local Session* current_;
 };
 
 thread_local bool Library::onLoop_ = false;
+thread_local Session* Library::current_ = nullptr;
 
 // Never destroyed: owners may still close their sockets while the program's
 // statics are torn down.
@@ -189,13 +270,18 @@ Library& Lib() {
 void CloseSocket(Session& s) {
     std::lock_guard lock(s.fdMutex);
     s.fdClosed = true;
-    asio::error_code ec;
-    s.socket.close(ec);
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
 }
 
 void MarkOpen(Session& s) {
     std::lock_guard lock(s.fdMutex);
     s.fdClosed = false;
+}
+
+void SetNoDelay(int fd) {
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 enum class DirectResult { Sent, Partial, Failed };
@@ -207,8 +293,8 @@ DirectResult SendDirect(Session& s, const char* buffer, std::size_t len, std::si
         int fd;
         {
             std::lock_guard lock(s.fdMutex);
-            if (s.fdClosed) return DirectResult::Failed;
-            fd = s.socket.native_handle();
+            if (s.fdClosed || s.fd < 0) return DirectResult::Failed;
+            fd = s.fd;
             while (done < len) {
                 ssize_t n = ::send(fd, buffer + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n > 0) {
@@ -230,11 +316,6 @@ DirectResult SendDirect(Session& s, const char* buffer, std::size_t len, std::si
     }
 }
 
-void SetNoDelay(tcp::socket& socket) {
-    asio::error_code ec;
-    socket.set_option(tcp::no_delay(true), ec);
-}
-
 Loop& Library::EnsureLoopsLocked(std::size_t count) {
     while (loops_.size() < count) loops_.push_back(std::make_shared<Loop>());
     return *loops_.front();
@@ -248,63 +329,87 @@ SessionPtr Library::NewSessionLocked() {
 int32_t Library::Init(int32_t port) {
     std::lock_guard lock(mu_);
     stopRequested_ = false;
-    asio::io_context& ctx = EnsureLoopsLocked().ctx;
-    if (port <= 0 || acceptor_) return 1;
-    try {
-        auto acceptor = std::make_unique<tcp::acceptor>(ctx);
-        tcp::endpoint ep(tcp::v4(), static_cast<unsigned short>(port));
-        acceptor->open(ep.protocol());
-        acceptor->set_option(tcp::acceptor::reuse_address(true));
-        acceptor->bind(ep);
-        acceptor->listen();
-        acceptor_ = std::move(acceptor);
-    } catch (const std::exception&) {
+    Loop& first = EnsureLoopsLocked();
+    if (port <= 0 || listenFd_ >= 0) return 1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenEvent;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::epoll_ctl(first.epfd, EPOLL_CTL_ADD, fd, &ev) != 0) {
+        ::close(fd);
         return 0;
     }
-    asio::post(ctx, [this] { StartAccept(); });
+    listenFd_ = fd;
     return 1;
 }
 
-void Library::StartAccept() {
-    if (!acceptor_ || !acceptor_->is_open()) return;
-    acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted) return;
-        if (!ec) {
-            SetNoDelay(socket);
-            asio::error_code peerError;
-            tcp::endpoint peer = socket.remote_endpoint(peerError);
-            if (!peerError) {
-                SessionPtr s;
-                {
-                    std::lock_guard lock(mu_);
-                    s = NewSessionLocked();
-                }
-                s->socket.assign(peer.protocol(), socket.release(), peerError);
-                // The rest on the socket's strand: a close asked for by the
-                // owner from another thread queues behind it.
-                if (!peerError) asio::post(s->strand, [this, s, peer] { OnAccepted(s, peer); });
+void Library::Accept() {
+    for (;;) {
+        int fd;
+        sockaddr_storage peer{};
+        {
+            std::lock_guard lock(mu_);
+            if (listenFd_ < 0) return;
+            socklen_t len = sizeof peer;
+            fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                // Out of descriptors and the like: try again a little later
+                // instead of spinning the loop that serves the open
+                // connections.
+                Loop& first = *loops_.front();
+                ::epoll_ctl(first.epfd, EPOLL_CTL_DEL, listenFd_, nullptr);
+                AddTimer(first, kAcceptPause, nullptr, [this] {
+                    std::lock_guard again(mu_);
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.u64 = kListenEvent;
+                    if (listenFd_ >= 0) ::epoll_ctl(loops_.front()->epfd, EPOLL_CTL_ADD, listenFd_, &ev);
+                });
+                return;
             }
-            StartAccept();
-            return;
         }
-        // Out of descriptors and the like: try again a little later instead
-        // of spinning the loop that serves the open connections.
-        auto pause = std::make_shared<asio::steady_timer>(acceptor_->get_executor(), std::chrono::milliseconds(100));
-        pause->async_wait([this, pause](const asio::error_code&) { StartAccept(); });
-    });
+        SetNoDelay(fd);
+        char ip[INET6_ADDRSTRLEN] = "";
+        int port = 0;
+        if (peer.ss_family == AF_INET) {
+            auto* a = reinterpret_cast<sockaddr_in*>(&peer);
+            ::inet_ntop(AF_INET, &a->sin_addr, ip, sizeof ip);
+            port = ntohs(a->sin_port);
+        } else if (peer.ss_family == AF_INET6) {
+            auto* a = reinterpret_cast<sockaddr_in6*>(&peer);
+            ::inet_ntop(AF_INET6, &a->sin6_addr, ip, sizeof ip);
+            port = ntohs(a->sin6_port);
+        }
+        SessionPtr s;
+        {
+            std::lock_guard lock(mu_);
+            s = NewSessionLocked();
+        }
+        s->fd = fd;
+        // The rest in the socket's run: a close asked for by the owner from
+        // another thread queues behind it.
+        if (!Post(s, [this, s, address = std::string(ip), port] { OnAccepted(s, address, port); })) CloseSocket(*s);
+    }
 }
 
-void Library::OnAccepted(const SessionPtr& s, const tcp::endpoint& peer) {
+void Library::OnAccepted(const SessionPtr& s, const std::string& ip, int port) {
     {
         std::unique_lock table(tableMu_);
         sessions_[s->handle] = s;
     }
     void* conn = nullptr;
     int32_t want = 0;
-    if (auto onAccept = g_onAccept.load()) {
-        std::string ip = peer.address().to_string();
-        onAccept(s->handle, ip.c_str(), peer.port(), &conn, &want);
-    }
+    if (auto onAccept = g_onAccept.load()) onAccept(s->handle, ip.c_str(), port, &conn, &want);
     if (!conn) {
         CloseSocket(*s);
         Forget(s->handle);
@@ -313,17 +418,81 @@ void Library::OnAccepted(const SessionPtr& s, const tcp::endpoint& peer) {
     s->conn = conn;
     s->connected = true;
     MarkOpen(*s);
-    StartRead(s);
+    UpdateInterest(*s);
+}
+
+void Library::Enter(const SessionPtr& s, Work work) {
+    {
+        std::lock_guard lock(s->runMutex);
+        if (s->running) {
+            s->pending.push_back(std::move(work));
+            return;
+        }
+        s->running = true;
+    }
+    Session* const outer = current_;
+    current_ = s.get();
+    for (;;) {
+        if (work) {
+            try {
+                work();
+            } catch (...) {
+                // An owner's callback threw; the socket serves on.
+            }
+        }
+        std::lock_guard lock(s->runMutex);
+        if (!s->pending.empty()) {
+            work = std::move(s->pending.front());
+            s->pending.pop_front();
+        } else if (s->readWanted) {
+            s->readWanted = false;
+            work = [s] { Lib().Read(s); };
+        } else if (s->writeWanted) {
+            s->writeWanted = false;
+            work = [s] { Lib().Write(s); };
+        } else {
+            s->running = false;
+            break;
+        }
+    }
+    current_ = outer;
+}
+
+void Library::UpdateInterestLocked(Session& s) {
+    std::uint32_t want = 0;
+    if (!s.closeReported && s.fd >= 0) {
+        if (s.connected && !s.readsHeld) s.readOut = true;
+        if (s.connected && s.readOut && !s.readWanted) want |= EPOLLIN;
+        if ((s.writing || s.connecting) && !s.writeWanted) want |= EPOLLOUT;
+    }
+    if (want == s.interest && s.inSet == (want != 0)) return;
+    epoll_event ev{};
+    ev.events = want;
+    ev.data.u64 = static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.handle));
+    if (want == 0) {
+        if (s.inSet) ::epoll_ctl(s.loop->epfd, EPOLL_CTL_DEL, s.fd, nullptr);
+        s.inSet = false;
+    } else if (s.inSet) {
+        ::epoll_ctl(s.loop->epfd, EPOLL_CTL_MOD, s.fd, &ev);
+    } else {
+        s.inSet = ::epoll_ctl(s.loop->epfd, EPOLL_CTL_ADD, s.fd, &ev) == 0;
+    }
+    s.interest = want;
+}
+
+void Library::UpdateInterest(Session& s) {
+    std::lock_guard lock(s.runMutex);
+    UpdateInterestLocked(s);
 }
 
 // The owner's memory when it offers some, else the socket's own buffer.
-asio::mutable_buffer ReadTarget(Session& s) {
+std::pair<char*, std::size_t> ReadTarget(Session& s) {
     if (auto onReceiveBuffer = g_onReceiveBuffer.load()) {
         int32_t room = 0;
         if (char* owned = onReceiveBuffer(s.conn, &room); owned && room > 0)
-            return asio::buffer(owned, static_cast<std::size_t>(room));
+            return {owned, static_cast<std::size_t>(room)};
     }
-    return asio::buffer(s.readBuffer);
+    return {s.readBuffer.data(), s.readBuffer.size()};
 }
 
 // A receive callback, counted so that the loop gets a helper thread while
@@ -340,44 +509,119 @@ void Deliver(Session& s, const char* bytes, std::size_t n) {
     onReceive(bytes, static_cast<int32_t>(n), s.conn, 0);
 }
 
-void Library::StartRead(const SessionPtr& s) {
-    if (s->readsHeld || s->closeReported || !s->socket.is_open()) return;
-    asio::mutable_buffer target = ReadTarget(*s);
-    s->reading = true;
-    s->socket.async_read_some(target, [this, s, target](const asio::error_code& ec, std::size_t n) {
-        s->reading = false;
-        if (ec) {
-            ReportClosed(s);
-            return;
+void Library::Read(const SessionPtr& s) {
+    if (s->closeReported || s->fd < 0 || !s->connected) return;
+    {
+        std::lock_guard lock(s->runMutex);
+        if (!s->readOut) return UpdateInterestLocked(*s);
+    }
+    auto [target, room] = ReadTarget(*s);
+    const ssize_t n = ::recv(s->fd, target, room, 0);
+    if (n > 0) {
+        {
+            std::lock_guard lock(s->runMutex);
+            s->readOut = false;
         }
-        Deliver(*s, static_cast<const char*>(target.data()), n);
+        Deliver(*s, target, static_cast<std::size_t>(n));
         // A large transfer is read in fewer, larger pieces.
-        if (target.data() == s->readBuffer.data() && n == s->readBuffer.size() && n < kLargestReadChunk)
-            s->readBuffer.resize(n * 4);
-        StartRead(s);
-    });
+        if (target == s->readBuffer.data() && static_cast<std::size_t>(n) == s->readBuffer.size() &&
+            s->readBuffer.size() < kLargestReadChunk)
+            s->readBuffer.resize(s->readBuffer.size() * 4);
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        ReportClosed(s);
+        return;
+    }
+    UpdateInterest(*s);
 }
 
 void Library::ResumeReads(const SessionPtr& s) {
     if (s->closeReported || !s->connected) return;
     Deliver(*s, nullptr, 0);
-    if (!s->reading) StartRead(s);
+    UpdateInterest(*s);
 }
 
-// The owner hears of each connection's end once, whoever ended it.
+// Sends of one socket go out one after the other, so two writers never
+// interleave their bytes.
+void Library::QueueSend(const SessionPtr& s, PendingSend send) {
+    s->sends.push_back(std::move(send));
+    if (!s->writing) {
+        s->writing = true;
+        Write(s);
+    }
+}
+
+// The front send is finished: its owner hears of it, well or not.
+void Finish(Session& s, bool ok) {
+    PendingSend finished = std::move(s.sends.front());
+    s.sends.pop_front();
+    --s.queued;
+    if (finished.done)
+        finished.done(ok);
+    else if (auto onSendDone = g_onSendDone.load())
+        onSendDone(s.conn, finished.userData);
+}
+
+void Library::Write(const SessionPtr& s) {
+    if (s->connecting) return FinishConnect(s);
+    while (!s->sends.empty()) {
+        PendingSend& front = s->sends.front();
+        bool failed = s->closeReported || s->fd < 0;
+        while (!failed && front.len > 0) {
+            const ssize_t n = ::send(s->fd, front.buffer, front.len, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                front.buffer += n;
+                front.len -= static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                UpdateInterest(*s);  // waits until the socket takes more
+                return;
+            } else {
+                failed = true;
+            }
+        }
+        if (failed && !s->closeReported) {
+            ReportClosed(s);  // fails every send left, this one included
+            return;
+        }
+        Finish(*s, !failed);
+    }
+    s->writing = false;
+    UpdateInterest(*s);
+}
+
+// The owner hears of each connection's end once, whoever ended it, then of
+// every send it had queued.
 void Library::ReportClosed(const SessionPtr& s) {
     if (s->closeReported) return;
     s->closeReported = true;
+    {
+        std::lock_guard lock(s->runMutex);
+        s->inSet = false;  // closing the descriptor takes it out of the set
+        s->interest = 0;
+    }
     CloseSocket(*s);
     Forget(s->handle);
     if (s->connected)
         if (auto onDisconnect = g_onDisconnect.load()) onDisconnect(s->conn);
+    while (!s->sends.empty()) Finish(*s, false);
+    s->writing = false;
 }
 
 void Library::Close(const SessionPtr& s) {
     if (s->connected) {
         ReportClosed(s);
         return;
+    }
+    if (s->connecting) {
+        auto done = std::move(s->connecting);
+        s->connecting = nullptr;
+        done(false);
+    }
+    {
+        std::lock_guard lock(s->runMutex);
+        s->inSet = false;
+        s->interest = 0;
     }
     CloseSocket(*s);
     Forget(s->handle);
@@ -388,31 +632,76 @@ void Library::Forget(int32_t handle) {
     sessions_.erase(handle);
 }
 
-// Sends of one socket go out one after the other, so two writers never
-// interleave their bytes.
-void Library::QueueSend(const SessionPtr& s, PendingSend send) {
-    s->sends.push_back(std::move(send));
-    if (!s->writing) WriteNext(s);
+void Library::Connect(const SessionPtr& s, const sockaddr_storage& to, socklen_t len, void* userPtr,
+                      std::function<void(bool)> done) {
+    if (s->connected || s->closeReported || s->connecting) return done(false);
+    {
+        std::lock_guard lock(s->runMutex);
+        s->inSet = false;
+        s->interest = 0;
+    }
+    CloseSocket(*s);
+    const int fd = ::socket(to.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return done(false);
+    {
+        std::lock_guard lock(s->fdMutex);
+        s->fd = fd;
+    }
+    const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), len);
+    if (rc != 0 && errno != EINPROGRESS) {
+        CloseSocket(*s);
+        return done(false);
+    }
+    s->conn = userPtr;
+    s->connecting = [s, done = std::move(done)](bool ok) {
+        if (ok) {
+            SetNoDelay(s->fd);
+            s->connected = true;
+            MarkOpen(*s);
+        } else {
+            CloseSocket(*s);
+        }
+        UpdateInterest(*s);
+        done(ok);
+    };
+    const std::uint64_t attempt = ++s->connectAttempt;
+    if (rc == 0) return FinishConnect(s);
+    UpdateInterest(*s);
+    AddTimer(*s->loop, kConnectTimeout, s, [s, attempt] {
+        if (!s->connecting || s->connectAttempt != attempt) return;
+        auto finish = std::move(s->connecting);
+        s->connecting = nullptr;
+        {
+            std::lock_guard lock(s->runMutex);
+            s->inSet = false;
+            s->interest = 0;
+        }
+        finish(false);
+    });
 }
 
-void Library::WriteNext(const SessionPtr& s) {
-    if (s->sends.empty()) {
-        s->writing = false;
-        return;
+void Library::FinishConnect(const SessionPtr& s) {
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (::getsockopt(s->fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+    if (error == EINPROGRESS || error == EALREADY) return UpdateInterest(*s);
+    auto finish = std::move(s->connecting);
+    s->connecting = nullptr;
+    if (error != 0) {
+        std::lock_guard lock(s->runMutex);
+        s->inSet = false;
+        s->interest = 0;
     }
-    s->writing = true;
-    PendingSend& front = s->sends.front();
-    asio::async_write(s->socket, asio::buffer(front.buffer, front.len),
-                      [this, s](const asio::error_code& ec, std::size_t) {
-                          PendingSend finished = std::move(s->sends.front());
-                          s->sends.pop_front();
-                          --s->queued;
-                          if (finished.done)
-                              finished.done(!ec);
-                          else if (auto onSendDone = g_onSendDone.load())
-                              onSendDone(s->conn, finished.userData);
-                          WriteNext(s);
-                      });
+    finish(error == 0);
+}
+
+void Library::AddTimer(Loop& loop, Clock::duration after, SessionPtr s, Work work) {
+    {
+        std::lock_guard lock(loop.mutex);
+        if (loop.ended) return;
+        loop.timers.emplace(Clock::now() + after, Loop::Task{std::move(s), std::move(work)});
+    }
+    if (!onLoop_) loop.Wake();
 }
 
 SessionPtr Library::NewOutgoing() {
@@ -432,46 +721,108 @@ SessionPtr Library::Find(int32_t handle) {
     return it == sessions_.end() ? nullptr : it->second;
 }
 
-bool Library::Post(const SessionPtr& s, std::function<void()> work) {
-    std::lock_guard lock(mu_);
-    if (stopRequested_ || s->loop->ended) return false;
-    asio::post(s->strand, std::move(work));
+bool Library::Post(const SessionPtr& s, Work work) {
+    // The socket's own run: the work follows in it.
+    if (current_ == s.get()) {
+        std::lock_guard lock(s->runMutex);
+        s->pending.push_back(std::move(work));
+        return true;
+    }
+    Loop& loop = *s->loop;
+    {
+        std::lock_guard lock(loop.mutex);
+        if (loop.ended || loop.stop) return false;
+        loop.queue.push_back({s, std::move(work)});
+    }
+    loop.Wake();
     return true;
 }
 
-bool Library::OnLoopThread() {
-    return onLoop_;
-}
-
-void Library::RunLoop(Loop& loop) {
-    onLoop_ = true;
-    ++loop.runners;
-    for (;;) {
-        try {
-            loop.ctx.run();
-            break;
-        } catch (...) {
-            // An owner's callback threw; the loop serves everybody else.
+void Library::OnEvent(Loop& loop, const epoll_event& ev) {
+    if (ev.data.u64 == kWakeEvent) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] ssize_t n = ::read(loop.wakefd, &count, sizeof count);
+        return;
+    }
+    if (ev.data.u64 == kListenEvent) return Accept();
+    SessionPtr s = Find(static_cast<int32_t>(static_cast<std::uint32_t>(ev.data.u64)));
+    if (!s) return;
+    const bool readable = (ev.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
+    const bool writable = (ev.events & (EPOLLOUT | EPOLLHUP | EPOLLERR)) != 0;
+    {
+        std::lock_guard lock(s->runMutex);
+        if (s->running) {
+            // Another thread runs the socket: it reads or writes when done,
+            // and the set stops reporting what it already knows.
+            s->readWanted = s->readWanted || (readable && (s->interest & EPOLLIN));
+            s->writeWanted = s->writeWanted || (writable && (s->interest & EPOLLOUT));
+            UpdateInterestLocked(*s);
+            return;
         }
     }
-    --loop.runners;
-    onLoop_ = false;
+    Enter(s, [this, s, readable, writable] {
+        if (writable && (s->writing || s->connecting)) Write(s);
+        if (readable) Read(s);
+    });
 }
 
-void Library::RunHelper(Loop& loop) {
-    onLoop_ = true;
-    ++loop.runners;
-    // Until another thread of the loop is free again.
-    while (!loop.ctx.stopped() && loop.runners - loop.inCallback < 2) {
-        try {
-            loop.ctx.run_one_for(kHelperRecheck);
-        } catch (...) {
+// One round: the events ready within `timeoutMs`, then the timers that are
+// due, then the work posted from other threads. False once the loop stops.
+bool Library::RunOnce(Loop& loop, int timeoutMs) {
+    {
+        std::lock_guard lock(loop.mutex);
+        if (!loop.queue.empty()) timeoutMs = 0;
+        if (!loop.timers.empty()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(loop.timers.begin()->first - Clock::now());
+            timeoutMs = std::max(0, std::min(timeoutMs < 0 ? INT32_MAX : timeoutMs, static_cast<int>(wait.count())));
         }
     }
-    // The wait for events may have been this thread's when it left: a
-    // no-op wakes the loop's own thread, which then takes the wait over
-    // instead of sleeping while a send waits for room.
-    if (!loop.ctx.stopped()) asio::post(loop.ctx, [] {});
+    epoll_event events[kEventsPerWait];
+    const int n = ::epoll_wait(loop.epfd, events, kEventsPerWait, timeoutMs);
+    for (int i = 0; i < n && !loop.stop; ++i) Lib().OnEvent(loop, events[i]);
+    std::deque<Loop::Task> due;
+    {
+        std::lock_guard lock(loop.mutex);
+        const auto now = Clock::now();
+        while (!loop.timers.empty() && loop.timers.begin()->first <= now) {
+            due.push_back(std::move(loop.timers.begin()->second));
+            loop.timers.erase(loop.timers.begin());
+        }
+        while (!loop.queue.empty()) {
+            due.push_back(std::move(loop.queue.front()));
+            loop.queue.pop_front();
+        }
+    }
+    for (auto& task : due) {
+        if (loop.stop) {
+            // Put back for whoever ends the loops: they drop it.
+            std::lock_guard lock(loop.mutex);
+            loop.queue.push_back(std::move(task));
+            continue;
+        }
+        if (task.session) {
+            Enter(task.session, std::move(task.work));
+        } else {
+            try {
+                task.work();
+            } catch (...) {
+            }
+        }
+    }
+    return !loop.stop;
+}
+
+void Library::RunLoop(Loop& loop, bool helper) {
+    onLoop_ = true;
+    ++loop.runners;
+    if (helper) {
+        // Until another thread of the loop is free again.
+        while (!loop.stop && loop.runners - loop.inCallback < 2)
+            RunOnce(loop, static_cast<int>(kHelperRecheck.count()));
+    } else {
+        while (RunOnce(loop, -1)) {
+        }
+    }
     --loop.runners;
     onLoop_ = false;
 }
@@ -495,7 +846,7 @@ void Library::Monitor() {
             loop->wasHeld = false;
             auto done = std::make_shared<std::atomic<bool>>(false);
             helpers_.push_back({std::thread([l = loop.get(), done] {
-                                    RunHelper(*l);
+                                    RunLoop(*l, true);
                                     *done = true;
                                 }),
                                 done});
@@ -526,12 +877,13 @@ int32_t Library::Run(int32_t loops) {
         if (running_ || stopRequested_) return 0;
         EnsureLoopsLocked(static_cast<std::size_t>(loops));
         own = loops_;
+        for (auto& loop : own) loop->stop = false;
         running_ = true;
     }
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < own.size(); ++i) threads.emplace_back([l = own[i].get()] { RunLoop(*l); });
+    for (std::size_t i = 1; i < own.size(); ++i) threads.emplace_back([l = own[i].get()] { RunLoop(*l, false); });
     if (own.size() > 1) threads.emplace_back([this] { Monitor(); });
-    RunLoop(*own.front());
+    RunLoop(*own.front(), false);
     for (auto& thread : threads) thread.join();
     std::unique_lock lock(mu_);
     JoinHelpers(lock, true);
@@ -541,31 +893,49 @@ int32_t Library::Run(int32_t loops) {
 
 int32_t Library::Uninit() {
     std::vector<std::shared_ptr<Loop>> loops;
-    std::unique_ptr<tcp::acceptor> acceptor;
     std::unordered_map<int32_t, SessionPtr> sessions;
     {
         std::lock_guard lock(mu_);
         stopRequested_ = true;
         if (running_) {
-            for (auto& loop : loops_) loop->ctx.stop();
+            for (auto& loop : loops_) {
+                loop->stop = true;
+                loop->Wake();
+            }
             monitorWake_.notify_all();
             return 1;
         }
         loops.swap(loops_);
-        for (auto& loop : loops) loop->ended = true;
-        acceptor = std::move(acceptor_);
+        if (listenFd_ >= 0) ::close(listenFd_);
+        listenFd_ = -1;
         std::unique_lock table(tableMu_);
         sessions.swap(sessions_);
     }
-    asio::error_code ec;
-    if (acceptor) acceptor->close(ec);
-    for (auto& [handle, s] : sessions) CloseSocket(*s);
+    // What waits in a socket's run goes too: a connect, sends and posted
+    // work, with the promises of callers still waiting for them.
+    for (auto& [handle, s] : sessions) {
+        CloseSocket(*s);
+        std::deque<Work> pending;
+        {
+            std::lock_guard lock(s->runMutex);
+            pending.swap(s->pending);
+        }
+        std::deque<PendingSend> sends;
+        sends.swap(s->sends);
+        s->connecting = nullptr;
+    }
     sessions.clear();
-    // The handlers that never ran are dropped: waiting callers see their
-    // promise broken and report failure.
+    // The work that never ran is dropped: waiting callers see their promise
+    // broken and report failure.
     for (auto& loop : loops) {
-        loop->work.reset();
-        loop->ctx.shutdown();
+        std::deque<Loop::Task> queue;
+        std::multimap<Clock::time_point, Loop::Task> timers;
+        {
+            std::lock_guard lock(loop->mutex);
+            loop->ended = true;
+            queue.swap(loop->queue);
+            timers.swap(loop->timers);
+        }
     }
     loops.clear();
     return 1;
@@ -586,16 +956,24 @@ bool RunOnLoopAndWait(const SessionPtr& s, const std::function<void(std::shared_
     }
 }
 
-std::optional<tcp::endpoint> ResolveEndpoint(const char* ip, int32_t port) {
+// The address of a peer: a numeric address as it stands, else the first
+// IPv4 address of the name.
+std::optional<std::pair<sockaddr_storage, socklen_t>> ResolveEndpoint(const char* ip, int32_t port) {
     if (!ip || port <= 0 || port > 65535) return std::nullopt;
-    asio::error_code ec;
-    auto address = asio::ip::make_address(ip, ec);
-    if (!ec) return tcp::endpoint(address, static_cast<unsigned short>(port));
-    asio::io_context resolverContext;
-    tcp::resolver resolver(resolverContext);
-    auto results = resolver.resolve(tcp::v4(), ip, std::to_string(port), ec);
-    if (ec || results.empty()) return std::nullopt;
-    return results.begin()->endpoint();
+    for (int flags : {AI_NUMERICHOST, 0}) {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_family = flags ? AF_UNSPEC : AF_INET;
+        hints.ai_flags = flags | AI_NUMERICSERV;
+        addrinfo* found = nullptr;
+        if (::getaddrinfo(ip, std::to_string(port).c_str(), &hints, &found) != 0 || !found) continue;
+        std::pair<sockaddr_storage, socklen_t> out{};
+        std::memcpy(&out.first, found->ai_addr, found->ai_addrlen);
+        out.second = found->ai_addrlen;
+        ::freeaddrinfo(found);
+        return out;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -695,27 +1073,8 @@ int32_t Asio_Client_conntosvr(int32_t socket, const char* ip, int32_t port, void
     auto endpoint = ResolveEndpoint(ip, port);
     // The connect completes on the loop, which the caller must not be.
     if (!s || !endpoint || Lib().OnLoopThread()) return 0;
-    bool connected = RunOnLoopAndWait(s, [s, ep = *endpoint, userPtr](std::shared_ptr<std::promise<bool>> promise) {
-        if (s->connected || s->closeReported) {
-            promise->set_value(false);
-            return;
-        }
-        CloseSocket(*s);
-        auto timer = std::make_shared<asio::steady_timer>(s->socket.get_executor(), kConnectTimeout);
-        timer->async_wait([s](const asio::error_code& ec) {
-            if (!ec) CloseSocket(*s);
-        });
-        s->socket.async_connect(ep, [s, timer, userPtr, promise](const asio::error_code& ec) {
-            timer->cancel();
-            if (!ec) {
-                SetNoDelay(s->socket);
-                s->conn = userPtr;
-                s->connected = true;
-                MarkOpen(*s);
-                Lib().StartRead(s);
-            }
-            promise->set_value(!ec);
-        });
+    bool connected = RunOnLoopAndWait(s, [s, to = *endpoint, userPtr](std::shared_ptr<std::promise<bool>> promise) {
+        Lib().Connect(s, to.first, to.second, userPtr, [promise](bool ok) { promise->set_value(ok); });
     });
     return connected ? 1 : 0;
 }

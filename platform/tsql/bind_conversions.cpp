@@ -200,6 +200,9 @@ std::pair<Value, SqlType> LiteralOf(const std::string& s, bool isString, bool na
             return {Value::Int(*i), T(TypeId::Int)};
     }
     int scale = dec::LiteralScale(s);
+    // 0.000000000000000000001 is a decimal(22,21) to SQL Server; scaled
+    // integers of 64 bits hold 18 decimals at most.
+    CheckScale(scale);
     auto v = dec::Parse(s, scale, false);
     if (!v) Fail("Arithmetic overflow error converting expression to data type numeric.", 8115);
     int digits = 0;
@@ -234,7 +237,7 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
                 r = v.integer;
                 break;
             case Value::Kind::Decimal:
-                r = v.integer / dec::Pow10(v.scale);
+                r = dec::Whole(v.integer, v.scale);
                 break;
             case Value::Kind::Float:
                 // Beyond 2^63 the cast itself would be undefined.
@@ -318,10 +321,9 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
             return Value::Str(*r);
         }
         if (v.kind == Value::Kind::Int || v.kind == Value::Kind::Decimal || v.kind == Value::Kind::Float) {
-            double days = v.ToDouble();
-            std::int64_t ms = dt::DaysFromCivil(1900, 1, 1) * 86400000LL + static_cast<std::int64_t>(days * 86400000.0);
-            ms = small ? dt::RoundToMinute(ms) : dt::RoundToDateTimeTick(ms);
-            return Value::Str(dt::FromMillisText(ms));
+            auto r = dt::FromDays(v.ToDouble(), small);
+            if (!r) OverflowError(to);
+            return Value::Str(*r);
         }
         fail();
     }
@@ -364,16 +366,78 @@ Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to) {
     return v;
 }
 
-// Rescales a scaled-integer expression.
-std::string RescaleSql(const std::string& sql, int from, int to) {
-    if (from == to) return sql;
-    if (to > from) return "(" + sql + "*" + Num(dec::Pow10(to - from)) + ")";
-    return "tsql_rescale(" + sql + "," + Num(from) + "," + Num(to) + ")";
+void CheckScale(int scale) {
+    if (scale < 0 || scale > dec::kMaxScale) Fail(dec::kScaleTooLarge, 2750);
+}
+
+std::string ScaleUnitSql(int scale) {
+    CheckScale(scale);
+    return Num(dec::Pow10(scale));
 }
 
 int ScaleOf(const SqlType& t) {
     return t.IsExact() ? t.scale : 0;
 }
+
+int DigitsOf(const SqlType& t) {
+    switch (t.id) {
+        case TypeId::Bit:
+            return 1;
+        case TypeId::TinyInt:
+            return 3;
+        case TypeId::SmallInt:
+            return 5;
+        case TypeId::Int:
+            return 10;
+        case TypeId::BigInt:
+        case TypeId::Money:
+            return 19;
+        case TypeId::SmallMoney:
+            return 10;
+        case TypeId::Decimal:
+            return t.precision >= 1 && t.precision <= 38 ? t.precision : 38;
+        default:
+            return 38;
+    }
+}
+
+// Rescales a scaled-integer expression of at most `digits` digits. Scaling
+// up multiplies, which SQLite carries past 64 bits into a real: a value
+// that may get there goes through tsql_rescale, which stops with the
+// overflow error.
+std::string RescaleSql(const std::string& sql, int from, int to, int digits) {
+    if (from == to) return sql;
+    if (to > from && digits + (to - from) <= dec::kMaxScale)
+        return "(" + sql + "*" + ScaleUnitSql(to - from) + ")";
+    CheckScale(to);
+    return "tsql_rescale(" + sql + "," + Num(from) + "," + Num(to) + ")";
+}
+
+// A decimal of fewer than 19 digits holds less than 64 bits do: what has
+// more digits is SQL Server's overflow error, as a constant's conversion is.
+std::string DigitsCheckedSql(const std::string& sql, const SqlType& to) {
+    if (to.id != TypeId::Decimal || to.precision < 1 || to.precision > dec::kMaxScale) return sql;
+    return "tsql_drange(" + sql + "," + Num(to.precision) + ")";
+}
+
+namespace {
+
+// Whether every value of `from` fits the digits of the decimal `to` once
+// converted: fewer whole digits, or as many and no decimals rounded away
+// (999.99 as decimal(4,1) rounds to 1000.0).
+bool FitsDigits(const SqlType& from, const SqlType& to) {
+    if (!from.IsExact() && !IsIntFamily(from.id)) return false;
+    const int fromWhole = DigitsOf(from) - ScaleOf(from), toWhole = to.precision - to.scale;
+    return fromWhole < toWhole || (fromWhole == toWhole && to.scale >= ScaleOf(from));
+}
+
+[[noreturn]] void RefuseConversion(const SqlType& from, const SqlType& to, bool explicitConvert) {
+    Fail((explicitConvert ? "Explicit" : "Implicit") + std::string(" conversion from data type ") + TypeWord(from) +
+             " to " + TypeWord(to) + " is not allowed.",
+         explicitConvert ? 529 : 257);
+}
+
+}  // namespace
 
 // The runtime conversion of an expression to another type.
 BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style) {
@@ -427,7 +491,7 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
         }
         if (from.IsExact()) {
             // A decimal of 18 digits always fits a bigint.
-            std::string whole = "(" + x + "/" + Num(dec::Pow10(from.scale)) + ")";
+            std::string whole = "(" + x + "/" + ScaleUnitSql(from.scale) + ")";
             r.sql = bit ? "(" + x + "<>0)" : to.id == TypeId::BigInt ? whole : RangeCheckedSql(whole, to);
             return r;
         }
@@ -440,20 +504,19 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
         if (from.IsDateTime()) return call("tsql_dt2i");
     }
     if (to.IsExact()) {
-        if (IsIntFamily(from.id)) {
-            r.sql = to.scale == 0 ? x : "(" + x + "*" + Num(dec::Pow10(to.scale)) + ")";
-            return r;
-        }
-        if (from.IsExact()) {
-            r.sql = RescaleSql(x, from.scale, to.scale);
-            return r;
-        }
-        if (IsFloat(from.id)) return call("tsql_f2d", "," + Num(to.scale));
-        if (from.IsText()) return call("tsql_cdec", "," + Num(to.scale));
-        if (from.IsDateTime()) {
+        CheckScale(to.scale);
+        if (IsIntFamily(from.id) || from.IsExact())
+            r.sql = RescaleSql(x, ScaleOf(from), to.scale, DigitsOf(from));
+        else if (IsFloat(from.id))
+            r.sql = "tsql_f2d(" + x + "," + Num(to.scale) + ")";
+        else if (from.IsText())
+            r.sql = "tsql_cdec(" + x + "," + Num(to.scale) + ")";
+        else if (from.IsDateTime())
             r.sql = "tsql_f2d(tsql_dt2f(" + x + ")," + Num(to.scale) + ")";
-            return r;
-        }
+        else
+            RefuseConversion(from, to, explicitConvert);
+        if (!FitsDigits(from, to)) r.sql = DigitsCheckedSql(r.sql, to);
+        return r;
     }
     if (IsFloat(to.id)) {
         if (IsIntFamily(from.id)) {
@@ -461,7 +524,7 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
             return r;
         }
         if (from.IsExact()) {
-            r.sql = "(" + x + "/" + Num(dec::Pow10(from.scale)) + ".0)";
+            r.sql = "(" + x + "/" + ScaleUnitSql(from.scale) + ".0)";
             return r;
         }
         if (IsFloat(from.id)) return r;
@@ -515,9 +578,7 @@ BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert, int style
             return r;
         }
     }
-    Fail((explicitConvert ? "Explicit" : "Implicit") + std::string(" conversion from data type ") + TypeWord(from) +
-             " to " + TypeWord(to) + " is not allowed.",
-         explicitConvert ? 529 : 257);
+    RefuseConversion(from, to, explicitConvert);
 }
 
 // The type both sides of a comparison or arithmetic take.

@@ -70,13 +70,30 @@ constexpr int kMaxChainCallLinks = 60;
 // Float arithmetic (check kFloatChain) is a tsql_fchain call the same way:
 // SQLite would carry an infinity on where SQL Server stops.
 constexpr int kFloatChain = 1;
+// Decimal and money + - and products by integers are chains of their
+// scaled 64-bit integers, stopping with the overflow error of numeric and
+// money where SQLite would carry on in a real.
+constexpr int kNumericChain = 2;
+constexpr int kMoneyChain = 3;
+
+std::string ChainCall(int check, const std::string& inner) {
+    switch (check) {
+        case kFloatChain:
+            return "tsql_fchain(" + inner + ")";
+        case kNumericChain:
+            return "tsql_ichain('numeric'," + inner + ")";
+        case kMoneyChain:
+            return "tsql_ichain('money'," + inner + ")";
+        default:
+            return "tsql_ichain(" + std::to_string(check) + "," + inner + ")";
+    }
+}
 
 void SetChecked(BExpr& r, const BExpr& a, std::string_view op, const BExpr& b, int check) {
     const bool extend = a.chainCheck == check && a.chainOf == a.sql && a.chainLinks < kMaxChainCallLinks;
     r.chainInner = (extend ? a.chainInner : a.sql) + ",'" + std::string(op) + "'," + b.sql;
     r.chainLinks = extend ? a.chainLinks + 1 : 1;
-    r.sql = check == kFloatChain ? "tsql_fchain(" + r.chainInner + ")"
-                                 : "tsql_ichain(" + std::to_string(check) + "," + r.chainInner + ")";
+    r.sql = ChainCall(check, r.chainInner);
     r.chainPrec = SqlitePrecedence(op);
     r.chainCheck = check;
     r.chainOf = r.sql;
@@ -373,8 +390,16 @@ BExpr Binder::Unary(const Expr& e, const Scope& scope) {
             Value v = a.value;
             if (v.kind == Value::Kind::Float)
                 v.real = -v.real;
-            else
-                v.integer = -v.integer;
+            else if (__builtin_sub_overflow(std::int64_t{0}, v.integer, &v.integer))
+                OverflowError(a.type.IsExact() ? T(TypeId::Decimal) : a.type);
+            if (IntWidth(a.type.id) > 0) {
+                // The negated smallest value of an integer type leaves it.
+                try {
+                    CheckIntRange(v.integer, a.type.id);
+                } catch (const Error&) {
+                    OverflowError(a.type);
+                }
+            }
             return Const(v, a.type);
         }
         // Unary operators bind tightest in SQLite: no parentheses, so
@@ -383,6 +408,12 @@ BExpr Binder::Unary(const Expr& e, const Scope& scope) {
         // an integer type leaves it.
         r.sql = "- " + a.sql;
         if (IntWidth(a.type.id) > 0) r.sql = RangeCheckedSql(r.sql, a.type);
+        // Only the smallest 64-bit value has no negation.
+        if (a.type.IsExact() && DigitsOf(a.type) > dec::kMaxScale) {
+            BExpr zero = Const(Value::Int(0), a.type);
+            SetChecked(r, zero, "-", a, a.type.id == TypeId::Money ? kMoneyChain : kNumericChain);
+            return r;
+        }
     } else if (e.op == "~") {
         r.sql = "~ " + a.sql;
     }
@@ -519,10 +550,17 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
     int sa = ScaleOf(a.type), sb = ScaleOf(b.type);
     bool money = (a.type.id == TypeId::Money || IsIntFamily(a.type.id)) &&
                  (b.type.id == TypeId::Money || IsIntFamily(b.type.id));
+    const int check = money ? kMoneyChain : kNumericChain;
     if (op == "+" || op == "-") {
         int s = std::max(sa, sb);
         r.type = money ? T(TypeId::Money, 0, 19, 4) : T(TypeId::Decimal, 0, 38, s);
-        SetInfix(r, Convert(a, T(TypeId::Decimal, 0, 38, s)), op, Convert(b, T(TypeId::Decimal, 0, 38, s)));
+        BExpr x = Convert(a, T(TypeId::Decimal, 0, 38, s)), y = Convert(b, T(TypeId::Decimal, 0, 38, s));
+        // Operands of 18 digits or fewer cannot sum past 64 bits.
+        const int digits = std::max(DigitsOf(a.type) + s - sa, DigitsOf(b.type) + s - sb);
+        if (digits <= dec::kMaxScale)
+            SetInfix(r, x, op, y);
+        else
+            SetChecked(r, x, op, y, check);
         return FoldIfConst(r, a, b);
     }
     if (op == "*") {
@@ -537,9 +575,11 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
             r.type = T(TypeId::Decimal, 0, 38, s);
         }
         if (sa == 0 || sb == 0) {
-            std::string x = IsIntFamily(a.type.id) ? a.sql : a.sql, y = b.sql;
-            int s0 = sa + sb;
-            r.sql = RescaleSql("(" + x + " * " + y + ")", s0, r.type.scale);
+            // A product by an integer keeps the scale of the other factor.
+            if (DigitsOf(a.type) + DigitsOf(b.type) <= dec::kMaxScale)
+                SetInfix(r, a, op, b);
+            else
+                SetChecked(r, a, op, b, check);
         } else {
             r.sql = "tsql_dmul(" + a.sql + "," + Num(sa) + "," + b.sql + "," + Num(sb) + "," + Num(r.type.scale) + ")";
         }
@@ -619,9 +659,9 @@ std::string Binder::SearchFilter(const Expr& column, const BExpr& pattern, const
     if (!stored || stored->searchIndex.empty() || !ctx_.searchIndexes) return "";
     auto probe = SearchQuery(pattern.value.text);
     if (!probe) return "";
-    probe->index = stored->searchIndex;
+    probe->Name(stored->searchIndex);
     probe->table = f.column->baseTable;
-    const std::string rows = SearchRowsSql(probe->index, probe->query);
+    const std::string rows = SearchRowsSql(*probe);
     result.searchProbes.push_back(std::move(*probe));
     if (!f.column->rowidSql.empty()) return f.column->rowidSql + " IN (" + rows + ")";
     // A derived table has no row ids: its values are looked up in the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -45,6 +46,7 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             bool sysdb = false;
             const TableInfo& info = ResolveTable(t.name, &sysdb);
             if (sysdb) {
+                if (chain_) chain_->plain = false;
                 Source s = SysDatabasesSource(t.alias);
                 std::string sql = fromOverride_ + " AS " + s.sqlAlias;
                 AddSource(scope, std::move(s));
@@ -57,6 +59,9 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             if (!rowidSource_.empty() && EqualNoCase(s.alias, rowidSource_)) {
                 sql = "(SELECT rowid AS \"__rid\",* FROM " + QuoteIdent(info.name) + ") AS " + s.sqlAlias;
                 for (auto& c : s.cols) c.rowidSql = s.sqlAlias + ".\"__rid\"";
+                if (chain_) chain_->plain = false;
+            } else if (chain_) {
+                chain_->links.push_back({LowerAscii(info.name), s.sqlAlias, sql, "", ""});
             }
             AddSource(scope, std::move(s));
             return sql;
@@ -93,6 +98,7 @@ std::string Binder::BindTableRef(const TableRef& t, Scope& scope) {
             ExposeRowids(sub, s);
             const std::string inner = RenderSelect(sub, nullptr);
             if (!reachesOut) KeepIfGrouped(sub, inner);
+            if (chain_) NoteDerivedRows(sub, s.sqlAlias);
             std::string sql = "(" + inner + ") AS " + s.sqlAlias;
             AddSource(scope, std::move(s));
             return sql;
@@ -133,6 +139,92 @@ void Binder::ExposeRowids(BoundSelect& sub, Source& derived) {
     }
 }
 
+// A derived table that passes on the rows of a chain of base tables one by
+// one, as the FROM of the core being bound: a grouping over it can follow
+// the rows that writes change.
+void Binder::NoteDerivedRows(const BoundSelect& sub, const std::string& alias) {
+    const BoundCore& c = sub.cores[0];
+    bool passes = sub.cores.size() == 1 && !c.nested && !c.distinct && c.top.empty() && c.groupSql.empty() &&
+                  c.havingSql.empty() && sub.orderTerms.empty() && c.chain.plain && !c.chain.links.empty() &&
+                  !c.chain.derived && chain_->links.empty() && !chain_->derived;
+    for (const auto& it : c.items) passes = passes && !it.expr.aggregate && it.hasName;
+    if (!passes) {
+        chain_->plain = false;
+        return;
+    }
+    FromChain::Derived d;
+    d.alias = alias;
+    d.select = "SELECT ";
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        d.select += (i ? "," : "") + RenderItem(c.items[i], nullptr, i);
+        d.names.push_back(c.items[i].name);
+    }
+    d.where = c.whereSql;
+    d.links = c.chain.links;
+    chain_->derived = std::move(d);
+}
+
+namespace {
+
+// Its rows, when each row of the grouping comes from rows of base tables
+// joined left to right and is decided by those rows alone: no subquery (it
+// would read other rows), and a filter that reads the first table only when
+// a left join may add rows of its own (whether such a row exists then
+// depends on the first table's row alone, which a change of the joined table
+// brings up; see kept_results.cpp).
+std::optional<KeptRows> RowsOf(const BoundCore& core, const std::string& sql, const std::string& groupKey) {
+    const FromChain& chain = core.chain;
+    if (core.distinct || !chain.plain || groupKey.empty()) return std::nullopt;
+    KeptRows r;
+    std::vector<ChainLink> links;
+    std::vector<std::string> names;
+    std::size_t selects = 1;
+    if (chain.derived && chain.links.empty()) {
+        links = chain.derived->links;
+        r.alias = chain.derived->alias;
+        r.select = chain.derived->select;
+        r.where = chain.derived->where;
+        names = chain.derived->names;
+        selects = 2;
+    } else if (!chain.derived && chain.links.size() == 1) {
+        links = chain.links;
+        r.alias = links[0].alias;
+        r.select = "SELECT " + r.alias + ".*";
+        r.where = core.whereSql;
+    } else {
+        return std::nullopt;
+    }
+    std::size_t found = 0;
+    for (std::size_t at = sql.find("SELECT"); at != std::string::npos; at = sql.find("SELECT", at + 1)) ++found;
+    if (found != selects) return std::nullopt;
+    bool outer = false;
+    for (const auto& l : links) outer = outer || l.join == " LEFT JOIN ";
+    for (std::size_t i = 1; outer && i < links.size(); ++i)
+        if (r.where.find(links[i].alias + ".") != std::string::npos) return std::nullopt;
+    for (const auto& n : names)
+        if (LowerAscii(n).rfind("tsql_", 0) == 0) return std::nullopt;
+    // The first group key is one column of the rows.
+    const std::string& key = core.groupKeys[0];
+    const std::string prefix = r.alias + ".";
+    if (key.rfind(prefix, 0) != 0) return std::nullopt;
+    r.key = key.substr(prefix.size());
+    if (r.key.size() < 2 || r.key.front() != '"' || r.key.back() != '"') return std::nullopt;
+    r.keyText = groupKey.size() > std::strlen(kCollate) &&
+                groupKey.compare(groupKey.size() - std::strlen(kCollate), std::string::npos, kCollate) == 0;
+    for (const auto& l : links) {
+        r.tables.push_back(l.table);
+        r.aliases.push_back(l.alias);
+        r.sources.push_back(l.source);
+        r.joins.push_back(l.join);
+        r.ons.push_back(l.on);
+    }
+    r.groupWhere = core.whereSql;
+    r.groupTail = " GROUP BY " + core.groupSql + (core.havingSql.empty() ? "" : " HAVING " + core.havingSql);
+    return r;
+}
+
+}  // namespace
+
 // A grouped derived table gives the same rows until a table it reads is
 // written; sessions may keep them (kept_results.h). Its first group key
 // column gets an index there, for the join on it: an index on every key
@@ -152,6 +244,17 @@ void Binder::KeepIfGrouped(const BoundSelect& sub, const std::string& sql) {
             }
         if (!kept.keys.empty()) break;
     }
+    // The rows are followed by their first group key only.
+    if (!kept.keys.empty()) {
+        bool first = false;
+        for (const BoundItem& it : core.items) first = first || (it.hasName && it.expr.sql == core.groupKeys[0]);
+        if (first) kept.rows = RowsOf(core, sql, kept.keys[0]);
+        if (kept.rows) {
+            kept.rows->groupSelect = "SELECT ";
+            for (size_t i = 0; i < core.items.size(); ++i)
+                kept.rows->groupSelect += (i ? "," : "") + RenderItem(core.items[i], nullptr, i);
+        }
+    }
     kept.sql = sql;
     result.keptDerived.push_back(std::move(kept));
 }
@@ -164,9 +267,14 @@ std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
         spine.push_back(leftmost);
         leftmost = leftmost->left.get();
     }
+    // Only base tables joined inner or left make a chain whose rows a kept
+    // grouping can follow.
+    if (chain_ && leftmost->kind != TableRef::Kind::Table) chain_->plain = false;
     std::string sql = BindTableRef(*leftmost, scope);
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         const TableRef& j = **it;
+        if (chain_ && (j.right->kind != TableRef::Kind::Table || j.joinType == "right" || j.joinType == "full"))
+            chain_->plain = false;
         std::string r = BindTableRef(*j.right, scope);
         std::string type = j.joinType == "inner"   ? " JOIN "
                            : j.joinType == "left"  ? " LEFT JOIN "
@@ -174,7 +282,15 @@ std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
                            : j.joinType == "full"  ? " FULL JOIN "
                                                    : " CROSS JOIN ";
         sql += type + r;
-        if (j.on) sql += " ON " + Truth(Bind(*j.on, scope));
+        std::string on;
+        if (j.on) {
+            on = Truth(Bind(*j.on, scope));
+            sql += " ON " + on;
+        }
+        if (chain_ && chain_->plain && !chain_->links.empty()) {
+            chain_->links.back().join = type;
+            chain_->links.back().on = on;
+        }
     }
     return sql;
 }
@@ -201,7 +317,15 @@ BoundCore Binder::BindCore(const Select::Core& core, const Scope* parent, std::v
     }
     Scope scope;
     scope.parent = parent;
+    struct ChainOf {
+        FromChain*& now;
+        FromChain* saved;
+        ~ChainOf() { now = saved; }
+    } chainOf{chain_, chain_};
+    chain_ = &b.chain;
+    b.chain.plain = core.from.size() == 1;
     BindFrom(core.from, scope, b.fromSql);
+    chain_ = chainOf.saved;
     b.distinct = core.distinct;
     if (core.top) {
         BExpr t = Bind(*core.top, scope);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -137,9 +138,18 @@ Value FitLength(Value v, int n, bool inChars, const std::string& table, const st
 // Folds a constant into another type (the conversion SQL Server would do
 // when the statement runs).
 Value ConvertConst(const Value& v, const SqlType& from, const SqlType& to);
-// Rescales a scaled-integer expression.
-std::string RescaleSql(const std::string& sql, int from, int to);
+// A scale the engine cannot hold (above 18) is refused, as a declared one is.
+void CheckScale(int scale);
+// 10^scale, the unit of a decimal of that scale, as SQL.
+std::string ScaleUnitSql(int scale);
+// Rescales a scaled-integer expression of at most `digits` digits.
+std::string RescaleSql(const std::string& sql, int from, int to, int digits);
 int ScaleOf(const SqlType& t);
+// The most digits a value of the type has (38 where the engine cannot tell).
+int DigitsOf(const SqlType& t);
+// The SQL of a scaled decimal that must fit the digits of `to`, a decimal
+// of at most 18, or stop with the overflow error.
+std::string DigitsCheckedSql(const std::string& sql, const SqlType& to);
 // The runtime conversion of an expression to another type.
 BExpr Convert(const BExpr& e, const SqlType& to, bool explicitConvert = false, int style = -1);
 // The type both sides of a comparison or arithmetic take.
@@ -184,6 +194,32 @@ struct BoundItem {
     std::string storedRowid;
 };
 
+// A table of a FROM that joins base tables one after the other, left to
+// right.
+struct ChainLink {
+    std::string table;   // lower case
+    std::string alias;   // as the SQL names it, quoted
+    std::string source;  // "\"Table\" AS \"alias\""
+    std::string join;    // " JOIN ", " LEFT JOIN ", " CROSS JOIN "; "" for the first
+    std::string on;      // its ON condition; "" without
+};
+
+// The FROM of a core when it is nothing but such a chain, or one derived
+// table that passes on the rows of such a chain: a kept grouping over it can
+// follow the rows that writes change (kept_results.h).
+struct FromChain {
+    bool plain = true;
+    std::vector<ChainLink> links;
+    struct Derived {
+        std::string alias;  // quoted
+        std::string select;  // "SELECT <its columns>"
+        std::string where;
+        std::vector<std::string> names;
+        std::vector<ChainLink> links;
+    };
+    std::optional<Derived> derived;
+};
+
 struct BoundCore {
     bool distinct = false;
     std::string top;  // LIMIT expression
@@ -192,6 +228,7 @@ struct BoundCore {
     std::vector<std::string> groupKeys;  // the GROUP BY expressions, without collation
     std::string innerOrder;  // for a nested member with its own ORDER BY
     std::unique_ptr<struct BoundSelect> nested;
+    FromChain chain;
 };
 
 struct BoundSelect {
@@ -279,6 +316,9 @@ public:
     std::vector<std::pair<const Scope*, bool>> derivedBounds_;
     void NoteReach(const Scope* found);
     void KeepIfGrouped(const BoundSelect& sub, const std::string& sql);
+    // The FROM being bound at the level of the core that binds it.
+    FromChain* chain_ = nullptr;
+    void NoteDerivedRows(const BoundSelect& sub, const std::string& alias);
     void AddSource(Scope& scope, Source s);
     static const BoundCore& FirstCore(const BoundSelect& s);
     BoundCore BindCore(const Select::Core& core, const Scope* parent, std::vector<BoundItem>* outItems = nullptr);

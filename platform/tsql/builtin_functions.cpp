@@ -87,12 +87,17 @@ BExpr SumOrAvg(Binder& b, const Expr& f, const Scope& scope) {
     if (IsIntFamily(t.id) && t.id != TypeId::BigInt) t = T(TypeId::Int);
     if (t.id == TypeId::Decimal) t.precision = 38;
     // SQLite sums 64-bit integers: a sum of ints is checked against int.
-    if (n == "sum")
-        return b.Agg(b.Make(t.id == TypeId::Int ? RangeCheckedSql("SUM(" + distinct + a.sql + ")", t)
-                                                : "SUM(" + distinct + a.sql + ")",
+    if (n == "sum") {
+        const std::string sum = "SUM(" + distinct + a.sql + ")";
+        return b.Agg(b.Make(t.id == TypeId::Int ? RangeCheckedSql(sum, t)
+                            : IsFloat(t.id)     ? "tsql_ffinite(" + sum + ")"
+                                                : sum,
                             t));
+    }
     if (IsIntFamily(t.id)) return b.Agg(b.Make("(SUM(" + distinct + a.sql + ")/COUNT(" + distinct + a.sql + "))", t));
-    if (IsFloat(t.id)) return b.Agg(b.Make("AVG(" + distinct + a.sql + ")", t));
+    // SQLite sums floats past their range into an infinity, where SQL
+    // Server stops.
+    if (IsFloat(t.id)) return b.Agg(b.Make("tsql_ffinite(AVG(" + distinct + a.sql + "))", t));
     int s = std::max(6, t.scale);
     SqlType rt = t.id == TypeId::Money ? t : T(TypeId::Decimal, 0, 38, s);
     return b.Agg(b.Make("tsql_ddiv(SUM(" + distinct + a.sql + ")," + Num(t.scale) + ",COUNT(" + distinct + a.sql +
@@ -159,7 +164,7 @@ BuiltInTable CoreBuiltIns() {
           [](Binder& b, const Expr& f, const Scope& scope) {
               std::string part = b.DatePartName(f, 0);
               BExpr x = b.AsDateTime(b.Arg(f, 1, scope)), y = b.AsDateTime(b.Arg(f, 2, scope));
-              return b.Make("tsql_datediff(" + part + "," + x.sql + "," + y.sql + ")", T(TypeId::Int));
+              return b.Make("tsql_datediff(" + part + "," + x.sql + "," + y.sql + ",32)", T(TypeId::Int));
           }}},
         {"dateadd",
          {3, 3,
@@ -278,9 +283,14 @@ BuiltInTable CoreBuiltIns() {
               BExpr d = b.AsInt(b.Arg(f, 1, scope));
               std::string trunc = f.args.size() > 2 ? b.AsInt(b.Arg(f, 2, scope)).sql : "0";
               if (a.type.IsText()) a = Convert(a, T(TypeId::Float));
-              if (a.type.IsExact() || IsIntFamily(a.type.id))
-                  return b.Make("tsql_dround(" + a.sql + "," + Num(ScaleOf(a.type)) + "," + d.sql + "," + trunc + ")",
-                                a.type);
+              if (a.type.IsExact() || IsIntFamily(a.type.id)) {
+                  // Rounding up may carry a value out of its type: 999.5 of a
+                  // decimal(4,1) to 1000.0, an int to tens past its range.
+                  std::string sql = "tsql_dround(" + a.sql + "," + Num(ScaleOf(a.type)) + "," + d.sql + "," + trunc + ")";
+                  if (IntWidth(a.type.id) > 0 && a.type.id != TypeId::BigInt) sql = RangeCheckedSql(sql, a.type);
+                  sql = DigitsCheckedSql(sql, a.type);
+                  return b.Make(sql, a.type);
+              }
               return b.Make("tsql_fround(" + a.sql + "," + d.sql + "," + trunc + ")", T(TypeId::Float));
           }}},
         {"ceiling", {1, 1, CeilingOrFloor}},

@@ -1,7 +1,6 @@
 // SQL Server's math functions beyond abs, ceiling, floor and round.
 #include "platform/tsql/builtin_table.h"
 
-#include "platform/tsql/decimal.h"
 
 namespace tsql::bind {
 namespace {
@@ -64,7 +63,7 @@ BExpr Sign(Binder& b, const Expr& f, const Scope& scope) {
     const SqlType t = NumericResult(x.type);
     const std::string sign = "((" + x.sql + " > 0) - (" + x.sql + " < 0))";
     if (IsFloat(t.id)) return b.Make("CAST(" + sign + " AS REAL)", t);
-    if (t.IsExact()) return b.Make("(" + sign + " * " + Num(dec::Pow10(t.scale)) + ")", t);
+    if (t.IsExact()) return b.Make("(" + sign + " * " + ScaleUnitSql(t.scale) + ")", t);
     return b.Make(sign, t);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/tsql/catalog.h"
 
 #include "platform/tsql/collation.h"
+#include "platform/tsql/decimal.h"
 #include "platform/text/ascii.h"
 
 #include <cctype>
@@ -114,7 +115,7 @@ SqlType TypeFromName(const ast::TypeName& t) {
         r.scale = t.hasArgs ? t.scale : 0;
         if (r.precision < 1 || r.precision > 38 || r.scale < 0 || r.scale > r.precision)
             throw Error("The scale must be less than or equal to the precision of type '" + n + "'.", 2750);
-        if (r.scale > 18) throw Error("A scale above 18 is not supported by this database engine.", 2750);
+        if (r.scale > dec::kMaxScale) throw Error(dec::kScaleTooLarge, 2750);
     } else if (n == "money") {
         r.id = TypeId::Money;
         r.precision = 19;

@@ -289,10 +289,10 @@ std::string SearchKey(std::string_view s) {
     return out;
 }
 
-std::optional<std::vector<std::string>> LikeTrigrams(std::string_view p) {
+std::optional<std::vector<std::string>> LikePieces(std::string_view p, std::size_t size) {
     // Walks the pattern as the matcher does: '%' and '_' stand for any
     // characters, anything else is one character compared by its key.
-    std::vector<std::string> grams;
+    std::vector<std::string> pieces;
     std::vector<std::string> run;  // the characters since the last wildcard
     auto endRun = [&] { run.clear(); };
     size_t pi = 0;
@@ -312,9 +312,29 @@ std::optional<std::vector<std::string>> LikeTrigrams(std::string_view p) {
         std::string ch;
         AppendUtf8(ch, FirstOfClass(cp));
         run.push_back(std::move(ch));
-        if (run.size() >= 3) grams.push_back(run[run.size() - 3] + run[run.size() - 2] + run[run.size() - 1]);
+        if (run.size() >= size) {
+            std::string piece;
+            for (std::size_t k = run.size() - size; k < run.size(); ++k) piece += run[k];
+            pieces.push_back(std::move(piece));
+        }
     }
-    return grams;
+    return pieces;
+}
+
+std::optional<std::vector<std::string>> LikeTrigrams(std::string_view p) {
+    return LikePieces(p, 3);
+}
+
+std::vector<std::string> Pairs(std::string_view key) {
+    std::vector<std::string> pairs;
+    size_t i = 0, previous = std::string_view::npos;
+    while (i < key.size()) {
+        const size_t start = i;
+        Next(key, i);
+        if (previous != std::string_view::npos) pairs.emplace_back(key.substr(previous, i - previous));
+        previous = start;
+    }
+    return pairs;
 }
 
 namespace {

@@ -36,6 +36,13 @@ std::string SearchKey(std::string_view utf8);
 // pattern holds a [...] class, which the pieces cannot describe.
 std::optional<std::vector<std::string>> LikeTrigrams(std::string_view pattern);
 
+// The pieces of `size` characters, rendered as SearchKey renders text,
+// that every text LIKE `pattern` (without ESCAPE) matches contains (three:
+// LikeTrigrams); nullopt when the pattern holds a [...] class.
+std::optional<std::vector<std::string>> LikePieces(std::string_view pattern, std::size_t size);
+// Every two characters in a row of a text, in order.
+std::vector<std::string> Pairs(std::string_view text);
+
 // REPLACE with the collation's matching.
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);
 

@@ -27,13 +27,15 @@ std::optional<std::int64_t> TextToInt(std::string_view text) {
         ++i;
     }
     if (i == s.size()) return std::nullopt;
+    // The magnitude of the smallest bigint is one past the largest.
+    const unsigned long long limit = neg ? 9223372036854775808ULL : 9223372036854775807ULL;
     unsigned long long v = 0;
     for (; i < s.size(); ++i) {
         if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
         v = v * 10 + static_cast<unsigned>(s[i] - '0');
-        if (v > 9223372036854775807ULL) return std::nullopt;
+        if (v > limit) return std::nullopt;
     }
-    return neg ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+    return neg ? static_cast<std::int64_t>(0ULL - v) : static_cast<std::int64_t>(v);
 }
 
 std::optional<std::int64_t> TextToBit(std::string_view text) {

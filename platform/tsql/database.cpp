@@ -92,46 +92,43 @@ void Database::Impl::ReloadCatalog(sqlite3* db) {
     std::lock_guard<std::mutex> lock(mutex);
     ++catalogVersion;
     catalog = LoadCatalog(db, catalogVersion);
+    publishedVersion.store(catalogVersion, std::memory_order_release);
 }
 
 std::shared_ptr<Program> Database::Impl::ProgramFor(const std::string& key, std::string_view text) {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = programs.find(key);
-        if (it != programs.end()) return it->second;
-    }
+    if (auto found = FindProgram(key)) return found;
     auto p = std::make_shared<Program>();
     p->statements = ParseBatch(text);
     // Scripts of this size run once (schema scripts); they are not kept.
     if (key.size() > 65536) return p;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock lock(cacheMutex);
     if (programs.size() >= options.translationCacheSize) programs.clear();
     auto [it, inserted] = programs.emplace(key, p);
     return it->second;
 }
 
 std::shared_ptr<Program> Database::Impl::FindProgram(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_lock lock(cacheMutex);
     auto it = programs.find(key);
     return it == programs.end() ? nullptr : it->second;
 }
 
 std::optional<Database::Impl::ShapeEntry> Database::Impl::FindShape(const std::string& key, std::uint64_t version) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_lock lock(cacheMutex);
     auto it = shapes.find(key);
     if (it == shapes.end() || it->second.version != version) return std::nullopt;
     return it->second;
 }
 
 void Database::Impl::StoreShape(const std::string& key, ShapeEntry entry) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock lock(cacheMutex);
     if (shapes.size() >= options.translationCacheSize) shapes.clear();
     shapes[key] = std::move(entry);
 }
 
 std::shared_ptr<const Translation> Database::Impl::CachedTranslation(Program& p, const void* node,
                                                                      std::uint64_t version) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_lock lock(cacheMutex);
     auto it = p.translations.find(node);
     if (it == p.translations.end() || it->second.version != version) return nullptr;
     return it->second.translation;
@@ -139,7 +136,7 @@ std::shared_ptr<const Translation> Database::Impl::CachedTranslation(Program& p,
 
 void Database::Impl::StoreTranslation(Program& p, const void* node, std::uint64_t version,
                                       std::shared_ptr<const Translation> t) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock lock(cacheMutex);
     p.translations[node] = {version, std::move(t)};
 }
 

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -34,14 +36,23 @@ struct Database::Impl {
     std::string name;
     DatabaseOptions options;
 
-    // Writes of its tables by all sessions, for the results they keep.
+    // Writes of its tables by all sessions, for the results they keep, and
+    // the rows those writes changed.
     WriteClock writeClock;
+    ChangeLog changeLog;
 
-    std::mutex mutex;  // guards everything below
+    std::mutex mutex;  // guards the catalog and the database list
     std::shared_ptr<const Catalog> catalog;
     std::uint64_t catalogVersion = 1;
-    std::unordered_map<std::string, std::shared_ptr<Program>> programs;
     std::function<std::vector<std::string>()> databaseList;
+    // The version of `catalog`, readable without the lock: a session keeps
+    // the catalog it last took while this stays the same.
+    std::atomic<std::uint64_t> publishedVersion{1};
+
+    // Guards the caches of programs, shapes and translations: every
+    // statement of every session looks them up, and only new texts write.
+    std::shared_mutex cacheMutex;
+    std::unordered_map<std::string, std::shared_ptr<Program>> programs;
 
     // Translations that any text of the same shape can run (literals as
     // parameters), by shape key.

@@ -2,6 +2,7 @@
 #include "platform/text/ascii.h"
 
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -44,13 +45,18 @@ std::int64_t RoundToMinute(std::int64_t ms) {
     return ms - minuteStart >= 29998 ? minuteStart + 60000 : minuteStart;
 }
 
-static bool InRange(std::int64_t ms, bool small) {
+bool InRange(std::int64_t ms, bool small) {
     DateTimeParts p = FromMillis(ms);
     if (small) {
         std::int64_t max = ToMillis({2079, 6, 6, 23, 59, 0, 0});
         return p.year >= 1900 && ms <= max;
     }
     return p.year >= 1753 && p.year <= 9999;
+}
+
+static DateTimeParts PartsOf(std::string_view stored) {
+    auto p = ParseDateTime(stored);
+    return p ? *p : DateTimeParts{};
 }
 
 static int DaysInMonth(int y, int m) {
@@ -183,6 +189,32 @@ std::string FromMillisText(std::int64_t ms) {
     return FormatDateTime(FromMillis(ms));
 }
 
+// Milliseconds of a number of days; nullopt far beyond any datetime, where
+// the conversion to 64 bits would not be defined.
+static std::optional<std::int64_t> MillisOfDays(double days) {
+    const double ms = days * 86400000.0;
+    if (!(std::abs(ms) < 1e16)) return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(ms));
+}
+
+static std::optional<std::string> InRangeText(std::int64_t ms, bool small) {
+    ms = small ? RoundToMinute(ms) : RoundToDateTimeTick(ms);
+    if (!InRange(ms, small)) return std::nullopt;
+    return FromMillisText(ms);
+}
+
+std::optional<std::string> FromDays(double days, bool small) {
+    const auto ms = MillisOfDays(days);
+    if (!ms) return std::nullopt;
+    return InRangeText(DaysFromCivil(1900, 1, 1) * 86400000LL + *ms, small);
+}
+
+std::optional<std::string> AddDays(std::string_view stored, double days) {
+    const auto ms = MillisOfDays(days);
+    if (!ms) return std::nullopt;
+    return InRangeText(ToMillis(PartsOf(stored)) + *ms, false);
+}
+
 std::string Now() {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -195,10 +227,6 @@ std::string Now() {
     return FromMillisText(RoundToDateTimeTick(ToMillis(p)));
 }
 
-static DateTimeParts PartsOf(std::string_view stored) {
-    auto p = ParseDateTime(stored);
-    return p ? *p : DateTimeParts{};
-}
 
 std::optional<std::string> Format(std::string_view stored, int style) {
     DateTimeParts p = PartsOf(stored);
@@ -306,47 +334,59 @@ std::optional<Part> PartFromName(std::string_view raw) {
 std::optional<std::string> Add(Part part, std::int64_t n, std::string_view stored) {
     DateTimeParts p = PartsOf(stored);
     std::int64_t ms = ToMillis(p);
-    auto addMonths = [&](std::int64_t months) {
-        std::int64_t total = p.year * 12LL + (p.month - 1) + months;
-        p.year = static_cast<int>(FloorDiv(total, 12));
-        p.month = static_cast<int>(total - p.year * 12LL) + 1;
-        if (p.year < 1 || p.year > 9999) return false;
+    auto addMonths = [&](std::int64_t factor) {
+        std::int64_t months = 0, total = 0;
+        if (__builtin_mul_overflow(n, factor, &months) ||
+            __builtin_add_overflow(p.year * 12LL + (p.month - 1), months, &total))
+            return false;
+        const std::int64_t year = FloorDiv(total, 12);
+        if (year < 1 || year > 9999) return false;
+        p.year = static_cast<int>(year);
+        p.month = static_cast<int>(total - year * 12) + 1;
         p.day = std::min(p.day, DaysInMonth(p.year, p.month));
         ms = ToMillis(p);
         return true;
     };
+    // A count of units past 64 bits of milliseconds is past any datetime.
+    auto addUnits = [&](std::int64_t unit) {
+        std::int64_t delta = 0;
+        return !__builtin_mul_overflow(n, unit, &delta) && !__builtin_add_overflow(ms, delta, &ms);
+    };
+    bool ok = true;
     switch (part) {
         case Part::Year:
-            if (!addMonths(n * 12)) return std::nullopt;
+            ok = addMonths(12);
             break;
         case Part::Quarter:
-            if (!addMonths(n * 3)) return std::nullopt;
+            ok = addMonths(3);
             break;
         case Part::Month:
-            if (!addMonths(n)) return std::nullopt;
+            ok = addMonths(1);
             break;
         case Part::DayOfYear:
         case Part::Day:
         case Part::WeekDay:
-            ms += n * 86400000LL;
+            ok = addUnits(86400000LL);
             break;
         case Part::Week:
-            ms += n * 7 * 86400000LL;
+            ok = addUnits(7 * 86400000LL);
             break;
         case Part::Hour:
-            ms += n * 3600000LL;
+            ok = addUnits(3600000LL);
             break;
         case Part::Minute:
-            ms += n * 60000LL;
+            ok = addUnits(60000LL);
             break;
         case Part::Second:
-            ms += n * 1000LL;
+            ok = addUnits(1000LL);
             break;
         case Part::Millisecond:
-            ms = RoundToDateTimeTick(ms + n);
+            // Rounded only in range, where rounding cannot overflow.
+            ok = addUnits(1) && InRange(ms, false);
+            if (ok) ms = RoundToDateTimeTick(ms);
             break;
     }
-    if (!InRange(ms, false)) return std::nullopt;
+    if (!ok || !InRange(ms, false)) return std::nullopt;
     return FromMillisText(ms);
 }
 

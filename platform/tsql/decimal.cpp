@@ -32,11 +32,26 @@ std::int64_t Pow10(int n) {
     return n >= 0 && n <= 18 ? table[n] : 0;
 }
 
+// 10^n in 128 bits, for 0 <= n <= kWideDigits.
+constexpr int kWideDigits = 38;
 static i128 Pow10Wide(int n) {
     i128 r = 1;
     while (n-- > 0) r *= 10;
     return r;
 }
+
+// v * 10^n, or nullopt when it leaves 128 bits.
+static std::optional<i128> ScaleUpWide(i128 v, int n) {
+    if (v == 0) return v;
+    if (n > kWideDigits) return std::nullopt;
+    i128 r;
+    if (__builtin_mul_overflow(v, Pow10Wide(n), &r)) return std::nullopt;
+    return r;
+}
+
+// v / 10^n rounded half away from zero; beyond 10^38 every 64-bit-sized
+// value rounds to 0.
+static i128 ScaleDownWide(i128 v, int n);
 
 static bool Fits(i128 v) {
     return v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min();
@@ -50,6 +65,11 @@ static i128 RoundDiv(i128 num, i128 den) {
     i128 q = num / den;
     if ((num % den) * 2 >= den) ++q;
     return neg ? -q : q;
+}
+
+static i128 ScaleDownWide(i128 v, int n) {
+    if (n > kWideDigits) return 0;
+    return RoundDiv(v, Pow10Wide(n));
 }
 
 std::optional<std::int64_t> Parse(std::string_view s, int scale, bool allowExponent) {
@@ -102,11 +122,11 @@ std::optional<std::int64_t> Parse(std::string_view s, int scale, bool allowExpon
     int shift = scale - fracDigits + exponent;  // value = mant * 10^(shift - scale)
     i128 v;
     if (shift >= 0) {
-        if (shift > 36) return mant == 0 ? std::optional<std::int64_t>(0) : std::nullopt;
-        v = mant * Pow10Wide(shift);
+        auto up = ScaleUpWide(mant, shift);
+        if (!up) return std::nullopt;
+        v = *up;
     } else {
-        if (-shift > 36) return 0;
-        v = RoundDiv(mant, Pow10Wide(-shift));
+        v = ScaleDownWide(mant, -shift);
     }
     if (neg) v = -v;
     if (!Fits(v)) return std::nullopt;
@@ -132,11 +152,26 @@ std::string Format(std::int64_t v, int scale) {
     return neg ? "-" + digits : digits;
 }
 
+std::int64_t Whole(std::int64_t v, int scale) {
+    if (scale <= 0) return v;
+    // Beyond 10^18 no 64-bit value has a whole part.
+    return scale > kMaxScale ? 0 : v / Pow10(scale);
+}
+
+double ToDouble(std::int64_t v, int scale) {
+    const double unit = scale >= 0 && scale <= kMaxScale ? static_cast<double>(Pow10(scale)) : std::pow(10.0, scale);
+    return static_cast<double>(v) / unit;
+}
+
+// A 128-bit result as a 64-bit one; nullopt when it does not fit.
+static std::optional<std::int64_t> Narrow(std::optional<i128> v) {
+    if (!v || !Fits(*v)) return std::nullopt;
+    return static_cast<std::int64_t>(*v);
+}
+
 std::optional<std::int64_t> Rescale(std::int64_t v, int from, int to) {
     if (to == from) return v;
-    i128 r = to > from ? static_cast<i128>(v) * Pow10Wide(to - from) : RoundDiv(v, Pow10Wide(from - to));
-    if (!Fits(r)) return std::nullopt;
-    return static_cast<std::int64_t>(r);
+    return Narrow(to > from ? ScaleUpWide(v, to - from) : ScaleDownWide(v, from - to));
 }
 
 std::optional<std::int64_t> FromDouble(double v, int scale) {
@@ -148,28 +183,34 @@ std::optional<std::int64_t> FromDouble(double v, int scale) {
     return Parse(buf, scale);
 }
 
+// The scales come from the statement's types (0 to kMaxScale), so their
+// sums and differences stay far from int's limits; the 128-bit products are
+// checked all the same, as a product past 128 bits cannot fit 64 either.
 std::optional<std::int64_t> Mul(std::int64_t a, int sa, std::int64_t b, int sb, int to) {
-    i128 p = static_cast<i128>(a) * b;
-    int s = sa + sb;
-    i128 r = to >= s ? p * Pow10Wide(to - s) : RoundDiv(p, Pow10Wide(s - to));
-    if (!Fits(r)) return std::nullopt;
-    return static_cast<std::int64_t>(r);
+    const i128 p = static_cast<i128>(a) * b;  // below 2^126: no overflow
+    const int s = sa + sb;
+    return Narrow(to >= s ? ScaleUpWide(p, to - s) : std::optional<i128>(ScaleDownWide(p, s - to)));
 }
 
 std::optional<std::int64_t> Div(std::int64_t a, int sa, std::int64_t b, int sb, int to) {
     if (b == 0) return std::nullopt;
     // a/10^sa / (b/10^sb) * 10^to = a * 10^(sb + to - sa) / b
-    int e = sb + to - sa;
+    const int e = sb + to - sa;
     i128 num = static_cast<i128>(a);
     i128 den = static_cast<i128>(b);
-    if (e >= 0)
-        num *= Pow10Wide(e);
-    else
-        den *= Pow10Wide(-e);
+    if (e >= 0) {
+        // A numerator past 128 bits over a 64-bit divisor leaves 64 bits.
+        auto up = ScaleUpWide(num, e);
+        if (!up) return std::nullopt;
+        num = *up;
+    } else {
+        // A divisor past 128 bits leaves nothing of a 64-bit numerator.
+        auto up = ScaleUpWide(den, -e);
+        if (!up) return 0;
+        den = *up;
+    }
     // SQL Server truncates a decimal quotient at the result scale.
-    i128 r = num / den;
-    if (!Fits(r)) return std::nullopt;
-    return static_cast<std::int64_t>(r);
+    return Narrow(num / den);
 }
 
 }  // namespace tsql::dec

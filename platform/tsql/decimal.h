@@ -8,6 +8,11 @@
 
 namespace tsql::dec {
 
+// The most decimals a scaled 64-bit integer can carry: 10^18 still fits.
+constexpr int kMaxScale = 18;
+inline constexpr const char* kScaleTooLarge = "A scale above 18 is not supported by this database engine.";
+
+// 10^n for 0 <= n <= kMaxScale; 0 outside, which no caller may divide by.
 std::int64_t Pow10(int n);
 
 // Parses decimal text ("-12.345", " 7 ", "1e-3" when allowExponent) and
@@ -18,6 +23,10 @@ std::optional<std::int64_t> Parse(std::string_view text, int scale, bool allowEx
 int LiteralScale(std::string_view text);
 
 std::string Format(std::int64_t unscaled, int scale);
+
+// The whole part of a decimal, cut toward zero.
+std::int64_t Whole(std::int64_t unscaled, int scale);
+double ToDouble(std::int64_t unscaled, int scale);
 
 // Changes the scale, rounding half away from zero; nullopt on overflow.
 std::optional<std::int64_t> Rescale(std::int64_t v, int from, int to);

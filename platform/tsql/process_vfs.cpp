@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,18 @@ struct FileNode {
     int shmUsers = 0;
     int shmShared[SQLITE_SHM_NLOCK] = {};
     HeldFile* shmExclusive[SQLITE_SHM_NLOCK] = {};
+    // One memory map of the file for all its sessions, made at the first
+    // read through it and kept until the last session closes the file.
+    // SQLite's own files each map the file and drop their map whenever
+    // another connection has committed, so every read after a write paid
+    // a page fault per page. The map is as large as the sessions' mmap_size
+    // from the start: pages beyond the end of the file are never handed out
+    // (`mapped` is the file's size as last seen), and the file never
+    // shrinks below the pages a reader may still read (SQLite truncates it
+    // only when no reader is left behind, and this engine never vacuums).
+    std::atomic<char*> map{nullptr};
+    std::size_t mapSize = 0;
+    std::atomic<sqlite3_int64> mapped{0};
 };
 
 struct HeldFile {
@@ -48,6 +63,7 @@ struct HeldFile {
     int level;
     bool shmMapped;
     unsigned shmSharedMask, shmExclusiveMask;
+    sqlite3_int64 mmapLimit;  // the connection's mmap_size
 };
 
 std::mutex gMutex;  // guards every FileNode and the table
@@ -250,6 +266,61 @@ int HeldShmUnmap(sqlite3_file* f, int) {
     return SQLITE_OK;
 }
 
+// ---- the shared memory map -------------------------------------------------------------
+
+// SQLite's own bound on a map (SQLITE_MAX_MMAP_SIZE of its build).
+constexpr sqlite3_int64 kLargestMap = 0x7fff0000;
+
+int HeldFileControl(sqlite3_file* f, int op, void* arg) {
+    if (op == SQLITE_FCNTL_MMAP_SIZE && arg) {
+        const sqlite3_int64 wanted = *static_cast<sqlite3_int64*>(arg);
+        *static_cast<sqlite3_int64*>(arg) = Held(f)->mmapLimit;
+        if (wanted >= 0) Held(f)->mmapLimit = std::min(wanted, kLargestMap);
+        return SQLITE_OK;
+    }
+    return FileControl(f, op, arg);
+}
+
+int HeldFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** pp) {
+    *pp = nullptr;
+    HeldFile* h = Held(f);
+    FileNode& node = *h->node;
+    const sqlite3_int64 end = at + n;
+    if (end > h->mmapLimit) return SQLITE_OK;
+    char* map = node.map.load(std::memory_order_acquire);
+    if (map && end <= node.mapped.load(std::memory_order_acquire)) {
+        *pp = map + at;
+        return SQLITE_OK;
+    }
+    std::lock_guard lock(gMutex);
+    if (!node.map.load(std::memory_order_relaxed)) {
+        const auto size = static_cast<std::size_t>(h->mmapLimit);
+        void* m = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, node.guardFd, 0);
+        if (m == MAP_FAILED) return SQLITE_OK;  // read instead
+        node.mapSize = size;
+        node.map.store(static_cast<char*>(m), std::memory_order_release);
+    }
+    struct stat st {};
+    if (::fstat(node.guardFd, &st) != 0) return SQLITE_OK;
+    const sqlite3_int64 mapped = std::min<sqlite3_int64>(st.st_size, static_cast<sqlite3_int64>(node.mapSize));
+    node.mapped.store(mapped, std::memory_order_release);
+    if (end <= mapped) *pp = node.map.load(std::memory_order_relaxed) + at;
+    return SQLITE_OK;
+}
+
+int HeldUnfetch(sqlite3_file*, sqlite3_int64, void*) {
+    return SQLITE_OK;
+}
+
+int HeldTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    {
+        std::lock_guard lock(gMutex);
+        std::atomic<sqlite3_int64>& mapped = Held(f)->node->mapped;
+        mapped.store(std::min(mapped.load(), size), std::memory_order_release);
+    }
+    return Truncate(f, size);
+}
+
 int HeldClose(sqlite3_file* f) {
     HeldFile* h = Held(f);
     {
@@ -261,6 +332,7 @@ int HeldClose(sqlite3_file* f) {
             --n.sharedHolders;
         }
         if (--n.openFiles == 0) {
+            if (char* map = n.map.load()) ::munmap(map, n.mapSize);
             ::close(n.guardFd);
             Nodes().erase(n.path);
         }
@@ -274,9 +346,9 @@ const sqlite3_io_methods kPassMethods = {
     ShmBarrierNone, ShmUnmapNone, Fetch, Unfetch};
 
 const sqlite3_io_methods kHeldMethods = {
-    3,          HeldClose,   Read,        Write,        Truncate,         Sync,         FileSize,
-    HeldLock,   HeldUnlock,  HeldCheckReservedLock, FileControl, SectorSize, DeviceCharacteristics, HeldShmMap,
-    HeldShmLock, HeldShmBarrier, HeldShmUnmap, Fetch, Unfetch};
+    3,           HeldClose,  Read,        Write,        HeldTruncate,     Sync,         FileSize,
+    HeldLock,    HeldUnlock, HeldCheckReservedLock, HeldFileControl, SectorSize, DeviceCharacteristics, HeldShmMap,
+    HeldShmLock, HeldShmBarrier, HeldShmUnmap, HeldFetch, HeldUnfetch};
 
 // The lock that keeps other processes out: a write lock on SQLite's lock
 // bytes, which every other SQLite process must read-lock to open the file.
@@ -306,6 +378,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     h->level = SQLITE_LOCK_NONE;
     h->shmMapped = false;
     h->shmSharedMask = h->shmExclusiveMask = 0;
+    h->mmapLimit = 0;
     int rc = gReal->xOpen(gReal, name, h->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (h->real->pMethods) h->real->pMethods->xClose(h->real);

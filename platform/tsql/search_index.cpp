@@ -21,8 +21,13 @@ constexpr const char* kRegistry = "tsql_search";
 // "had" and "old" of a row's first note tell what the index holds for it.
 constexpr const char* kPending = "tsql_search_pending";
 // The format of the indexes; an index of another format is built anew.
-// Raise it whenever SearchKey or the FTS5 table definition changes.
-constexpr int kFormat = 2;
+// Raise it whenever SearchKey or the FTS5 table definitions change.
+constexpr int kFormat = 3;
+// Beside its table of three-character pieces, each index has one of the
+// pairs of characters in a row, for searches whose pattern holds no three
+// literal characters in a row ("%74%"). The trigram tokenizer cannot take
+// pieces of two, so each pair goes in as a word of hex digits.
+constexpr const char* kPairsSuffix = "_pairs";
 // More pieces narrow the candidates little but cost a posting list each.
 constexpr size_t kMaxQueryPieces = 12;
 // A row that the index gives is looked up by its row id, which costs about
@@ -79,6 +84,26 @@ void FnSearchKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+std::string HexWord(std::string_view piece) {
+    static const char digits[] = "0123456789abcdef";
+    std::string word;
+    for (char c : piece) {
+        const auto b = static_cast<unsigned char>(c);
+        word += digits[b >> 4];
+        word += digits[b & 15];
+    }
+    return word;
+}
+
+// The pairs of a text's key as the pairs table holds them: hex words.
+void FnSearchPairs(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string words;
+    for (const auto& pair : collation::Pairs(collation::SearchKey(TextOf(argv[0]))))
+        words += (words.empty() ? "" : " ") + HexWord(pair);
+    sqlite3_result_text(ctx, words.data(), static_cast<int>(words.size()), SQLITE_TRANSIENT);
+}
+
 struct Registered {
     std::string table, column, fts;
     int format = 0;
@@ -118,33 +143,48 @@ void ForgetPending(sqlite3* db, const std::string& fts) {
 // The index takes in the pending rows of one table: it drops what it held
 // for each row before the row's first note and adds the row's value now.
 // The notes stay; the caller forgets them.
+// The two tables of an index and what each holds of a text.
+struct Piece {
+    std::string table, function;
+};
+std::vector<Piece> PiecesOf(const std::string& fts) {
+    return {{fts, "tsql_search_key"}, {fts + kPairsSuffix, "tsql_search_pairs"}};
+}
+
 void Apply(sqlite3* db, const Registered& r) {
-    const std::string fts = QuoteIdent(r.fts), name = Quote(r.fts), column = QuoteIdent(r.column);
-    // Of min(), SQLite gives the other columns of the row with the least id.
-    Exec(db, "INSERT INTO " + fts + "(" + fts +
-                 ",rowid,k) SELECT 'delete',rid,tsql_search_key(old) FROM (SELECT rid,had,old,min(id) FROM " +
-                 kPending + " WHERE fts=" + name + " GROUP BY rid) WHERE had=1");
-    Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT t.rowid,tsql_search_key(t." + column + ") FROM " +
-                 QuoteIdent(r.table) + " t WHERE t.rowid IN (SELECT rid FROM " + kPending + " WHERE fts=" + name +
-                 ") AND t." + column + " IS NOT NULL");
+    const std::string name = Quote(r.fts), column = QuoteIdent(r.column);
+    for (const auto& [table, function] : PiecesOf(r.fts)) {
+        const std::string fts = QuoteIdent(table);
+        // Of min(), SQLite gives the other columns of the row with the least id.
+        Exec(db, "INSERT INTO " + fts + "(" + fts + ",rowid,k) SELECT 'delete',rid," + function +
+                     "(old) FROM (SELECT rid,had,old,min(id) FROM " + kPending + " WHERE fts=" + name +
+                     " GROUP BY rid) WHERE had=1");
+        Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT t.rowid," + function + "(t." + column + ") FROM " +
+                     QuoteIdent(r.table) + " t WHERE t.rowid IN (SELECT rid FROM " + kPending + " WHERE fts=" + name +
+                     ") AND t." + column + " IS NOT NULL");
+    }
 }
 
 void DropIndex(sqlite3* db, const std::string& fts) {
     ForgetPending(db, fts);
-    Exec(db, "DROP TABLE IF EXISTS " + QuoteIdent(fts));
+    for (const auto& piece : PiecesOf(fts)) Exec(db, "DROP TABLE IF EXISTS " + QuoteIdent(piece.table));
     Stmt s(db, std::string("DELETE FROM ") + kRegistry + " WHERE fts=?1");
     s.Bind(1, fts);
     s.Row();
 }
 
 void BuildIndex(sqlite3* db, const Registered& r) {
-    const std::string fts = QuoteIdent(r.fts), column = QuoteIdent(r.column);
+    const std::string column = QuoteIdent(r.column);
     ForgetPending(db, r.fts);
-    Exec(db, "DROP TABLE IF EXISTS " + fts);
-    Exec(db, "CREATE VIRTUAL TABLE " + fts +
-                 " USING fts5(k, content='', detail=none, columnsize=0, tokenize='trigram case_sensitive 1')");
-    Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT rowid,tsql_search_key(" + column + ") FROM " +
-                 QuoteIdent(r.table) + " WHERE " + column + " IS NOT NULL");
+    for (const auto& [table, function] : PiecesOf(r.fts)) {
+        const std::string fts = QuoteIdent(table);
+        const bool pairs = table != r.fts;
+        Exec(db, "DROP TABLE IF EXISTS " + fts);
+        Exec(db, "CREATE VIRTUAL TABLE " + fts + " USING fts5(k, content='', detail=none, columnsize=0, tokenize='" +
+                     (pairs ? "ascii" : "trigram case_sensitive 1") + "')");
+        Exec(db, "INSERT INTO " + fts + "(rowid,k) SELECT rowid," + function + "(" + column + ") FROM " +
+                     QuoteIdent(r.table) + " WHERE " + column + " IS NOT NULL");
+    }
     Stmt s(db, std::string("INSERT INTO ") + kRegistry + "(tbl,col,fts,format) VALUES(?1,?2,?3,?4)");
     s.Bind(1, r.table);
     s.Bind(2, r.column);
@@ -158,6 +198,8 @@ void BuildIndex(sqlite3* db, const Registered& r) {
 void RegisterSearchFunctions(sqlite3* db) {
     sqlite3_create_function_v2(db, "tsql_search_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                FnSearchKey, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_search_pairs", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, FnSearchPairs, nullptr, nullptr, nullptr);
 }
 
 void DropSearchTriggers(sqlite3* db) {
@@ -219,7 +261,7 @@ void SyncSearchIndexes(sqlite3* db, const std::vector<SearchColumn>& columns) {
         if (auto r = Resolve(db, c)) wanted.push_back(*r);
     std::set<std::string> kept;
     for (const auto& r : existing) {
-        bool keep = r.format == kFormat && TableExists(db, r.fts) &&
+        bool keep = r.format == kFormat && TableExists(db, r.fts) && TableExists(db, r.fts + kPairsSuffix) &&
                     std::any_of(wanted.begin(), wanted.end(), [&](const Registered& w) {
                         return w.fts == r.fts && w.table == r.table && w.column == r.column;
                     });
@@ -293,14 +335,14 @@ std::int64_t RowSpan(const std::string& table, const PrepareFn& prepare) {
 
 // The rows an index gives for an FTS5 query, with the rows noted since it
 // last took rows in, counted up to `limit`.
-std::int64_t CandidatesUpTo(const std::string& index, const std::string& query, std::int64_t limit,
+std::int64_t CandidatesUpTo(const SearchProbe& p, const std::string& query, std::int64_t limit,
                             const PrepareFn& prepare) {
-    const std::string fts = QuoteIdent(index);
+    const std::string fts = QuoteIdent(p.pieces);
     sqlite3_stmt* s =
         prepare("SELECT (SELECT count(*) FROM (SELECT 1 FROM " + fts + " WHERE " + fts +
                 " MATCH ?1 LIMIT ?3)) + (SELECT count(*) FROM (SELECT 1 FROM " + kPending + " WHERE fts=?2 LIMIT ?3))");
     BindText(s, 1, query);
-    BindText(s, 2, index);
+    BindText(s, 2, p.index);
     sqlite3_bind_int64(s, 3, limit);
     return FirstInt(s);
 }
@@ -313,26 +355,36 @@ bool SearchIndexPays(const std::vector<SearchProbe>& probes, const PrepareFn& pr
     for (const auto& p : probes) {
         auto [it, fresh] = budget.try_emplace(p.table, 0);
         if (fresh) it->second = RowSpan(p.table, prepare) / kLookupCost;
-        std::int64_t rows = CandidatesUpTo(p.index, p.ends, it->second + 1, prepare);
-        if (rows > it->second && p.ends != p.query) rows = CandidatesUpTo(p.index, p.query, it->second + 1, prepare);
+        std::int64_t rows = CandidatesUpTo(p, p.ends, it->second + 1, prepare);
+        if (rows > it->second && p.ends != p.query) rows = CandidatesUpTo(p, p.query, it->second + 1, prepare);
         it->second -= rows;
         if (it->second < 0) return false;
     }
     return true;
 }
 
-std::string SearchRowsSql(const std::string& index, const std::string& query) {
-    const std::string fts = QuoteIdent(index);
-    return "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH " + Quote(query) + " UNION ALL SELECT rid FROM " +
-           kPending + " WHERE fts=" + Quote(index);
+std::string SearchRowsSql(const SearchProbe& p) {
+    const std::string fts = QuoteIdent(p.pieces);
+    return "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH " + Quote(p.query) + " UNION ALL SELECT rid FROM " +
+           kPending + " WHERE fts=" + Quote(p.index);
+}
+
+void SearchProbe::Name(const std::string& indexName) {
+    index = indexName;
+    pieces = pairs ? indexName + kPairsSuffix : indexName;
 }
 
 std::optional<SearchProbe> SearchQuery(std::string_view likePattern) {
     auto grams = collation::LikeTrigrams(likePattern);
     if (!grams) return std::nullopt;
+    // Without three literal characters in a row, the pairs.
+    const bool pairs = grams->empty();
+    if (pairs) grams = collation::LikePieces(likePattern, 2);
     std::vector<std::string> pieces;
-    for (auto& g : *grams)
+    for (auto& g : *grams) {
+        if (pairs) g = HexWord(g);
         if (std::find(pieces.begin(), pieces.end(), g) == pieces.end()) pieces.push_back(std::move(g));
+    }
     if (pieces.empty()) return std::nullopt;
     // Pieces spread over the whole pattern, its ends included.
     std::vector<std::string> chosen;
@@ -340,6 +392,7 @@ std::optional<SearchProbe> SearchQuery(std::string_view likePattern) {
     for (size_t i = 0; i < n; ++i) chosen.push_back(pieces[n == 1 ? 0 : i * (pieces.size() - 1) / (n - 1)]);
     // An FTS5 string is quoted as an SQL name is.
     SearchProbe probe;
+    probe.pairs = pairs;
     for (const auto& piece : chosen) probe.query += (probe.query.empty() ? "" : " AND ") + QuoteIdent(piece);
     probe.ends = QuoteIdent(chosen.front());
     if (chosen.size() > 1) probe.ends += " AND " + QuoteIdent(chosen.back());

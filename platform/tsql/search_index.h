@@ -3,8 +3,9 @@
 //
 // Each indexed column has a contentless FTS5 table of trigrams,
 // "tsql_search_<table id>_<column id>", that holds collation::SearchKey of
-// the column's value under the row's rowid; the registry table "tsql_search"
-// lists them. Neither is in sysobjects, so no client sees them, and names
+// the column's value under the row's rowid, and one of the pairs of
+// characters of that key ("..._pairs") for patterns with only two literal
+// characters in a row; the registry table "tsql_search" lists them. Neither is in sysobjects, so no client sees them, and names
 // starting with "tsql_" are refused to clients.
 //
 // The index follows its table through the registry's companion
@@ -56,21 +57,26 @@ void FlushSearchPending(sqlite3* db);
 // Whether rows wait to go into their indexes (a read, no transaction).
 bool HasSearchPending(sqlite3* db);
 
-// The rows of an index's table that a search with the FTS5 `query` must
-// look at: those the index finds and those noted since it last took rows in.
-std::string SearchRowsSql(const std::string& index, const std::string& query);
-
-// A search that a statement makes through an index: the index, the table
-// whose rows it finds, its FTS5 query, and the query of its first and last
-// pieces alone, which finds the same rows and some more but reads fewer
-// posting lists.
+// A search that a statement makes through an index: the index (the name
+// its rows are noted under), the FTS5 table of pieces it reads (of three
+// characters, or pairs when the pattern holds no three literal characters
+// in a row), the table whose rows it finds, its FTS5 query, and the query
+// of its first and last pieces alone, which finds the same rows and some
+// more but reads fewer posting lists.
 struct SearchProbe {
-    std::string index, table, query, ends;
+    std::string index, pieces, table, query, ends;
+    bool pairs = false;
+    // Names the index of the searched column.
+    void Name(const std::string& indexName);
 };
+
+// The rows of an index's table that a search must look at: those the index
+// finds and those noted since it last took rows in.
+std::string SearchRowsSql(const SearchProbe& probe);
 
 // The probe of a search with `likePattern` (no ESCAPE), index and table
 // not yet filled in; nullopt when the index cannot narrow the search (fewer
-// than three literal characters in a row, or a [...] class). Every value
+// than two literal characters in a row, or a [...] class). Every value
 // LIKE the pattern matches satisfies its query.
 std::optional<SearchProbe> SearchQuery(std::string_view likePattern);
 

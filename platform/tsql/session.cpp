@@ -37,12 +37,14 @@ struct Session::Impl {
 
     // The tables this session's transaction writes, and the grouped results
     // it keeps (kept_results.h); made with the connection.
+    std::unique_ptr<RowNotes> notes;
     std::unique_ptr<WriteMarks> marks;
     std::unique_ptr<KeptResults> kept;
 
     ~Impl() {
         for (auto& p : statements) sqlite3_finalize(p.stmt);
         kept.reset();
+        notes.reset();
         if (db) {
             if (inTransaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db);
@@ -50,6 +52,15 @@ struct Session::Impl {
     }
 
     Database::Impl& D() { return owner->impl(); }
+
+    // The database's catalog, taken again only when another has been
+    // published since: every statement asks for it.
+    std::shared_ptr<const Catalog> catalog;
+    const std::shared_ptr<const Catalog>& CurrentCatalog() {
+        const std::uint64_t published = D().publishedVersion.load(std::memory_order_acquire);
+        if (!catalog || catalog->version != published) catalog = D().CurrentCatalog();
+        return catalog;
+    }
 
     // Statements longer than this (long IN lists) run once: their compiled
     // form can take a hundred times their text, which a kept statement
@@ -107,7 +118,7 @@ struct Session::Impl {
         }
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID) {
             auto [t, c] = tableOf(msg);
-            auto cat = D().CurrentCatalog();
+            auto cat = CurrentCatalog();
             const TableInfo* info = cat->Find(t);
             if (info && !info->keyName.empty())
                 return Error("Violation of PRIMARY KEY constraint '" + info->keyName +
@@ -319,12 +330,13 @@ struct Session::Impl {
     // The statement and the kept rows it reads come from one snapshot.
     void StepWithKeptResults(const std::string& sql, const Translation& t, RowSink* rows) {
         const WriteClock::Ticks before = D().writeClock.Now();
+        const std::uint64_t position = D().changeLog.Position();
         ExecRaw("BEGIN");
         try {
             std::string text = sql;
             try {
                 text = kept->Rewrite(
-                    sql, t.keptDerived, before, [&](int n) -> const Value& { return LiteralValue(t, n); },
+                    sql, t.keptDerived, before, position, [&](int n) -> const Value& { return LiteralValue(t, n); },
                     [&](sqlite3_stmt* s) { BindParams(s, t); });
             } catch (const Error&) {
                 // Rows that cannot be kept (a grouping that fails, memory)
@@ -360,7 +372,7 @@ struct Session::Impl {
     }
 
     std::shared_ptr<const Translation> TranslationOf(Program& prog, const ast::Statement& st, const ast::Expr* cond) {
-        auto cat = D().CurrentCatalog();
+        auto cat = CurrentCatalog();
         const void* node = cond ? static_cast<const void*>(cond) : static_cast<const void*>(&st);
         if (auto cached = D().CachedTranslation(prog, node, cat->version)) return cached;
         TranslateContext ctx = Context(cat.get());
@@ -447,7 +459,7 @@ struct Session::Impl {
     // transaction that changed them. Should that fail, they stay noted and
     // searches stay exact; the next transaction tries again.
     void FlushSearchNotes() {
-        if (!D().CurrentCatalog()->searchIndexes) return;
+        if (!CurrentCatalog()->searchIndexes) return;
         try {
             FlushSearchPending(db);
         } catch (const Error&) {
@@ -457,7 +469,7 @@ struct Session::Impl {
     // After a write outside a transaction, in a transaction of their own;
     // while another session writes, they wait for a later transaction.
     void FlushSearchNotesAlone() {
-        if (!D().CurrentCatalog()->searchIndexes || !HasSearchPending(db)) return;
+        if (!CurrentCatalog()->searchIndexes || !HasSearchPending(db)) return;
         sqlite3_busy_timeout(db, 0);
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db, static_cast<int>(D().options.busyTimeout.count()));
@@ -493,7 +505,7 @@ struct Session::Impl {
     // literals: no parsing, no translation, the prepared statement reused.
     bool RunByShape(const std::optional<Shape>& shape, BatchResult& out) {
         if (!shape) return false;
-        auto entry = D().FindShape(shape->key, D().CurrentCatalog()->version);
+        auto entry = D().FindShape(shape->key, CurrentCatalog()->version);
         if (!entry) return false;
         const Translation& t = *entry->translation;
         std::vector<Value> values;
@@ -519,7 +531,7 @@ struct Session::Impl {
 
     // Another session's schema change may have added or dropped an index.
     void KeepSearchTriggers() {
-        std::uint64_t version = D().CurrentCatalog()->version;
+        std::uint64_t version = CurrentCatalog()->version;
         if (version == triggersVersion) return;
         InstallSearchTriggers(db, &state);
         triggersVersion = version;
@@ -564,7 +576,7 @@ struct Session::Impl {
         if (!prog) prog = D().ProgramFor(key, text);
         for (const auto& st : prog->statements) Run(*prog, *st, out);
         if (shape && prog->statements.size() == 1 && IsData(*prog->statements[0])) {
-            auto version = D().CurrentCatalog()->version;
+            auto version = CurrentCatalog()->version;
             auto t = D().CachedTranslation(*prog, prog->statements[0].get(), version);
             if (t && t->reusable) {
                 using K = ast::Statement::Kind;
@@ -650,9 +662,10 @@ std::unique_ptr<Session> Database::OpenSession() {
     impl->owner = shared_from_this();
     impl->triggersVersion = impl_->CurrentCatalog()->version;
     impl->db = OpenConnection(impl_->path, false, impl_->options, &impl->state);
-    impl->marks = std::make_unique<WriteMarks>(impl_->writeClock);
+    impl->notes = std::make_unique<RowNotes>(impl->db, impl_->changeLog);
+    impl->marks = std::make_unique<WriteMarks>(impl_->writeClock, impl_->changeLog, impl->notes->Writer());
     impl->kept = std::make_unique<KeptResults>(
-        impl->db, impl->state, impl_->writeClock, impl_->path,
+        impl->db, impl->state, impl_->writeClock, impl_->changeLog, impl_->path,
         KeptResults::Limits{static_cast<std::int64_t>(impl_->options.keptResultRows), impl_->options.heldByProcess});
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }

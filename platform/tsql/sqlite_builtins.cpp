@@ -93,7 +93,9 @@ void FnStuff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::int64_t start = sqlite3_value_int64(argv[1]), length = sqlite3_value_int64(argv[2]);
     if (start < 1 || start > static_cast<std::int64_t>(cps.size()) || length < 0) return sqlite3_result_null(ctx);
     const auto from = static_cast<size_t>(start - 1);
-    const auto to = static_cast<size_t>(std::min<std::int64_t>(start - 1 + length, static_cast<std::int64_t>(cps.size())));
+    // The start lies in the text, so a length cut to the text's keeps the sum in range.
+    const auto size = static_cast<std::int64_t>(cps.size());
+    const auto to = static_cast<size_t>(std::min<std::int64_t>(start - 1 + std::min(length, size), size));
     auto insert = IsNull(argv[3]) ? std::vector<std::uint32_t>{} : collation::CodePoints(TextArg(argv[3]));
     cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(from), cps.begin() + static_cast<std::ptrdiff_t>(to));
     cps.insert(cps.begin() + static_cast<std::ptrdiff_t>(from), insert.begin(), insert.end());
@@ -403,7 +405,7 @@ void FnCanConvert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     } else {
         long double v = sqlite3_value_type(argv[0]) == SQLITE_INTEGER
                             ? static_cast<long double>(sqlite3_value_int64(argv[0])) /
-                                  static_cast<long double>(dec::Pow10(sqlite3_value_int(argv[1])))
+                                  std::pow(10.0L, sqlite3_value_int(argv[1]))
                             : static_cast<long double>(sqlite3_value_double(argv[0]));
         if (integer) {
             ok = FitsInteger(v < 0 ? -std::floor(-v) : std::floor(v), type);

@@ -169,11 +169,14 @@ std::int64_t DecArg(sqlite3_value* v, int scale) {
     return sqlite3_value_int64(v);
 }
 
+const char* const kNumericOverflow = "Arithmetic overflow error converting expression to data type numeric.";
+
 void FnD2S(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     int from = sqlite3_value_int(argv[1]), to = sqlite3_value_int(argv[2]);
     auto v = dec::Rescale(DecArg(argv[0], from), from, to);
-    ResultText(ctx, dec::Format(v ? *v : 0, to));
+    if (!v) return Err(ctx, kNumericOverflow);
+    ResultText(ctx, dec::Format(*v, to));
 }
 
 void FnF2S(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -204,13 +207,17 @@ void FnDt2I(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, static_cast<std::int64_t>(std::floor(DaysSince1900(TextArg(argv[0])) + 0.5)));
 }
 
+std::string DateTimeOverflow(bool small) {
+    return std::string("Arithmetic overflow error converting expression to data type ") +
+           (small ? "smalldatetime." : "datetime.");
+}
+
 void FnF2Dt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     bool small = sqlite3_value_int(argv[1]) != 0;
-    std::int64_t ms = dt::DaysFromCivil(1900, 1, 1) * 86400000LL +
-                      static_cast<std::int64_t>(std::llround(sqlite3_value_double(argv[0]) * 86400000.0));
-    ms = small ? dt::RoundToMinute(ms) : dt::RoundToDateTimeTick(ms);
-    ResultText(ctx, dt::FromMillisText(ms));
+    auto v = dt::FromDays(sqlite3_value_double(argv[0]), small);
+    if (!v) return Err(ctx, DateTimeOverflow(small));
+    ResultText(ctx, *v);
 }
 
 void FnF2D(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -224,15 +231,26 @@ void FnRescale(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     int from = sqlite3_value_int(argv[1]);
     auto v = dec::Rescale(DecArg(argv[0], from), from, sqlite3_value_int(argv[2]));
-    if (!v) return Err(ctx, "Arithmetic overflow error converting expression to data type numeric.");
+    if (!v) return Err(ctx, kNumericOverflow);
     sqlite3_result_int64(ctx, *v);
+}
+
+// tsql_drange(x, precision): x, a scaled decimal converted to a decimal of
+// that precision, or SQL Server's overflow error where it has more digits.
+void FnDRange(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const std::int64_t limit = dec::Pow10(sqlite3_value_int(argv[1]));
+    const std::int64_t v = sqlite3_value_int64(argv[0]);
+    if (limit > 0 && (v >= limit || v <= -limit))
+        return Err(ctx, "Arithmetic overflow error converting numeric to data type numeric.");
+    sqlite3_result_int64(ctx, v);
 }
 
 void FnDMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(5, argv, 3) || sqlite3_value_type(argv[2]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     int sa = sqlite3_value_int(argv[1]), sb = sqlite3_value_int(argv[3]);
     auto v = dec::Mul(DecArg(argv[0], sa), sa, DecArg(argv[2], sb), sb, sqlite3_value_int(argv[4]));
-    if (!v) return Err(ctx, "Arithmetic overflow error converting expression to data type numeric.");
+    if (!v) return Err(ctx, kNumericOverflow);
     sqlite3_result_int64(ctx, *v);
 }
 
@@ -243,7 +261,7 @@ void FnDDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::int64_t b = DecArg(argv[2], sb);
     if (b == 0) return Err(ctx, "Divide by zero error encountered.");
     auto v = dec::Div(DecArg(argv[0], sa), sa, b, sb, sqlite3_value_int(argv[4]));
-    if (!v) return Err(ctx, "Arithmetic overflow error converting expression to data type numeric.");
+    if (!v) return Err(ctx, kNumericOverflow);
     sqlite3_result_int64(ctx, *v);
 }
 
@@ -289,12 +307,14 @@ bool IntOperand(sqlite3_value* v, std::int64_t& out) {
 // (bits 32) or bigint (64) arithmetic, worked left to right as SQL Server
 // works it, each step stopping with its overflow error; the chain is one
 // call, so a long sum nests no deeper than a short one. NULL propagates.
+// Decimals and money are scaled 64-bit integers: for them `bits` is the
+// type's name ('numeric', 'money'), which the overflow error names.
 void FnIChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const bool wide = sqlite3_value_int(argv[0]) == 64;
-    const char* overflow = wide ? "Arithmetic overflow error converting expression to data type bigint."
-                                : "Arithmetic overflow error converting expression to data type int.";
-    auto fits = [&](std::int64_t v) { return wide || (v >= INT32_MIN && v <= INT32_MAX); };
     if (argc < 2 || argc % 2 != 0) return Err(ctx, "tsql_ichain: wrong number of arguments");
+    const bool scaled = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    const bool wide = scaled || sqlite3_value_int(argv[0]) == 64;
+    const std::string overflow = Overflow(scaled ? TextArg(argv[0]) : wide ? "bigint" : "int");
+    auto fits = [&](std::int64_t v) { return wide || (v >= INT32_MIN && v <= INT32_MAX); };
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::int64_t acc = 0;
     if (!IntOperand(argv[1], acc) || !fits(acc)) return Err(ctx, overflow);
@@ -427,11 +447,10 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void FnDtAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
-    auto p = ParseDateTime(TextArg(argv[0]));
-    if (!p) return Err(ctx, conv::ConversionFailed(TextArg(argv[0]), "datetime"));
-    std::int64_t ms =
-        dt::ToMillis(*p) + static_cast<std::int64_t>(std::llround(sqlite3_value_double(argv[1]) * 86400000.0));
-    ResultText(ctx, dt::FromMillisText(dt::RoundToDateTimeTick(ms)));
+    if (!ParseDateTime(TextArg(argv[0]))) return Err(ctx, conv::ConversionFailed(TextArg(argv[0]), "datetime"));
+    auto v = dt::AddDays(TextArg(argv[0]), sqlite3_value_double(argv[1]));
+    if (!v) return Err(ctx, DateTimeOverflow(false));
+    ResultText(ctx, *v);
 }
 
 void FnDtSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -439,6 +458,7 @@ void FnDtSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto a = ParseDateTime(TextArg(argv[0])), b = ParseDateTime(TextArg(argv[1]));
     if (!a || !b) return sqlite3_result_null(ctx);
     std::int64_t ms = dt::ToMillis(*a) - dt::ToMillis(*b) + dt::DaysFromCivil(1900, 1, 1) * 86400000LL;
+    if (!dt::InRange(ms, false)) return Err(ctx, DateTimeOverflow(false));
     ResultText(ctx, dt::FromMillisText(ms));
 }
 
@@ -448,11 +468,18 @@ std::optional<dt::Part> PartArg(sqlite3_context* ctx, sqlite3_value* v) {
     return p;
 }
 
-void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// tsql_datediff(part, a, b[, 32]): DATEDIFF_BIG, or with 32 DATEDIFF,
+// whose int milliseconds across 25 days leave.
+void FnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
     auto part = PartArg(ctx, argv[0]);
     if (!part) return;
-    sqlite3_result_int64(ctx, dt::Diff(*part, TextArg(argv[1]), TextArg(argv[2])));
+    const std::int64_t n = dt::Diff(*part, TextArg(argv[1]), TextArg(argv[2]));
+    if (argc > 3 && (n < INT32_MIN || n > INT32_MAX))
+        return Err(ctx,
+                   "The datediff function resulted in an overflow. The number of dateparts separating two date/time "
+                   "instances is too large. Try to use datediff with a less precise datepart.");
+    sqlite3_result_int64(ctx, n);
 }
 
 void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -498,7 +525,8 @@ void FnSubstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string_view s = TextArg(argv[0]);
     std::int64_t start = sqlite3_value_int64(argv[1]), len = sqlite3_value_int64(argv[2]);
     if (len < 0) return Err(ctx, "Invalid length parameter passed to the substring function.");
-    std::int64_t end = start + len;  // exclusive, 1-based
+    std::int64_t end;  // exclusive, 1-based; past the largest, past any text
+    if (__builtin_add_overflow(start, len, &end)) end = INT64_MAX;
     if (start < 1) start = 1;
     if (end <= start) return ResultText(ctx, "");
     size_t a = collation::ByteOffsetOfChar(s, static_cast<size_t>(start - 1));
@@ -522,35 +550,59 @@ void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultText(ctx, collation::Replace(TextArg(argv[0]), TextArg(argv[1]), TextArg(argv[2])));
 }
 
+// tsql_dround(x, scale, length, truncate): a scaled decimal (or an integer,
+// scale 0) rounded half away from zero, or cut, to `length` decimals; a
+// negative length rounds to tens, hundreds... Where rounding carries the
+// value past 64 bits, SQL Server's overflow error.
 void FnDRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
-    int scale = sqlite3_value_int(argv[1]);
-    std::int64_t v = DecArg(argv[0], scale);
-    int digits = sqlite3_value_int(argv[2]);
-    bool truncate = sqlite3_value_int(argv[3]) != 0;
-    int drop = scale - digits;  // decimals to clear
+    const int scale = sqlite3_value_int(argv[1]);
+    const std::int64_t v = DecArg(argv[0], scale);
+    const bool truncate = sqlite3_value_int(argv[3]) != 0;
+    // Decimals to clear, in 64 bits: a length may be any int.
+    const std::int64_t drop = static_cast<std::int64_t>(scale) - sqlite3_value_int64(argv[2]);
     if (drop <= 0) return sqlite3_result_int64(ctx, v);
-    if (drop > 18) return sqlite3_result_int64(ctx, 0);
-    std::int64_t unit = dec::Pow10(drop);
+    // A unit of 10^19 or more: every 64-bit value is below half of it but
+    // the largest, whose rounding leaves 64 bits.
+    if (drop > dec::kMaxScale) {
+        const bool carries =
+            !truncate && drop == dec::kMaxScale + 1 && (v >= 5000000000000000000LL || v <= -5000000000000000000LL);
+        if (carries) return Err(ctx, kNumericOverflow);
+        return sqlite3_result_int64(ctx, 0);
+    }
+    const std::int64_t unit = dec::Pow10(static_cast<int>(drop));
     std::int64_t q = v / unit;
-    std::int64_t rest = v % unit;
+    const std::int64_t rest = v % unit;
     if (!truncate && (rest < 0 ? -rest : rest) * 2 >= unit) q += v < 0 ? -1 : 1;
-    sqlite3_result_int64(ctx, q * unit);
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(q, unit, &r)) return Err(ctx, kNumericOverflow);
+    sqlite3_result_int64(ctx, r);
 }
 
+// tsql_fround(x, length, truncate): a float rounded or cut to `length`
+// decimals. Where 10^length is no finite number, or x times it is none, x
+// has no digit at that place to change.
 void FnFRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(3, argv, 3)) return sqlite3_result_null(ctx);
-    double v = sqlite3_value_double(argv[0]);
-    double f = std::pow(10.0, sqlite3_value_int(argv[1]));
-    double r = v * f;
-    r = sqlite3_value_int(argv[2]) != 0 ? std::trunc(r) : std::round(r);
-    sqlite3_result_double(ctx, r / f);
+    const double v = sqlite3_value_double(argv[0]);
+    const std::int64_t digits = sqlite3_value_int64(argv[1]);
+    const bool truncate = sqlite3_value_int(argv[2]) != 0;
+    // Past 10^308 (or below 10^-308) a power of ten is no finite double.
+    if (digits > 308) return sqlite3_result_double(ctx, v);
+    if (digits < -308) return sqlite3_result_double(ctx, 0.0);
+    const double f = std::pow(10.0, static_cast<double>(digits));
+    const double scaled = v * f;
+    if (!std::isfinite(scaled) || f == 0) return sqlite3_result_double(ctx, v);
+    const double r = (truncate ? std::trunc(scaled) : std::round(scaled)) / f;
+    if (!std::isfinite(r)) return Err(ctx, kFloatOverflow);
+    sqlite3_result_double(ctx, r);
 }
 
 void FnDCeilFloor(sqlite3_context* ctx, sqlite3_value** argv, bool ceil) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
-    int scale = sqlite3_value_int(argv[1]);
-    std::int64_t v = DecArg(argv[0], scale), unit = dec::Pow10(scale);
+    const int scale = sqlite3_value_int(argv[1]);
+    if (scale < 0 || scale > dec::kMaxScale) return Err(ctx, dec::kScaleTooLarge);
+    const std::int64_t v = DecArg(argv[0], scale), unit = dec::Pow10(scale);
     std::int64_t q = v / unit, rest = v % unit;
     if (rest != 0 && ceil && v > 0) ++q;
     if (rest != 0 && !ceil && v < 0) --q;
@@ -752,6 +804,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_f2dt", 2, FnF2Dt, true},
         {"tsql_f2d", 2, FnF2D, true},
         {"tsql_rescale", 3, FnRescale, true},
+        {"tsql_drange", 2, FnDRange, true},
         {"tsql_dmul", 5, FnDMul, true},
         {"tsql_ddiv", 5, FnDDiv, true},
         {"tsql_idiv", 2, FnIDiv, true},
@@ -770,6 +823,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_dtadd", 2, FnDtAdd, true},
         {"tsql_dtsub", 2, FnDtSub, true},
         {"tsql_datediff", 3, FnDateDiff, true},
+        {"tsql_datediff", 4, FnDateDiff, true},
         {"tsql_dateadd", 3, FnDateAdd, true},
         {"tsql_datepart", 2, FnDatePart, true},
         {"tsql_newid", 0, FnNewId, false},

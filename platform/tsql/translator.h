@@ -11,6 +11,7 @@
 #include "platform/tsql/search_index.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ struct LiteralSlot {
     Value value;  // for the text it was translated from
 };
 
+// The rows that a kept grouping groups, when each of them comes from rows
+// of base tables joined left to right (a first table, then tables joined
+// inner or left) and is decided by those rows alone: the grouping can then
+// be brought up to date from the rows that writes change (kept_results.h).
+struct KeptRows {
+    // The joined tables by position: lower-case name, quoted alias, the
+    // table with its alias, how it is joined ("" for the first) and on what.
+    std::vector<std::string> tables, aliases, sources, joins, ons;
+    std::string select;  // "SELECT <the columns the grouping reads>"
+    std::string where;   // which joined rows count ("" for all)
+    std::string alias;   // the name the grouping reads the rows by, quoted
+    std::string key;     // the first group key: a column of the rows, quoted
+    bool keyText = false;
+    // The grouping without its FROM: "SELECT ...", its WHERE ("" without)
+    // and its " GROUP BY ... [HAVING ...]".
+    std::string groupSelect, groupWhere, groupTail;
+};
+
 // A derived table of one grouped SELECT that reaches nothing outside
 // itself: its rows depend only on the tables it reads, so a session may keep
 // them between statements (kept_results.h).
@@ -38,6 +57,7 @@ struct KeptDerived {
     std::string sql;                // its SELECT, as `sql` holds it between parentheses
     std::vector<int> params;        // the literal parameters ?N it reads
     std::vector<std::string> keys;  // index terms: its first group key column
+    std::optional<KeptRows> rows;
 };
 
 struct Translation {

@@ -167,7 +167,7 @@ double Value::ToDouble() const {
         case Kind::Int:
             return static_cast<double>(integer);
         case Kind::Decimal:
-            return static_cast<double>(integer) / static_cast<double>(dec::Pow10(scale));
+            return dec::ToDouble(integer, scale);
         case Kind::Float:
             return real;
         case Kind::Text:

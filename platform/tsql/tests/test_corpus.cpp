@@ -264,8 +264,8 @@ std::optional<long long> Unscaled(const std::string& text, int scale) {
         fraction.resize(scale);
     }
     fraction.append(scale - fraction.size(), '0');
-    long long v = std::stoll((whole.empty() ? "0" : whole) + fraction);
-    return negative ? -v : v;
+    // With its sign: the smallest bigint has no positive counterpart.
+    return std::stoll((negative ? "-" : "") + (whole.empty() ? "0" : whole) + fraction);
 }
 
 // A result column's type as a case writes it: the type word, and the scale

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <functional>
+#include <set>
+#include <thread>
 
 namespace tsql::testing {
 namespace {
@@ -60,10 +61,11 @@ class KeptResultsTest : public ::testing::Test {
 protected:
     void SetUp() override { Open(true); }
 
-    void Open(bool held, std::size_t keptRows = 2'000'000) {
+    void Open(bool held, std::size_t keptRows = 2'000'000, std::vector<SearchColumn> searched = {}) {
         DatabaseOptions options;
         options.heldByProcess = held;
         options.keptResultRows = keptRows;
+        options.searchColumns = std::move(searched);
         path = (folder.Path() / "kept.db").string();
         db = Database::Open(path, true, options);
         reader = db->OpenSession();
@@ -118,6 +120,8 @@ protected:
     }
 
     std::uint64_t KeptReads() { return db->impl().writeClock.keptReads; }
+    std::uint64_t Refreshes() { return db->impl().writeClock.keptRefreshes; }
+    std::uint64_t Made() { return db->impl().writeClock.keptMade; }
 
     // Runs the search twice: the second run reads what the first kept.
     void SearchTwice(const std::string& sql) {
@@ -301,6 +305,255 @@ TEST_F(KeptResultsTest, BeyondItsCapNothingIsKeptAndResultsStayRight) {
     const std::uint64_t before = KeptReads();
     EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
     EXPECT_EQ(KeptReads(), before);
+}
+
+// The open quantities of one side, every group (those of a NULL model too,
+// which no stock row meets), and the customers.
+const std::vector<std::string>& Groupings() {
+    static const std::vector<std::string> texts = {
+        "select * from (" +
+            svctest::OpenQuantitySql("DingBuyQuantity", "DingBuyOrder", "DingBuyOrderDetail", "RecvQuantity") + ") g",
+        "select * from (" +
+            svctest::OpenQuantitySql("DingSellQuantity", "DingSellOrder", "DingSellOrderDetail", "SendQuantity") +
+            ") g",
+        "select * from (select companycode,max(companyname) n,max(phone) p,count(*) c from Customer group by "
+        "companycode) g"};
+    return texts;
+}
+
+// Writes of single rows bring the kept groupings up to date from the rows
+// they changed: no grouping is made anew, and every search and grouping
+// gives what a fresh run on a copy gives. With the order lines' models under
+// a substring index, every such write also runs the index's triggers.
+class FollowedWritesTest : public KeptResultsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        std::vector<SearchColumn> searched;
+        if (GetParam()) searched = {{"DingBuyOrderDetail", "PModel"}, {"DingSellOrderDetail", "PModel"}};
+        Open(true, 2'000'000, searched);
+        // An audited order without lines: its row of the left join has no line.
+        writer->Execute("insert into DingBuyOrder(DingGUID,Audited,Finished,IsCanceled) values('" + Guid(7, 'B') +
+                        "',1,0,0)");
+    }
+
+    void ExpectAllFresh() {
+        for (const std::string& text : Texts()) EXPECT_EQ(Lines(reader->Query(text)), Fresh(text)) << text;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts = Groupings();
+        texts.push_back(StockSearch("LM1"));
+        return texts;
+    }
+};
+
+std::string Line(char side, int order, const std::string& model, const std::string& brand, int quantity) {
+    const std::string detail = side == 'B' ? "DingBuyOrderDetail" : "DingSellOrderDetail";
+    return "insert into " + detail + "(DetailGUID,DingGUID,PModel,PProductor,PPackage,PQuantity) values(newid(),'" +
+           Guid(order, side) + "'," + model + "," + brand + ",'SOP8'," + std::to_string(quantity) + ")";
+}
+
+TEST_P(FollowedWritesTest, EveryWriteOfRowsIsFollowedAndGivesWhatAFreshRunGives) {
+    const std::string buyHead = "update DingBuyOrder set ";
+    const struct {
+        const char* what;
+        std::string sql;
+    } writes[] = {
+        {"line added", Line('B', 0, "'LM105'", "NULL", 7)},
+        {"line of a model no group had", Line('S', 2, "'LM999'", "'TI'", 3)},
+        {"quantity changed", "update DingSellOrderDetail set PQuantity=PQuantity+100 where PModel='LM103'"},
+        {"received quantity", "update DingBuyOrderDetail set RecvQuantity=2 where PModel='LM104'"},
+        {"model changed: from one group to another",
+         "update DingBuyOrderDetail set PModel='LM106' where PModel='LM107' and RecvQuantity is null"},
+        {"brand from NULL to ''", "update DingBuyOrderDetail set PProductor='' where PProductor is null"},
+        {"model made NULL", "update DingSellOrderDetail set PModel=NULL where PModel='LM108'"},
+        {"line deleted", "delete from DingSellOrderDetail where PModel='LM101'"},
+        {"line added to the order without lines", Line('B', 7, "'LM100'", "'TI'", 9)},
+        {"every line of an order deleted", "delete from DingBuyOrderDetail where DingGUID='" + Guid(7, 'B') + "'"},
+        {"line moved to another order",
+         "update DingSellOrderDetail set DingGUID='" + Guid(5, 'S') + "' where DingGUID='" + Guid(0, 'S') +
+             "' and PModel='LM104'"},
+        {"order added with its lines",
+         "insert into DingSellOrder(DingGUID,Audited,Finished,IsCanceled) values('" + Guid(9, 'S') + "',1,0,0) " +
+             Line('S', 9, "'LM102'", "''", 40) + " " + Line('S', 9, "'LM110'", "NULL", 4)},
+        {"audit taken back", buyHead + "Audited=0 where DingGUID='" + Guid(1, 'B') + "'"},
+        {"audited again", buyHead + "Audited=1 where DingGUID='" + Guid(1, 'B') + "'"},
+        {"audit made NULL", buyHead + "Audited=NULL where DingGUID='" + Guid(3, 'B') + "'"},
+        {"order finished", "update DingSellOrder set Finished=1 where DingGUID='" + Guid(2, 'S') + "'"},
+        {"order cancelled", buyHead + "IsCanceled=1 where DingGUID='" + Guid(4, 'B') + "'"},
+        {"cancel taken back", buyHead + "IsCanceled=NULL where DingGUID='" + Guid(4, 'B') + "'"},
+        {"order head deleted, its lines left", "delete from DingSellOrder where DingGUID='" + Guid(4, 'S') + "'"},
+        {"order head given another key", buyHead + "DingGUID='" + Guid(8, 'B') + "' where DingGUID='" + Guid(5, 'B') + "'"},
+        {"lines follow the head's new key",
+         "update DingBuyOrderDetail set DingGUID='" + Guid(8, 'B') + "' where DingGUID='" + Guid(5, 'B') + "'"},
+        {"customer renamed", "update Customer set CompanyName='Renamed' where CompanyCode='C1'"},
+        {"second customer of a code",
+         "insert into Customer(CompanyCode,CompanyName,Phone) values('C2','Zeta','777')"},
+        {"customer's code changed", "update Customer set CompanyCode='C0' where CompanyName='Zeta'"},
+        {"customer deleted", "delete from Customer where CompanyCode='C1'"},
+        {"several writes in one transaction",
+         "begin tran " + Line('B', 2, "'LM109'", "'ST'", 11) + " update DingBuyOrder set Finished=1 where DingGUID='" +
+             Guid(0, 'B') + "' delete from DingSellOrderDetail where PModel='LM111' commit"},
+        {"a transaction rolled back",
+         "begin tran update DingSellOrderDetail set PQuantity=0 rollback"},
+    };
+    for (const std::string& text : Texts()) reader->Query(text);
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        const std::uint64_t made = Made(), refreshed = Refreshes();
+        writer->ExecuteBatch(w.sql);
+        ExpectAllFresh();
+        EXPECT_EQ(Made(), made) << "grouped anew";
+        if (std::string(w.what) != "a transaction rolled back") EXPECT_GT(Refreshes(), refreshed);
+    }
+}
+
+TEST_P(FollowedWritesTest, WritesOfWholeTablesAndSchemasGiveWhatAFreshRunGives) {
+    const struct {
+        const char* what;
+        std::string sql;
+    } writes[] = {
+        {"all lines changed", "update DingSellOrderDetail set PQuantity=PQuantity*2"},
+        {"table emptied", "truncate table DingSellOrderDetail"},
+        {"lines again", Line('S', 1, "'LM100'", "'TI'", 5) + " " + Line('S', 3, "'LM101'", "NULL", 6)},
+        {"column added", "alter table DingBuyOrder add Remark varchar(20) null"},
+        {"index made", "create index ix_model on DingSellOrderDetail(PModel)"},
+        {"table made anew",
+         "drop table DingBuyOrderDetail create table DingBuyOrderDetail(DetailGUID uniqueidentifier primary key, "
+         "DingGUID uniqueidentifier null, PModel varchar(50) null, PProductor varchar(30) null, PPackage varchar(30) "
+         "null, PProductDate varchar(20) null, PQuantity int null, RecvQuantity int null) " +
+             Line('B', 0, "'LM105'", "NULL", 7)},
+        {"a line after it", Line('B', 1, "'LM106'", "'TI'", 8)},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        for (const std::string& text : Texts()) reader->Query(text);
+        writer->ExecuteBatch(w.sql);
+        ExpectAllFresh();
+    }
+}
+
+// More changed rows than a transaction notes one by one: the groupings are
+// made anew, and right.
+TEST_P(FollowedWritesTest, ATransactionBeyondTheNotedRowsIsGroupedAnew) {
+    for (const std::string& text : Texts()) reader->Query(text);
+    const std::uint64_t made = Made();
+    writer->RunInTransaction([&](Session& t) {
+        std::string batch;
+        for (std::size_t i = 0; i <= ChangeLog::kMaxRowsPerTable; ++i) {
+            batch += Line('B', static_cast<int>(i % 6), "'LM10" + std::to_string(i % 10) + "'", "'TI'", 1) + "\n";
+            if (i % 500 == 499) {
+                t.ExecuteBatch(batch);
+                batch.clear();
+            }
+        }
+        t.ExecuteBatch(batch);
+    });
+    ExpectAllFresh();
+    EXPECT_GT(Made(), made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plain, FollowedWritesTest, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(ThroughIndexTriggers, FollowedWritesTest, ::testing::Values(true));
+
+// Another session's open transaction: its changes count only once it
+// commits, and not at all when it rolls back; the reader follows both
+// without grouping anew.
+TEST_F(KeptResultsTest, OtherSessionsCommitsAndRollbacksAreFollowed) {
+    const std::string search = StockSearch("LM1");
+    SearchTwice(search);
+    const std::uint64_t made = Made();
+    const std::vector<std::string> committed = Fresh(search);
+    for (bool commit : {false, true, false, true}) {
+        writer->Begin();
+        writer->Execute("update DingBuyOrderDetail set PQuantity=PQuantity+1000 where PModel='LM100'");
+        writer->Execute("update DingSellOrder set Audited=0 where DingGUID='" + Guid(1, 'S') + "'");
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+        if (commit)
+            writer->Commit();
+        else
+            writer->Rollback();
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+        writer->Execute("update DingSellOrder set Audited=1 where DingGUID='" + Guid(1, 'S') + "'");
+        EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    }
+    EXPECT_NE(Fresh(search), committed);
+    EXPECT_EQ(Made(), made);
+}
+
+// A session's own transaction groups anew and sees its own writes; once it
+// commits, its kept groupings follow them.
+TEST_F(KeptResultsTest, ASessionsOwnTransactionSeesItsWritesAndIsFollowedOnceCommitted) {
+    const std::string search = StockSearch("LM1");
+    SearchTwice(search);
+    reader->Begin();
+    reader->Execute("update DingBuyOrderDetail set PQuantity=PQuantity+7 where PModel='LM100'");
+    reader->Execute(Line('S', 3, "'LM104'", "'ST'", 70));
+    const std::vector<std::string> inside = Lines(reader->Query(search));
+    EXPECT_NE(inside, Fresh(search));
+    reader->Commit();
+    EXPECT_EQ(Fresh(search), inside);
+    const std::uint64_t made = Made();
+    EXPECT_EQ(Lines(reader->Query(search)), inside);
+    EXPECT_EQ(Made(), made);
+}
+
+// Four sessions search on their own threads while three others write rows
+// of orders and customers, each write a transaction that keeps a stock
+// row's quantity equal to its open order quantity: every search sees the
+// two equal, and after the writes every session gives what a fresh run
+// gives.
+TEST_F(KeptResultsTest, ManyThreadsReadWhileOthersWrite) {
+    std::vector<std::string> models;
+    for (int w = 0; w < 3; ++w) models.push_back("LX9" + std::to_string(w));
+    for (const auto& m : models)
+        writer->ExecuteBatch("insert into Stock(PModel,PProductor,PPackage,PQuantity,UpdateTime) values('" + m +
+                             "','TI','SOP8',1,getdate()) " + Line('B', 0, "'" + m + "'", "'TI'", 1));
+    const std::string search = StockSearch("LX9");
+    std::atomic<int> writing{3};
+    std::atomic<int> torn{0}, searches{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 3; ++w)
+        threads.emplace_back([&, w] {
+            auto session = db->OpenSession();
+            const std::string& m = models[static_cast<std::size_t>(w)];
+            for (int k = 2; k <= 60; ++k) {
+                session->RunInTransaction([&](Session& t) {
+                    t.Execute("update Stock set PQuantity=" + std::to_string(k) + " where PModel='" + m + "'");
+                    t.Execute("update DingBuyOrderDetail set PQuantity=" + std::to_string(k) + " where PModel='" + m +
+                              "'");
+                    // Rows that come and go besides.
+                    t.Execute(Line('S', k % 6, "'LM10" + std::to_string(k % 10) + "'", "NULL", k));
+                    if (k % 3 == 0) t.Execute("delete from DingSellOrderDetail where PQuantity=" + std::to_string(k - 2));
+                    if (k % 7 == 0)
+                        t.Execute("update DingSellOrder set Audited=" + std::to_string(k % 2) + " where DingGUID='" +
+                                  Guid(k % 6, 'S') + "'");
+                    if (k % 5 == 0)
+                        t.Execute("update Customer set Phone='" + std::to_string(k) + "' where CompanyCode='C" +
+                                  std::to_string(w) + "'");
+                });
+            }
+            --writing;
+        });
+    std::vector<std::unique_ptr<Session>> readers;
+    for (int r = 0; r < 4; ++r) readers.push_back(db->OpenSession());
+    for (int r = 0; r < 4; ++r)
+        threads.emplace_back([&, r] {
+            Session& session = *readers[static_cast<std::size_t>(r)];
+            while (writing > 0) {
+                const ResultSet rows = session.Query(search);
+                ++searches;
+                if (rows.rows.size() != models.size()) ++torn;
+                for (const auto& row : rows.rows)
+                    if (row[5].ToString() != row[7].ToString()) ++torn;
+                session.Query(Groupings()[1]);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(torn, 0) << "of " << searches << " searches";
+    for (auto& session : readers) {
+        EXPECT_EQ(Lines(session->Query(search)), Fresh(search));
+        for (const std::string& text : Groupings()) EXPECT_EQ(Lines(session->Query(text)), Fresh(text)) << text;
+    }
 }
 
 class KeptResultsSharedFileTest : public KeptResultsTest {

@@ -36,6 +36,13 @@ const char* const kPatterns[] = {
     "%358  ",
     "%35%",
     "%3_8%",
+    "%74%",
+    "%ab%",
+    "%阻器%",
+    "%Ω-%",
+    "%8 %",
+    "%5_D%",
+    "%8D%R%",
     "%LM3_8D%",
     "%[3]58%",
     "%[^x]358%",
@@ -181,17 +188,33 @@ TEST_F(SearchIndexTest, SearchesFindWhatLikeAloneFinds) {
     EXPECT_GT(Ids("select StockID from Stock where Pmodel like '%358%'").size(), 12u);
 }
 
+// A row that the index no longer holds is not found: searches do go
+// through the index (its pieces of three, or its pairs for a pattern with
+// two literal characters in a row), and LIKE alone still finds the row.
 TEST_F(SearchIndexTest, TheIndexNarrowsTheSearch) {
     CreateAndFill(300);
-    const std::string sql = "select count(*) from Stock where Pmodel like '%LM358%'";
-    const std::int64_t found = s->Query(sql).rows[0][0].integer;
-    ASSERT_GE(found, 4);  // LM358DR, lm358dr, Lm358, LM358  X
-    // A row that the index no longer holds is not found: searches do go
-    // through the index, and LIKE alone still finds it.
-    Raw("INSERT INTO tsql_search_1_2(tsql_search_1_2,rowid,k) SELECT 'delete',StockID,tsql_search_key(Pmodel)"
-        " FROM Stock WHERE Pmodel='LM358DR' COLLATE BINARY");
-    EXPECT_EQ(s->Query(sql).rows[0][0].integer, found - 1);
-    EXPECT_EQ(s->Query("select count(*) from Stock where Pmodel+'' like '%LM358%'").rows[0][0].integer, found);
+    const struct {
+        const char* pattern;
+        const char* table;
+        const char* function;
+    } cases[] = {{"%LM358%", "tsql_search_1_2", "tsql_search_key"},
+                 {"%M3%", "tsql_search_1_2_pairs", "tsql_search_pairs"},
+                 {"%8D%", "tsql_search_1_2_pairs", "tsql_search_pairs"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string sql = std::string("select count(*) from Stock where Pmodel like '") + c.pattern + "'";
+        const std::int64_t found = s->Query(sql).rows[0][0].integer;
+        ASSERT_GE(found, 2);  // LM358DR, lm358dr, ...
+        Raw(std::string("INSERT INTO ") + c.table + "(" + c.table + ",rowid,k) SELECT 'delete',StockID," + c.function +
+            "(Pmodel) FROM Stock WHERE Pmodel='LM358DR' COLLATE BINARY");
+        EXPECT_EQ(s->Query(sql).rows[0][0].integer, found - 1);
+        EXPECT_EQ(s->Query(std::string("select count(*) from Stock where Pmodel+'' like '") + c.pattern + "'")
+                      .rows[0][0]
+                      .integer,
+                  found);
+        Raw(std::string("INSERT INTO ") + c.table + "(rowid,k) SELECT StockID," + c.function +
+            "(Pmodel) FROM Stock WHERE Pmodel='LM358DR' COLLATE BINARY");
+    }
 }
 
 // A search whose pattern the index finds in many rows reads the table
