@@ -2,7 +2,6 @@
 // actions, the hidden columns and captions of its grids, combo boxes and
 // entry grids, and the default number formats of its grids.
 #include "CorvaClient/foundation/baseform/baseform_show.h"
-#include "CorvaClient/foundation/controls/kest_combo_box.h"
 
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/models/dataset_model.h"
@@ -266,7 +265,7 @@ void Tbaseform::FormShow() {
                 AdaptGrid(static_cast<QTableView*>(object), windowName);
             else if (IsExactly<TListGrid>(object))
                 AdaptListGrid(static_cast<TListGrid*>(object), windowName);
-            else if (IsExactly<QComboBox>(object) || IsExactly<TKestComboBox>(object))
+            else if (IsExactly<QComboBox>(object))
                 AdaptComboBox(static_cast<QComboBox*>(object));
             else if (IsExactly<TExcelGrid>(object))
                 AdaptExcelGrid(static_cast<TExcelGrid*>(object));
