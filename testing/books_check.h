@@ -42,6 +42,9 @@ RowsOfQuery RowsThrough(TestClient& client);
 class BooksCheck {
 public:
     explicit BooksCheck(RowsOfQuery rows) : rows_(std::move(rows)) {}
+    // Reads through another road from now on (a new client after the old one
+    // lost its link), keeping the opening.
+    void ReadThrough(RowsOfQuery rows) { rows_ = std::move(rows); }
 
     // What the documents have not moved, as it stands now: the stock of each
     // model and each account's balance without what the documents and

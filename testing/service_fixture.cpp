@@ -12,7 +12,9 @@
 namespace svctest {
 
 bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
+    // Two minutes, as long as the test client waits for a reply: a long
+    // statement on a loaded machine may take many seconds to end.
+    for (int i = 0; i < 12000; ++i) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -1,5 +1,6 @@
 #include "testing/service_process.h"
 
+#include "platform/service/process.h"
 #include "platform/service/service_control.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,20 @@ std::unique_ptr<TestClient> ServiceProcess::LoggedInClient() const {
     auto c = std::make_unique<TestClient>(Port());
     if (c->Login("admin", "admin") != 1001) return nullptr;
     return c;
+}
+
+bool ServiceProcess::KillHard() {
+    const int pid = pid_;
+    if (pid <= 0 || !platform::KillProcessByName((folder_ / "CorvaService").string())) return false;
+    pid_ = 0;
+    return Eventually([pid] { return !platform::ProcessAlive(pid); });
+}
+
+bool ServiceProcess::Restart() {
+    platform::ServiceControl service(
+        platform::ServiceRegistration::InFolder("ICCORVA", folder_.string(), "CorvaService"));
+    if (service.Start()) pid_ = service.Pid();
+    return pid_ > 0;
 }
 
 }  // namespace svctest

@@ -32,6 +32,12 @@ public:
     // A client logged in as the administrator.
     std::unique_ptr<TestClient> LoggedInClient() const;
 
+    // Ends the program at once, as a power cut would, without letting it
+    // finish anything; true once it is gone.
+    bool KillHard();
+    // Starts the program again on its folder and port.
+    bool Restart();
+
 private:
     std::filesystem::path folder_;
     HeldPort port_;

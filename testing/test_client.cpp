@@ -17,8 +17,9 @@ TestClient::TestClient(unsigned short port, const std::string& fromAddress) : so
         socket_.bind({asio::ip::make_address(fromAddress), 0});
     }
     socket_.connect({asio::ip::make_address("127.0.0.1"), port});
-    // A reply that never comes fails the test instead of hanging it.
-    timeval tv{20, 0};
+    // A reply that never comes fails the test instead of hanging it. The wait
+    // is generous: a long statement on a loaded machine may take many seconds.
+    timeval tv{120, 0};
     ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 

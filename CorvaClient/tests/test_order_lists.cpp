@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -389,6 +390,37 @@ TEST_F(BuyListTest, AnAuditBooksTheReceiptAtTheAverageCostAndMovesOn) {
     gui_test::ClickRows(Form().gridmaster, {0});
     Trigger("actAuditBuyorder");
     EXPECT_EQ(messages, QStringList{"警告|该单据已审核"});
+}
+
+// The detailed view lists the order's lines, not the order: the audit takes
+// the order of the line the user stands on and posts all its lines, as the
+// plain view does.
+TEST_F(BuyListTest, AnAuditFromTheDetailedViewPostsTheWholeOrderOfTheLine) {
+    const int lm358 = AddStock({"LM358", "TI", "", "", "", "", "", "", 100, 2, 0});
+    const int ne555 = AddStock({"NE555", "ST", "", "", "", "", "", "", 7, 1, 0});
+    AddInStockOrder({"BD1", "GY", "供应商", 170, 20}, {{"LM358", "TI", "", "", "", "", "", "", "", 50, 0, 3, 1},
+                                                      {"NE555", "ST", "", "", "", "", "", "", "", 10, 0, 2, 0}});
+    Find();
+    QTest::mouseClick(Form().chkDispDetail, Qt::LeftButton);
+    ASSERT_TRUE(Form().GridDispAll->isVisible());
+    ASSERT_EQ(Codes(), QStringList({"BD1", "BD1"})) << "one row per line";
+    gui_test::ClickRows(Form().GridDispAll, {1});
+    EXPECT_DOUBLE_EQ(StockQuantity(lm358), 100);
+    EXPECT_EQ(Count("select count(*) from MoneyNeed"), 0);
+    messages.clear();
+    Trigger("actAuditBuyorder");
+    EXPECT_TRUE(messages.contains("提示|审核成功")) << messages.join('\n').toStdString();
+    EXPECT_EQ(Count("select count(*) from InStockOrder where OrderCode='BD1' and Audited=1"), 1);
+    EXPECT_DOUBLE_EQ(StockQuantity(lm358), 150);
+    EXPECT_DOUBLE_EQ(StockQuantity(ne555), 17);
+    EXPECT_DOUBLE_EQ(Number("select NeedPay from MoneyNeed where MoneyType=0"), 170);
+    EXPECT_DOUBLE_EQ(Number("select Payed from MoneyNeed where MoneyType=0"), 20);
+    EXPECT_DOUBLE_EQ(Number("select TotalCount from ChargeDetail where ItemID=-2"), 20);
+    messages.clear();
+    gui_test::ClickRows(Form().GridDispAll, {0});
+    Trigger("actAuditBuyorder");
+    EXPECT_EQ(messages, QStringList{"警告|该单据已审核"});
+    EXPECT_DOUBLE_EQ(StockQuantity(lm358), 150);
 }
 
 TEST_F(BuyListTest, ABuyerWithoutRightsSeesOnlyTheOrdersHeEntered) {

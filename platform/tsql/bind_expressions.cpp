@@ -552,7 +552,12 @@ BExpr Binder::Arith(const std::string& op, BExpr a, BExpr b) {
                  (b.type.id == TypeId::Money || IsIntFamily(b.type.id));
     const int check = money ? kMoneyChain : kNumericChain;
     if (op == "+" || op == "-") {
+        // SQL Server keeps the larger scale. Beyond eight the sum keeps the
+        // smaller operand's scale and eight, as the product does, so that a
+        // literal of eighteen decimals added to an amount cannot push the
+        // amount's whole digits out of 64 bits.
         int s = std::max(sa, sb);
+        if (s > 8) s = std::max(std::min(sa, sb), 8);
         r.type = money ? T(TypeId::Money, 0, 19, 4) : T(TypeId::Decimal, 0, 38, s);
         BExpr x = Convert(a, T(TypeId::Decimal, 0, 38, s)), y = Convert(b, T(TypeId::Decimal, 0, 38, s));
         // Operands of 18 digits or fewer cannot sum past 64 bits.

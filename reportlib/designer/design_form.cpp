@@ -15,7 +15,6 @@
 #include "reportlib/format/xml_values.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -49,7 +48,7 @@ TDesignForm::TDesignForm(QWidget* parent) : QDialog(parent) {
     ReadHooks.pictureFailed = [this](const QString& text) {
         ShowReportMessage(this, text, QStringLiteral("错误"), MessageIcon::Critical);
     };
-    NewReportForm();
+    NewReportForm(std::make_unique<TReportfrm>());
 }
 
 TDesignForm::~TDesignForm() {
@@ -57,9 +56,8 @@ TDesignForm::~TDesignForm() {
     delete m_surface;
 }
 
-// Nothing may keep pointing into the old report form; true when it was
-// being designed, so the caller shows the new one.
-bool TDesignForm::NewReportForm() {
+// Nothing may keep pointing into the old report form.
+bool TDesignForm::NewReportForm(std::unique_ptr<TReportfrm> form) {
     const bool designing = m_surface != nullptr;
     if (designing) {
         m_inspector->Clear();
@@ -70,20 +68,26 @@ bool TDesignForm::NewReportForm() {
         delete m_surface;
         m_surface = nullptr;
     }
-    m_reportfrm = std::make_unique<TReportfrm>();
+    m_reportfrm = std::move(form);
     return designing;
 }
 
+// The file is read into a report of its own first, so that one that cannot
+// be read leaves the report being designed as it was.
 void TDesignForm::LoadDesignFile(const QString& path) {
-    CurrentXmlFile = ResolveDefinitionPath(path);
-    if (!QFileInfo(CurrentXmlFile).isFile()) {
+    const QString resolved = ResolveDefinitionPath(path);
+    if (!QFileInfo(resolved).isFile()) {
         CurrentXmlFile.clear();
         return;
     }
-    const bool designing = NewReportForm();
-    if (DbFieldlist) DbFieldlist->clear();
-    const QDomDocument doc = LoadXmlFile(CurrentXmlFile);
-    DesignFileReader(*m_reportfrm, DbFieldlist, ReadHooks).Load(doc);
+    CurrentXmlFile = resolved;
+    auto form = std::make_unique<TReportfrm>();
+    std::optional<QStringList> fields = DbFieldlist;
+    if (fields) fields->clear();
+    DesignFileReader(*form, fields, ReadHooks).Load(LoadXmlFile(resolved));
+    DbFieldlist = std::move(fields);
+    const bool designing = NewReportForm(std::move(form));
+    m_modified = false;
     if (designing) StartDesign();
 }
 
@@ -256,6 +260,7 @@ QWidget* TDesignForm::BuildTopPanel() {
     Toppanel->setObjectName(QStringLiteral("Toppanel"));
     Toppanel->setFixedHeight(118);
     auto* row = new QHBoxLayout(Toppanel);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* PCSetting = new QTabWidget(Toppanel);
     PCSetting->setObjectName(QStringLiteral("PCSetting"));
     PCSetting->setFixedWidth(650);
@@ -274,22 +279,42 @@ QWidget* TDesignForm::BuildTopPanel() {
     ToolBar1->addStretch();
     PCSetting->addTab(TabSheet1, QStringLiteral("控件箱"));
     row->addWidget(PCSetting);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"btnsaveset", "保存设置"}, {"btnpreview", "预览"}, {"btnAbout", "关于(&A)"}};
-    for (const auto& [name, caption] : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(caption), Toppanel);
-        button->setObjectName(QLatin1String(name));
-        button->setFixedSize(75, 61);
-        row->addWidget(button);
-    }
-    row->addStretch();
-    connect(Toppanel->findChild<QPushButton*>(QStringLiteral("btnsaveset")), &QPushButton::clicked, this,
-            &TDesignForm::btnsavesetClick);
-    connect(Toppanel->findChild<QPushButton*>(QStringLiteral("btnpreview")), &QPushButton::clicked, this,
-            &TDesignForm::Preview);
-    connect(Toppanel->findChild<QPushButton*>(QStringLiteral("btnAbout")), &QPushButton::clicked, this,
-            [this] { QMessageBox::about(this, QStringLiteral("About"), QStringLiteral("KestReport 报表设计")); });
+    row->addWidget(BuildButtonPanel(), 1);
     return Toppanel;
+}
+
+// The buttons beside the control box; 初始化 and 加载设置 are there but
+// hidden.
+QWidget* TDesignForm::BuildButtonPanel() {
+    auto* Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    const struct {
+        const char* name;
+        const char* caption;
+        QRect place;
+        void (TDesignForm::*click)();
+        bool hand;
+        bool hidden;
+    } buttons[] = {
+        {"btnsaveset", "保存设置", {16, 35, 75, 61}, &TDesignForm::btnsavesetClick, false, false},
+        {"btnpreview", "预览", {103, 35, 75, 61}, &TDesignForm::Preview, true, false},
+        {"btnAbout", "关于(&A)", {191, 35, 75, 61}, &TDesignForm::btnAboutClick, true, false},
+        {"btnreset", "初始化", {272, 35, 75, 25}, &TDesignForm::btnresetClick, false, true},
+        {"btnloadset", "加载设置", {272, 87, 75, 25}, &TDesignForm::btnloadsetClick, false, true},
+    };
+    for (const auto& spec : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(spec.caption), Panel1);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setGeometry(spec.place);
+        if (spec.hand) button->setCursor(Qt::PointingHandCursor);
+        button->setHidden(spec.hidden);
+        connect(button, &QPushButton::clicked, this, spec.click);
+    }
+    return Panel1;
+}
+
+void TDesignForm::btnAboutClick() {
+    QMessageBox::about(this, QStringLiteral("About"), QStringLiteral("KestReport 报表设计"));
 }
 
 void TDesignForm::BuildInspector() {
@@ -539,11 +564,11 @@ void TDesignForm::itembackClick() {
 
 void TDesignForm::MoveInZOrder(bool toFront) {
     auto* control = dynamic_cast<TQRPrintable*>(currentControl.data());
-    if (!control) return;
-    if (auto* container = ContainerOf(currentControl->parent())) container->MoveControl(control, toFront);
+    auto* container = control ? ContainerOf(currentControl->parent()) : nullptr;
+    if (!container) return;
     QWidget* widget = m_surface->WidgetOf(currentControl);
     toFront ? widget->raise() : widget->lower();
-    SetModified();
+    if (container->MoveControl(control, toFront)) SetModified();
 }
 
 void TDesignForm::SetModified() {
@@ -592,7 +617,30 @@ void TDesignForm::btnsavesetClick() {
     Save(true);
 }
 
-bool TDesignForm::MayClose() {
+void TDesignForm::btnloadsetClick() {
+    if (!MayDiscard()) return;
+    QFileDialog opendlg(this);
+    opendlg.setObjectName(QStringLiteral("opendlg"));
+    opendlg.setFileMode(QFileDialog::ExistingFile);
+    opendlg.setNameFilter(QStringLiteral("Xml文件 (*.Xml)"));
+    if (opendlg.exec() == QDialog::Accepted && !opendlg.selectedFiles().isEmpty())
+        CurrentXmlFile = opendlg.selectedFiles().first();
+    if (!QFileInfo(CurrentXmlFile).isFile()) return;
+    try {
+        LoadDesignFile(CurrentXmlFile);
+    } catch (const std::exception& e) {
+        ShowReportMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), MessageIcon::Critical);
+    }
+}
+
+void TDesignForm::btnresetClick() {
+    for (QObject* child : m_reportfrm->RepDesign().Items()) {
+        const QString className = QString::fromLatin1(child->metaObject()->className()).section(QStringLiteral("::"), -1);
+        ShowReportMessage(this, className + QLatin1Char(':') + child->objectName(), kTip, MessageIcon::Information);
+    }
+}
+
+bool TDesignForm::MayDiscard() {
     if (!m_modified) return true;
     QMessageBox box(QMessageBox::Question, kTip, QStringLiteral("报表已修改，确定要保存吗？"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
@@ -603,15 +651,7 @@ bool TDesignForm::MayClose() {
 }
 
 void TDesignForm::reject() {
-    if (MayClose()) QDialog::reject();
-}
-
-void TDesignForm::closeEvent(QCloseEvent* event) {
-    if (!MayClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    if (MayDiscard()) QDialog::reject();
 }
 
 }  // namespace kest

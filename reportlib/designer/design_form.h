@@ -73,19 +73,26 @@ public:
     void itemtopClick();
     void itembackClick();
     void btnsavesetClick();
+    // Replaces the report by a definition chosen in the open dialog (the
+    // current file again when the dialog is cancelled).
+    void btnloadsetClick();
+    // Names every child of the report, one message each.
+    void btnresetClick();
     // The picture of the file for the image; false (and said) when the
     // file holds none.
     bool LoadPicture(TQRImage& image, const QString& path);
 
+    // Closing by any way (Esc, the window's close box) asks here, once.
     void reject() override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    bool NewReportForm();
+    // Takes form as the report; true when the old one was being designed,
+    // so the caller shows the new one.
+    bool NewReportForm(std::unique_ptr<TReportfrm> form);
     void BuildWindow();
     QWidget* BuildTopPanel();
+    QWidget* BuildButtonPanel();
+    void btnAboutClick();
     void BuildInspector();
     void BuildPopupMenu();
     void HookMouseDown(QWidget* sender, Qt::MouseButton button, QPoint pos);
@@ -99,8 +106,9 @@ private:
     bool NameTaken(const QString& name) const;
     void MoveInZOrder(bool toFront);
     void SetModified();
-    // Asks about unsaved changes; true when the window may close.
-    bool MayClose();
+    // Asks about unsaved changes; true when the report may be closed or
+    // replaced.
+    bool MayDiscard();
     // True when the definition was written; confirm asks first.
     bool Save(bool confirm);
     QString AskSavePath();

@@ -93,6 +93,7 @@ void TGrabHandle::paintEvent(QPaintEvent*) {
 void TGrabHandle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || m_designer.m_controls.size() > 1) return;
     m_designer.m_activeHandle = this;
+    m_designer.RememberPlaces();
     m_designer.ChangeDragging(true);
     m_designer.m_beforDragPos = event->globalPosition().toPoint();
 }
@@ -138,7 +139,7 @@ void TGrabHandle::mouseReleaseEvent(QMouseEvent*) {
     if (m_designer.m_activeHandle != this) return;
     m_designer.ChangeDragging(false);
     m_designer.m_activeHandle = nullptr;
-    emit m_designer.Changed();
+    m_designer.ChangedIfMoved();
 }
 
 TDesignerHook::TDesignerHook(QWidget* root) : m_root(root) {
@@ -321,6 +322,7 @@ void TDesignerHook::DesignMouseDown(QWidget* sender, Qt::KeyboardModifiers shift
         ClearSelection();
         AddToSelection(sender);
     }
+    RememberPlaces();
     ChangeDragging(true);
     m_draggingControl = sender;
     m_beforDragPos = globalPos;
@@ -349,7 +351,7 @@ void TDesignerHook::DesignMouseUp(QWidget* sender) {
     if (m_dragging && !m_activeHandle) {
         ChangeDragging(false);
         m_draggingControl = nullptr;
-        emit Changed();
+        ChangedIfMoved();
     } else if (m_selecting) {
         m_band->hide();
         m_selecting = false;
@@ -381,6 +383,7 @@ void TDesignerHook::DesignKeyDown(int key, Qt::KeyboardModifiers shift) {
         TDesignerHook* hook;
         ~Restore() { hook->ShowGrabHandles(true); }
     } restore{this};
+    RememberPlaces();
     ShowGrabHandles(false);
     for (QWidget* c : m_controls) {
         if (ctrl) {
@@ -400,7 +403,20 @@ void TDesignerHook::DesignKeyDown(int key, Qt::KeyboardModifiers shift) {
             c->resize(c->width(), c->height() + 1);
         }
     }
-    emit Changed();
+    ChangedIfMoved();
+}
+
+void TDesignerHook::RememberPlaces() {
+    m_placesBefore.clear();
+    for (QWidget* control : m_controls) m_placesBefore.emplace_back(control, control->geometry());
+}
+
+void TDesignerHook::ChangedIfMoved() {
+    const bool moved = std::any_of(m_placesBefore.begin(), m_placesBefore.end(), [](const auto& place) {
+        return place.first && place.first->geometry() != place.second;
+    });
+    m_placesBefore.clear();
+    if (moved) emit Changed();
 }
 
 }  // namespace kest

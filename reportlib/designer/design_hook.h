@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QRubberBand;
@@ -119,6 +120,10 @@ private:
     void DesignMouseUp(QWidget* sender);
     void DesignKeyDown(int key, Qt::KeyboardModifiers shift);
     void Forget(QObject* control);
+    // The places of the selection before a move or a sizing, so that only
+    // one that changed something tells the owner.
+    void RememberPlaces();
+    void ChangedIfMoved();
 
     QPointer<QWidget> m_root;
     std::vector<QWidget*> m_controls;
@@ -132,6 +137,7 @@ private:
     QPointer<QWidget> m_selectingIn;
     QRubberBand* m_band = nullptr;
     TGrabHandle* m_activeHandle = nullptr;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_placesBefore;
 };
 
 }  // namespace kest

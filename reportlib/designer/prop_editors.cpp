@@ -5,7 +5,9 @@
 #include "reportlib/format/xml_values.h"
 #include "reportlib/model/quick_rep.h"
 #include "reportlib/model/report_color.h"
+#include "reportlib/render/report_renderer.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -225,8 +227,75 @@ public:
     }
     void ListValues(QStringList& list) const override { list << m_names; }
 
+protected:
+    const QStringList& Names() const { return m_names; }
+
 private:
     QStringList m_names;
+};
+
+// The pen and brush styles draw a sample of each style before its name
+// in the drop-down, as the colours draw their swatches.
+class TEXStyleSamplePropEditor : public TEXEnumPropEditor {
+public:
+    using TEXEnumPropEditor::TEXEnumPropEditor;
+    int Attributes() const override { return TEXEnumPropEditor::Attributes() | xaOwnerDrawList; }
+    void MeasureListHeight(const QString&, const QFontMetrics& metrics, int& height) const override {
+        height = metrics.height() + 2;
+    }
+    void MeasureListWidth(const QString&, const QFontMetrics& metrics, int& width) const override {
+        width += 2 * metrics.height();
+    }
+    void DrawListValue(const QString& value, QPainter& painter, const QRect& rect, bool) const override {
+        const QRect sample = SampleRect(rect);
+        painter.save();
+        painter.setPen(painter.background().color());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(sample.adjusted(0, 0, -1, -1));
+        const QRect inside = sample.adjusted(1, 1, -1, -1);
+        painter.fillRect(inside, QApplication::palette().color(QPalette::Base));
+        DrawSample(painter, inside, Names().indexOf(value));
+        painter.restore();
+        painter.drawText(QRect(sample.right() + 2, rect.top() + 1, rect.right() - sample.right() - 1, rect.height() - 1),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, value);
+    }
+
+protected:
+    static QColor Ink() { return QApplication::palette().color(QPalette::Text); }
+    virtual QRect SampleRect(const QRect& entry) const = 0;
+    virtual void DrawSample(QPainter& painter, const QRect& inside, int style) const = 0;
+};
+
+// Two rows of the pen's line across the middle of a sample twice as wide
+// as high.
+class TEXPenStylePropEditor : public TEXStyleSamplePropEditor {
+public:
+    using TEXStyleSamplePropEditor::TEXStyleSamplePropEditor;
+
+protected:
+    QRect SampleRect(const QRect& entry) const override {
+        return {entry.left(), entry.top(), 2 * entry.height(), entry.height()};
+    }
+    void DrawSample(QPainter& painter, const QRect& inside, int style) const override {
+        painter.setPen(QPen(Ink(), 0, QtPenStyle(style)));
+        const int middle = inside.top() + inside.height() / 2;
+        for (const int y : {middle, middle + 1})
+            painter.drawLine(inside.left(), y, inside.right(), y);
+    }
+};
+
+// A square filled with the brush's pattern.
+class TEXBrushStylePropEditor : public TEXStyleSamplePropEditor {
+public:
+    using TEXStyleSamplePropEditor::TEXStyleSamplePropEditor;
+
+protected:
+    QRect SampleRect(const QRect& entry) const override {
+        return {entry.left(), entry.top(), entry.height(), entry.height()};
+    }
+    void DrawSample(QPainter& painter, const QRect& inside, int style) const override {
+        painter.fillRect(inside, QBrush(Ink(), QtBrushStyle(style)));
+    }
 };
 
 class TEXFloatPropEditor : public TEXPropEditor {
@@ -405,17 +474,56 @@ public:
         const QVariant family = sameFamily ? first.property("Font") : WithoutFoundry(chosen.family());
         const QVariant bold = sameFace ? first.property("Bold") : chosen.bold();
         const QVariant italic = sameFace ? first.property("Italic") : chosen.italic();
-        for (QObject* object : Objects()) {
-            object->setProperty("Font", family);
-            object->setProperty("FontSize", std::max(1, chosen.pointSize()));
-            object->setProperty("Bold", bold);
-            object->setProperty("Italic", italic);
-            object->setProperty("UnderLine", chosen.underline());
-            object->setProperty("StrikeOut", chosen.strikeOut());
-        }
-        if (OnModified) OnModified();
+        const std::pair<const char*, QVariant> font[] = {
+            {"Font", family},
+            {"FontSize", std::max(1, chosen.pointSize())},
+            {"Bold", bold},
+            {"Italic", italic},
+            {"UnderLine", chosen.underline()},
+            {"StrikeOut", chosen.strikeOut()},
+        };
+        bool changed = false;
+        for (QObject* object : Objects())
+            for (const auto& [prop, value] : font) {
+                changed = changed || object->property(prop) != value;
+                object->setProperty(prop, value);
+            }
+        if (changed && OnModified) OnModified();
+        return changed;
+    }
+};
+
+// A reference to another object, shown and set by its name; set and the
+// same for every object, it opens into the properties of the one it names.
+class TEXComponentPropEditor : public TEXPropEditor {
+public:
+    using TEXPropEditor::TEXPropEditor;
+    int Attributes() const override {
+        int attributes = Writable() ? xaValueList | xaMultiSelect | xaSortList | xaComponentRef
+                                    : xaMultiSelect | xaReadOnly | xaComponentRef;
+        if (Component() && AllEqual()) attributes |= xaSubProps | xaVolatileSubProps;
+        return attributes;
+    }
+    QString ValueText() const override { return Component() ? NameOf(Component()) : QString(); }
+    void SetValueText(const QString& value) override {
+        QObject* component = value.isEmpty() ? nullptr : ComponentOf(value);
+        if (!value.isEmpty() && (!component || !component->metaObject()->inherits(&Class())))
+            throw EDFPropEditor(kInvalidValue);
+        QVariant reference = QVariant::fromValue(component);
+        reference.convert(MetaOf(Objects().front(), Property()).metaType());
+        WriteAll(reference);
+    }
+    void ListValues(QStringList& list) const override { list << ComponentNames(Class()); }
+    bool AllEqual() const override {
+        for (std::size_t i = 1; i < Objects().size(); ++i)
+            if (Component(i) != Component()) return false;
         return true;
     }
+    EditorList SubEditors() const override { return CommonPropEditors({Component()}, false, true); }
+
+private:
+    QObject* Component(std::size_t i = 0) const { return Read(i).value<QObject*>(); }
+    const QMetaObject& Class() const { return *MetaOf(Objects().front(), Property()).metaType().metaObject(); }
 };
 
 // A band of the report switched on (created, empty) or off (freed with its
@@ -478,17 +586,43 @@ QVariant TEXPropEditor::Read(std::size_t i) const {
     return m_objects[i]->property(m_prop.constData());
 }
 
+// The rows that show no property of their own (a group, a band switch)
+// are written through their parts.
+bool TEXPropEditor::Writable() const {
+    return std::all_of(m_objects.begin(), m_objects.end(), [&](QObject* object) {
+        const QMetaProperty meta = MetaOf(object, m_prop);
+        return !meta.isValid() || meta.isWritable();
+    });
+}
+
+QObject* TEXPropEditor::ComponentOf(const QString& name) const {
+    return GetComponent ? GetComponent(name) : nullptr;
+}
+
+QString TEXPropEditor::NameOf(QObject* component) const {
+    return GetComponentName ? GetComponentName(component) : component->objectName();
+}
+
+QStringList TEXPropEditor::ComponentNames(const QMetaObject& cls) const {
+    return GetComponentNames ? GetComponentNames(cls) : QStringList();
+}
+
 // A text that the definition file cannot hold is refused here, where the
 // user typed or pasted it, rather than lost at the save.
 void TEXPropEditor::WriteAll(const QVariant& value) {
+    if (!Writable()) throw EDFPropEditor(QStringLiteral("Property is read-only"));
     const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
                               : value.typeId() == QMetaType::QString   ? QStringList{value.toString()}
                                                                        : QStringList{};
     for (const QString& text : texts)
         if (const auto c = FirstNonXmlChar(text))
             throw EDFPropEditor(QStringLiteral("文本含有模板无法保存的字符 U+%1").arg(uint(*c), 4, 16, QLatin1Char('0')).toUpper());
-    for (QObject* object : m_objects) object->setProperty(m_prop.constData(), value);
-    if (OnModified) OnModified();
+    bool changed = false;
+    for (QObject* object : m_objects) {
+        changed = changed || object->property(m_prop.constData()) != value;
+        object->setProperty(m_prop.constData(), value);
+    }
+    if (changed && OnModified) OnModified();
 }
 
 QColor SwatchFrame(const QColor& color) {
@@ -588,12 +722,18 @@ EditorList GroupEditors(const std::vector<QObject*>& objects, QSet<QByteArray>& 
 }
 
 std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objects, const QByteArray& prop,
-                                              const QString& caption) {
+                                              const QString& caption, bool offerReadOnly) {
     if (objects.empty()) return nullptr;
     if (prop == "objectName")
         return std::make_unique<TEXComponentNamePropEditor>(objects, prop, QStringLiteral("Name"));
     const QMetaProperty meta = MetaOf(objects.front(), prop);
-    if (!meta.isValid() || !meta.isWritable()) return nullptr;
+    if (!meta.isValid() || !meta.isReadable()) return nullptr;
+    const bool reference = meta.metaType().flags() & QMetaType::PointerToQObject;
+    if (reference) return std::make_unique<TEXComponentPropEditor>(objects, prop, caption);
+    if (!meta.isWritable() && !offerReadOnly) return nullptr;
+    if (prop == "PenStyle") return std::make_unique<TEXPenStylePropEditor>(objects, prop, caption, *EnumNamesOf(prop));
+    if (prop == "BrushStyle")
+        return std::make_unique<TEXBrushStylePropEditor>(objects, prop, caption, *EnumNamesOf(prop));
     if (const QStringList* names = EnumNamesOf(prop))
         return std::make_unique<TEXEnumPropEditor>(objects, prop, caption, *names);
     switch (meta.typeId()) {
@@ -614,6 +754,31 @@ std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objec
         default:
             return nullptr;
     }
+}
+
+EditorList CommonPropEditors(const std::vector<QObject*>& objects, bool offerReadOnly, bool belowComponentRef) {
+    QSet<QByteArray> covered;
+    EditorList editors = GroupEditors(objects, covered);
+    const QMetaObject* first = objects.front()->metaObject();
+    for (int i = 0; i < first->propertyCount(); ++i) {
+        const QByteArray name = first->property(i).name();
+        const int type = first->property(i).typeId();
+        if (covered.contains(name)) continue;
+        const bool common = std::all_of(objects.begin(), objects.end(), [&](QObject* object) {
+            const QMetaObject* meta = object->metaObject();
+            const int at = meta->indexOfProperty(name.constData());
+            return at >= 0 && meta->property(at).typeId() == type;
+        });
+        if (!common) continue;
+        auto editor = MakePropEditor(objects, name, {}, offerReadOnly);
+        if (!editor || (objects.size() > 1 && !(editor->Attributes() & xaMultiSelect))) continue;
+        if (belowComponentRef && (editor->Attributes() & xaNotNested)) continue;
+        editors.push_back(std::move(editor));
+    }
+    std::stable_sort(editors.begin(), editors.end(), [](const auto& a, const auto& b) {
+        return QString::fromLatin1(a->Property()).compare(QString::fromLatin1(b->Property()), Qt::CaseInsensitive) < 0;
+    });
+    return editors;
 }
 
 }  // namespace kest

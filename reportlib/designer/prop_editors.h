@@ -81,14 +81,28 @@ public:
     const QByteArray& Property() const { return m_prop; }
     const std::vector<QObject*>& Objects() const { return m_objects; }
 
+    // Whether every object's property can be written; a row for one that
+    // cannot is read-only.
+    bool Writable() const;
+
     std::function<void()> OnModified;
     // The designer of the inspected objects, which may refuse a name.
     TDesignerHook* Designer = nullptr;
+    // What the inspector's host says of components: the one of a name, the
+    // names of those of a class, the name it shows for one.
+    std::function<QObject*(const QString& name)> GetComponent;
+    std::function<QStringList(const QMetaObject& cls)> GetComponentNames;
+    std::function<QString(QObject* component)> GetComponentName;
 
 protected:
     QVariant Read(std::size_t i = 0) const;
-    // Writes value to every object, then tells once.
+    // Writes value to every object, then tells once when something changed.
     void WriteAll(const QVariant& value);
+    // The component of a name, none without an answer.
+    QObject* ComponentOf(const QString& name) const;
+    // A component's name as shown: its own, unless the host says otherwise.
+    QString NameOf(QObject* component) const;
+    QStringList ComponentNames(const QMetaObject& cls) const;
 
 private:
     std::vector<QObject*> m_objects;
@@ -116,9 +130,16 @@ QColor SwatchFrame(const QColor& color);
 EditorList GroupEditors(const std::vector<QObject*>& objects, QSet<QByteArray>& covered);
 
 // The editor for property prop (of the same type in every object), or
-// none when the property is not editable here.
+// none when the property is not editable here. A property that cannot be
+// written gets one only when offerReadOnly, or when it refers to a
+// component.
 std::unique_ptr<TEXPropEditor> MakePropEditor(const std::vector<QObject*>& objects, const QByteArray& prop,
-                                              const QString& caption = {});
+                                              const QString& caption = {}, bool offerReadOnly = false);
+
+// The editors of the properties every object has with the same type, in
+// name order; with several objects only those that take several. Below a
+// component reference, not those that are not nested.
+EditorList CommonPropEditors(const std::vector<QObject*>& objects, bool offerReadOnly, bool belowComponentRef = false);
 // The enumeration names of a model property ("Alignment", "Shape"...), or
 // none when it is a plain number.
 const QStringList* EnumNamesOf(const QByteArray& prop);

@@ -18,7 +18,7 @@ void TPropertyInspectorItem::SetEditor(std::unique_ptr<TEXPropEditor> editor) {
 
 void TPropertyInspectorItem::UpdateParams() {
     const int attributes = m_editor->Attributes();
-    const bool readOnly = Inspector().ReadOnly();
+    const bool readOnly = Inspector().ReadOnly() || !m_editor->Writable();
     Owner()->BeginUpdate();
     SetCaption(m_editor->PropName());
     if ((attributes & xaValueList) && !readOnly)
@@ -28,7 +28,8 @@ void TPropertyInspectorItem::UpdateParams() {
     else
         SetEditStyle(esSimple);
     SetDropDownList((attributes & xaDropDownList) && !readOnly);
-    SetExpandable(attributes & xaSubProps ? mieYes : mieNo);
+    const bool closedReference = (attributes & xaComponentRef) && !Inspector().ExpandComponentRefs();
+    SetExpandable((attributes & xaSubProps) && !closedReference ? mieYes : mieNo);
     SetReadOnly((attributes & xaReadOnly) || readOnly);
     SetAutoUpdate(attributes & xaAutoUpdate);
     SetOwnerDrawPickList(attributes & xaOwnerDrawList);
@@ -51,7 +52,10 @@ void TPropertyInspectorItem::SetValue(const QString& value) {
     TPropertyInspector& inspector = Inspector();
     inspector.m_objectsLocked = true;
     try {
-        m_editor->SetValueText(value);
+        QString text = value;
+        bool handled = false;
+        inspector.DoSetValue(this, text, handled);
+        if (!handled) m_editor->SetValueText(text);
     } catch (...) {
         inspector.m_objectsLocked = false;
         throw;
@@ -93,7 +97,7 @@ void TPropertyInspectorItem::DrawPickListItem(QPainter& painter, const QString& 
 }
 
 void TPropertyInspectorItem::DblClick() {
-    if (Inspector().ReadOnly()) return;
+    if (Inspector().ReadOnly() || !m_editor->Writable()) return;
     const int attributes = m_editor->Attributes();
     if ((attributes & xaValueList) && !(attributes & xaDialog)) {
         QStringList list;
@@ -110,7 +114,7 @@ void TPropertyInspectorItem::DblClick() {
 }
 
 void TPropertyInspectorItem::Edit() {
-    if (Inspector().ReadOnly()) return;
+    if (Inspector().ReadOnly() || !m_editor->Writable()) return;
     if (m_editor->EditDialog(Owner())) UpdateParams();
 }
 
@@ -166,13 +170,38 @@ void TPropertyInspector::SetReadOnly(bool readOnly) {
     BuildItems();
 }
 
+void TPropertyInspector::SetPropKinds(int kinds) {
+    if (kinds == m_propKinds) return;
+    m_propKinds = kinds;
+    BuildItems();
+}
+
+void TPropertyInspector::SetExpandComponentRefs(bool expand) {
+    if (expand == m_expandComponentRefs) return;
+    m_expandComponentRefs = expand;
+    BuildItems();
+}
+
+void TPropertyInspector::SetComponentRefColor(const QColor& color) {
+    m_componentRefColor = color;
+    viewport()->update();
+}
+
+void TPropertyInspector::SetComponentRefChildColor(const QColor& color) {
+    m_componentRefChildColor = color;
+    viewport()->update();
+}
+
 void TPropertyInspector::BuildItems() {
     if (!m_oldObjClass.isEmpty() && !m_oldProp.isEmpty()) AddRecentProp(m_oldObjClass, m_oldProp);
     m_oldObjClass.clear();
     BeginUpdate();
     Items().Clear();
-    if (!m_objects.empty()) {
-        AddItems(nullptr, CommonEditors());
+    if (!m_objects.empty() && (m_propKinds & pkProperties)) {
+        EditorList editors;
+        for (auto& editor : CommonPropEditors(m_objects, m_propKinds & pkReadOnly))
+            if (Shown(editor->Property())) editors.push_back(std::move(editor));
+        AddItems(nullptr, std::move(editors));
         m_oldObjClass = QString::fromLatin1(m_objects.front()->metaObject()->className());
     }
     m_objectChange = true;
@@ -184,32 +213,6 @@ bool TPropertyInspector::Shown(const QByteArray& prop) const {
                                         [&](QObject* object) { return OnFilterProp(object, prop); });
 }
 
-EditorList TPropertyInspector::CommonEditors() const {
-    QSet<QByteArray> covered;
-    EditorList editors;
-    for (auto& group : GroupEditors(m_objects, covered))
-        if (Shown(group->Property())) editors.push_back(std::move(group));
-    const QMetaObject* first = m_objects.front()->metaObject();
-    for (int i = 0; i < first->propertyCount(); ++i) {
-        const QByteArray name = first->property(i).name();
-        const int type = first->property(i).typeId();
-        if (covered.contains(name)) continue;
-        const bool common = std::all_of(m_objects.begin(), m_objects.end(), [&](QObject* object) {
-            const QMetaObject* meta = object->metaObject();
-            const int at = meta->indexOfProperty(name.constData());
-            return at >= 0 && meta->property(at).typeId() == type;
-        });
-        if (!common || !Shown(name)) continue;
-        auto editor = MakePropEditor(m_objects, name);
-        if (!editor || (m_objects.size() > 1 && !(editor->Attributes() & xaMultiSelect))) continue;
-        editors.push_back(std::move(editor));
-    }
-    std::stable_sort(editors.begin(), editors.end(), [](const auto& a, const auto& b) {
-        return QString::fromLatin1(a->Property()).compare(QString::fromLatin1(b->Property()), Qt::CaseInsensitive) < 0;
-    });
-    return editors;
-}
-
 void TPropertyInspector::AddItems(TPropsPageItem* parent, EditorList editors) {
     const bool filtered = parent && static_cast<TPropertyInspectorItem*>(parent)->Editor().FiltersSubRows();
     BeginUpdate();
@@ -218,6 +221,21 @@ void TPropertyInspector::AddItems(TPropsPageItem* parent, EditorList editors) {
         editor->Designer = m_designer;
         const QByteArray prop = editor->Property();
         editor->OnModified = [this, prop] { EditorModified(prop); };
+        editor->GetComponent = [this](const QString& name) {
+            QObject* component = nullptr;
+            if (OnGetComponent) OnGetComponent(name, component);
+            return component;
+        };
+        editor->GetComponentNames = [this](const QMetaObject& cls) {
+            QStringList names;
+            if (OnGetComponentNames) OnGetComponentNames(cls, names);
+            return names;
+        };
+        editor->GetComponentName = [this](QObject* component) {
+            QString name = component->objectName();
+            if (OnGetComponentName) OnGetComponentName(component, name);
+            return name;
+        };
         auto* item = static_cast<TPropertyInspectorItem*>(parent ? parent->Add() : Items().Add());
         item->SetEditor(std::move(editor));
     }
@@ -225,7 +243,9 @@ void TPropertyInspector::AddItems(TPropsPageItem* parent, EditorList editors) {
 }
 
 void TPropertyInspector::ExpandItem(TPropsPageItem* item) {
-    AddItems(item, static_cast<TPropertyInspectorItem*>(item)->Editor().SubEditors());
+    const TEXPropEditor& editor = static_cast<TPropertyInspectorItem*>(item)->Editor();
+    if ((editor.Attributes() & xaComponentRef) && !m_expandComponentRefs) return;
+    AddItems(item, editor.SubEditors());
 }
 
 void TPropertyInspector::CollapseItem(TPropsPageItem* item) {
@@ -245,6 +265,22 @@ void TPropertyInspector::DoGetCaption(TPropsPageItem* item, QString& text) {
 
 void TPropertyInspector::DoGetValue(TPropsPageItem* item, QString& text) {
     if (OnGetValue) OnGetValue(static_cast<TPropertyInspectorItem*>(item)->Editor().TypeKind(), text);
+}
+
+void TPropertyInspector::DoSetValue(TPropsPageItem* item, QString& text, bool& handled) {
+    if (OnSetValue) OnSetValue(static_cast<TPropertyInspectorItem*>(item)->Editor().TypeKind(), text, handled);
+}
+
+QColor TPropertyInspector::GetItemCaptionColor(TPropsPageItem* item) {
+    const auto isReference = [](TPropsPageItem* row) {
+        return row && (static_cast<TPropertyInspectorItem*>(row)->Editor().Attributes() & xaComponentRef);
+    };
+    QColor color = isReference(item)           ? m_componentRefColor
+                   : isReference(item->Parent()) ? m_componentRefChildColor
+                                                 : TCustomPropsPage::GetItemCaptionColor(item);
+    const TEXPropEditor& editor = static_cast<TPropertyInspectorItem*>(item)->Editor();
+    if (OnGetCaptionColor) OnGetCaptionColor(editor.TypeKind(), editor.PropName(), color);
+    return color;
 }
 
 bool TPropertyInspector::DoGetPickList(TPropsPageItem* item, QStringList& values) {

@@ -12,6 +12,11 @@ namespace kest {
 
 class TPropertyInspectorItem;
 
+// The kinds of properties offered: ordinary ones, events, and those that can
+// only be read (shown read-only). No object here publishes an event, so
+// pkEvents adds no row.
+enum TPropertyInspectorPropKind { pkProperties = 0x1, pkEvents = 0x2, pkReadOnly = 0x4 };
+
 class TPropertyInspector : public TCustomPropsPage {
     Q_OBJECT
 public:
@@ -37,6 +42,17 @@ public:
     // Nothing can be edited.
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const { return m_readOnly; }
+    // A set of TPropertyInspectorPropKind; pkProperties by default.
+    void SetPropKinds(int kinds);
+    int PropKinds() const { return m_propKinds; }
+    // Whether a reference to a component opens into its properties.
+    void SetExpandComponentRefs(bool expand);
+    bool ExpandComponentRefs() const { return m_expandComponentRefs; }
+    // The caption colours of reference rows and of the rows below them.
+    void SetComponentRefColor(const QColor& color);
+    QColor ComponentRefColor() const { return m_componentRefColor; }
+    void SetComponentRefChildColor(const QColor& color);
+    QColor ComponentRefChildColor() const { return m_componentRefChildColor; }
 
     // Re-reads every row's parameters and value.
     void Modified();
@@ -52,6 +68,17 @@ public:
     std::function<void(PropTypeKind type, QString& text)> OnGetCaption;
     std::function<void(PropTypeKind type, QString& text)> OnGetValue;
     std::function<bool(PropTypeKind type, QStringList& values)> OnGetPickList;
+    // Before an entered text is applied: the host may change it, or apply it
+    // itself and say so with handled.
+    std::function<void(PropTypeKind type, QString& value, bool& handled)> OnSetValue;
+    // The component of a name (none when left empty).
+    std::function<void(const QString& name, QObject*& component)> OnGetComponent;
+    // The names of the components of a class.
+    std::function<void(const QMetaObject& cls, QStringList& names)> OnGetComponentNames;
+    // The name shown for a component (its own when left unchanged).
+    std::function<void(QObject* component, QString& name)> OnGetComponentName;
+    // The caption colour of a row, by the property's type and name.
+    std::function<void(PropTypeKind type, const QString& prop, QColor& color)> OnGetCaptionColor;
     // After a property of the inspected objects changed.
     std::function<void(const QByteArray& prop)> OnModified;
 
@@ -61,6 +88,8 @@ protected:
     void CollapseItem(TPropsPageItem* item) override;
     void DoGetCaption(TPropsPageItem* item, QString& text) override;
     void DoGetValue(TPropsPageItem* item, QString& text) override;
+    void DoSetValue(TPropsPageItem* item, QString& text, bool& handled) override;
+    QColor GetItemCaptionColor(TPropsPageItem* item) override;
     bool DoGetPickList(TPropsPageItem* item, QStringList& values) override;
     void DrawValue(TPropsPageItem* item, QPainter& painter, const QString& text, const QRect& rect) override;
     void RowsRebuilt() override;
@@ -71,7 +100,6 @@ private:
 
     void BuildItems();
     void AddItems(TPropsPageItem* parent, EditorList editors);
-    EditorList CommonEditors() const;
     // Whether the host shows the property (a sub-row by its full caption,
     // "Font.Size").
     bool Shown(const QByteArray& prop) const;
@@ -83,6 +111,10 @@ private:
     bool m_objectsLocked = false;
     bool m_objectChange = false;
     bool m_readOnly = false;
+    int m_propKinds = pkProperties;
+    bool m_expandComponentRefs = true;
+    QColor m_componentRefColor{128, 0, 0};
+    QColor m_componentRefChildColor{0, 128, 0};
     int m_recentCount = 20;
     QStringList m_recentProps;
     QString m_oldProp;

@@ -190,8 +190,9 @@ public:
     // A cell in the viewport's coordinates; column 0 captions, 1 values.
     QRect CellRect(int column, int row) const;
     TPropsPageInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
-    // The caption as the grid draws it.
+    // The caption and its colour as the grid draws them.
     QString DisplayCaption(TPropsPageItem* item);
+    QColor DisplayCaptionColor(TPropsPageItem* item) { return GetItemCaptionColor(item); }
 
     // Sets the current row's item from the editor's text, reads it back
     // and refreshes the editor, also when setting fails (which then goes

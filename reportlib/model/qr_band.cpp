@@ -26,14 +26,8 @@ void TQRContainer::RemoveControl(TQRPrintable* control) {
     delete &control->Object();
 }
 
-void TQRContainer::MoveControl(TQRPrintable* control, bool toFront) {
-    const auto it = std::find(m_controls.begin(), m_controls.end(), control);
-    if (it == m_controls.end()) return;
-    m_controls.erase(it);
-    if (toFront)
-        m_controls.push_back(control);
-    else
-        m_controls.insert(m_controls.begin(), control);
+bool TQRContainer::MoveControl(TQRPrintable* control, bool toFront) {
+    return MoveToEnd(m_controls, control, toFront);
 }
 
 TQRBand::TQRBand(BandKind kind, QObject* parent) : TQRStyledBase(parent), m_kind(kind) {}

@@ -3,6 +3,7 @@
 #include "reportlib/model/qr_base.h"
 #include "reportlib/model/report_types.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kest {
@@ -22,10 +23,23 @@ public:
     // The control of that name in this container, if any (case ignored).
     TQRPrintable* FindControl(const QString& name) const;
     void RemoveControl(TQRPrintable* control);
-    // Puts the control last (drawn over the others) or first.
-    void MoveControl(TQRPrintable* control, bool toFront);
+    // Puts the control last (drawn over the others) or first; false when
+    // it was there already.
+    virtual bool MoveControl(TQRPrintable* control, bool toFront);
 
 protected:
+    // Moves item to the end of list or to its start; false when it is not
+    // in the list or is there already.
+    template <class T>
+    static bool MoveToEnd(std::vector<T*>& list, T* item, bool toEnd) {
+        const auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) return false;
+        if (toEnd ? it + 1 == list.end() : it == list.begin()) return false;
+        list.erase(it);
+        list.insert(toEnd ? list.end() : list.begin(), item);
+        return true;
+    }
+
     std::vector<TQRPrintable*> m_controls;
 };
 

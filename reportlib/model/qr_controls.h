@@ -61,7 +61,7 @@ public:
 
 class TQRMemo : public TQRKindOf<TQRTextBase, ControlKind::MultiText> {
     Q_OBJECT
-    Q_PROPERTY(QStringList Text MEMBER Lines)
+    Q_PROPERTY(QStringList Lines MEMBER Lines)
 public:
     explicit TQRMemo(QObject* parent = nullptr) : TQRKindOf(parent) { Height = 50; }
     QStringList Lines;

@@ -75,6 +75,12 @@ void TQuickRep::RemovePageControl(TQRPrintable* control) {
     RemoveControl(control);
 }
 
+bool TQuickRep::MoveControl(TQRPrintable* control, bool toFront) {
+    const bool moved = TQRContainer::MoveControl(control, toFront);
+    QObject* item = &control->Object();
+    return MoveToEnd(m_items, item, toFront) || moved;
+}
+
 void TQuickRep::CopyFrom(const TQuickRep& other) {
     for (const BandKindInfo& info : kBandKinds) DisableBand(info.kind);
     for (TQRPrintable* control : std::vector<TQRPrintable*>(Controls())) RemovePageControl(control);

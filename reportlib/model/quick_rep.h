@@ -38,6 +38,9 @@ public:
     void DisableBand(BandKind kind);
     TQRPrintable* AddPageControl(ControlKind kind);
     void RemovePageControl(TQRPrintable* control);
+    // A page control goes to the front or back among the bands as well,
+    // in the child order that the file keeps.
+    bool MoveControl(TQRPrintable* control, bool toFront) override;
     // Becomes a copy of other: its settings, and bands and controls of the
     // same kinds, names and properties in the same order.
     void CopyFrom(const TQuickRep& other);

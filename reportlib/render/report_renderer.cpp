@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 namespace kest {
-namespace {
 
 Qt::PenStyle QtPenStyle(int style) {
     switch (static_cast<PenStyle>(style)) {
@@ -51,6 +50,8 @@ Qt::BrushStyle QtBrushStyle(int style) {
             return Qt::SolidPattern;
     }
 }
+
+namespace {
 
 QFont FontOf(const TQRStyledBase& styled) {
     QFont font(styled.Font);

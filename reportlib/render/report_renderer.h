@@ -41,6 +41,10 @@ private:
     std::vector<PlannedPage> m_pages;
 };
 
+// The pen and brush a style number of the model is drawn with.
+Qt::PenStyle QtPenStyle(int style);
+Qt::BrushStyle QtBrushStyle(int style);
+
 // The page size and orientation a printer or PDF writer is set to.
 void SetPrinterPage(QPrinter& printer, const TQuickRep& report);
 // Maps the family names of the templates ("新宋体", "宋体" and their Latin

@@ -5,8 +5,10 @@
 
 #include "testing/user_steps.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QDate>
 #include <QFile>
@@ -151,6 +153,30 @@ void TypeText(QWidget* widget, const QString& text) {
     }
 }
 
+MessageAnswers::MessageAnswers() {
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+    m_timer.start(5);
+}
+
+void MessageAnswers::Look() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box->property("answered").toBool()) return;
+    box->setProperty("answered", true);
+    seen << box->windowTitle() + QLatin1Char('|') + box->text();
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    QAbstractButton* button = box->button(answer);
+    QTimer::singleShot(0, box, [box, button, answer] {
+        if (button)
+            button->click();
+        else
+            box->done(answer);
+    });
+}
+
 kest::TPropsPageInplaceEdit* ClickInspectorRow(kest::TPropertyInspector& inspector, const QString& fullCaption) {
     kest::TPropertyInspectorItem* item = inspector.FindItem(fullCaption);
     if (!item || item->Row() < 0) throw std::runtime_error("no inspector row " + fullCaption.toStdString());
@@ -167,6 +193,18 @@ kest::TPropsPageInplaceEdit* ClickInspectorRow(kest::TPropertyInspector& inspect
     gui_test::ClickAsUser(viewport, inspector.CellRect(1, item->Row()).center());
     if (inspector.CurrentItem() != item) throw std::runtime_error("the click missed " + fullCaption.toStdString());
     return inspector.InplaceEditor();
+}
+
+QListWidget* OpenInspectorList(kest::TPropertyInspector& inspector, const QString& fullCaption) {
+    kest::TPropsPageInplaceEdit* editor = ClickInspectorRow(inspector, fullCaption);
+    gui_test::ClickAsUser(editor->Button());
+    if (!editor->PickList()->isVisible()) throw std::runtime_error("no list opened on " + fullCaption.toStdString());
+    return editor->PickList();
+}
+
+void ClickListEntry(QListWidget* list, const QListWidgetItem* entry) {
+    list->scrollToItem(entry);
+    gui_test::ClickAsUser(list->viewport(), list->visualItemRect(entry).center());
 }
 
 void DoubleClickInspectorValue(kest::TPropertyInspector& inspector) {

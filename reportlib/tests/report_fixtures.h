@@ -6,9 +6,14 @@
 #include "reportlib/model/reportfrm.h"
 
 #include <QByteArray>
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -54,9 +59,27 @@ bool HavePdfTools();
 // commit for the rest (Chinese).
 void TypeText(QWidget* widget, const QString& text);
 
+// Answers the message boxes the designer asks, in order, and keeps what
+// they said as "caption|text".
+class MessageAnswers : public QObject {
+public:
+    MessageAnswers();
+    void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
+    QStringList seen;
+
+private:
+    void Look();
+    QTimer m_timer;
+    std::deque<QMessageBox::StandardButton> m_answers;
+};
+
 // The inspector as a user works it. Wheels the row of that full caption
 // into view and clicks its value, where the in-place editor then sits.
 kest::TPropsPageInplaceEdit* ClickInspectorRow(kest::TPropertyInspector& inspector, const QString& fullCaption);
+// Clicks the row's value and then its drop-down button; the list opened.
+QListWidget* OpenInspectorList(kest::TPropertyInspector& inspector, const QString& fullCaption);
+// Scrolls the entry into view and clicks it.
+void ClickListEntry(QListWidget* list, const QListWidgetItem* entry);
 // A double-click on the current row's value.
 void DoubleClickInspectorValue(kest::TPropertyInspector& inspector);
 

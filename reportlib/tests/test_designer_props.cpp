@@ -6,6 +6,7 @@
 #include "reportlib/designer/property_inspector.h"
 #include "reportlib/designer/strings_editor_dlg.h"
 #include "reportlib/model/qr_controls.h"
+#include "reportlib/model/report_color.h"
 #include "reportlib/tests/report_fixtures.h"
 
 #include "testing/user_steps.h"
@@ -28,9 +29,14 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace kest;
 using kesttest::ClickInspectorRow;
+using kesttest::ClickListEntry;
+using kesttest::OpenInspectorList;
+using kesttest::MessageAnswers;
+using kesttest::TypeText;
 using kesttest::DoubleClickInspectorValue;
 
 namespace {
@@ -293,6 +299,220 @@ TEST_F(InspectorTest, AColourPickedFromTheDropDownColoursTheLabel) {
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(first.FontColor, 0x008000u);
     EXPECT_EQ(editor->text(), QStringLiteral("绿色"));
+}
+
+// The pen and brush rows' drop-downs draw a sample of each style before
+// its name; a click on one takes it.
+TEST_F(InspectorTest, PenAndBrushStylesShowTheirSamples) {
+    TQRShape shape;
+    inspector.Add(&shape);
+    const QColor ink = QApplication::palette().color(QPalette::Text);
+    // The ink pixels on row y of the image from x0 to x1.
+    const auto inkOn = [&](const QImage& image, int y, int x0, int x1) {
+        int count = 0;
+        for (int x = x0; x <= x1; ++x) count += image.pixelColor(x, y) == ink;
+        return count;
+    };
+    struct Sample {
+        const char* name;
+        enum { None, Some, All } ink;
+    };
+    const struct {
+        const char* row;
+        int widthPerHeight;  // the sample is as wide as this many entry heights
+        std::vector<Sample> samples;
+        const char* chosen;
+        const char* prop;
+        int value;
+    } rows[] = {
+        {"Pen.Style", 2, {{"psSolid", Sample::All}, {"psDash", Sample::Some}, {"psClear", Sample::None}}, "psDot",
+         "PenStyle", 2},
+        {"Brush.Style", 1, {{"bsSolid", Sample::All}, {"bsCross", Sample::Some}, {"bsClear", Sample::None}},
+         "bsVertical", "BrushStyle", 3},
+    };
+    for (const auto& r : rows) {
+        QListWidget* list = OpenInspectorList(inspector, QString::fromLatin1(r.row));
+        const QImage drawn = list->viewport()->grab().toImage();
+        for (const Sample& sample : r.samples) {
+            const QListWidgetItem* item = list->findItems(QLatin1String(sample.name), Qt::MatchExactly).value(0);
+            ASSERT_TRUE(item) << sample.name;
+            const QRect entry = list->visualItemRect(item);
+            EXPECT_EQ(entry.height(), list->fontMetrics().height() + 2) << sample.name;
+            const int right = entry.left() + r.widthPerHeight * entry.height() - 2;  // inside the outline
+            const int y = entry.top() + entry.height() / 2;
+            const int width = right - entry.left();
+            const int inked = inkOn(drawn, y, entry.left() + 1, right);
+            if (sample.ink == Sample::All) EXPECT_EQ(inked, width) << sample.name;
+            if (sample.ink == Sample::Some) EXPECT_TRUE(inked > 0 && inked < width) << sample.name << " " << inked;
+            if (sample.ink == Sample::None) EXPECT_EQ(inked, 0) << sample.name;
+            // The outline takes the list's colour, never the ink.
+            EXPECT_NE(drawn.pixelColor(entry.left(), y), ink) << sample.name;
+        }
+        ClickListEntry(list, list->findItems(QLatin1String(r.chosen), Qt::MatchExactly).value(0));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(shape.property(r.prop).toInt(), r.value) << r.row;
+        EXPECT_EQ(inspector.InplaceEditor()->text(), QLatin1String(r.chosen));
+    }
+}
+
+// The host sees each entered text first: it may change it, or apply it
+// itself and say so.
+TEST_F(InspectorTest, TheHostSeesEveryEnteredValueFirst) {
+    MessageAnswers answers;
+    inspector.OnSetValue = [&](PropTypeKind type, QString& value, bool& handled) {
+        if (type == PropTypeKind::Color && value == QStringLiteral("红")) value = QStringLiteral("clRed");
+        if (type == PropTypeKind::Other && value == QStringLiteral("大")) value = QStringLiteral("16");
+        if (value == QStringLiteral("默认")) {
+            first.FontSize = 10;
+            handled = true;
+        }
+    };
+    inspector.Add(&first);
+    const auto type = [&](const QString& row, const QString& text) {
+        QWidget* editor = ClickInspectorRow(inspector, row);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        TypeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* row;
+        const char* typed;
+        int size;
+        quint32 color;
+        const char* shown;
+    } steps[] = {
+        {"Font.Size", "大", 16, clBlack, "16"},
+        {"Font.Color", "红", 16, 0x0000FF, "clRed"},
+        {"Font.Size", "默认", 10, 0x0000FF, "10"},
+        {"Font.Size", "大号", 10, 0x0000FF, "10"},  // the editor's own error
+    };
+    first.FontColor = clBlack;
+    for (const auto& step : steps) {
+        type(QLatin1String(step.row), QString::fromUtf8(step.typed));
+        EXPECT_EQ(first.FontSize, step.size) << step.typed;
+        EXPECT_EQ(first.FontColor, step.color) << step.typed;
+        EXPECT_EQ(inspector.ValueOf(QLatin1String(step.row)), QString::fromUtf8(step.shown)) << step.typed;
+    }
+    EXPECT_EQ(answers.seen.size(), 1);
+}
+
+// An object that refers to labels, and has properties that can only be
+// read.
+class Linked : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(kest::TQRLabel* Partner MEMBER Partner)
+    Q_PROPERTY(kest::TQRLabel* Keeper READ Keeper)
+    Q_PROPERTY(int Count MEMBER Count)
+    Q_PROPERTY(int Serial READ Serial)
+public:
+    kest::TQRLabel* Keeper() const { return keeper; }
+    int Serial() const { return 7; }
+    kest::TQRLabel* Partner = nullptr;
+    kest::TQRLabel* keeper = nullptr;
+    int Count = 3;
+};
+
+TEST_F(InspectorTest, PropertyKindsDecideWhatIsOfferedAndReadOnlyRowsTakeNothing) {
+    Linked linked;
+    inspector.Add(&linked);
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Count")));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Serial")));
+    // A reference is offered though it cannot be written.
+    ASSERT_TRUE(inspector.FindItem(QStringLiteral("Keeper")));
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Keeper"))->ReadOnly());
+
+    inspector.SetPropKinds(pkProperties | pkReadOnly);
+    TPropertyInspectorItem* serial = inspector.FindItem(QStringLiteral("Serial"));
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(serial->ReadOnly());
+    EXPECT_EQ(serial->GetValue(), QStringLiteral("7"));
+    QWidget* editor = ClickInspectorRow(inspector, QStringLiteral("Serial"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    DoubleClickInspectorValue(inspector);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Serial")), QStringLiteral("7"));
+    EXPECT_THROW(serial->SetValue(QStringLiteral("9")), EDFPropEditor);
+
+    inspector.SetPropKinds(pkEvents);
+    EXPECT_EQ(inspector.Items().Count(), 0);
+    inspector.SetPropKinds(pkProperties);
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Count")));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Serial")));
+}
+
+// A reference row names its component as the host shows it, offers the
+// host's components of its class, refuses others, and opens into the
+// component's properties; its rows take the reference colours.
+TEST_F(InspectorTest, AComponentReferenceThroughTheHostsComponents) {
+    MessageAnswers answers;
+    TQRShape shape;
+    shape.setObjectName(QStringLiteral("shpC"));
+    const std::vector<QObject*> components{&first, &second, &shape};
+    inspector.OnGetComponentNames = [&](const QMetaObject& cls, QStringList& names) {
+        for (QObject* component : components)
+            if (component->metaObject()->inherits(&cls)) names << component->objectName();
+    };
+    inspector.OnGetComponent = [&](const QString& name, QObject*& found) {
+        for (QObject* component : components)
+            if (component->objectName().compare(name, Qt::CaseInsensitive) == 0) found = component;
+    };
+    inspector.OnGetComponentName = [](QObject*, QString& name) { name = name.toUpper(); };
+    inspector.OnGetCaptionColor = [](PropTypeKind, const QString& prop, QColor& color) {
+        if (prop == QLatin1String("Count")) color = Qt::blue;
+    };
+    Linked linked;
+    linked.keeper = &second;
+    inspector.Add(&linked);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Keeper")), QStringLiteral("LBLB"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Partner")), QString());
+
+    QListWidget* list = OpenInspectorList(inspector, QStringLiteral("Partner"));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("lblA"));
+    ClickListEntry(list, list->item(1));
+    EXPECT_EQ(linked.Partner, &second);
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Partner")), QStringLiteral("LBLB"));
+
+    const auto type = [&](const QString& text) {
+        QWidget* line = ClickInspectorRow(inspector, QStringLiteral("Partner"));
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    for (const char* refused : {"shpC", "nobody"}) {
+        answers.seen.clear();
+        type(QLatin1String(refused));
+        EXPECT_EQ(linked.Partner, &second) << refused;
+        EXPECT_EQ(answers.seen, QStringList{QStringLiteral("|Invalid property value")}) << refused;
+    }
+    type(QStringLiteral("lbla"));
+    EXPECT_EQ(linked.Partner, &first);
+
+    TPropertyInspectorItem* width = inspector.FindItem(QStringLiteral("Partner.Width"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->GetValue(), QStringLiteral("120"));
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Partner.Name")));
+    EXPECT_EQ(inspector.DisplayCaptionColor(inspector.FindItem(QStringLiteral("Partner"))), QColor(128, 0, 0));
+    EXPECT_EQ(inspector.DisplayCaptionColor(width), QColor(0, 128, 0));
+    EXPECT_EQ(inspector.DisplayCaptionColor(inspector.FindItem(QStringLiteral("Keeper"))), QColor(128, 0, 0));
+    EXPECT_EQ(inspector.DisplayCaptionColor(inspector.FindItem(QStringLiteral("Count"))), QColor(Qt::blue));
+    inspector.SetComponentRefColor(Qt::darkCyan);
+    EXPECT_EQ(inspector.DisplayCaptionColor(inspector.FindItem(QStringLiteral("Partner"))), QColor(Qt::darkCyan));
+
+    type(QString());
+    EXPECT_EQ(linked.Partner, nullptr);
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Partner"))->CanExpand());
+
+    linked.Partner = &first;
+    inspector.SetExpandComponentRefs(false);
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Partner"))->CanExpand());
+    EXPECT_FALSE(inspector.FindItem(QStringLiteral("Partner.Width")));
+    inspector.SetExpandComponentRefs(true);
+    EXPECT_TRUE(inspector.FindItem(QStringLiteral("Partner.Width")));
 }
 
 // The families a font test opens, as a definition file names them: the

@@ -6,6 +6,7 @@
 #include "reportlib/designer/design_hook.h"
 #include "reportlib/designer/design_surface.h"
 #include "reportlib/designer/property_inspector.h"
+#include "reportlib/designer/strings_editor_dlg.h"
 #include "reportlib/model/qr_controls.h"
 #include "reportlib/render/report_output.h"
 #include "reportlib/render/report_renderer.h"
@@ -16,10 +17,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,6 +33,8 @@
 #include <QToolButton>
 
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,38 +45,35 @@ namespace {
 
 const QDateTime kPrintedAt(QDate(2024, 3, 5), QTime(10, 0, 0));
 
-// Answers the message boxes the designer asks, in order, and keeps what
-// they said as "caption|text".
-class MessageAnswers : public QObject {
+// Answers the file dialogs the designer opens, in order: a path is typed
+// into the dialog's name line and taken with Enter; an empty one cancels.
+class FileDialogAnswers : public QObject {
 public:
-    MessageAnswers() {
+    FileDialogAnswers() {
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
         m_timer.start(5);
     }
-    void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
-    QStringList seen;
+    void Queue(const QString& path) { m_paths.push_back(path); }
+    QStringList seen;  // the object names of the dialogs answered
 
 private:
     void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box->property("answered").toBool()) return;
-        box->setProperty("answered", true);
-        seen << box->windowTitle() + QLatin1Char('|') + box->text();
-        QMessageBox::StandardButton answer = QMessageBox::Ok;
-        if (!m_answers.empty()) {
-            answer = m_answers.front();
-            m_answers.pop_front();
-        }
-        QAbstractButton* button = box->button(answer);
-        QTimer::singleShot(0, box, [box, button, answer] {
-            if (button)
-                button->click();
-            else
-                box->done(answer);
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool() || !gui_test::Exposed(dialog)) return;
+        dialog->setProperty("answered", true);
+        seen << dialog->objectName();
+        const QString path = m_paths.empty() ? QString() : m_paths.front();
+        if (!m_paths.empty()) m_paths.pop_front();
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            if (path.isEmpty()) return QTest::keyClick(dialog, Qt::Key_Escape);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setFocus();
+            QTest::keyClicks(name, path);
+            QTest::keyClick(name, Qt::Key_Return);
         });
     }
     QTimer m_timer;
-    std::deque<QMessageBox::StandardButton> m_answers;
+    std::deque<QString> m_paths;
 };
 
 class DesignerTest : public ::testing::Test {
@@ -128,6 +132,39 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // A copy of the fixture in the test's folder, opened in the designer.
+    QString OpenCopy(const char* fixture) {
+        const QString path = dir.filePath(QString::fromLatin1(fixture));
+        WriteBytes(path, ReadBytes(FixturePath(QString::fromLatin1(fixture))));
+        Open(path);
+        return path;
+    }
+    QWidget* WidgetNamed(const QString& name) {
+        for (QWidget* widget : Surface().findChildren<QWidget*>())
+            if (TDesignSurface::ModelOf(widget) && TDesignSurface::ModelOf(widget)->objectName() == name) return widget;
+        return nullptr;
+    }
+    // A right-click on the widget, then a click on the item of the menu.
+    void ContextMenu(QWidget* on, QPoint at, const char* item) {
+        gui_test::ClickAsUser(on, at, Qt::RightButton);
+        QMenu* menu = form->PopupMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* action = menu->findChild<QAction*>(QLatin1String(item));
+        gui_test::ClickAsUser(menu, menu->actionGeometry(action).center());
+        EXPECT_FALSE(menu->isVisible());
+    }
+    // Pressed at of the widget, dragged by the distance and released,
+    // through the window.
+    static void Drag(QWidget* widget, QPoint at, QPoint by) {
+        QWindow* window = widget->window()->windowHandle();
+        const QPoint from = widget->mapTo(widget->window(), at);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, from + by / 2);
+        QTest::mouseMove(window, from + by);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
+    }
+    // The window's close box.
+    void CloseWindow() { form->windowHandle()->close(); }
     QTemporaryDir dir;
     std::unique_ptr<TDesignForm> form;
 };
@@ -507,6 +544,236 @@ TEST_F(DesignerTest, ClosingWithUnsavedChangesAsks) {
                            QStringLiteral("提示|报表已修改，确定要保存吗？"), QStringLiteral("提示|保存成功")}));
     LoadedReport reloaded(path);
     EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+}
+
+// Looking changes nothing: presses on controls, bands and the page, a
+// control released where it was pressed, rows of the inspector clicked, a
+// colour chosen again, plain arrows; closing then asks nothing.
+TEST_F(DesignerTest, LookingAroundLeavesTheReportUnchanged) {
+    OpenCopy("all_kinds.xml");
+    MessageAnswers answers;
+    QWidget* logo = WidgetNamed(QStringLiteral("imgLogo"));
+    ASSERT_TRUE(logo);
+    gui_test::ClickAsUser(logo, {5, 5});
+    gui_test::ClickAsUser(BandWidget(BandKind::Title), {400, 50});
+    gui_test::ClickAsUser(WidgetNamed(QStringLiteral("lblOnPage")), {3, 3});
+    gui_test::ClickAsUser(&Surface(), {2, 2});
+    gui_test::ClickAsUser(WidgetNamed(QStringLiteral("sysDate")), {3, 3});
+    QTest::keyClick(form->windowHandle(), Qt::Key_Left);
+    Drag(logo, {5, 5}, {0, 0});
+    // Dragged away and back before the release.
+    QWindow* window = form->windowHandle();
+    const QPoint at = logo->mapTo(form.get(), QPoint(5, 5));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(20, 10));
+    QTest::mouseMove(window, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    ClickInspectorRow(*form->Inspector(), QStringLiteral("Width"));
+    ClickInspectorRow(*form->Inspector(), QStringLiteral("Name"));
+    QTest::keyClick(form->Inspector()->InplaceEditor(), Qt::Key_Return);
+    // The colour the label has, taken again from the drop-down.
+    gui_test::ClickAsUser(WidgetNamed(QStringLiteral("MycompanyName")), {5, 5});
+    QListWidget* colors = OpenInspectorList(*form->Inspector(), QStringLiteral("Font.Color"));
+    const QListWidgetItem* red = colors->findItems(QStringLiteral("clRed=clRed"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(red);
+    ClickListEntry(colors, red);
+    EXPECT_EQ(form->Inspector()->InplaceEditor()->text(), QStringLiteral("clRed"));
+    // Already in front of the others: 置顶 changes no order.
+    ContextMenu(logo, {5, 5}, "itemtop");
+    EXPECT_FALSE(form->IsModified());
+    CloseWindow();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(answers.seen.isEmpty()) << answers.seen.join(QLatin1Char(';')).toStdString();
+}
+
+// Each real change marks the report; closing by the window's box then asks
+// once, and No closes without writing.
+TEST_F(DesignerTest, EveryRealChangeIsAskedAboutOnceOnClosing) {
+    const auto logo = [this] { return WidgetNamed(QStringLiteral("imgLogo")); };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"move", [&] { Drag(logo(), {5, 5}, {10, 4}); }},
+        {"keyboard move",
+         [&] {
+             gui_test::ClickAsUser(logo(), {5, 5});
+             QTest::keyClick(form->windowHandle(), Qt::Key_Right, Qt::ControlModifier);
+         }},
+        {"size",
+         [&] {
+             gui_test::ClickAsUser(logo(), {5, 5});
+             Drag(HandleOf(logo(), TGrabHandleDirect::fdRight), {1, 1}, {8, 0});
+         }},
+        {"inspector",
+         [&] {
+             gui_test::ClickAsUser(logo(), {5, 5});
+             TypeInto(QStringLiteral("Width"), QStringLiteral("60"));
+         }},
+        {"add",
+         [&] {
+             gui_test::ClickAsUser(BandWidget(BandKind::Title), {400, 50});
+             gui_test::ClickAsUser(form->findChild<QToolButton*>(QStringLiteral("tbshape")));
+         }},
+        {"delete", [&] { ContextMenu(logo(), {5, 5}, "itemdel"); }},
+        {"paste",
+         [&] {
+             ContextMenu(logo(), {5, 5}, "itemcopy");
+             EXPECT_FALSE(form->IsModified());
+             ContextMenu(BandWidget(BandKind::Title), {400, 50}, "itempaste");
+         }},
+        {"order", [&] { ContextMenu(WidgetNamed(QStringLiteral("MycompanyName")), {5, 5}, "itemtop"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const QString path = OpenCopy("all_kinds.xml");
+        const QByteArray before = ReadBytes(path);
+        MessageAnswers answers;
+        change();
+        EXPECT_TRUE(form->IsModified()) << what;
+        answers.Queue(QMessageBox::No);
+        CloseWindow();
+        EXPECT_FALSE(form->isVisible()) << what;
+        EXPECT_EQ(answers.seen.join(QLatin1Char(';')).toStdString(), "提示|报表已修改，确定要保存吗？") << what;
+        EXPECT_EQ(ReadBytes(path), before) << what;
+    }
+}
+
+// 置顶 and 置底 reorder what the file keeps: the controls of a band and,
+// among the bands, the controls placed on the page.
+TEST_F(DesignerTest, TheOrderOfControlsSurvivesTheSave) {
+    const QString path = OpenCopy("all_kinds.xml");
+    MessageAnswers answers;
+    const auto titleNames = [](const TQuickRep& report) {
+        QStringList names;
+        for (const TQRPrintable* control : report.Band(BandKind::Title)->Controls())
+            names << control->Object().objectName();
+        return names;
+    };
+    const auto childNames = [](const TQuickRep& report) {
+        QStringList names;
+        for (const QObject* item : report.Items()) names << item->objectName();
+        return names;
+    };
+    ASSERT_EQ(titleNames(form->Reportfrm().RepDesign()).indexOf(QStringLiteral("imgLogo")), 1);
+    ContextMenu(WidgetNamed(QStringLiteral("imgLogo")), {5, 5}, "itemback");
+    ContextMenu(WidgetNamed(QStringLiteral("lblOnPage")), {3, 3}, "itemtop");
+    const auto save = [&] {
+        gui_test::ClickAsUser(form->findChild<QPushButton*>(QStringLiteral("btnsaveset")));
+        EXPECT_EQ(answers.seen.value(answers.seen.size() - 1), QStringLiteral("提示|保存成功"));
+    };
+    save();
+    {
+        LoadedReport reloaded(path);
+        const TQuickRep& again = reloaded.form.Reportfrm().RepDesign();
+        EXPECT_EQ(titleNames(again).value(0), QStringLiteral("imgLogo"));
+        EXPECT_EQ(childNames(again).last(), QStringLiteral("lblOnPage"));
+        EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+    }
+    ContextMenu(WidgetNamed(QStringLiteral("lblOnPage")), {3, 3}, "itemback");
+    save();
+    LoadedReport reloaded(path);
+    EXPECT_EQ(childNames(reloaded.form.Reportfrm().RepDesign()).value(0), QStringLiteral("lblOnPage"));
+    EXPECT_EQ(DumpModel(reloaded.form.Reportfrm()), DumpModel(form->Reportfrm()));
+}
+
+// The hidden 初始化 names every child of the report in its order; the
+// hidden 加载设置 replaces the report by a chosen definition, keeps it when
+// the file cannot be read, and reads the current file again when the
+// dialog is cancelled. A developer shows them to use them.
+TEST_F(DesignerTest, TheHiddenButtonsNameTheChildrenAndLoadADefinition) {
+    const QString path = OpenCopy("all_kinds.xml");
+    auto* btnreset = form->findChild<QPushButton*>(QStringLiteral("btnreset"));
+    auto* btnloadset = form->findChild<QPushButton*>(QStringLiteral("btnloadset"));
+    ASSERT_TRUE(btnreset && btnloadset);
+    EXPECT_TRUE(btnreset->isHidden());
+    EXPECT_TRUE(btnloadset->isHidden());
+    EXPECT_EQ(btnreset->geometry(), QRect(272, 35, 75, 25));
+    EXPECT_EQ(btnloadset->geometry(), QRect(272, 87, 75, 25));
+    EXPECT_EQ(btnloadset->text(), QStringLiteral("加载设置"));
+    btnreset->show();
+    btnloadset->show();
+
+    MessageAnswers answers;
+    gui_test::ClickAsUser(btnreset);
+    QStringList expected;
+    for (const QObject* child : form->Reportfrm().RepDesign().Items())
+        expected << QStringLiteral("提示|%1:%2")
+                        .arg(QString::fromLatin1(child->metaObject()->className()).section(QStringLiteral("::"), -1),
+                             child->objectName());
+    EXPECT_EQ(answers.seen.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(answers.seen.contains(QStringLiteral("提示|TQRLabel:lblOnPage")));
+
+    // Another definition.
+    const QString other = dir.filePath(QStringLiteral("SellOrder.Xml"));
+    WriteBytes(other, ReadBytes(FixturePath(QStringLiteral("sell_order.xml"))));
+    FileDialogAnswers files;
+    files.Queue(other);
+    answers.seen.clear();
+    gui_test::ClickAsUser(btnloadset);
+    EXPECT_EQ(files.seen, QStringList{QStringLiteral("opendlg")});
+    EXPECT_TRUE(answers.seen.isEmpty());
+    EXPECT_EQ(form->CurrentXmlFile, other);
+    EXPECT_FALSE(WidgetNamed(QStringLiteral("lblOnPage")));
+    EXPECT_EQ(DumpModel(form->Reportfrm()), DumpModel(LoadedReport(other).form.Reportfrm()));
+    EXPECT_FALSE(form->IsModified());
+
+    // A file that is no definition: said, and the report stays.
+    const QStringList kept = DumpModel(form->Reportfrm());
+    const QString broken = dir.filePath(QStringLiteral("broken.Xml"));
+    WriteBytes(broken, "<Root><PageSet>");
+    files.Queue(broken);
+    gui_test::ClickAsUser(btnloadset);
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_TRUE(answers.seen.front().startsWith(QStringLiteral("错误|"))) << answers.seen.front().toStdString();
+    EXPECT_EQ(DumpModel(form->Reportfrm()), kept);
+    gui_test::ClickAsUser(&Surface(), {2, 2});
+    EXPECT_EQ(form->CurrentControl(), &form->Reportfrm().RepDesign());
+
+    // Cancelled after a change: asked first, then the file is read again.
+    form->CurrentXmlFile = path;
+    gui_test::ClickAsUser(form->findChild<QToolButton*>(QStringLiteral("tbshape")));
+    ASSERT_TRUE(form->IsModified());
+    answers.seen.clear();
+    answers.Queue(QMessageBox::No);
+    files.Queue(QString());
+    gui_test::ClickAsUser(btnloadset);
+    EXPECT_EQ(answers.seen, QStringList{QStringLiteral("提示|报表已修改，确定要保存吗？")});
+    EXPECT_EQ(files.seen.size(), 3);
+    EXPECT_EQ(DumpModel(form->Reportfrm()), DumpModel(LoadedReport(path).form.Reportfrm()));
+    EXPECT_FALSE(form->IsModified());
+}
+
+// A memo's lines are its 文本, edited in the string-list dialog.
+TEST_F(DesignerTest, AMemosLinesAreItsTextAndTheDialogEditsThem) {
+    OpenCopy("all_kinds.xml");
+    QWidget* memo = WidgetNamed(QStringLiteral("mmoNote"));
+    ASSERT_TRUE(memo);
+    gui_test::ClickAsUser(memo, {3, 3});
+    TPropertyInspector& inspector = *form->Inspector();
+    TPropertyInspectorItem* lines = inspector.FindItem(QStringLiteral("Lines"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(inspector.DisplayCaption(lines), QStringLiteral("文本"));
+    EXPECT_EQ(inspector.ValueOf(QStringLiteral("Lines")), QStringLiteral("(TStrings)"));
+    TPropsPageInplaceEdit* editor = ClickInspectorRow(inspector, QStringLiteral("Lines"));
+    ASSERT_TRUE(editor->Button()->isVisible());
+    QString before;
+    QString counted;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TELStringsEditorDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return ADD_FAILURE() << "no string-list dialog";
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("memMain"));
+        before = text->toPlainText();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("third line"));
+        counted = dialog->findChild<QLabel*>(QStringLiteral("lbLineCount"))->text();
+        gui_test::ClickAsUser(dialog->findChild<QPushButton*>(QStringLiteral("btnOk")));
+    });
+    gui_test::ClickAsUser(editor->Button());
+    EXPECT_EQ(before, QStringLiteral("first line\nsecond line"));
+    EXPECT_EQ(counted, QStringLiteral("行数: 3"));
+    EXPECT_EQ(static_cast<TQRMemo*>(TDesignSurface::ModelOf(memo))->Lines,
+              QStringList({"first line", "second line", "third line"}));
+    EXPECT_TRUE(form->IsModified());
 }
 
 TEST_F(DesignerTest, LoadingWhileDesigningShowsTheNewReport) {

@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/records/record_map.h"
 #include "remotedata/text/pinyin.h"
 
@@ -82,13 +83,23 @@ bool CustomerExists(Tbaseform& road, const QString& code, int customerType) {
     return found;
 }
 
+QString CustomerCodeFreeGuard(const QString& code, int customerType) {
+    QString query = QStringLiteral("select 1 from Customer where CompanyCode=") + corva::SqlT(code);
+    if (customerType > 0) query += QStringLiteral(" and CustomerType=") + corva::SqlI(customerType);
+    return RefuseIfExists(query, QStringLiteral("编码已经存在"));
+}
+
+void StampNewCustomer(TModelcustomer& customer) {
+    if (customer.CustomerGuid.isEmpty()) customer.CustomerGuid = corva::NewGuidText();
+    customer.AddUserID = customer.UpdateUserid = CurrentUserId;
+    customer.AddUserName = CurrentUserName;
+    customer.CreateTime = customer.UpdateTime = QDateTime::currentDateTime();
+}
+
 bool AddCustomer(Tbaseform& road, TModelcustomer& customer) {
     try {
         if (CustomerExists(road, customer.CompanyCode, customer.CustomerType)) return false;
-        if (customer.CustomerGuid.isEmpty()) customer.CustomerGuid = corva::NewGuidText();
-        customer.AddUserID = customer.UpdateUserid = CurrentUserId;
-        customer.AddUserName = CurrentUserName;
-        customer.CreateTime = customer.UpdateTime = QDateTime::currentDateTime();
+        StampNewCustomer(customer);
         return road.ExecAnSql(CustomerInsert(customer));
     } catch (const std::exception&) {
         return false;

@@ -17,6 +17,12 @@ TModelcustomer ReadCustomer(Tbaseform& road, const QString& guid);
 // Without the credit limit and payment term.
 TModelcustomer ReadCustomerByCode(Tbaseform& road, const QString& code, int customerType);
 bool CustomerExists(Tbaseform& road, const QString& code, int customerType);
+// Refuses a batch with "编码已经存在" when a company of the type (0: of any
+// type) holds the code; inside the batch that inserts, so that two users
+// cannot both create one code.
+QString CustomerCodeFreeGuard(const QString& code, int customerType);
+// The GUID (when empty), creator and times of a new company.
+void StampNewCustomer(TModelcustomer& customer);
 // Fills the GUID (when empty), creator and times into `customer`; false
 // when the code is taken for the type or the service refused.
 bool AddCustomer(Tbaseform& road, TModelcustomer& customer);

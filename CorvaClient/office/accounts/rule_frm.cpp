@@ -139,6 +139,10 @@ void TRuleFrm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
     FormShow();
     BuildLists();
+    // Applying replaces every stored right of the department with what is
+    // ticked, so it waits until all of them are ticked.
+    storedRead_ = false;
+    btnApply->setEnabled(false);
     tmrshow->start();
 }
 
@@ -198,8 +202,13 @@ void TRuleFrm::LoadStoredRights() {
             if (data.contains(DataRights()[i].tickKey(), Qt::CaseInsensitive)) DataBoxes[i]->setChecked(true);
         keptData_ = accounts::Unlisted(data, accounts::DataRightKeys());
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QStringLiteral("错误"), shell::MsgIcon::Error);
+        // What was not read would be dropped by an apply: the dialog stays
+        // open to look at, and cannot apply.
+        shell::ReportFailure(this, QStringLiteral("读取部门已有的权限失败，不能应用权限"), e);
+        return;
     }
+    storedRead_ = true;
+    btnApply->setEnabled(true);
 }
 
 accounts::RightsChoice TRuleFrm::Choice() const {
@@ -216,6 +225,7 @@ accounts::RightsChoice TRuleFrm::Choice() const {
 }
 
 bool TRuleFrm::btnApplyClick() {
+    if (!storedRead_) return false;
     if (!shell::ShowMessage(this, QStringLiteral("确定要应用权限吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
                             shell::MsgButtons::OkCancel))
         return false;

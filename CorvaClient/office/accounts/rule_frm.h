@@ -30,7 +30,7 @@ public:
     void LoadStoredRights();
     // What is ticked, with the stored rights that no item stands for.
     accounts::RightsChoice Choice() const;
-    // Asks, and closes with OK.
+    // Asks, and closes with OK; only once the stored rights were read whole.
     bool btnApplyClick();
     void clearrulelist();
 
@@ -49,4 +49,6 @@ private:
     QList<accounts::RightItem> keptFunctions_;
     QStringList keptHidden_;
     QStringList keptData_;
+    // Every stored right of the department has been read and ticked.
+    bool storedRead_ = false;
 };

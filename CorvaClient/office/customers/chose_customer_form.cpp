@@ -6,6 +6,8 @@
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
+#include "CorvaClient/foundation/records/customers.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -182,45 +184,48 @@ bool TChoseCustomerForm::SaveBtnClick() {
         shell::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
-    try {
-        QString exists = QStringLiteral("select Customerid from Customer  Where CompanyCode=") + SqlT(code);
-        if (CustomType == 1 || CustomType == 2) exists += QStringLiteral(" and Customertype=") + SqlI(CustomType);
-        if (!QueryOneField(exists).isEmpty()) {
+    TModelcustomer c;
+    c.CompanyName = edtname->text();
+    c.Homepage = edturl->text();
+    c.Address = edtaddress->text();
+    c.LinkMan = edtlinkman->text();
+    c.Phone = edttel->text();
+    c.Fax = edtfax->text();
+    c.Bank = edtbank->text();
+    c.BankCount = edtAccount->text();
+    c.CompanyCode = edtcode->text();
+    c.PrimaryBusiness = mmoPrimaryBusiness->toPlainText();
+    c.Postcode = edtpostcode->text();
+    c.Introduction = mmoIntroduction->toPlainText();
+    c.Remark = mmoRemark->toPlainText();
+    c.CustomerType = CustomType == 2 ? 2 : 1;
+    records::StampNewCustomer(c);
+    QString note = c.CompanyName;
+    if (!c.LinkMan.isEmpty()) note += QStringLiteral(",联系人:") + c.LinkMan;
+    if (!c.Phone.isEmpty()) note += QStringLiteral(",电话:") + c.Phone;
+    // The code is checked where it is taken: in the batch that inserts it,
+    // so that two users cannot create the same code. "往来单位" takes a code
+    // no company of either kind holds.
+    records::GuardedBatch batch;
+    batch.Guard(records::CustomerCodeFreeGuard(code, CustomType == 1 || CustomType == 2 ? CustomType : 0))
+        .Add(records::CustomerInsert(c))
+        .Log(c.CustomerType == 2 ? QStringLiteral("添加供应商") : QStringLiteral("添加客户"), QString(), note, 1);
+    const records::GuardedBatch::Outcome outcome = batch.Try(*this);
+    if (!outcome.stored) {
+        if (outcome.reason.contains(QStringLiteral("编码已经存在")))
             shell::ShowMessage(this, QStringLiteral("编码已经存在"), QStringLiteral("警告"), warning);
-            return false;
-        }
-        TModelcustomer c;
-        c.CustomerGuid = NewGuidText();
-        c.CompanyName = edtname->text();
-        c.Homepage = edturl->text();
-        c.Address = edtaddress->text();
-        c.LinkMan = edtlinkman->text();
-        c.Phone = edttel->text();
-        c.Fax = edtfax->text();
-        c.Bank = edtbank->text();
-        c.BankCount = edtAccount->text();
-        c.CompanyCode = edtcode->text();
-        c.PrimaryBusiness = mmoPrimaryBusiness->toPlainText();
-        c.Postcode = edtpostcode->text();
-        c.Introduction = mmoIntroduction->toPlainText();
-        c.Remark = mmoRemark->toPlainText();
-        c.CustomerType = CustomType == 2 ? 2 : 1;
-        if (!addCustomer(c)) {
-            shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), shell::MsgIcon::Error);
-            return false;
-        }
-        QString note = c.CompanyName;
-        if (!c.LinkMan.isEmpty()) note += QStringLiteral(",联系人:") + c.LinkMan;
-        if (!c.Phone.isEmpty()) note += QStringLiteral(",电话:") + c.Phone;
-        AddLog(c.CustomerType == 2 ? QStringLiteral("添加供应商") : QStringLiteral("添加客户"), QString(), note, 1);
+        else
+            shell::ReportFailure(this, QStringLiteral("保存不成功：") + outcome.reason);
+        return false;
+    }
+    try {
         c.CustomerID =
             QueryOneField(QStringLiteral("select CustomerID from Customer where CustomerGUID=") + SqlT(c.CustomerGuid))
                 .toInt();
-        (c.CustomerType == 2 ? ProviderList : CustomerList).Add(c.CompanyCode, c);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("保存不成功"), e);
-        return false;
+        WriteDailyLog(e.what());
     }
+    (c.CustomerType == 2 ? ProviderList : CustomerList).Add(c.CompanyCode, c);
     currentcode = code;
     close();
     return true;

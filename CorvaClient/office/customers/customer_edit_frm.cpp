@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "CorvaClient/foundation/records/customers.h"
+#include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "remotedata/text/value_text.h"
 
@@ -58,6 +59,8 @@ QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustom
                                                                  : QStringList();
     batch << (QStringLiteral("Update Customer set ") + set.join(QLatin1Char(',')) +
                       QStringLiteral(" where CustomerGuid=") + SqlT(loaded.CustomerGuid));
+    // A company another user deleted meanwhile gets no contacts of its own.
+    batch << records::RefuseIfNoRow(QStringLiteral("该公司资料已被他人删除"));
     batch << QStringLiteral("delete customerman where CustomerGuid=") + SqlT(loaded.CustomerGuid);
     for (const TModelCustomerMan& c : contacts)
         batch << QStringLiteral(
@@ -79,9 +82,7 @@ QStringList CustomerModifyBatch(const TModelcustomer& loaded, const TModelcustom
 
 QStringList CustomerAddBatch(const TModelcustomer& added, const QList<TModelCustomerMan>& contacts,
                              const QString& logTitle) {
-    QStringList batch{QStringLiteral("IF EXISTS(select 1 from Customer where CompanyCode=%1 and CustomerType=%2) "
-                                     "RAISERROR('编码已经存在',16,1)")
-                          .arg(SqlT(added.CompanyCode), SqlI(added.CustomerType)),
+    QStringList batch{records::CustomerCodeFreeGuard(added.CompanyCode, added.CustomerType),
                       records::CustomerInsert(added)};
     for (TModelCustomerMan contact : contacts) {
         contact.CustomerGUID = added.CustomerGuid;
@@ -349,11 +350,9 @@ bool TCustomerEditFrm::BtnSubmitClick() {
             else
                 GetAllCustomer();
         } else {
-            if (!ExecBatchSql(
-                    CustomerModifyBatch(customer, edited, contacts, CurrentUserId, QDateTime::currentDateTime()))) {
-                shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
-                return false;
-            }
+            records::GuardedBatch batch;
+            batch.Add(CustomerModifyBatch(customer, edited, contacts, CurrentUserId, QDateTime::currentDateTime()));
+            if (!batch.Send(*this, QStringLiteral("保存不成功"))) return false;
             const TModelcustomer stored = GetCustomer(customer.CustomerGuid);
             AddLog(CustomType == 2 ? QStringLiteral("修改供应商资料") : QStringLiteral("修改客户资料"), &customer,
                    &stored, 2);

@@ -76,7 +76,14 @@ QString NeedDetailSql(const QString& orderCode, bool fromReturns) {
 }
 
 QStringList DeleteNeedStatements(int needId) {
-    return {QStringLiteral("delete from MoneyNeed where NeedID=") + QString::number(needId),
+    const QString id = QString::number(needId);
+    // Money received or paid against the row is counted in it: the row goes
+    // only when nothing settles it, or those ledger rows would settle nothing.
+    return {records::RefuseIfExists(
+                QStringLiteral("select 1 from ChargeDetail where NeedGUID=(select NeedGuid from MoneyNeed where NeedID=%1)")
+                    .arg(id),
+                QStringLiteral("该款项已有收付款记录，不能删除")),
+            QStringLiteral("delete from MoneyNeed where NeedID=") + id,
             records::RefuseIfNoRow(QStringLiteral("该款项已被删除"))};
 }
 

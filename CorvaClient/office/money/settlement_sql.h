@@ -42,7 +42,8 @@ QString NeedQuerySql(const NeedSearch& search);
 // negative one) behind a receivable.
 QString NeedDetailSql(const QString& orderCode, bool fromReturns);
 
-// Deletes the row `needId`; stops when it is gone already.
+// Deletes the row `needId`; stops when it is gone already, and is refused
+// while ledger rows settle it.
 QStringList DeleteNeedStatements(int needId);
 
 // ---- ledger rows ---------------------------------------------------------------------

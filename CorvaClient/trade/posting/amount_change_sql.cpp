@@ -4,6 +4,8 @@
 #include "CorvaClient/trade/posting/money_statements.h"
 #include "CorvaClient/trade/posting/stock_statements.h"
 
+#include <cmath>
+
 using corva::SqlN;
 using corva::SqlT;
 
@@ -37,7 +39,9 @@ PostingBatch AmountChangeBatch(ChangeKind kind, const OrderOfLine& order, const 
                                 .arg(SqlN(change), QString::number(hit->stockId))
                          << GuardNoRow(QString::fromUtf8(kStockGone));
     }
-    const double d = typed.taxAmount - stored.taxAmount;
+    // Amounts are kept to four places: a difference the doubles' last
+    // digits make is none, and is never sent as a literal of thirty decimals.
+    const double d = std::round((typed.taxAmount - stored.taxAmount) * 10000) / 10000;
     if (d != 0) {
         batch.statements << (sales ? QStringLiteral("Update SalesOrder set Needpay=Needpay+%1 where SalesOrderGUID=%2")
                                    : QStringLiteral(

@@ -46,6 +46,10 @@ QList<NewStockColumn> NewRowColumns(const StockLine& line, double quantity, doub
 PostingBatch SalesAuditBatch(const SalesHead& head, const QList<StockLine>& lines, const QList<Hit>& hits,
                              const Poster& poster) {
     PostingBatch batch;
+    batch.statements << HeadUnchangedGuard("SalesOrder", "SalesOrderGUID", head.guid,
+                                           {{"NeedPay", head.needPay}, {"PayAmount", head.payAmount}})
+                     << LinesUnchangedGuard("SalesOrderDetail", "SalesOrderGUID", "SalesOrderDetailID", head.guid,
+                                            lines);
     for (int i = 0; i < lines.size(); ++i) {
         const StockLine& line = lines[i];
         const Hit& hit = hits.value(i);
@@ -100,6 +104,9 @@ QString WeightedCostExpression(double q, double c) {
 PostingBatch InStockAuditBatch(const InStockHead& head, QList<StockLine> lines, const QList<Hit>& hits,
                                const Poster& poster) {
     PostingBatch batch;
+    batch.statements << HeadUnchangedGuard("InStockOrder", "InStockGUID", head.guid,
+                                           {{"TotalAmount", head.totalAmount}, {"PayAmount", head.payAmount}})
+                     << LinesUnchangedGuard("InStockOrderDetail", "InStockGUID", "InStockDetailID", head.guid, lines);
     for (int i = 0; i < lines.size(); ++i) {
         StockLine& line = lines[i];
         line.supplierCode = head.companyCode;
@@ -142,6 +149,7 @@ PostingBatch InStockAuditBatch(const InStockHead& head, QList<StockLine> lines, 
 PostingBatch ProcessingAuditBatch(const QString& orderGuid, const QList<StockLine>& lines, const QList<Hit>& hits,
                                   const Poster& poster) {
     PostingBatch batch;
+    batch.statements << LinesUnchangedGuard("JiaGongDetail", "SalesOrderGUID", "SalesOrderDetailID", orderGuid, lines);
     for (int i = 0; i < lines.size(); ++i) {
         const Hit& hit = hits.value(i);
         if (!hit) {

@@ -4,7 +4,9 @@
 // stock of every line, the money the order books and the order's own state
 // commit together or not at all, and the batch itself ends in a guard on
 // the order not being audited yet, so that two users auditing the same
-// order at once move its stock once.
+// order at once move its stock once. It opens with guards on the order
+// holding the lines and amounts that were read, so that an order another
+// user changed meanwhile is not posted from a stale copy.
 #include "CorvaClient/trade/posting/posting_types.h"
 
 #include <QDate>

@@ -15,6 +15,7 @@ struct OrderTables {
     const char* head;
     const char* lines;
     const char* key;
+    const char* lineId;
     int putBack;          // the sign of the stock taken back
     int moneyType;        // -1: the order books no money
     const char* prepaid;  // the audit's own ledger item
@@ -23,13 +24,15 @@ struct OrderTables {
 OrderTables TablesOf(OrderKind kind) {
     switch (kind) {
         case OrderKind::Sales:
-            return {"SalesOrder", "SalesOrderDetail", "SalesOrderGUID", 1, kReceivable, kSalesPrepaid};
+            return {"SalesOrder", "SalesOrderDetail", "SalesOrderGUID", "SalesOrderDetailID", 1, kReceivable,
+                    kSalesPrepaid};
         case OrderKind::InStock:
-            return {"InStockOrder", "InStockOrderDetail", "InStockGUID", -1, kPayable, kPurchasePrepaid};
+            return {"InStockOrder", "InStockOrderDetail", "InStockGUID", "InStockDetailID", -1, kPayable,
+                    kPurchasePrepaid};
         case OrderKind::Processing:
             break;
     }
-    return {"JiaGongOrder", "JiaGongDetail", "SalesOrderGUID", 1, -1, ""};
+    return {"JiaGongOrder", "JiaGongDetail", "SalesOrderGUID", "SalesOrderDetailID", 1, -1, ""};
 }
 
 }  // namespace
@@ -44,6 +47,9 @@ QStringList OrderDeleteBatch(const OrderRef& order, const QList<StockLine>& line
                                .arg(SqlT(order.code), needs);
     const QString prepaid = SqlT(QString::fromUtf8(t.prepaid));
     QStringList batch;
+    // The stock goes back as the lines read say: an amount change made
+    // meanwhile would otherwise leave its difference behind.
+    if (order.audited) batch << LinesUnchangedGuard(t.lines, t.key, t.lineId, order.guid, lines);
     if (order.audited && t.moneyType >= 0) {
         batch << QStringLiteral("IF EXISTS(select 1 from ChargeDetail where %1 and isnull(Pitem,'')<>%2) "
                                 "RAISERROR(%3,16,1)")

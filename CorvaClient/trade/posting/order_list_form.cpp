@@ -163,6 +163,12 @@ void TOrderListForm::BtnFindClick() {
 
 void TOrderListForm::gridmasterRowDetailPanelShow() {
     if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *orders_)) return;
+    if (!ReadCurrentLines()) return;
+    const int height = 18 * linesData_->RecordCount() + 50;
+    gridmaster->SetDetailHeight(height < kind_.linePanelFloor ? 120 : height);
+}
+
+bool TOrderListForm::ReadCurrentLines() {
     QStringList fields;
     for (const TListGridColumn& c : lines_->Columns()) fields << c.field;
     linesData_->Close();
@@ -170,10 +176,9 @@ void TOrderListForm::gridmasterRowDetailPanelShow() {
         QuerySql(kind_.linesSql(fields, CurrentGuid()), linesData_);
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
-        return;
+        return false;
     }
-    const int height = 18 * linesData_->RecordCount() + 50;
-    gridmaster->SetDetailHeight(height < kind_.linePanelFloor ? 120 : height);
+    return true;
 }
 
 void TOrderListForm::Locate(const QString& guid, bool thenNext) {

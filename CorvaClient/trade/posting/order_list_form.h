@@ -95,6 +95,9 @@ public:
     Q_INVOKABLE void BtnFindClick();
     // Loads the lines of the current order into the panel under its row.
     void gridmasterRowDetailPanelShow();
+    // Reads the lines of the order the list stands on, in either view, into
+    // Lines(); false (and the failure shown) when they could not be read.
+    bool ReadCurrentLines();
     // The grid the list is shown in: the detailed one while it is on.
     TListGrid* ShownGrid() const;
     TListGrid* LineGrid() const { return lines_; }

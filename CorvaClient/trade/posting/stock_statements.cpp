@@ -10,6 +10,7 @@ namespace posting {
 const char* const kStockGone = "库存已被删除";
 const char* const kAlreadyAudited = "单据已审核或已被删除";
 const char* const kChangedMeanwhile = "单据已被他人审核或删除，请重新查询";
+const char* const kEditedMeanwhile = "单据已被他人修改，请重新查询";
 
 QString Poster::NewGuid() const {
     return newGuid ? newGuid() : corva::NewGuidText();
@@ -27,6 +28,32 @@ QString RaiserrorText(const QString& reason) {
 
 QString GuardNoRow(const QString& reason) {
     return QStringLiteral("IF @@ROWCOUNT=0 RAISERROR(%1,16,1)").arg(RaiserrorText(reason));
+}
+
+QString LinesUnchangedGuard(const char* lineTable, const char* keyColumn, const char* idColumn, const QString& guid,
+                            const QList<StockLine>& lines) {
+    const QString ofDocument =
+        QStringLiteral("from %1 where %2=%3").arg(QLatin1String(lineTable), QLatin1String(keyColumn), SqlT(guid));
+    QString changed = QStringLiteral("(select count(*) %1)<>%2").arg(ofDocument, QString::number(lines.size()));
+    if (!lines.isEmpty()) {
+        QStringList asRead;
+        for (const StockLine& line : lines)
+            asRead << QStringLiteral("%1=%2 and isnull(PQuantity,0)=%3")
+                          .arg(QLatin1String(idColumn), QString::number(line.detailId), SqlN(line.quantity));
+        changed += QStringLiteral(" or (select count(*) %1 and (%2))<>%3")
+                       .arg(ofDocument, asRead.join(QStringLiteral(" or ")), QString::number(lines.size()));
+    }
+    return QStringLiteral("IF %1 RAISERROR(%2,16,1)").arg(changed, RaiserrorText(QString::fromUtf8(kEditedMeanwhile)));
+}
+
+QString HeadUnchangedGuard(const char* table, const char* keyColumn, const QString& guid,
+                           const QList<QPair<const char*, double>>& values) {
+    QStringList differs;
+    for (const auto& [column, value] : values)
+        differs << QStringLiteral("isnull(%1,0)<>%2").arg(QLatin1String(column), SqlN(value));
+    return QStringLiteral("IF EXISTS(select 1 from %1 where %2=%3 and (%4)) RAISERROR(%5,16,1)")
+        .arg(QLatin1String(table), QLatin1String(keyColumn), SqlT(guid), differs.join(QStringLiteral(" or ")),
+             RaiserrorText(QString::fromUtf8(kEditedMeanwhile)));
 }
 
 QStringList MoveStock(qint64 stockId, double quantity, double weight, const QString& more) {

@@ -20,6 +20,20 @@ extern const char* const kStockGone;       // "库存已被删除"
 extern const char* const kAlreadyAudited;  // "单据已审核或已被删除"
 // A delete that finds the document no longer in the state it was read in.
 extern const char* const kChangedMeanwhile;  // "单据已被他人审核或删除，请重新查询"
+// A posting that finds the document's lines or amounts changed since read.
+extern const char* const kEditedMeanwhile;  // "单据已被他人修改，请重新查询"
+
+// Refuses the batch with kEditedMeanwhile unless the document `guid` (its
+// lines in `lineTable`, keyed by `keyColumn`, each by `idColumn`) still holds
+// exactly the lines read, with the quantities read: a posting moves the
+// stock of the lines it read, never of lines another user replaced or
+// changed meanwhile.
+QString LinesUnchangedGuard(const char* lineTable, const char* keyColumn, const char* idColumn, const QString& guid,
+                            const QList<StockLine>& lines);
+// The same for columns of the document's head (`table`, key `keyColumn`):
+// each pair is a column and the value read.
+QString HeadUnchangedGuard(const char* table, const char* keyColumn, const QString& guid,
+                           const QList<QPair<const char*, double>>& values);
 
 // "Update Stock set Pquantity=Pquantity+q,Weight=Weight+w<more> where Stockid=id"
 // followed by its guard.

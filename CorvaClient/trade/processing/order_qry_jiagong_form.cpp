@@ -181,7 +181,9 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
         return;
     const QString guid = TextOf(*Orders(), "SalesOrderGUID");
     const QString code = TextOf(*Orders(), "OrderCode");
-    gridmasterRowDetailPanelShow();
+    // The lines of the order the shown row belongs to, whether the list
+    // shows orders or their lines.
+    if (!ReadCurrentLines()) return;
     if (!Lines()->Active() || Lines()->RecordCount() == 0) {
         shell::ShowMessage(this, code + QStringLiteral("没有明细，不能审核"), QStringLiteral("警告"),
                            shell::MsgIcon::Warning);

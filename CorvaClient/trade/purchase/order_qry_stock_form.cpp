@@ -231,7 +231,9 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
                             shell::MsgButtons::OkCancel))
         return;
     const posting::InStockHead head = posting::InStockHeadOf(*Orders());
-    gridmasterRowDetailPanelShow();
+    // The lines of the order the shown row belongs to, whether the list
+    // shows orders or their lines.
+    if (!ReadCurrentLines()) return;
     if (!Lines()->Active() || Lines()->RecordCount() == 0) {
         shell::ShowMessage(this, head.code + QStringLiteral("没有明细，读取库存信息失败"), QStringLiteral("警告"),
                            shell::MsgIcon::Warning);

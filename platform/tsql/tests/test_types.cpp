@@ -137,6 +137,35 @@ TEST_F(TypesTest, RepeatedPaymentsNeverDrift) {
     EXPECT_EQ(One("select Payed from Need"), "100.0000");
 }
 
+// A client adds a difference worked out in doubles, written with many
+// digits: the amount keeps its value to the four places it stores, whatever
+// the number of decimals the literal brings.
+TEST_F(TypesTest, AnAmountPlusALiteralOfManyDecimalsKeepsItsValue) {
+    s->ExecuteBatch("create table A (d decimal(18,4), m money, n decimal(12,2))");
+    struct Case {
+        const char* added;
+        const char* d;
+        const char* m;
+        const char* n;
+    } cases[] = {
+        {"0.000000000000028421", "217.9100", "217.9100", "217.91"},
+        {"-0.000000000000028421", "217.9100", "217.9100", "217.91"},
+        {"0.00005", "217.9101", "217.9101", "217.91"},
+        {"12.3456789012345", "230.2557", "230.2557", "230.26"},
+    };
+    for (const Case& c : cases) {
+        s->ExecuteBatch("delete from A insert into A values(217.91,217.91,217.91)");
+        s->ExecuteBatch(std::string("update A set d=d+") + c.added + ",m=m+" + c.added + ",n=n+" + c.added);
+        EXPECT_EQ(One("select d from A"), c.d) << c.added;
+        EXPECT_EQ(One("select m from A"), c.m) << c.added;
+        EXPECT_EQ(One("select n from A"), c.n) << c.added;
+    }
+    // Sums of stored amounts keep every decimal they had.
+    s->ExecuteBatch("create table W (a decimal(38,10), b decimal(38,10))");
+    s->ExecuteBatch("insert into W values(1.0000000001, 2.0000000002)");
+    EXPECT_EQ(One("select a+b from W"), "3.0000000003");
+}
+
 TEST_F(TypesTest, DateTimeLiteralsConvertAndCompareInTimeOrder) {
     s->ExecuteBatch("create table D (n int, t datetime, sd smalldatetime)");
     struct Case {

@@ -7,8 +7,10 @@
 
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/window_catalog.h"
+#include "remotedata/protocol/rmo_client.h"
 #include "testing/shell_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -152,6 +154,46 @@ TEST_F(FrmDepartTest, AFailedApplyIsReportedAndNotLogged) {
     QTest::mouseClick(window->btnRights, Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].startsWith("错误|应用权限失败：")) << messages[1].toStdString();
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName like '编辑用户组%'"), 0);
+}
+
+// The stored rights are read in three queries; when one of them fails, the
+// dialog says so and cannot apply, since an apply replaces every stored right
+// of the department with what is ticked and would drop what was never read.
+TEST_F(FrmDepartTest, AReadOfTheStoredRightsThatFailsPartWayLeavesNothingToApply) {
+    Exec("insert into UserDepart(DepartName) values('采购')");
+    Exec("insert into UserPrivilege(DepartID,ItemName,CnName) values(1,'actProbeFind','查找')");
+    Exec("insert into UserGrid(DepartID,ColName) values(1,'PcostPrice')");
+    window->LoadDeparts();
+    bool applyEnabled = true;
+    QString applyAt;
+    modal = [&](QWidget* w) {
+        auto* d = qobject_cast<TRuleFrm*>(w);
+        if (!d) return 0;
+        // The link drops as the data rights are asked for.
+        helper->SetOnSend([](const rd::SentRequest& r) {
+            for (const std::string& text : r.texts)
+                if (text.find("from UserGrid") != std::string::npos) throw rd::RemoteError("连接已断开");
+        });
+        d->show();
+        while (d->tmrshow->isActive()) QTest::qWait(10);
+        helper->SetOnSend(nullptr);
+        applyEnabled = d->btnApply->isEnabled();
+        QWidget* at = QApplication::widgetAt(d->btnApply->mapToGlobal(d->btnApply->rect().center()));
+        applyAt = at ? at->objectName() : QString();
+        QTest::mouseClick(d->btnApply, Qt::LeftButton);
+        if (d->isVisible()) QTest::mouseClick(d->btnClose, Qt::LeftButton);
+        return 0;
+    };
+    messages.clear();
+    answers = {true};
+    QTest::mouseClick(window->btnRights, Qt::LeftButton);
+    EXPECT_FALSE(applyEnabled);
+    EXPECT_EQ(applyAt, "btnApply") << "the button is there to see, only it does nothing";
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_EQ(messages[0], "错误|读取部门已有的权限失败，不能应用权限：连接已断开");
+    EXPECT_EQ(Count("select count(*) from UserGrid where DepartID=1"), 1) << "the data right not read is kept";
+    EXPECT_EQ(Count("select count(*) from UserPrivilege where DepartID=1"), 1);
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName like '编辑用户组%'"), 0);
 }
 

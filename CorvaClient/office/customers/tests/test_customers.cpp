@@ -4,7 +4,11 @@
 
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "remotedata/protocol/rmo_client.h"
 #include "testing/shell_fixture.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,12 +50,13 @@ TEST(CustomerModifyBatch, SetsOnlyTheChangedColumnsAndReplacesTheContacts) {
     man.Name = "Li";
     const QStringList batch =
         CustomerModifyBatch(loaded, edited, {man}, 5, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)));
-    ASSERT_EQ(batch.size(), 3);
+    ASSERT_EQ(batch.size(), 4);
     EXPECT_EQ(batch[0],
               "Update Customer set UpdateTime='2024-03-05 09:08:07',Phone='2',Remark='it''s',zq=30,"
               "xingyong=0 where CustomerGuid='{G}'");
-    EXPECT_EQ(batch[1], "delete customerman where CustomerGuid='{G}'");
-    EXPECT_EQ(batch[2],
+    EXPECT_EQ(batch[1], "IF @@ROWCOUNT=0 RAISERROR('该公司资料已被他人删除',16,1)");
+    EXPECT_EQ(batch[2], "delete customerman where CustomerGuid='{G}'");
+    EXPECT_EQ(batch[3],
               "insert into CustomerMan(CustomerGuid,ContactGUID,[Name],[Position],Telephone,Mobile,Email,QQ,"
               "Msn)values('{G}','{C}','Li','','','','','','')");
 }
@@ -226,6 +231,62 @@ TEST_F(CustomerTest, ACodeChangeIsRefusedWhenTakenOrNamedByDocuments) {
     }
     EXPECT_EQ(Count("select count(*) from Customer c join SalesOrder o on o.CompanyCode=c.CompanyCode"), 1)
         << "the order still finds its customer";
+}
+
+// A company another user deleted while it was open for a change: the save
+// is refused with the reason, and no contacts are left without a company.
+TEST_F(CustomerTest, AChangeOfACompanyDeletedMeanwhileIsRefusedWithItsReason) {
+    Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) values('{D}','D1','Delta',1)");
+    Exec("insert into CustomerMan(CustomerGuid,ContactGUID,Name) values('{D}','{M}','赵六')");
+    auto f = Editor(2, 1);
+    f->LoadCustomer("{D}");
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->edtphone->setText("0755");
+    // Another user deletes the company, as its list deletes one.
+    Exec("delete from Customer where CustomerGUID='{D}'");
+    Exec("delete from CustomerMan where CustomerGuid='{D}'");
+    messages.clear();
+    answers = {true};
+    ASSERT_EQ(QApplication::widgetAt(f->BtnSubmit->mapToGlobal(f->BtnSubmit->rect().center())), f->BtnSubmit);
+    QTest::mouseClick(f->BtnSubmit, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList({"提示|确定要保存吗？", "错误|保存不成功：该公司资料已被他人删除"}));
+    EXPECT_EQ(Count("select count(*) from CustomerMan"), 0) << "no contacts of a company that is gone";
+    EXPECT_EQ(Count("select count(*) from Customer"), 0);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='修改客户资料'"), 0);
+    EXPECT_TRUE(f->isVisible()) << "the user keeps what he typed";
+}
+
+// Two users create the same new code from the picker at the same moment: the
+// other one's company lands just before this user's save reaches the
+// service. The code is checked inside the batch that inserts it, so one
+// company holds it and this user is told.
+TEST_F(CustomerTest, ANewCodeFromThePickerIsCheckedWhereItIsInserted) {
+    TChoseCustomerForm picker;
+    picker.CustomType = 1;
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.edtcode->setText("N1");
+    picker.edtname->setText("Nova");
+    bool other = false;
+    helper->SetOnSend([&](const rd::SentRequest& r) {
+        for (const std::string& text : r.texts)
+            if (!other && QString::fromStdString(text).contains("insert into Customer", Qt::CaseInsensitive)) {
+                other = true;
+                Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,CustomerType) "
+                     "values('{O}','N1','Nova (other user)',1)");
+            }
+    });
+    messages.clear();
+    auto* save = picker.findChild<QPushButton*>("SaveBtn");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    helper->SetOnSend(nullptr);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(Count("select count(*) from Customer where CompanyCode='N1'"), 1);
+    EXPECT_EQ(messages, QStringList{"警告|编码已经存在"});
+    EXPECT_TRUE(picker.currentcode.isEmpty());
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='添加客户'"), 0);
 }
 
 }  // namespace

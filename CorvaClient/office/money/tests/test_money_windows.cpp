@@ -154,4 +154,24 @@ TEST_F(MoneyWindowsTest, DeletingAPayableNeedsTheRightAndIsLogged) {
               "单据号:IN1 往来单位:C1 客户一 总金额:80 已结:0");
 }
 
+// A receivable that money was received against is counted in those ledger
+// rows: it is not deleted while they settle it, and the user is told why.
+TEST_F(MoneyWindowsTest, AReceivableThatMoneySettlesIsNotDeleted) {
+    AuditedSalesOrder("S9", "N9", "300");
+    Exec("insert into ChargeDetail(CompanyCode,OrderCode,ItemID,Pitem,TotalCount,CagOrIcm,NeedGUID) "
+         "values('C1','S9',-1,'销售收款',100,1,'N9')");
+    Exec("update MoneyNeed set Payed=100 where NeedGuid='N9'");
+    TMoneyNeedFrm list;
+    list.MoneyType = money::Receivable;
+    list.show();
+    ClickAction(&list, "actMoneyNeed");
+    ASSERT_EQ(list.List()->RecordCount(), 1);
+    answers = {true};
+    messages.clear();
+    ClickAction(&list, "actdelete");
+    EXPECT_TRUE(messages.contains("错误|删除失败：该款项已有收付款记录，不能删除")) << messages.join("\n").toStdString();
+    EXPECT_EQ(Count("select count(*) from MoneyNeed"), 1);
+    EXPECT_EQ(Count("select count(*) from OperationLog where OperateName like '删除应收款%'"), 0);
+}
+
 }  // namespace

@@ -100,6 +100,12 @@ TEST(SalesAudit, TheBatchMovesStockBooksMoneyAndEndsInItsGuard) {
     const PostingBatch b =
         SalesAuditBatch(head, {found, missing}, {StockHit{1, 7, 0.95, 100, 2}, std::nullopt}, NumberedPoster());
     const QStringList expected = {
+        // The order still holds what was read: its amounts, and lines 11 and 12 as they were.
+        "IF EXISTS(select 1 from SalesOrder where SalesOrderGUID='{S1}' and (isnull(NeedPay,0)<>120 or "
+        "isnull(PayAmount,0)<>50)) RAISERROR('单据已被他人修改，请重新查询',16,1)",
+        "IF (select count(*) from SalesOrderDetail where SalesOrderGUID='{S1}')<>2 or (select count(*) from "
+        "SalesOrderDetail where SalesOrderGUID='{S1}' and (SalesOrderDetailID=11 and isnull(PQuantity,0)=10 or "
+        "SalesOrderDetailID=12 and isnull(PQuantity,0)=4))<>2 RAISERROR('单据已被他人修改，请重新查询',16,1)",
         "Update Stock set Pquantity=Pquantity+-10,Weight=Weight+-0.5 where Stockid=7",
         "IF @@ROWCOUNT=0 RAISERROR('库存已被删除',16,1)",
         "Update SalesOrderDetail set Pcostprice=0.95 Where SalesOrderDetailID=11",
@@ -123,8 +129,12 @@ TEST(SalesAudit, TheBatchMovesStockBooksMoneyAndEndsInItsGuard) {
 TEST(SalesAudit, NothingReceivedBooksNoLedgerRowAndAnEmptyRemark) {
     SalesHead head{"{S2}", "SD2", "C1", "N", "", 10, 0, QDate()};
     const QStringList s = SalesAuditBatch(head, {}, {}, NumberedPoster()).statements;
-    ASSERT_EQ(s.size(), 3);
-    EXPECT_TRUE(s[0].endsWith("10,0,1,'admin',1,null,'')")) << s[0].toStdString();
+    ASSERT_EQ(s.size(), 5);
+    EXPECT_EQ(s[1],
+              "IF (select count(*) from SalesOrderDetail where SalesOrderGUID='{S2}')<>0 "
+              "RAISERROR('单据已被他人修改，请重新查询',16,1)")
+        << "an order read without lines is audited only while it has none";
+    EXPECT_TRUE(s[2].endsWith("10,0,1,'admin',1,null,'')")) << s[2].toStdString();
     EXPECT_FALSE(s.join('\n').contains("ChargeDetail"));
 }
 
@@ -141,21 +151,21 @@ TEST(InStockAudit, TheAverageCostIsWorkedOutOnTheStoredRow) {
     const PostingBatch b =
         InStockAuditBatch(head, {line, fresh}, {StockHit{2, 9, 2, 100, 4}, std::nullopt}, NumberedPoster());
     EXPECT_EQ(
-        b.statements.value(0),
+        b.statements.value(2),
         "Update Stock set Pquantity=Pquantity+50,Weight=Weight+1,PCostPrice=case when Pquantity<0 then 3 when "
         "Pquantity+50=0 then (isnull(PCostPrice,0)+3)/2 else (Pquantity*isnull(PCostPrice,0)+50*3)/(Pquantity+50) "
         "end,Packaging='管装',Storelocation='A-01',Pmemo='新到',Companycode='GY1' where Stockid=9");
     EXPECT_EQ(
-        b.statements.value(2),
+        b.statements.value(4),
         "Insert into Stock(StockGuid,Pmodel,Pquantity,Weight,PCostPrice,PPrice,Companycode,Description3)values('{G1}',"
         "'AD620',5,0,12,0,'GY1','d3')");
     EXPECT_EQ(
-        b.statements.value(3),
+        b.statements.value(5),
         "Insert into Moneyneed(NeedGuid,OrderCode,Companycode,Companyname,SalesUsername,NeedPay,Payed,Adduserid,"
         "Addusername,Moneytype,MoneyDate,Remark)values('{G2}','BD1','GY1','供应商','wang',150,0,1,'admin',0,getdate(),"
         "'')");
     EXPECT_EQ(
-        b.statements.value(4),
+        b.statements.value(6),
         "Update InStockOrder set Audited=1,AuditName='admin',AuditTime='2024-03-07 09:30:05' where InStockGUID='{B1}' "
         "and isnull(Audited,0)=0");
     EXPECT_EQ(b.detail, "Stockid=9,LM358 TI SOP-8 2024+ 数量由 100 增加为 150\r\n新库存'AD620' '' '' '' 5\r\n");
@@ -164,13 +174,16 @@ TEST(InStockAudit, TheAverageCostIsWorkedOutOnTheStoredRow) {
 TEST(InStockAudit, APaymentNotedOnTheOrderIsBookedAsAnExpense) {
     InStockHead head{"{B2}", "BD2", "GY1", "供应商", "wang", 150, 20.5};
     const QStringList s = InStockAuditBatch(head, {}, {}, NumberedPoster()).statements;
-    EXPECT_TRUE(s.value(0).endsWith("150,20.5,1,'admin',0,getdate(),'单据审核前已经付款20.5')"));
+    EXPECT_EQ(s.value(0),
+              "IF EXISTS(select 1 from InStockOrder where InStockGUID='{B2}' and (isnull(TotalAmount,0)<>150 or "
+              "isnull(PayAmount,0)<>20.5)) RAISERROR('单据已被他人修改，请重新查询',16,1)");
+    EXPECT_TRUE(s.value(2).endsWith("150,20.5,1,'admin',0,getdate(),'单据审核前已经付款20.5')"));
     EXPECT_EQ(
-        s.value(1),
+        s.value(3),
         "insert into ChargeDetail(Companycode,Companyname,OrderGuid,ordercode,Itemid,Pitem,Description,totalcount,"
         "CagOrIcm,Addusername,NeedGUID)values('GY1','供应商','{B2}','BD2',-2,'采购开单时注明已付款','',20.50,0,'admin',"
         "'{G1}')");
-    EXPECT_EQ(s.value(0).mid(s.value(0).indexOf("values(") + 7, 6), "'{G1}'") << "the payable the row settles";
+    EXPECT_EQ(s.value(2).mid(s.value(2).indexOf("values(") + 7, 6), "'{G1}'") << "the payable the row settles";
 }
 
 TEST(ProcessingAudit, ALineWithoutStockRefusesTheWholeOrder) {
@@ -182,7 +195,10 @@ TEST(ProcessingAudit, ALineWithoutStockRefusesTheWholeOrder) {
     EXPECT_EQ(refused.refusal, "库存中没有产品NE555");
     const PostingBatch ok = ProcessingAuditBatch("{J1}", {a}, {StockHit{1, 4}}, NumberedPoster());
     EXPECT_EQ(ok.statements,
-              QStringList({"Update Stock set Pquantity=Pquantity+-3,Weight=Weight+-0.1 where Stockid=4",
+              QStringList({"IF (select count(*) from JiaGongDetail where SalesOrderGUID='{J1}')<>1 or (select count(*) "
+                           "from JiaGongDetail where SalesOrderGUID='{J1}' and (SalesOrderDetailID=0 and "
+                           "isnull(PQuantity,0)=3))<>1 RAISERROR('单据已被他人修改，请重新查询',16,1)",
+                           "Update Stock set Pquantity=Pquantity+-3,Weight=Weight+-0.1 where Stockid=4",
                            "IF @@ROWCOUNT=0 RAISERROR('库存已被删除',16,1)",
                            "Update JiaGongOrder set SalesStatus=1,Audited=1,AuditName='admin',AuditTime='2024-03-07 "
                            "09:30:05' where SalesOrderGUID='{J1}' and isnull(Audited,0)=0",
@@ -372,6 +388,12 @@ TEST(AmountChange, OnlyThePriceOrOnlyTheQuantity) {
         AmountChangeBatch(ChangeKind::Sales, order, stored, {2, 9, 20, 20}, std::nullopt, NumberedPoster());
     EXPECT_TRUE(none.statements.isEmpty());
     EXPECT_EQ(none.refusal, "库存中没有产品LM358");
+    // A price typed again whose amount the doubles make 0.30000000000000004.
+    stored.taxAmount = 0.3;
+    const QStringList same = AmountChangeBatch(ChangeKind::Sales, order, stored, {0.03, 10, 0.1 + 0.2, 0.1 + 0.2},
+                                               std::nullopt, NumberedPoster())
+                                 .statements;
+    EXPECT_EQ(same.size(), 2) << same.join('\n').toStdString();
 }
 
 TEST(OrderDelete, AnOrderNotAuditedGoesOnlyWhileItIsNot) {
@@ -386,6 +408,10 @@ TEST(OrderDelete, AnAuditedOrderTakesItsStockAndMoneyBack) {
     const QStringList s =
         OrderDeleteBatch({OrderKind::InStock, "{B1}", "BD'1", true}, {line}, {StockHit{1, 4}}, NumberedPoster());
     QStringList expected = {
+        // Taken back as the lines read say, while the order still holds them so.
+        "IF (select count(*) from InStockOrderDetail where InStockGUID='{B1}')<>1 or (select count(*) from "
+        "InStockOrderDetail where InStockGUID='{B1}' and (InStockDetailID=0 and isnull(PQuantity,0)=10))<>1 "
+        "RAISERROR('单据已被他人修改，请重新查询',16,1)",
         "IF EXISTS(select 1 from ChargeDetail where (OrderCode='BD''1' or NeedGUID in (select NeedGuid from MoneyNeed "
         "where OrderCode='BD''1' and MoneyType=0)) and isnull(Pitem,'')<>'采购开单时注明已付款') "
         "RAISERROR('该单据已有收付款记录，不能删除',16,1)",
@@ -404,9 +430,9 @@ TEST(OrderDelete, AnAuditedOrderTakesItsStockAndMoneyBack) {
     EXPECT_EQ(s, expected);
     const QStringList processing =
         OrderDeleteBatch({OrderKind::Processing, "{J1}", "JG1", true}, {line}, {std::nullopt}, NumberedPoster());
-    EXPECT_EQ(processing.size(), 4);
-    EXPECT_TRUE(processing[3].startsWith("Insert into Stock(StockGuid,Pmodel,Pquantity,Weight"))
-        << processing[3].toStdString();
+    EXPECT_EQ(processing.size(), 5);
+    EXPECT_TRUE(processing[4].startsWith("Insert into Stock(StockGuid,Pmodel,Pquantity,Weight"))
+        << processing[4].toStdString();
 }
 
 }  // namespace

@@ -468,4 +468,64 @@ TEST_F(PostingServiceTest, AnAmountChangeOfTenToEightPutsTwoBackAndBooksMinusFou
     EXPECT_EQ(Rows("MoneyNeed"), 2);
 }
 
+// A posting composed from what a list showed is sent while another user
+// changes the document: the order saved again from its entry window, its
+// amounts edited, a line's amount changed. The posting finds the document
+// no longer as it was read and is refused with the reason; stock and money
+// stay as the other user left them and agree with the documents.
+TEST_F(PostingServiceTest, APostingFromAStaleCopyOfTheDocumentIsRefused) {
+    struct Case {
+        const char* what;
+        bool auditedFirst;
+        std::function<QStringList(const QString& guid)> compose;
+        std::function<void(const QString& guid)> meanwhile;
+        double stock;  // after the other user's change
+    };
+    const Case cases[] = {
+        {"an audit while the order is saved again with other lines", false,
+         [this](const QString& guid) { return SalesAudit(guid).statements; },
+         [this](const QString& guid) {
+             // As the entry window stores an edited order: its lines replaced.
+             Exec("delete from SalesOrderDetail where SalesOrderGUID='" + guid.toStdString() + "'");
+             Exec("insert into SalesOrderDetail(SalesOrderGUID,PModel,PProductor,PQuantity,PSellPrice,"
+                  "PaymentTaxAmount) values('" + guid.toStdString() + "','LM358','TI',9,2,18)");
+         },
+         100},
+        {"an audit while the money noted on the order is changed", false,
+         [this](const QString& guid) { return SalesAudit(guid).statements; },
+         [this](const QString& guid) {
+             Exec("update SalesOrder set PayAmount=5 where SalesOrderGUID='" + guid.toStdString() + "'");
+         },
+         100},
+        {"an administrator's delete while a line's amount is changed", true,
+         [this](const QString& guid) { return Delete(OrderKind::Sales, guid, "SD9", true); },
+         [this](const QString& guid) {
+             const QList<StockLine> lines = Lines(OrderKind::Sales, guid);
+             const Hit hit =
+                 MatchLines(road, "changequantitytmpqry", {lines[0]}, AmountChangeMatch(ChangeKind::Sales)).value(0);
+             ASSERT_EQ(Send(AmountChangeBatch(ChangeKind::Sales, {guid, "SD9", "C1", "N", "li"},
+                                              {lines[0], 2, 20, 20}, {2, 8, 16, 16}, hit, Poster())
+                                .statements),
+                       "");
+         },
+         92},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"SalesOrder", "SalesOrderDetail", "MoneyNeed", "ChargeDetail", "Stock"})
+            Exec(std::string("delete from ") + table);
+        const int row = AddStock({"LM358", "TI", "", "", "", "", "", "", 100, 1, 0});
+        books_.TakeOpening();
+        const QString guid =
+            AddSalesOrder({"SD9", "C1", "N", 20, 0}, {{"LM358", "TI", "", "", "", "", "", "", "", 10, 2, 1, 0, 2}});
+        if (c.auditedFirst) ASSERT_EQ(Send(SalesAudit(guid).statements), "");
+        const QStringList stale = c.compose(guid);
+        c.meanwhile(guid);
+        EXPECT_EQ(Send(stale), "单据已被他人修改，请重新查询");
+        EXPECT_DOUBLE_EQ(StockQuantity(row), c.stock);
+        EXPECT_EQ(Count("select count(*) from SalesOrder"), 1);
+        EXPECT_EQ(BooksDisagree(), "");
+    }
+}
+
 }  // namespace
