@@ -2,10 +2,13 @@
 
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "remotedata/dataset/client_data_set.h"
+#include "testing/user_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 namespace gui_test {
@@ -24,6 +27,27 @@ void ClickRows(TListGrid* grid, const QList<int>& rows) {
     for (int i = 0; i < rows.size(); ++i)
         QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
                           grid->View()->visualRect(grid->Model()->index(rows[i], column)).center());
+}
+
+void ClickCellButton(TListGrid* grid, int row, const char* field, int button) {
+    const int column = grid->Model()->columnOf(QLatin1String(field));
+    ASSERT_GE(column, 0) << field;
+    grid->View()->scrollTo(grid->Model()->index(row, column));
+    const QRect place = grid->CellButtonRect(QLatin1String(field), row, button);
+    ASSERT_FALSE(place.isEmpty()) << field << " has no button " << button;
+    QWidget* viewport = grid->View()->viewport();
+    ClickAsUser(viewport, viewport->mapFromGlobal(place.center()));
+}
+
+void ChooseFromCellMenu(TListGrid* grid, int row, const char* field, const char* action) {
+    ClickCellButton(grid, row, field);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << field << " dropped no menu";
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(action) && a->isVisible()) item = a;
+    ASSERT_NE(item, nullptr) << action << " is not in the menu";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 void Trigger(QWidget* window, const char* action) {

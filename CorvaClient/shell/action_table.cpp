@@ -76,7 +76,7 @@ const std::vector<ActionDescriptor>& RibbonActions() {
         {"actfieldsset", "自定义显示", 1, "TfieldsDispfrm", M::Window, {}},
         {"actSystemPwd", "修改密码", 1, "TChangePwdFrm", M::None, {}},
         {"actSystemQuit", "退出系统", 0, "", M::None, {}},
-        {"actStockShare", "我要分享", 1, "TStockShareFrm", M::Modal, {}},
+        {"actStockShare", "我要分享", 0, "TStockShareFrm", M::Modal, {}},
         {"actWritePlan", "撰写计划", 0, "TNewPlanForm", M::ModalApp, {}},
         {"actMyplan", "我的计划", 0, "TMyplanform", M::ModalApp, {}},
         {"actPlanMgr", "计划管理", 0, "TplanMgrform", M::ModalApp, {}},

@@ -4,12 +4,32 @@
 #include "remotedata/files/daily_log.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 namespace shell {
 
 void SetUpApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
     ui::InstallFontSubstitutions();
+    InstallChineseTranslations();
+}
+
+bool InstallChineseTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    auto translator = std::make_unique<QTranslator>(qApp);
+    // "qt" gathers the catalogues of every Qt module (base, web engine, ...).
+    if (!translator->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QLocale::setDefault(chinese);
+    installed = translator.release();
+    return QCoreApplication::installTranslator(installed);
 }
 
 void LogUnhandledException(const QString& message, const QString& trace) {

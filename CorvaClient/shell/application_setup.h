@@ -11,6 +11,12 @@ namespace shell {
 // title is its own caption.
 void SetUpApplication();
 
+// Qt's own words (the buttons of message boxes, the file, font and colour
+// dialogs, the calendar) in Chinese, as the rest of the program speaks:
+// Qt's translations from where this Qt keeps them. False when they are not
+// installed; the program then goes on with Qt's English words.
+bool InstallChineseTranslations();
+
 // An exception no window caught goes to the log "mylog"; nothing is shown
 // and the program goes on.
 void LogUnhandledException(const QString& message, const QString& trace = {});

@@ -15,6 +15,7 @@
 #include "remotedata/text/machine_text.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/shell/ribbon.h"
+#include "CorvaClient/shell/ribbon_icons.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "CorvaClient/shell/setup_form.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -130,10 +131,6 @@ void TMainForm::BuildActions() {
 }
 
 void TMainForm::BuildRibbon() {
-    int icon = 0;
-    const QStyle::StandardPixmap icons[] = {
-        QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
-        QStyle::SP_FileDialogListView,     QStyle::SP_FileIcon,         QStyle::SP_DirIcon};
     for (const auto& tabDescriptor : shell::RibbonLayout()) {
         QWidget* tab = ribbon_->AddTab(QLatin1String(tabDescriptor.name), QString::fromUtf8(tabDescriptor.caption));
         for (const auto& groupDescriptor : tabDescriptor.groups) {
@@ -145,7 +142,7 @@ void TMainForm::BuildRibbon() {
                     continue;
                 }
                 QAction* action = actions_.value(QLatin1String(button));
-                action->setIcon(style()->standardIcon(icons[icon++ % 6]));
+                action->setIcon(shell::RibbonIconOf(action->objectName()));
                 group->AddButton(action);
             }
         }
@@ -452,6 +449,12 @@ void TMainForm::DockAsTab(QWidget* window) {
 void TMainForm::FormpageClose(int index) {
     const int active = index;
     if (formpage_->widget(active) == tabmain_) return;
+    // Every tab carries its close button here: closing one behind the page
+    // the user reads hides that tab and leaves the user where he is.
+    if (active != formpage_->currentIndex()) {
+        formpage_->setTabVisible(active, false);
+        return;
+    }
     int target = -1;
     for (int i = 0; i < active; ++i)
         if (formpage_->isTabVisible(i)) target = i;

@@ -30,10 +30,14 @@ QString Md5Of(const QString& path) {
     return QString::fromStdString(FileMD5Hex(path.toStdString()));
 }
 
-bool WriteBase64(const QString& path, const std::string& base64) {
+// False with the reason in `error` when the file could not be written whole.
+bool WriteBase64(const QString& path, const std::string& base64, QString& error) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    file.write(QByteArray::fromBase64(QByteArray::fromStdString(base64)));
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(base64));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
     return true;
 }
 
@@ -45,6 +49,16 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
     qry->Close();
     int setid = 0;
     QString md5;
+    // A stale local file must not reach the designer: saving it afterwards
+    // would replace the newer shared template with it.
+    QString error;
+    const auto refresh = [&](const std::string& base64) {
+        if (WriteBase64(path, base64, error)) return true;
+        qry->Close();
+        shell::ShowMessage(this, QStringLiteral("打印模板文件无法更新，不能设计：") + path + QStringLiteral("\n") + error,
+                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        return false;
+    };
     if (QFileInfo::exists(path)) {
         QuerySql(QStringLiteral("select setid,md5 from PrintTemplate where printitem='%1'").arg(item), qry);
         if (!qry->Active() || qry->IsEmpty()) {
@@ -59,7 +73,7 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
                 QuerySql(QStringLiteral("select Template from printTemplate where Printitem='%1'").arg(item), qry);
                 if (!qry->IsEmpty()) {
                     qry->First();
-                    WriteBase64(path, qry->Fields(0).AsString());
+                    if (!refresh(qry->Fields(0).AsString())) return;
                 }
             }
         }
@@ -67,7 +81,7 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
         QuerySql(QStringLiteral("select setid,md5,[Template] from printTemplate where Printitem='%1'").arg(item), qry);
         if (qry->Active() && !qry->IsEmpty()) {
             qry->First();
-            WriteBase64(path, qry->Fields(2).AsString());
+            if (!refresh(qry->Fields(2).AsString())) return;
             setid = qry->Fields(0).AsInteger();
             md5 = QString::fromStdString(qry->Fields(1).AsString());
         }

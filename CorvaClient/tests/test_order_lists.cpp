@@ -22,6 +22,7 @@
 #include "testing/list_steps.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -302,6 +303,34 @@ TEST_P(OrderListTest, AStoredOrderOpensInItsEntryAndASavedChangeSearchesAgain) {
     EXPECT_EQ(opened.windowClass, GetParam().entryClass);
     EXPECT_EQ(opened.mode, int(OTAdd));
     EXPECT_TRUE(opened.guid.isEmpty());
+}
+
+TEST_P(OrderListTest, ThePartnerOpensFromTheButtonInItsCodesCellAndADoubleClickThereOpensTheOrder) {
+    Add({"D1"});
+    Find();
+    ASSERT_EQ(Codes(), QStringList{"D1"});
+    const bool sales = GetParam().order != posting::OrderKind::InStock;
+    int customType = -1;
+    QString entry;
+    modal = [&](QWidget* w) {
+        if (w->objectName() == QLatin1String("TCustomerEditFrm")) customType = w->property("CustomType").toInt();
+        else entry = QString::fromLatin1(w->metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    gui_test::ClickCellButton(List().gridmaster, 0, "CompanyCode");
+    // The supplier's editor leaves the list usable beside it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TCustomerEditFrm") && w->isVisible()) {
+            customType = w->property("CustomType").toInt();
+            w->close();
+        }
+    EXPECT_EQ(customType, sales ? 1 : 2);
+    EXPECT_TRUE(entry.isEmpty());
+    if (!GetParam().modifyAction) return;
+    QTableView* view = List().gridmaster->View();
+    const QModelIndex code = List().gridmaster->Model()->index(0, List().gridmaster->Model()->columnOf("CompanyCode"));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(code).topLeft() + QPoint(3, 3));
+    EXPECT_EQ(entry, GetParam().entryClass);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OrderListTest, ::testing::ValuesIn(kKinds),

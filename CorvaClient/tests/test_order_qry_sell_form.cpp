@@ -218,7 +218,7 @@ TEST_F(SellListTest, AnAmountChangeOfTenToEightMovesStockAndMoney) {
         QTest::mouseClick(dialog->BtnSubmit, Qt::LeftButton);
         return dialog->result();
     };
-    Trigger("actchange");
+    gui_test::ChooseFromCellMenu(Form().griddetail, 0, "PModel", "actchange");
     EXPECT_DOUBLE_EQ(StockQuantity(row), 92);
     EXPECT_DOUBLE_EQ(Number("select NeedPay from SalesOrder"), 16);
     EXPECT_DOUBLE_EQ(Number("select NeedPay from MoneyNeed where Remark='审核后的销售单金额发生调整'"), -4);

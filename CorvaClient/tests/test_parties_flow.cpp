@@ -4,6 +4,8 @@
 // are all a new clerk gets.
 #include "CorvaClient/tests/flow_fixture.h"
 
+#include "CorvaClient/foundation/controls/xiaokest_button.h"
+
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/office/accounts/chose_user_frm.h"
 #include "CorvaClient/office/accounts/depart_edit_frm.h"

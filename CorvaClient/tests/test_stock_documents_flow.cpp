@@ -11,6 +11,7 @@
 #include "CorvaClient/office/customers/chose_customer_form.h"
 #include "CorvaClient/trade/quote/quote_entry_form.h"
 #include "CorvaClient/trade/stock/liuadd_form.h"
+#include "testing/list_steps.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -127,6 +128,28 @@ TEST_F(StockDocumentsFlowTest, TheMovementsCustomerComesFromThePicker) {
     EXPECT_EQ(code, "KH01");
     EXPECT_EQ(name, "华强电子");
     EXPECT_EQ(linkman, "王先生");
+}
+
+TEST_F(StockDocumentsFlowTest, TheSupplierOpensFromTheButtonInItsCodesCell) {
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,Phone,Address,CustomerType,AddUserID) "
+        "values('{S2}','SUP2','二号供应商','李先生','021-1','上海',2,1)");
+    Exec(
+        "insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,Phone,Address,CustomerType,AddUserID) "
+        "values('{S1}','SUP1','一号供应商','赵先生','021-2','上海',2,1)");
+    StartAs("admin", "admin");
+    TStockQryForm& query = Searched();
+    int customType = -1;
+    QStringList texts;
+    modal = [&](QWidget* w) {
+        if (w->objectName() != QLatin1String("TCustomerEditFrm")) return int(QDialog::Rejected);
+        customType = w->property("CustomType").toInt();
+        for (auto* edit : w->findChildren<QLineEdit*>()) texts << edit->text();
+        return int(QDialog::Rejected);
+    };
+    gui_test::ClickCellButton(query.GridStock, 0, "CompanyCode");
+    EXPECT_EQ(customType, 2);
+    EXPECT_FALSE(texts.isEmpty());
 }
 
 }  // namespace

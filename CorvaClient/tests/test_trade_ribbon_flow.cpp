@@ -40,13 +40,14 @@ struct RibbonCase {
     const char* action;
     const char* window;
     bool tab;  // docked as a tab rather than shown modally
+    bool governed = true;  // enabled by a right of its name
 };
 const RibbonCase kRibbonCases[] = {
     {"actdingbuyorder", "TDingBuyForm", false},        {"actdingbuyqry", "TDingBuyQryForm", true},
     {"actDingsellOrder", "TDingSellForm", false},      {"actdingsellqry", "TDingSellQryForm", true},
     {"actQuoteQry", "TQuotePriceQryForm", true},       {"actquoteImport", "TQuotePriceImportForm", false},
     {"actquoteOutput", "TQuotePriceOutputForm", false}, {"actSellimport", "TOrderSellPasteForm", false},
-    {"actStockShare", "TStockShareFrm", false},
+    {"actStockShare", "TStockShareFrm", false, false},
 };
 
 class TradeRibbonFlowTest : public flowtest::FlowTest {
@@ -123,7 +124,8 @@ TEST_F(TradeRibbonFlowTest, AClerkWithoutTheRightsFindsTheButtonsDisabled) {
     for (const RibbonCase& c : kRibbonCases) {
         QToolButton* button = RibbonButton(c.action);
         ASSERT_NE(button, nullptr) << c.action;
-        EXPECT_FALSE(button->isEnabled()) << c.action;
+        // Sharing a product needs no right: everybody may ask for help selling.
+        EXPECT_EQ(button->isEnabled(), !c.governed) << c.action;
     }
 }
 

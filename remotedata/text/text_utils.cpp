@@ -1,6 +1,8 @@
 #include "remotedata/text/text_utils.h"
 
 #include <algorithm>
+#include <regex>
+#include <stdexcept>
 
 #include "remotedata/text/value_text.h"
 #include "platform/text/ascii.h"
@@ -16,6 +18,35 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
     }
     parts.emplace_back(text);
     return parts;
+}
+
+std::vector<std::string> RegexSplitText(std::string_view text, const std::string& expression) {
+    std::regex separator;
+    try {
+        separator = std::regex(expression);
+    } catch (const std::regex_error& e) {
+        throw std::invalid_argument("invalid regular expression \"" + expression + "\": " + e.what());
+    }
+    const std::string whole(text);
+    std::vector<std::string> pieces;
+    std::size_t pieceStart = 0;
+    std::size_t searchFrom = 0;
+    std::smatch match;
+    while (searchFrom <= whole.size() &&
+           std::regex_search(whole.cbegin() + static_cast<std::ptrdiff_t>(searchFrom), whole.cend(), match, separator,
+                             searchFrom > 0 ? std::regex_constants::match_prev_avail
+                                            : std::regex_constants::match_default)) {
+        const std::size_t at = searchFrom + static_cast<std::size_t>(match.position(0));
+        const std::size_t length = static_cast<std::size_t>(match.length(0));
+        if (length == 0) {
+            searchFrom = at + 1;
+            continue;
+        }
+        pieces.push_back(whole.substr(pieceStart, at - pieceStart));
+        pieceStart = searchFrom = at + length;
+    }
+    pieces.push_back(whole.substr(pieceStart));
+    return pieces;
 }
 
 void SplitTextToList(std::string_view text, std::vector<std::string>& list, char separator) {

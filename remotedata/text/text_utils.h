@@ -9,6 +9,14 @@
 // A blank text gives no part; an empty separator gives the whole text.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
 
+// The pieces of the text between the matches of a regular expression (the
+// ECMAScript syntax of std::regex): before the first match, between the
+// matches and the rest after the last one, also when empty ("a,b," at ","
+// gives a, b and ""). A text without a match is one piece, an empty text
+// one empty piece; a match of nothing cuts nothing. An invalid expression
+// throws std::invalid_argument naming it.
+std::vector<std::string> RegexSplitText(std::string_view text, const std::string& expression);
+
 // Pieces between one-character separators, empty pieces included; the rest
 // after the last separator only when it is not blank. The list is emptied first.
 void SplitTextToList(std::string_view text, std::vector<std::string>& list, char separator);

@@ -24,8 +24,16 @@ uint64_t g_coreSerial = 0;
 std::unique_ptr<TAsioSvr> g_implicitCore;
 // Outgoing connections of the process: a core that ends tells those whose
 // socket it made, since the library reports nothing after its loop ended.
-std::mutex g_outgoingMutex;
-std::set<TAsioClient*> g_outgoing;
+// Never destroyed: a process ended by exit() (its display gone) stops its
+// core and its connections while the statics are torn down, in any order.
+std::mutex& OutgoingMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::set<TAsioClient*>& Outgoing() {
+    static auto* outgoing = new std::set<TAsioClient*>;
+    return *outgoing;
+}
 
 template <class Fn>
 void Swallowing(Fn&& fn) {
@@ -125,17 +133,17 @@ void TAsioSvr::StopSvr() {
         std::lock_guard lock(g_coreMutex);
         if (g_core == this) g_core = nullptr;
     }
-    std::lock_guard lock(g_outgoingMutex);
-    for (TAsioClient* client : g_outgoing)
+    std::lock_guard lock(OutgoingMutex());
+    for (TAsioClient* client : Outgoing())
         if (client->coreSerial_ == serial_) client->LinkEnded();
 }
 
 void TAsioSvr::TrackOutgoing(TAsioClient* client, bool track) {
-    std::lock_guard lock(g_outgoingMutex);
+    std::lock_guard lock(OutgoingMutex());
     if (track)
-        g_outgoing.insert(client);
+        Outgoing().insert(client);
     else
-        g_outgoing.erase(client);
+        Outgoing().erase(client);
 }
 
 void TAsioSvr::DisConn(TAsioClient* IClient) {

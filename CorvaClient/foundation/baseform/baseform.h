@@ -124,6 +124,14 @@ public:
     QString Getmaxjiagongordernum();
 
 protected:
+    // A window whose own show handler does not run the show step gets it
+    // once that handler is done, so that rights, captions and hidden
+    // columns reach every window.
+    bool event(QEvent* event) override;
+
     // The pool dataset of the user-name list.
     TClientDataSet* tmpusercds = nullptr;
+
+private:
+    int showSteps_ = 0;  // how often the show step ran
 };

@@ -8,10 +8,12 @@
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/grid/excel_grid_column.h"
 #include "CorvaClient/foundation/grid/grid_model_follower.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -151,6 +153,8 @@ private:
             model.applyDefaultNumberFormats();
             formatsGiven_ = true;
         }
+        // A list grid keeps the hidden columns and captions itself.
+        if (qobject_cast<TListGrid*>(grid_->parentWidget())) return;
         for (int c = 0; c < count && c < dataSet->FieldCount(); ++c) {
             TField& field = dataSet->Fields(c);
             const QString key = (windowName_ + QString::fromStdString(field.FieldName())).toLower();
@@ -178,6 +182,14 @@ void AdaptGrid(QTableView* grid, const QString& windowName) {
     font.setPointSize(10);
     grid->setFont(font);
     GridShowAdapter::Of(grid)->Show(windowName);
+}
+
+void AdaptListGrid(TListGrid* grid, const QString& windowName) {
+    grid->SetUserColumns([windowName](const QString& field) { return IsHidden((windowName + field).toLower()); },
+                         [](const QString& title) {
+                             const QString* caption = MappedCaption(title);
+                             return caption ? *caption : title;
+                         });
 }
 
 void AdaptComboBox(QComboBox* box) {
@@ -225,7 +237,21 @@ void Tbaseform::Checkrule(QWidget* f) {
     });
 }
 
+bool Tbaseform::event(QEvent* event) {
+    if (event->type() != QEvent::Show) return QWidget::event(event);
+    const int before = showSteps_;
+    const bool handled = QWidget::event(event);
+    if (showSteps_ == before) {
+        try {
+            Tbaseform::FormShow();
+        } catch (const std::exception&) {
+        }
+    }
+    return handled;
+}
+
 void Tbaseform::FormShow() {
+    ++showSteps_;
     Checkrule(this);
     if (HasMaximizeBox(this)) setWindowState(windowState() | Qt::WindowMaximized);
     LoadFieldCaptionMap(*this);
@@ -237,6 +263,8 @@ void Tbaseform::FormShow() {
         try {
             if (IsExactly<QTableView>(object))
                 AdaptGrid(static_cast<QTableView*>(object), windowName);
+            else if (IsExactly<TListGrid>(object))
+                AdaptListGrid(static_cast<TListGrid*>(object), windowName);
             else if (IsExactly<QComboBox>(object))
                 AdaptComboBox(static_cast<QComboBox*>(object));
             else if (IsExactly<TExcelGrid>(object))

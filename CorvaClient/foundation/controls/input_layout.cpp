@@ -135,9 +135,7 @@ QWidget* TInputLayout::Add(const InputSpec& spec) {
     }
     QWidget* input = Make(spec);
     if (spec.kind == Kind::Memo) {
-        if (column_ > 0) NextRow();
-        Place(spec.text, input, std::max(1, grid_->columnCount() - 1));
-        NextRow();
+        PlaceMemo(spec.text, input);
     } else if (HasLabelCell(spec.kind)) {
         Place(spec.text, input);
     } else {
@@ -145,6 +143,12 @@ QWidget* TInputLayout::Add(const InputSpec& spec) {
     }
     if (spec.bind) spec.bind(input);
     return input;
+}
+
+void TInputLayout::PlaceMemo(const QString& label, QWidget* memo) {
+    if (column_ > 0) NextRow();
+    Place(label, memo, std::max(1, grid_->columnCount() - 1));
+    NextRow();
 }
 
 void TInputLayout::Add(const QList<InputSpec>& specs) {

@@ -111,6 +111,9 @@ public:
 
 protected:
     QWidget* Owner() const { return owner_; }
+    // Places a memo made elsewhere as Add places the memo of a spec: a row
+    // of its own, across the grid.
+    void PlaceMemo(const QString& label, QWidget* memo);
 
 private:
     QWidget* Make(const InputSpec& spec) const;

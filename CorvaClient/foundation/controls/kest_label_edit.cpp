@@ -5,6 +5,11 @@
 
 TBlabel::TBlabel(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(false);
+    // A caption is painted on its parent beneath the fields: it never takes
+    // a click meant for the field beside it, and a label still without text
+    // (a field whose caption the window places itself) spans nothing.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    adjustSize();
 }
 
 void TBlabel::setText(const QString& text) {
@@ -15,6 +20,7 @@ void TBlabel::setText(const QString& text) {
 TKestLabelEdit::TKestLabelEdit(QWidget* parent) : TMyedit(parent), m_label(new TBlabel(parent)) {
     m_label->setBuddy(this);
     m_label->installEventFilter(this);
+    m_label->lower();
     placeLabel();
 }
 

@@ -1,6 +1,10 @@
 #include "CorvaClient/foundation/controls/ui_style.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
@@ -59,6 +63,26 @@ bool SwallowRightButton(bool disabled, QContextMenuEvent* event) {
     if (!disabled) return false;
     event->accept();
     return true;
+}
+
+namespace {
+
+int WidthForText(const QLineEdit* edit, const QString& text) {
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    // A line edit keeps two pixels beside its text on either side, and the
+    // caret needs one more behind the last character.
+    return edit->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * frame + 2 * 2 + 1;
+}
+
+}  // namespace
+
+void FitWholeText(QLineEdit* edit, const QString& sample) {
+    const auto fit = [edit, sample] {
+        edit->setMinimumWidth(std::max({edit->minimumWidth(), WidthForText(edit, sample), WidthForText(edit, edit->text())}));
+    };
+    fit();
+    QObject::connect(edit, &QLineEdit::textChanged, edit, fit);
 }
 
 }  // namespace ui

@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
 
 class QContextMenuEvent;
+class QLineEdit;
 class QMouseEvent;
 class QPainter;
 
@@ -31,6 +33,10 @@ void FrameRect(QPainter& painter, const QRect& r, const QColor& color);
 // The flat frame of the entry fields, inside r: a one-pixel line in border,
 // then two one-pixel lines in inner.
 void DrawFlatFrame(QPainter& painter, const QRect& r, const QColor& border, const QColor& inner);
+
+// Keeps the edit at least as wide as `sample` and as whatever text it is
+// given later, so that a document number never shows cut.
+void FitWholeText(QLineEdit* edit, const QString& sample);
 
 // An entry field with its right button disabled takes the right click and
 // the context-menu request itself and does nothing with them: no menu, and

@@ -6,6 +6,10 @@
 
 #include "CorvaClient/foundation/controls/ui_style.h"
 
+QSize Txiaokestbutton::sizeHint() const {
+    return (m_label->sizeHint() + QSize(16, 8)).expandedTo(QSize(66, 23));
+}
+
 Txiaokestbutton::Txiaokestbutton(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -28,6 +28,9 @@ public:
     QColor linecolor() const { return m_lineColor; }
     void setLinecolor(const QColor& color);
 
+    // Its caption with a margin, never smaller than the designed 66 x 23.
+    QSize sizeHint() const override;
+
     bool isHoverFrameShown() const { return m_hover; }
     QLabel* captionLabel() const { return m_label; }
 

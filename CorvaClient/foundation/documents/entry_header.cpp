@@ -1,5 +1,8 @@
 #include "CorvaClient/foundation/documents/entry_header.h"
 
+#include "CorvaClient/foundation/controls/kest_combo_box.h"
+#include "CorvaClient/foundation/controls/kest_memo.h"
+
 #include "CorvaClient/foundation/controls/enter_filter.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 
@@ -12,7 +15,11 @@
 #include <QToolButton>
 
 TEntryHeader::TEntryHeader(QWidget* owner, QGridLayout* grid, std::function<void()> intoLines)
-    : TInputLayout(owner, grid, 4), intoLines_(std::move(intoLines)) {}
+    : TInputLayout(owner, grid, 4), intoLines_(std::move(intoLines)) {
+    // The inputs share the width alike, so that none shrinks below its text
+    // while the last column takes what is left.
+    for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
+}
 
 TKestLabelEdit* TEntryHeader::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
     auto* edit = static_cast<TKestLabelEdit*>(Add(digits ? input::Digits(name, label) : input::LabelEdit(name, label)));
@@ -38,10 +45,13 @@ std::pair<TKestLabelEdit*, QToolButton*> TEntryHeader::AddPickEdit(const char* n
     return {edit, button};
 }
 
+// The header's lists and memo are the flat controls of the entry windows.
 QComboBox* TEntryHeader::AddCombo(const char* name, const QString& label, const QStringList& items, bool editable) {
-    auto* box = static_cast<QComboBox*>(
-        Add(editable ? input::EditableChoice(name, items, label) : input::Choice(name, items, 0, label)));
-    WatchEnter(box);
+    auto* box = NewNamed<TKestComboBox>(name, Owner());
+    box->setEditable(editable);
+    box->addItems(items);
+    box->setCurrentIndex(items.isEmpty() ? -1 : 0);
+    PlaceInput(label, box);
     return box;
 }
 
@@ -52,7 +62,8 @@ QDateEdit* TEntryHeader::AddDate(const char* name, const QString& label) {
 }
 
 QPlainTextEdit* TEntryHeader::AddMemo(const char* name, const QString& label) {
-    auto* memo = static_cast<QPlainTextEdit*>(Add(input::Memo(name, label)));
+    auto* memo = NewNamed<TKestMemo>(name, Owner());
+    PlaceMemo(label, memo);
     memo->setMaximumHeight(48);
     return memo;
 }

@@ -15,6 +15,7 @@
 #include "CorvaClient/foundation/grid/granted_cell_delegate.h"
 #include "CorvaClient/foundation/grid/grid_layout.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/controls/ui_style.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
@@ -130,10 +131,13 @@ TOrderEntryForm::~TOrderEntryForm() {
 
 TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : Tbaseform(parent), kind_(kind) {
     mainLayout = new QVBoxLayout(this);
-    headerLayout = new QGridLayout();
+    headerPanel_ = new QWidget(this);
+    headerPanel_->setObjectName(QStringLiteral("HeaderPanel"));
+    headerLayout = new QGridLayout(headerPanel_);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
     header_ = std::make_unique<TEntryHeader>(this, headerLayout,
                                              [this] { FocusGridColumn(ColumnOf(QStringLiteral("pmodel"))); });
-    mainLayout->addLayout(headerLayout);
+    mainLayout->addWidget(headerPanel_);
     pmodelgrid = new TExcelGrid(this);
     pmodelgrid->setObjectName(QStringLiteral("pmodelgrid"));
     pmodelgrid->SetAutoAddRow(true);
@@ -145,7 +149,7 @@ TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : 
     pickList_->onTake = [this](int line, const LineValues& stock, bool replaceColumn) {
         FillFromPick(line, stock, replaceColumn);
         pmodelgrid->setFocus();
-        CalcTotal();
+        RefreshTotals();
     };
     pickList_->onEscape = [this] { pmodelgrid->setFocus(); };
     mainLayout->addWidget(DBGridEh1);
@@ -182,7 +186,9 @@ TOrderEntryForm::TOrderEntryForm(records::DocumentKind kind, QWidget* parent) : 
     // take (an input method's); either way the keys end up here.
     auto* gridKeys = new KeyWatcher(this, [this](QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyRelease) {
-            PickListKey(static_cast<QKeyEvent*>(event)->key());
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            PickListKey(key);
+            LineKeyReleased(key);
         } else if (event->type() == QEvent::KeyPress && watched == pmodelgrid->Editor()) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->modifiers() != Qt::NoModifier || !(IsEnter(key->key()) || key->key() == Qt::Key_Down))
@@ -254,6 +260,16 @@ void TOrderEntryForm::BuildLineGrid(const QList<LineColumn>& columns, const QStr
     if (!pickSection_.isEmpty()) RestoreGridLayout(DBGridEh1, pickSection_, layoutFile_);
 }
 
+void TOrderEntryForm::SetFooterSums(const QStringList& fields) {
+    footerSums_ = fields;
+    pmodelgrid->SetShowFooter(true);
+    RefreshFooters();
+}
+
+void TOrderEntryForm::SetPickColumns(const QList<TOrderPickList::Column>& columns) {
+    pickList_->SetColumns(columns);
+}
+
 void TOrderEntryForm::SaveLayouts() {
     if (gridSection_.isEmpty()) return;
     TGridLayout layout;
@@ -296,6 +312,12 @@ int TOrderEntryForm::FirstLineColumn() const {
 
 TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
     return header_->AddEdit(name, label, digits, readOnly);
+}
+
+TKestLabelEdit* TOrderEntryForm::AddNumberEdit(const char* name, const QString& label) {
+    TKestLabelEdit* edit = AddEdit(name, label);
+    ui::FitWholeText(edit, QStringLiteral("CK202612180001"));
+    return edit;
 }
 
 TKestLabelEdit* TOrderEntryForm::AddCodeEdit(const QString& label, int customType) {
@@ -405,7 +427,7 @@ void TOrderEntryForm::ClearAllData() {
     pmodelgrid->Clear();
     pmodelgrid->SetRowCount(1);
     DBGridEh1->hide();
-    CalcTotal();
+    RefreshTotals();
 }
 
 int TOrderEntryForm::LineCount() const {
@@ -440,7 +462,7 @@ void TOrderEntryForm::SetLineText(int row, const QString& field, const QString& 
     QString value = text;
     OnCellChange(col, row, value);
     pmodelgrid->SetCellText(col, row, value);
-    if (!appending_) CalcTotal();
+    if (!appending_) RefreshTotals();
 }
 
 void TOrderEntryForm::AppendLine(const QVariantMap& values) {
@@ -455,7 +477,7 @@ void TOrderEntryForm::AppendLine(const QVariantMap& values) {
         if (it.key().compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0)
             SetLineText(row, it.key(), it.value().toString());
     if (pmodelgrid->RowCount() <= row + 1 && (MaxLines() == 0 || row + 1 < MaxLines())) pmodelgrid->AddRow();
-    CalcTotal();
+    RefreshTotals();
 }
 
 void TOrderEntryForm::AppendStoredLine(const QVariantMap& values) {
@@ -553,7 +575,19 @@ void TOrderEntryForm::RecomputeAllLines() {
     recomputing_ = true;
     for (int row = 0; row < LineCount(); ++row) RecomputeLine(row);
     recomputing_ = false;
+    RefreshTotals();
+}
+
+void TOrderEntryForm::RefreshTotals() {
     CalcTotal();
+    RefreshFooters();
+}
+
+void TOrderEntryForm::RefreshFooters() {
+    if (footerSums_.isEmpty()) return;
+    for (const QString& field : std::as_const(footerSums_))
+        if (const int col = ColumnOf(field); col >= 0)
+            pmodelgrid->Columns()[col].SetFooter(LineCount() > 0 ? NumberText(SumOfLines(field)) : QString());
 }
 
 double TOrderEntryForm::SumOfLines(const QString& field) const {
@@ -571,7 +605,7 @@ void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
     if (!quantity && !price) {
         if (!recomputing_ && field.compare(QLatin1String("pmodel"), Qt::CaseInsensitive) == 0)
             QMetaObject::invokeMethod(
-                this, [this] { CalcTotal(); }, Qt::QueuedConnection);
+                this, [this] { RefreshTotals(); }, Qt::QueuedConnection);
         return;
     }
     const double q =
@@ -580,7 +614,7 @@ void TOrderEntryForm::OnCellChange(int col, int row, QString& text) {
     SetLineAmounts(row, q, p);
     // The total reads the grid, which takes the typed text only after this handler.
     QMetaObject::invokeMethod(
-        this, [this] { CalcTotal(); }, Qt::QueuedConnection);
+        this, [this] { RefreshTotals(); }, Qt::QueuedConnection);
 }
 
 // ---- pick list ---------------------------------------------------------------------------------------
@@ -607,6 +641,10 @@ bool TOrderEntryForm::GridKeyDown(int key) {
     pmodelgrid->SetRow(row);
     pmodelgrid->SetCol(FirstLineColumn());
     return true;
+}
+
+QString TOrderEntryForm::CurrentField() const {
+    return QString::fromLatin1(columns_.value(pmodelgrid->Col()).field);
 }
 
 QString TOrderEntryForm::TypedText() const {
@@ -660,7 +698,7 @@ bool TOrderEntryForm::CheckRequired(const QList<QPair<QLineEdit*, QString>>& req
         }
     }
     pmodelgrid->HideEditor();
-    CalcTotal();
+    RefreshTotals();
     if (LineCount() == 0) {
         shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), shell::MsgIcon::None);
         return false;

@@ -155,6 +155,8 @@ protected:
     // Enter in the company code: the next input unless the window says
     // otherwise.
     virtual void CodeEnter();
+    // A key released in the lines, after the pick list had it.
+    virtual void LineKeyReleased(int) {}
     // ---- user interface the shell provides ----------------------------------
     // A line of text asked of the user; empty when he cancels.
     virtual QString AskText(const QString& caption, const QString& prompt);
@@ -173,9 +175,17 @@ protected:
     // empty); both are kept there again when the window goes.
     void BuildLineGrid(const QList<LineColumn>& columns, const QString& section,
                        const QString& pickSection = QString());
+    // The line grid's footer shows the sum of each of these fields.
+    void SetFooterSums(const QStringList& fields);
+    // The stock pick list's columns, in this order under these titles.
+    void SetPickColumns(const QList<TOrderPickList::Column>& columns);
+    // The panel that holds the header's inputs.
+    QWidget* HeaderPanel() const { return headerPanel_; }
     // Four label and input pairs a row, made by the input kit.
     void PlaceInput(const QString& label, QWidget* input);
     TKestLabelEdit* AddEdit(const char* name, const QString& label, bool digits = false, bool readOnly = false);
+    // The document number: as wide as a whole dated number, or wider.
+    TKestLabelEdit* AddNumberEdit(const char* name, const QString& label);
     // The company code with its ellipsis button ("EdtCodeButton") beside it,
     // which opens the company picker of the type.
     TKestLabelEdit* AddCodeEdit(const QString& label, int customType);
@@ -206,6 +216,8 @@ protected:
     double SelectedRate(QComboBox* box) const;
 
     // ---- amounts --------------------------------------------------------------
+    // The total and the footer's sums after the lines changed.
+    void RefreshTotals();
     double TaxRate() const;
     void RecomputeLine(int row);
     // The header rule: every line again at the current rate, then the total.
@@ -338,6 +350,10 @@ protected:
     QString pickSection_;
 
     int ColumnOf(const QString& field) const;
+    // The field of the lines' current column.
+    QString CurrentField() const;
+    // The text being typed into the current cell; empty after moving.
+    QString TypedText() const;
     // The "不打" (do not print) column is a check box: a click or Space ticks
     // or clears it; "True" or "1" counts as ticked.
     bool IsCheckColumn(int col) const;
@@ -353,6 +369,8 @@ private:
     // A key released in the grid or its editor: the pick list follows the
     // typed text.
     void PickListKey(int key);
-    // The text being typed into the current cell; empty after moving.
-    QString TypedText() const;
+    void RefreshFooters();
+
+    QWidget* headerPanel_ = nullptr;
+    QStringList footerSums_;
 };

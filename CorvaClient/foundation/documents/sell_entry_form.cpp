@@ -14,7 +14,7 @@ void TSellEntryForm::ClearAllData() {
 }
 
 void TSellEntryForm::AddSellHead(const QStringList& releaseTypes) {
-    edtordernum = AddEdit("edtordernum", QStringLiteral("销售单号："));
+    edtordernum = AddNumberEdit("edtordernum", QStringLiteral("销售单号："));
     edtSellDate = AddDate("edtSellDate", QStringLiteral("出库日期："));
     Edtstatus =
         AddCombo("Edtstatus", QStringLiteral("状态："), {QStringLiteral("已出库"), QStringLiteral("未出库")}, false);

@@ -101,10 +101,25 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags ListGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = DataSetModel::flags(index);
+    if (storeEdit && editableFields.contains(fieldName(index.column()).toLower())) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ListGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    if (value.toString() == DataSetModel::data(index, Qt::EditRole).toString()) return false;
+    return storeEdit(index.row(), fieldName(index.column()), value.toString());
+}
+
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (const TListGridColumn* spec = columnSpec(section); spec && !spec->title.isEmpty()) return spec->title;
-    return DataSetModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return DataSetModel::headerData(section, orientation, role);
+    const TListGridColumn* spec = columnSpec(section);
+    const QString title = spec && !spec->title.isEmpty() ? spec->title
+                                                         : DataSetModel::headerData(section, orientation, role).toString();
+    return titleCaption ? titleCaption(title) : title;
 }
 
 // ---- header with two-level titles -----------------------------------------------------
@@ -323,7 +338,7 @@ void TListGrid::SetColumnVisible(const QString& field, bool visible) {
 bool TListGrid::IsColumnVisible(const QString& field) const {
     const int column = model_->columnOf(field);
     if (column >= 0) return !view_->isColumnHidden(column);
-    return !hidden_.contains(field.toLower());
+    return !hidden_.contains(field.toLower()) && !(hiddenForUser_ && hiddenForUser_(field));
 }
 
 void TListGrid::ApplyColumnOrder() {
@@ -342,9 +357,19 @@ void TListGrid::ApplyHiddenColumns() {
     // not shown.
     for (int i = 0; i < model_->columnCount(); ++i) {
         const bool known = columns_.isEmpty() || model_->columnSpec(i);
-        view_->setColumnHidden(i, !known || hidden_.contains(model_->fieldName(i).toLower()));
+        const QString field = model_->fieldName(i);
+        view_->setColumnHidden(i, !known || hidden_.contains(field.toLower()) ||
+                                      (hiddenForUser_ && hiddenForUser_(field)));
     }
     PlaceCellButtons();
+}
+
+void TListGrid::SetUserColumns(std::function<bool(const QString& field)> hiddenForUser,
+                               std::function<QString(const QString& title)> caption) {
+    hiddenForUser_ = std::move(hiddenForUser);
+    model_->titleCaption = std::move(caption);
+    ApplyHiddenColumns();
+    emit model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, model_->columnCount() - 1));
 }
 
 void TListGrid::PlaceCellButtons() {
@@ -364,9 +389,13 @@ QStringList TListGrid::VisibleFields() const {
 }
 
 QString TListGrid::ColumnTitle(const QString& field) const {
+    QString title = field;
     for (const TListGridColumn& c : columns_)
-        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return c.title.isEmpty() ? c.field : c.title;
-    return field;
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) {
+            if (!c.title.isEmpty()) title = c.title;
+            break;
+        }
+    return model_->titleCaption ? model_->titleCaption(title) : title;
 }
 
 void TListGrid::ApplyColumnRights() {
@@ -399,8 +428,17 @@ void TListGrid::RefreshFooter() {
             for (int r = 0; r < rows; ++r) seen.insert(QString::fromStdString(ds->CellValue(r, column).ToString()));
             value = QString::number(seen.size());
         } else {
+            const int key = c.sumOncePer.isEmpty() ? -1 : model_->columnOf(c.sumOncePer);
+            QSet<QString> counted;
             double sum = 0;
-            for (int r = 0; r < rows; ++r) sum += CellNumber(ds->CellValue(r, column));
+            for (int r = 0; r < rows; ++r) {
+                if (key >= 0) {
+                    const QString order = QString::fromStdString(ds->CellValue(r, key).ToString());
+                    if (counted.contains(order)) continue;
+                    counted.insert(order);
+                }
+                sum += CellNumber(ds->CellValue(r, column));
+            }
             const QString format = model_->columnFormat(c.field);
             value = format.isEmpty() ? QString::fromStdString(rd::FloatToText(sum))
                                      : QString::fromStdString(rd::FormatFloat(format.toStdString(), sum));

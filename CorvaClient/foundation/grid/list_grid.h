@@ -35,6 +35,9 @@ struct TListGridColumn {
     QString format;  // display format; empty: the dataset's own
     FooterKind footer = FooterKind::None;
     QString footerPrefix;  // put before the footer's value
+    // A sum that counts each value of this field once: an order's amount in
+    // a grid of its lines adds up once per order, not once per line.
+    QString sumOncePer;
     QColor color;          // text colour; invalid: the grid's own
     QColor background;     // the cells' colour, under a row's own; invalid: none
     bool largeFont = false;
@@ -66,8 +69,18 @@ public:
     int columnOf(const QString& field) const;
     // The background of a row's cells; invalid: none of its own.
     std::function<QColor(int row)> rowBackground;
+    // The title shown for a column's own title (the users' captions); none:
+    // the own title.
+    std::function<QString(const QString& title)> titleCaption;
+
+    // Stores a text typed into a cell of an editable column; true when it
+    // was stored (the window then shows the row as stored).
+    std::function<bool(int row, const QString& field, const QString& text)> storeEdit;
+    QStringList editableFields;  // lower-cased
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
@@ -83,6 +96,11 @@ public:
     ~TListGrid() override;
 
     void SetColumns(const QList<TListGridColumn>& columns);
+    // Gives the cells of the column the small buttons of these captions.
+    void SetColumnButtons(const QString& field, const QStringList& captions);
+    // Where button `button` of the row's cell in `field` lies on the screen;
+    // an empty rectangle while the cell is not shown.
+    QRect CellButtonRect(const QString& field, int row, int button) const;
     const QList<TListGridColumn>& Columns() const { return columns_; }
     void SetDataSet(TClientDataSet* dataSet);
     TClientDataSet* DataSet() const { return model_->dataSet(); }
@@ -110,10 +128,34 @@ public:
     bool IsColumnVisible(const QString& field) const;
     // Visible fields in the order shown.
     QStringList VisibleFields() const;
+    // The title shown: the column's own, or the users' caption of it.
     QString ColumnTitle(const QString& field) const;
     // Hides each column with a tag whose data right the user lacks, then
     // each column whose leader is hidden. Never shows a column again.
     void ApplyColumnRights();
+    // What the window's show step decides for its user: the fields hidden
+    // from the user's departments, and the captions the users gave to
+    // titles. Both stay in force whatever dataset the grid is given later.
+    void SetUserColumns(std::function<bool(const QString& field)> hiddenForUser,
+                        std::function<QString(const QString& title)> caption);
+
+    // ---- editing in place -------------------------------------------------------------
+    // The cells of these columns take a text typed into them (a double
+    // click or F2 opens the editor); `store` writes it and says whether it
+    // was stored.
+    void SetEditableColumns(const QStringList& fields,
+                            std::function<bool(int row, const QString& field, const QString& text)> store);
+    // Ctrl+Del in the grid deletes the current row through `remove`.
+    void SetRowDelete(std::function<void(int row)> remove);
+
+    // ---- find ----------------------------------------------------------------------
+    // Ctrl+F in the grid opens its find dialog ("查找"): a text, the column
+    // to look in (all shown columns first) and 查找下一个, which makes the
+    // next row after the current one whose shown text holds it current,
+    // wrapping round to the top.
+    void EnableFindDialog();
+    // The row FindNext would go to; -1 when no row holds the text.
+    int FindNext(const QString& text, const QString& field = {}) const;
 
     // ---- footer and colours --------------------------------------------------------
     QString FooterText(const QString& field) const;
@@ -158,6 +200,7 @@ private:
     void ApplyColumnOrder();
     void ApplyHiddenColumns();
     void PlaceCellButtons();
+    void OpenFindDialog();
     void RefreshFooter();
     QString DisplayText(int row, int column) const;
     bool MaySee(int column) const;
@@ -166,6 +209,7 @@ private:
     QList<TListGridColumn> columns_;
     QList<QPair<QString, bool>> sortKeys_;
     QStringList hidden_;  // lower-cased fields
+    std::function<bool(const QString& field)> hiddenForUser_;
     QHash<QString, class CellButtonsDelegate*> cellButtons_;  // lower-cased field
     QTableView* view_;
     ListGridModel* model_;
@@ -174,4 +218,5 @@ private:
     QVBoxLayout* layout_;
     int detailHeight_ = 200;
     QString layoutSection_, layoutFile_;
+    class QDialog* findDialog_ = nullptr;
 };

@@ -25,6 +25,12 @@ bool ModuleRegistry::IsRegistered(const QString& className) {
     return Factories().contains(className);
 }
 
+QStringList ModuleRegistry::Classes() {
+    QStringList classes = Factories().keys();
+    classes.sort();
+    return classes;
+}
+
 void ApplySetup(QWidget* window, const std::vector<SetupStep>& steps) {
     for (const SetupStep& step : steps) {
         if (step.value.isValid())

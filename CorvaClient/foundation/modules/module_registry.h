@@ -8,6 +8,7 @@
 // properties (`opertype`, `MoneyType`, ...) and invokable methods
 // (`ClearAllData`, ...) of the window's class.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -25,6 +26,8 @@ public:
     // The factory taken out (empty when there was none), to be put back.
     static WindowFactory Unregister(const QString& className);
     static bool IsRegistered(const QString& className);
+    // Every registered class, sorted.
+    static QStringList Classes();
     // nullptr when the class is not registered.
     static QWidget* Create(const QString& className, QWidget* owner = nullptr);
 };

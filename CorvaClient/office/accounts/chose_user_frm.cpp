@@ -14,6 +14,7 @@
 TChoseUserFrm::TChoseUserFrm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("ChoseUserFrm"));
     setWindowTitle(QStringLiteral("选择用户"));
+    setWindowFlags(Qt::Dialog);
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);

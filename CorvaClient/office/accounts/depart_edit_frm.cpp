@@ -11,6 +11,7 @@
 TDepartEditFrm::TDepartEditFrm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("DepartEditFrm"));
     setWindowTitle(QStringLiteral("编辑"));
+    setWindowFlags(Qt::Dialog);
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);

@@ -17,6 +17,7 @@
 TEmpEditFrm::TEmpEditFrm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("EmpEditFrm"));
     setWindowTitle(QStringLiteral("帐号信息编辑"));
+    setWindowFlags(Qt::Dialog);
     FormCreate();
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("帐号基本资料"), this);

@@ -36,6 +36,7 @@ QList<int> MatchingCompanies(const TKeyedList<TModelcustomer>& list, const QStri
 TChoseCustomerForm::TChoseCustomerForm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("TChoseCustomerForm"));
     setWindowTitle(QStringLiteral("选择客户供应商"));
+    setWindowFlags(Qt::Dialog);
     FormCreate();
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout();

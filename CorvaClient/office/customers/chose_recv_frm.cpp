@@ -12,6 +12,7 @@
 Tchoserecvfrm::Tchoserecvfrm(const QStringList& userNames, QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("choserecvfrm"));
     setWindowTitle(QStringLiteral("选择用户"));
+    setWindowFlags(Qt::Dialog);
     FormCreate();
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("需要调拨给哪一位操作员，请选择她的用户名"), this), 0, 0, 1, 2);

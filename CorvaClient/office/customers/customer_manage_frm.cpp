@@ -1,5 +1,7 @@
 #include "CorvaClient/office/customers/customer_manage_frm.h"
 
+#include "CorvaClient/foundation/controls/xiaokest_button.h"
+
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/oper_type.h"
@@ -124,8 +126,9 @@ TCustomerManageFrm::TCustomerManageFrm(QWidget* parent)
     connect(detailToggle, &QPushButton::toggled, this,
             [this](bool on) { on ? grid_->OpenDetail() : grid_->CloseDetail(); });
     // The waybill is governed by no right.
-    xiaokestbutton2 = NewNamed<QPushButton>("xiaokestbutton2", QStringLiteral("打印快递单"), this);
-    connect(xiaokestbutton2, &QPushButton::clicked, this, &TCustomerManageFrm::xiaokestbutton2Click);
+    xiaokestbutton2 = NewNamed<Txiaokestbutton>("xiaokestbutton2", this);
+    xiaokestbutton2->setCaption(QStringLiteral("打印快递单"));
+    connect(xiaokestbutton2, &Txiaokestbutton::clicked, this, &TCustomerManageFrm::xiaokestbutton2Click);
     bottom->addWidget(detailToggle);
     bottom->addStretch(1);
     bottom->addWidget(xiaokestbutton2);

@@ -4,6 +4,8 @@
 // new inquiry, keeps the customer's follow-ups and prints a waybill.
 #include "CorvaClient/office/customers/company_list_frm.h"
 
+class Txiaokestbutton;
+
 class TCustomerManageFrm : public TCompanyListFrm {
     Q_OBJECT
 public:
@@ -19,7 +21,7 @@ public:
     TListGrid* DetailGrid() const { return detailgrid; }
 
     TListGrid* detailgrid;
-    QPushButton* xiaokestbutton2;
+    Txiaokestbutton* xiaokestbutton2;
 
 private:
     static const querykit::ActionTable<TCustomerManageFrm>& Actions();

@@ -47,6 +47,12 @@ QList<TListGridColumn> FileColumns() {
         {QStringLiteral("Remark"), QStringLiteral("说明描述")}};
     columns[0].footer = FooterKind::Count;
     columns[0].footerPrefix = QStringLiteral("资料数：");
+    // 操作 shows no value of its own, only the button of the row's actions;
+    // the row's number carries it.
+    TListGridColumn operate{QStringLiteral("Fileid"), QStringLiteral("操作")};
+    operate.draw = [](const QString&) { return QString(); };
+    operate.buttons = QStringList{QStringLiteral("▼")};
+    columns << operate;
     return columns;
 }
 
@@ -84,11 +90,10 @@ TFileform::TFileform(QWidget* parent) : TQueryForm(QStringLiteral("Fileform"), Q
     layout->addWidget(AddToolBar({"actfileQry", "|", "actaddfile", "actfiledown", "actfiledelete"}));
     auto* body = new QHBoxLayout;
     gridMoney = AddGrid("gridMoney", FileColumns(), qryFile, QStringLiteral("qryFile"));
-    gridMoney->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridMoney->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addActions({actaddfile, actfiledown, actfiledelete});
-        menu.exec(gridMoney->View()->viewport()->mapToGlobal(at));
+    auto* operations = NewNamed<QMenu>("pmfile", this);
+    operations->addActions({actaddfile, actfiledown, actfiledelete});
+    connect(gridMoney, &TListGrid::cellButtonClicked, this, [this, operations](const QString& field, int row) {
+        operations->popup(gridMoney->CellButtonRect(field, row, 0).bottomLeft());
     });
     connect(gridMoney->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFileform::Preview);
     preview = NewNamed<QLabel>("preview", this);

@@ -58,7 +58,20 @@ Tgonggaofrm::Tgonggaofrm(QWidget* parent) : Tbaseform(parent) {
     connect(btnadd, &QPushButton::clicked, this, &Tgonggaofrm::AddClick);
     connect(btnmodify, &QPushButton::clicked, this, &Tgonggaofrm::ModifyClick);
     connect(btndelete, &QPushButton::clicked, this, &Tgonggaofrm::DeleteClick);
-    connect(grid, &TListGrid::rowDoubleClicked, this, &Tgonggaofrm::ModifyClick);
+    // The grid itself takes a changed text and deletes its current row, as
+    // 修 改 and 删 除 do; the list is searched again once the editor closed.
+    grid->SetEditableColumns({QStringLiteral("Content")}, [this](int row, const QString&, const QString& text) {
+        const bool stored = records::GuardedBatch()
+                                .Add(AnnouncementUpdateSql(CellText(*qrygaongao, row, "ID").toInt(), text))
+                                .Send(*this, QStringLiteral("修改失败"));
+        QMetaObject::invokeMethod(this, &Tgonggaofrm::Query, Qt::QueuedConnection);
+        return stored;
+    });
+    grid->SetRowDelete([this](int) {
+        if (shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
+                               shell::MsgButtons::OkCancel))
+            DeleteClick();
+    });
 }
 
 Tgonggaofrm::~Tgonggaofrm() {

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -98,6 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"first_module_tab", {"actStockQry", "actQuoteQry"}, 1, "主控台", 2},
                       CloseCase{"main_tab_stays", {"actStockQry"}, 0, "主控台", 2}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(MainFormTest, ClosingATabBehindTheShownPageLeavesTheUserOnHisPage) {
+    for (const char* action : {"actStockQry", "actQuoteQry", "actbuyqry"}) form->RunAction(QLatin1String(action));
+    form->resize(1200, 700);
+    form->show();
+    QTabBar* bar = form->Formpage()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    ASSERT_EQ(CurrentTab(), QStringLiteral("询报价查询"));
+    QWidget* close = bar->tabButton(1, QTabBar::RightSide);
+    if (!close) close = bar->tabButton(1, QTabBar::LeftSide);
+    ASSERT_NE(close, nullptr);
+    ASSERT_EQ(bar->tabText(1), QStringLiteral("库存查询"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(CurrentTab(), QStringLiteral("询报价查询"));
+    EXPECT_FALSE(form->Formpage()->isTabVisible(1));
+    EXPECT_EQ(VisibleTabs().size(), 3);
+}
 
 TEST_F(MainFormTest, ClosedTabComesBackWithTheSameWindow) {
     form->RunAction(QStringLiteral("actStockQry"));

@@ -5,7 +5,10 @@
 #include "CorvaClient/foundation/modules/report_bridge.h"
 #include "testing/shell_fixture.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 namespace {
 
@@ -76,6 +79,36 @@ TEST_F(PrintTemplateTest, DatabaseVersionOverwritesADifferentFileBeforeTheDesign
     form->DesignPrintTemplate(QStringLiteral("SellHetong"));
     EXPECT_EQ(seenByDesigner, "<report>stored</report>");
     EXPECT_EQ(Count("select count(*) from PrintTemplate"), 1) << "an unchanged design writes nothing";
+}
+
+TEST_F(PrintTemplateTest, ALocalFileThatCannotBeRewrittenStopsTheDesignWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> block;
+    } cases[] = {
+        // A folder where the stale file would be rewritten.
+        {"stale file", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        // A link into a folder that is not there: the file cannot be made.
+        {"missing file",
+         [](const QString& path) { ASSERT_TRUE(QFile::link(path + ".gone/none.xml", path)); }},
+    };
+    Row("SellOrder", "<report>shared</report>", Md5("<report>shared</report>"));
+    saveAs = "<report>designed</report>";
+    for (const Case& c : cases) {
+        const QString path = FilePath("SellOrder");
+        c.block(path);
+        messages.clear();
+        designedPath.clear();
+        form->DesignPrintTemplate(QStringLiteral("SellOrder"));
+        EXPECT_TRUE(designedPath.isEmpty()) << c.what << ": the designer must not open";
+        ASSERT_EQ(messages.size(), 1) << c.what;
+        EXPECT_TRUE(messages[0].startsWith("错误|打印模板文件无法更新")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
+        EXPECT_EQ(Count("select count(*) from PrintTemplate"), 1) << c.what;
+        EXPECT_EQ(Text("select MD5 from PrintTemplate").toStdString(), Md5("<report>shared</report>")) << c.what;
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(PrintTemplateTest, LowerCaseDigestCountsAsAgreement) {

@@ -69,7 +69,8 @@ TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
     prepareDelay_ = loadDelay_ = 100;
     BuildHeader();
     BuildLineGrid(LineColumnsOf(kind), buy ? QStringLiteral("addDingBuyorder") : QStringLiteral("addDingSellorder"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("PayAmount")});
+    SetPickColumns(documents::BuyPickColumns({"Description", "Description2", "Description3"}));
     BuildButtons();
     try {
         FillUserCombos({EdtBuyer});
@@ -86,7 +87,7 @@ TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
 
 void TDingEntryForm::BuildHeader() {
     const bool buy = dingKind_ == Kind::Buy;
-    edtordernum = AddEdit("edtordernum", buy ? QStringLiteral("采购单号：") : QStringLiteral("销售订单号："));
+    edtordernum = AddNumberEdit("edtordernum", buy ? QStringLiteral("采购单号：") : QStringLiteral("销售订单号："));
     edtOrderDate = AddDate("edtOrderDate", buy ? QStringLiteral("采购日期：") : QStringLiteral("订单日期："));
     EdtBuyer = AddCombo("EdtBuyer", buy ? QStringLiteral("采购员：") : QStringLiteral("销售员："), {}, false);
     edthetong = AddEdit("edthetong", QStringLiteral("合同号："));
@@ -230,7 +231,7 @@ void TDingEntryForm::LoadStored() {
             AppendLine(line);
         }
         ds->Close();
-        CalcTotal();
+        RefreshTotals();
     } catch (const std::exception& e) {
         shell::ReportFailure(this, e);
     }

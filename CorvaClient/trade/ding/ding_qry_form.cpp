@@ -240,6 +240,8 @@ void TDingQryForm::BuildGrids() {
                          buy ? QStringLiteral("OrderqryDingbuyorderdetail") : QStringLiteral("OrderqryDingsellOrderdetail"));
     gridmaster->SetDetailPanel(detailGrid);
     QList<TListGridColumn> all = OrderColumns(kind_, true);
+    // One row a line: an order's amounts add up once for the order.
+    for (TListGridColumn& c : all) c.sumOncePer = QStringLiteral("DingGUID");
     for (TListGridColumn c : LineColumns(kind_)) {
         if (c.field == QLatin1String("PQuantity") || c.field == QLatin1String("PayAmount") ||
             c.field == ding::Names(kind_).doneQuantity)
@@ -256,10 +258,12 @@ void TDingQryForm::BuildGrids() {
     connect(gridmaster->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (gridmaster->IsDetailOpen()) LoadDetail();
     });
+    // The party opens from the button its code's cell always shows.
+    gridmaster->SetColumnButtons(QStringLiteral("CompanyCode"), {QStringLiteral("…")});
+    connect(gridmaster, &TListGrid::cellButtonClicked, this, [this](const QString& field) {
+        if (field.compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0) ShowParty();
+    });
     connect(gridmaster, &TListGrid::rowDoubleClicked, this, [this] {
-        const QModelIndex cell = gridmaster->View()->currentIndex();
-        if (gridmaster->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
-            return ShowParty();
         QAction* modify = Action(kind_ == Kind::Buy ? QStringLiteral("actDingbuyordermodify")
                                                             : QStringLiteral("actDingSellordermodify"));
         if (modify && modify->isEnabled()) ModifyOrder();

@@ -112,6 +112,16 @@ bool TOrderPasteForm::Save() {
     if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
                             shell::MsgButtons::OkCancel))
         return false;
+    // Rows of one order must agree on its header: which value is meant is
+    // the user's to say, so nothing is stored until they agree.
+    const QStringList clashes =
+        kind_ == Kind::Sell ? paste::SellHeaderClashes(Rows()) : paste::InstockHeaderClashes(Rows());
+    if (!clashes.isEmpty()) {
+        shell::ShowMessage(this,
+                           QStringLiteral("同一单号的各行单据头须一致，未保存：\n") + clashes.join(QLatin1Char('\n')),
+                           QStringLiteral("警告"), shell::MsgIcon::Warning);
+        return false;
+    }
     QList<int> stored;
     QStringList refused;
     int count = 0;

@@ -53,7 +53,38 @@ QList<Order> Grouped(const QList<QStringList>& rows, int codeCol, bool (*valid)(
     return orders;
 }
 
+QStringList Clashes(const QList<QStringList>& rows, int codeCol, bool (*valid)(const QStringList&),
+                    int headerColumns, const QStringList& titles) {
+    QStringList clashes;
+    QHash<QString, int> firstRowOf;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!valid(rows[r])) continue;
+        const QString code = Trimmed(rows[r], codeCol);
+        const auto first = firstRowOf.constFind(code);
+        if (first == firstRowOf.constEnd()) {
+            firstRowOf.insert(code, r);
+            continue;
+        }
+        for (int col = 0; col < headerColumns; ++col)
+            if (Trimmed(rows[*first], col) != Trimmed(rows[r], col))
+                clashes << QStringLiteral("单号 %1：第 %2 行与第 %3 行的“%4”不同")
+                               .arg(code)
+                               .arg(*first + 1)
+                               .arg(r + 1)
+                               .arg(titles.value(col));
+    }
+    return clashes;
+}
+
 }  // namespace
+
+QStringList SellHeaderClashes(const QList<QStringList>& rows) {
+    return Clashes(rows, 0, IsSellRowValid, 20, SellTitles());
+}
+
+QStringList InstockHeaderClashes(const QList<QStringList>& rows) {
+    return Clashes(rows, 1, IsInstockRowValid, 15, InstockTitles());
+}
 
 QStringList SellTitles() {
     return {"销售单号*", "客户编码", "客户名称", "单据日期", "出库状态", "出库日期", "交货方式", "交货日期",

@@ -26,6 +26,12 @@ struct Creator {
     QString userName;
 };
 
+// Valid rows of one order code whose header cells differ, each named as
+// "单号 X：第 a 行与第 b 行的“title”不同" (rows counted from 1). Such rows
+// cannot become one order without losing one of the values.
+QStringList SellHeaderClashes(const QList<QStringList>& rows);
+QStringList InstockHeaderClashes(const QList<QStringList>& rows);
+
 // The orders of the valid rows, in the order their codes first appear;
 // `rowsOf` gets the grid rows of each order. The header comes from the first
 // row of its code.

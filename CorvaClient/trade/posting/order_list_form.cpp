@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using corva::FlagOf;
 using corva::TextOf;
 
@@ -103,13 +105,10 @@ QToolBar* TOrderListForm::AddToolBarRow(const QStringList& actions) {
 void TOrderListForm::AddAmountChangeMenu() {
     pmchange = NewNamed<QMenu>("pmchange", this);
     pmchange->addAction(Action(QStringLiteral("actchange")));
-    lines_->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lines_->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (kind_.changesAuditedOnly &&
-            (!HasRows() || !posting::CurrentRowOf(*gridmaster, *orders_) || !FlagOf(*orders_, "Audited")))
-            return;
-        pmchange->exec(lines_->View()->viewport()->mapToGlobal(at));
-    });
+    std::function<bool()> offered;
+    if (kind_.changesAuditedOnly)
+        offered = [this] { return HasRows() && posting::CurrentRowOf(*gridmaster, *orders_) && FlagOf(*orders_, "Audited"); };
+    DropMenuFromModelCells(pmchange, offered);
 }
 
 void TOrderListForm::AddFilterBar(const QList<InputSpec>& inputs) {
@@ -130,16 +129,23 @@ void TOrderListForm::AddGrids(const QList<TListGridColumn>& orders, const QList<
     gridmaster = AddGrid("gridmaster", orders, orders_, QLatin1String(kind_.ordersLayout));
     QList<TListGrid*> orderGrids{gridmaster};
     if (kind_.detailedLayout) {
-        GridDispAll = AddGrid("GridDispAll", detailed, nullptr, QLatin1String(kind_.detailedLayout));
+        // One row a line: an order's amounts add up once for the order.
+        QList<TListGridColumn> perLine = detailed;
+        for (TListGridColumn& c : perLine)
+            if (std::any_of(orders.begin(), orders.end(), [&c](const TListGridColumn& o) { return o.field == c.field; }))
+                c.sumOncePer = QLatin1String(kind_.guidField);
+        GridDispAll = AddGrid("GridDispAll", perLine, nullptr, QLatin1String(kind_.detailedLayout));
         GridDispAll->hide();
         orderGrids << GridDispAll;
     }
     for (TListGrid* grid : orderGrids) {
         posting::ShowTradeCells(grid);
-        connect(grid, &TListGrid::rowDoubleClicked, this, [this, grid] {
-            const QModelIndex cell = grid->View()->currentIndex();
-            if (grid->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0)
-                return ShowPartner();
+        // The partner opens from the button of its code's cell.
+        grid->SetColumnButtons(QStringLiteral("CompanyCode"), {QStringLiteral("…")});
+        connect(grid, &TListGrid::cellButtonClicked, this, [this](const QString& field) {
+            if (field.compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0) ShowPartner();
+        });
+        connect(grid, &TListGrid::rowDoubleClicked, this, [this] {
             QAction* modify = kind_.modifyAction ? Action(QLatin1String(kind_.modifyAction)) : nullptr;
             if (modify && modify->isEnabled()) modify->trigger();
         });
@@ -155,6 +161,15 @@ void TOrderListForm::AddGrids(const QList<TListGridColumn>& orders, const QList<
     column_->addWidget(gridmaster, 1);
     if (GridDispAll) column_->addWidget(GridDispAll, 1);
     column_->addWidget(posting::DetailToggle(this, gridmaster), 0, Qt::AlignLeft);
+}
+
+void TOrderListForm::DropMenuFromModelCells(QMenu* menu, std::function<bool()> offered) {
+    lines_->SetColumnButtons(QStringLiteral("PModel"), {QStringLiteral("▼")});
+    connect(lines_, &TListGrid::cellButtonClicked, menu, [this, menu, offered](const QString& field, int row) {
+        if (field.compare(QLatin1String("PModel"), Qt::CaseInsensitive) != 0) return;
+        if (offered && !offered()) return;
+        menu->popup(lines_->CellButtonRect(field, row, 0).bottomLeft());
+    });
 }
 
 void TOrderListForm::BeforeFormShow() {

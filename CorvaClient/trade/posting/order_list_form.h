@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -161,8 +163,11 @@ protected:
     void AddGrids(const QList<TListGridColumn>& orders, const QList<TListGridColumn>& lines,
                   const QList<TListGridColumn>& detailed = {});
     void AddRow(QWidget* row);
-    // The action "actchange" in the menu of the line grid.
+    // The action "actchange" dropped down from the line grid's 型号 cells.
     void AddAmountChangeMenu();
+    // The button of the line grid's 型号 cells drops the menu down, while
+    // `offered` (when given) says the current order takes it.
+    void DropMenuFromModelCells(QMenu* menu, std::function<bool()> offered = {});
 
     void BeforeFormShow() override;
     void closeEvent(QCloseEvent* event) override;

@@ -23,6 +23,7 @@
 Tchoseexpressfrm::Tchoseexpressfrm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("Tchoseexpressfrm"));
     setWindowTitle(QStringLiteral("快递单打印"));
+    setWindowFlags(Qt::Dialog);
     FormCreate();
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout();

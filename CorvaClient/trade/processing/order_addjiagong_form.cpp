@@ -52,7 +52,8 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(r
     RecvMoneyDate = AddDate("RecvMoneyDate", QStringLiteral("收款期限："));
     Remark = AddMemo("Remark", QStringLiteral("备注："));
     BuildLineGrid(kJiagongColumns, QStringLiteral("addjiagongorder"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("PayMentAmount")});
+    SetPickColumns(documents::SellPickColumns({"PUnit", "Description", "Description2"}));
     // A tenth line cannot be typed either.
     pmodelgrid->OnCellChanging = [](QObject*, int, int row, bool& canChange) { canChange = row < kMaxLines; };
 

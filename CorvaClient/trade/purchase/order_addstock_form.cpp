@@ -11,12 +11,18 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
 using namespace corva;
 
 namespace {
+
+// The pick list's columns, as the window shows them and the rights list them.
+QList<TOrderPickList::Column> PickColumns() {
+    return documents::BuyPickColumns();
+}
 
 const QList<TOrderEntryForm::LineColumn> kBuyColumns =
     TOrderEntryForm::LineColumns({"Pmodel", "Pproductor", "ppackage", "pquantity", "Punit", "Weight", "pproductdate",
@@ -34,7 +40,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     setWindowTitle(QStringLiteral("入库单"));
     FormCreate();
     prepareDelay_ = loadDelay_ = 100;
-    edtordernum = AddEdit("edtordernum", QStringLiteral("入库单号："));
+    edtordernum = AddNumberEdit("edtordernum", QStringLiteral("入库单号："));
     edtOrderDate = AddDate("edtOrderDate", QStringLiteral("入库日期："));
     EdtBuyer = AddCombo("EdtBuyer", QStringLiteral("采购员："), {}, false);
     AddCompanyInputs(QStringLiteral("供应商编码：*"), QStringLiteral("供应商名称：*"), QStringLiteral("供应商联系人："),
@@ -53,7 +59,11 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     EdtMemo = AddEdit("EdtMemo", QStringLiteral("备注："));
     EdtneedPay = AddEdit("EdtneedPay", QStringLiteral("总金额："), true);
     BuildLineGrid(kBuyColumns, QStringLiteral("addbuyorder"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("PayMentAmount")});
+    SetPickColumns(PickColumns());
+
+    HeaderPanel()->setObjectName(QStringLiteral("Panel2"));
+    HeaderPanel()->installEventFilter(this);
 
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
     QPushButton* print = AddButton("btnprint", QStringLiteral("打印"));
@@ -71,6 +81,24 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
+}
+
+bool TOrder_addStockForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == HeaderPanel() && event->type() == QEvent::MouseButtonRelease) {
+        auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && !HeaderPanel()->childAt(click->position().toPoint())) {
+            AppendNewLine();
+            return true;
+        }
+    }
+    return TOrderEntryForm::eventFilter(watched, event);
+}
+
+void TOrder_addStockForm::AppendNewLine() {
+    const int row = LineCount();
+    while (pmodelgrid->RowCount() <= row) pmodelgrid->AddRow();
+    FocusGridColumn(ColumnOf(QStringLiteral("pmodel")));
+    pmodelgrid->SetRow(row);
 }
 
 void TOrder_addStockForm::PrepareNew() {
@@ -269,3 +297,6 @@ void TOrder_addStockForm::btnprintClick() {
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_addStockForm"),
                                               [](QWidget* owner) { return new TOrder_addStockForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_addStockForm"), [] {
+    return shell::WindowDescription{QStringLiteral("TOrder_addStockForm"), QStringLiteral("入库单"), {}, {documents::DescribePickList(PickColumns())}};
+});

@@ -22,6 +22,8 @@ public:
     void BtnSubmitClick();
     void btnprintClick();
     corva::PrintDocument BuyPrintData() const;
+    // A new empty line under the others, the cursor on its model.
+    void AppendNewLine();
 
     QDateEdit* edtOrderDate;
     QComboBox* EdtBuyer;
@@ -38,6 +40,8 @@ protected:
     void StockLineAdded(const QVariantMap& stock) override;
     // No completion of partial codes here.
     void CodeEnter() override { FocusAfterCode(isnewcustomer); }
+    // A click on the header panel where it holds no input appends a line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SupplierLookup();

@@ -252,11 +252,11 @@ void TQuotePriceQryForm::BuildActions() {
     AddActions(Actions());
     QToolBar* bar = AddToolBar({"actquoteMine", "actquoteCustom", "actsellorder", "actquotedelete", "actbao", "actedit"});
     bar->setObjectName(QStringLiteral("ActionBar"));
-    auto* deleteOffer = new QAction(QStringLiteral("删除报价"), this);
-    deleteOffer->setObjectName(QStringLiteral("actdeletebao"));
-    connect(deleteOffer, &QAction::triggered, this, &TQuotePriceQryForm::DeleteOffer);
-    baogrid->View()->addAction(deleteOffer);
-    baogrid->View()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Each offer's 备注 cell carries the button that deletes it.
+    baogrid->SetColumnButtons(QStringLiteral("Remark"), {QStringLiteral("×")});
+    connect(baogrid, &TListGrid::cellButtonClicked, this, [this](const QString& field) {
+        if (field.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0) DeleteOffer();
+    });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
 

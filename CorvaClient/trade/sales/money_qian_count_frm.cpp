@@ -48,6 +48,7 @@ TMoneyQianCountFrm::TMoneyQianCountFrm(QWidget* parent)
     connect(BtnFind, &QPushButton::clicked, this, &TMoneyQianCountFrm::BtnFindClick);
     griddetail = AddGrid("griddetail", Columns(), qryqiancount, QString());
     posting::ShowTradeCells(griddetail);
+    griddetail->EnableFindDialog();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
     layout->addWidget(griddetail, 1);

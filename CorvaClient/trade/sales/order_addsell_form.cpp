@@ -9,6 +9,7 @@
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
+#include "CorvaClient/foundation/controls/xiaokest_button.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/baseform/stock_cache.h"
 #include "remotedata/text/money_text.h"
@@ -32,6 +33,11 @@
 using namespace corva;
 
 namespace {
+
+// The pick list's columns, as the window shows them and the rights list them.
+QList<TOrderPickList::Column> PickColumns() {
+    return documents::SellPickColumns();
+}
 
 const QList<TOrderEntryForm::LineColumn> kSellColumns = TOrderEntryForm::LineColumns(
     {"chk",           "Pmodel",        "Pproductor",       "ppackage",    "pproductdate", "packaging",
@@ -122,7 +128,8 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     header_->NextRow();
 
     BuildLineGrid(kSellColumns, QStringLiteral("addsellorder"), QStringLiteral("addsellordergrid1"));
-    pmodelgrid->SetShowFooter(true);
+    SetFooterSums({QStringLiteral("pquantity"), QStringLiteral("PayMentAmount")});
+    SetPickColumns(PickColumns());
 
     QPushButton* quick = AddButton("btnquickprint", QStringLiteral("保存打印"));
     QPushButton* submit = AddButton("BtnSubmit", QStringLiteral("保存"));
@@ -139,13 +146,16 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     QAction* n1 = menu->addAction(QStringLiteral("打印销售合同"));
     n1->setObjectName(QStringLiteral("N1"));
     preview->setMenu(menu);
-    QPushButton* express = AddButton("xiaokestbutton2", QStringLiteral("打印快递单"));
+    auto* express = new Txiaokestbutton(this);
+    express->setObjectName(QStringLiteral("xiaokestbutton2"));
+    express->setCaption(QStringLiteral("打印快递单"));
+    buttonLayout->addWidget(express);
     AddCloseButton(true);
     connect(quick, &QPushButton::clicked, this, &TOrder_AddSellForm::btnquickprintClick);
     connect(submit, &QPushButton::clicked, this, &TOrder_AddSellForm::BtnSubmitClick);
     connect(preview, &QToolButton::clicked, this, &TOrder_AddSellForm::btnpreviewClick);
     connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
-    connect(express, &QPushButton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
+    connect(express, &Txiaokestbutton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
 
     Edtstatus->setCurrentIndex(SystemInt("SellOrderstatus", 0));
     edtreleaseType->setCurrentIndex(SystemInt("releaseType", 0));
@@ -179,10 +189,21 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     connect(EdtCode, &QLineEdit::editingFinished, this, &TOrder_AddSellForm::CompleteCode);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney, EdtPayed})
         connect(e, &QLineEdit::textChanged, this, [this] { RecomputeAllLines(); });
-    for (QLineEdit* e : {edtneed, edtqian}) connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
+    // What is paid counts at once: the arrears printed are those shown.
+    for (QLineEdit* e : {edtneed, edtqian, EdtPayed})
+        connect(e, &QLineEdit::textChanged, this, &TOrder_AddSellForm::CalcArrears);
+    tmrhistoryprice.setObjectName(QStringLiteral("tmrhistoryprice"));
+    tmrhistoryprice.setInterval(500);
+    connect(&tmrhistoryprice, &QTimer::timeout, this, &TOrder_AddSellForm::HistoryTick);
     pmodelgrid->OnColRowChanged = [this](QObject*, int, int row) {
-        lblhistory->clear();
-        QTimer::singleShot(1500, this, [this, row] { LookupHistoryPrice(row); });
+        if (row != lastRow_) {
+            lastRow_ = row;
+            lblhistory->clear();
+            if (ShownModel(row).size() >= 2 && !EdtCode->text().trimmed().isEmpty()) StartHistoryTimer();
+        }
+        const QString field = CurrentField();
+        for (const char* f : {"pquantity", "PsellPrice", "Pmodel"})
+            if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) StartHistoryTimer();
     };
 }
 
@@ -269,7 +290,7 @@ void TOrder_AddSellForm::Dispdata(const TModelSellOrderEx& value) {
                     {"description", d.Description},
                     {"description2", d.Description2},
                     {"pquantity", NumberText(d.PQuantity)}});
-    CalcTotal();
+    RefreshTotals();
 }
 
 // ---- customer -----------------------------------------------------------------------------------
@@ -330,8 +351,37 @@ void TOrder_AddSellForm::FillFromPick(int row, const LineValues& stock, bool rep
     pmodelgrid->SetCol(ColumnOf(QStringLiteral("pquantity")));
 }
 
+void TOrder_AddSellForm::StartHistoryTimer() {
+    if (tmrhistoryprice.isActive()) return;
+    lasthistorytime.start();
+    tmrhistoryprice.start();
+}
+
+void TOrder_AddSellForm::HistoryTick() {
+    if (lasthistorytime.elapsed() < 1500) return;
+    tmrhistoryprice.stop();
+    LookupHistoryPrice(pmodelgrid->Row());
+}
+
+void TOrder_AddSellForm::LineKeyReleased(int) {
+    const QString field = CurrentField();
+    const bool model = field.compare(QLatin1String("Pmodel"), Qt::CaseInsensitive) == 0;
+    if (field.compare(QLatin1String("pquantity"), Qt::CaseInsensitive) == 0 ||
+        field.compare(QLatin1String("PsellPrice"), Qt::CaseInsensitive) == 0 ||
+        (model && TypedText().trimmed().size() >= 2))
+        StartHistoryTimer();
+}
+
+QString TOrder_AddSellForm::ShownModel(int row) const {
+    if (row == pmodelgrid->Row() && CurrentField().compare(QLatin1String("Pmodel"), Qt::CaseInsensitive) == 0) {
+        const QString typed = TypedText().trimmed();
+        if (!typed.isEmpty()) return typed;
+    }
+    return LineText(row, QStringLiteral("pmodel")).trimmed();
+}
+
 void TOrder_AddSellForm::LookupHistoryPrice(int row) {
-    const QString model = LineText(row, QStringLiteral("pmodel")).trimmed();
+    const QString model = ShownModel(row);
     if (model.size() < 3 || EdtCode->text().trimmed().isEmpty() || model == lastDispPmodel) return;
     try {
         const QString price = QueryOneField(HistoryPriceSql(EdtCode->text(), model, LineText(row, "pproductor"),
@@ -578,3 +628,6 @@ void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {
 
 static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),
                                               [](QWidget* owner) { return new TOrder_AddSellForm(owner); });
+static shell::CatalogRegistration catalog(QStringLiteral("TOrder_AddSellForm"), [] {
+    return shell::WindowDescription{QStringLiteral("TOrder_AddSellForm"), QStringLiteral("销售单"), {}, {documents::DescribePickList(PickColumns())}};
+});

@@ -4,6 +4,7 @@
 #include "CorvaClient/foundation/documents/sell_entry_form.h"
 #include "CorvaClient/foundation/documents/user_templates.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 class QCheckBox;
@@ -56,7 +57,12 @@ public:
     bool DeleteUserTemplate();
     // The credit check on the customer's arrears as stored.
     bool CreditCheck();
+    // The last price this customer paid for the line's model, shown and
+    // taken as the sale price when the line has none.
     void LookupHistoryPrice(int row);
+    // Ticks every 500 ms once started; looks the price up 1.5 seconds after
+    // it was started.
+    QTimer tmrhistoryprice;
     // With the cache on and still empty, the whole stock is read into it.
     void FillEmptyStockCache();
     // Leaving the code box: a code not yet known is completed from the list;
@@ -80,12 +86,18 @@ protected:
     // A taken stock row leaves the cursor on its quantity.
     void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
     void CodeEnter() override;
+    void LineKeyReleased(int key) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CustomerLookup();
     void CalcArrears();
+    void StartHistoryTimer();
+    void HistoryTick();
+    // The current line's model as the user sees it: the text being typed
+    // into its cell, else the cell's.
+    QString ShownModel(int row) const;
     bool CheckInput();
     TModelSellOrderEx BuildOrder(int& skipped) const;
     void CustomerUpkeep();
@@ -93,5 +105,7 @@ private:
     QString TemplatePath(const QString& item) const;
     void WriteSettings();
     QString lastDispPmodel;
+    QElapsedTimer lasthistorytime;
+    int lastRow_ = 0;
     corva::UserTemplates templates_;
 };

@@ -361,12 +361,12 @@ void TStockQryForm::BuildGrids() {
     GridStock = AddGrid("GridStock", StockColumns(), qrystock, QStringLiteral("Stockqry"));
     GridStock->SetAlternateColor(ColorFromValue(16772552));
     GridStock->SetRowBackground([this](int row) { return WarningColor(row); });
+    // The supplier opens from the button in its code's cell.
+    GridStock->SetColumnButtons(QStringLiteral("CompanyCode"), {QStringLiteral("…")});
+    connect(GridStock, &TListGrid::cellButtonClicked, this, [this](const QString& field) {
+        if (field.compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) == 0) ShowSupplier();
+    });
     connect(GridStock, &TListGrid::rowDoubleClicked, this, [this] {
-        // The supplier code's cell opens the supplier, every other cell the edit.
-        const QModelIndex cell = GridStock->View()->currentIndex();
-        if (GridStock->Model()->fieldName(cell.column()).compare(QLatin1String("CompanyCode"), Qt::CaseInsensitive) ==
-            0)
-            return ShowSupplier();
         if (Action(QStringLiteral("actModiStock"))->isEnabled()) actModiStockExecute();
     });
     connect(GridStock, &TListGrid::clicked, this, &TStockQryForm::UpdateSelectionSum);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using Parts = std::vector<std::string>;
@@ -25,6 +27,31 @@ TEST(SplitText, Cases) {
         {"型号|品牌|封装", "|", {"型号", "品牌", "封装"}},
     };
     for (const auto& c : cases) EXPECT_EQ(SplitText(c.text, c.separator), c.parts) << c.text << " at " << c.separator;
+}
+
+TEST(RegexSplitText, PiecesBetweenTheMatches) {
+    const SplitCase cases[] = {
+        {"a,b,", ",", {"a", "b", ""}},
+        {"", ",", {""}},
+        {"abc", ",", {"abc"}},
+        {",a", ",", {"", "a"}},
+        {"LM358  NE555\tTL431", "\\s+", {"LM358", "NE555", "TL431"}},
+        {"a1b22c333", "[0-9]+", {"a", "b", "c", ""}},
+        {"型号;品牌；封装", "；|;", {"型号", "品牌", "封装"}},
+        {"abc", "x*", {"abc"}},  // matches of nothing cut nothing
+        {"a-b", "^-|-", {"a", "b"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RegexSplitText(c.text, c.separator), c.parts) << c.text << " at " << c.separator;
+}
+
+TEST(RegexSplitText, AnInvalidExpressionIsRefusedByName) {
+    try {
+        RegexSplitText("a(b", "(");
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("\"(\""), std::string::npos) << e.what();
+    }
 }
 
 TEST(SplitTextToList, EmptyPiecesStayButABlankRestIsDropped) {

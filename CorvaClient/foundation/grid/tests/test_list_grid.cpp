@@ -11,7 +11,13 @@
 #include "remotedata/text/text_codec.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -119,6 +125,58 @@ TEST_F(ListGridTest, ADistinctFooterCountsDifferentValuesAnEmptyOneAmongThem) {
     grid.SetColumns(columns);
     EXPECT_EQ(grid.FooterText(QStringLiteral("PModel")), QStringLiteral("3"));
     EXPECT_EQ(grid.FooterText(QStringLiteral("PProductor")), QStringLiteral("品牌数：3")) << "TI, ST and the empty one";
+}
+
+TEST_F(ListGridTest, ASumOncePerKeyCountsEachKeysValueOnce) {
+    // Rows of lines: 1000 and 40 belong to two orders keyed by the model,
+    // 2.5 and -1 to one order (LM358) whose amount is on both its lines.
+    QList<TListGridColumn> columns = Columns();
+    columns[1].sumOncePer = QStringLiteral("PModel");
+    grid.SetColumns(columns);
+    // 1042.5 shown whole; every line counted would be 1041.5, shown 1,042.
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PQuantity")), QStringLiteral("库存数:1,043"));
+    ds.AppendRecord({Variant("AD620"), Variant(40.0), Variant(), Variant()});
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PQuantity")), QStringLiteral("库存数:1,043"));
+    ds.AppendRecord({Variant("TL431"), Variant(8.0), Variant(), Variant()});
+    EXPECT_EQ(grid.FooterText(QStringLiteral("PQuantity")), QStringLiteral("库存数:1,051"));
+}
+
+TEST_F(ListGridTest, CtrlFOpensTheFindDialogWhoseNextButtonWalksTheMatchingRowsRoundAgain) {
+    grid.EnableFindDialog();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.View()->setFocus();
+    QTest::keyClick(grid.View(), Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = grid.findChild<QDialog*>(QStringLiteral("GridFindDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("查找"));
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("FindText"));
+    auto* where = dialog->findChild<QComboBox*>(QStringLiteral("FindColumn"));
+    auto* next = dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"));
+    QTest::keyClicks(text, "lm3");
+    struct Step {
+        const char* column;  // the title chosen; nullptr: all columns
+        QList<int> rows;     // current rows after each click
+    };
+    const Step steps[] = {{nullptr, {1, 2, 1}}, {"型号", {2, 1}}};
+    for (const Step& step : steps) {
+        where->setCurrentIndex(step.column ? where->findText(QString::fromUtf8(step.column)) : 0);
+        QList<int> seen;
+        for (int i = 0; i < step.rows.size(); ++i) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            seen << grid.View()->currentIndex().row();
+        }
+        EXPECT_EQ(seen, step.rows) << (step.column ? step.column : "all");
+    }
+    // Only shown texts count: "a,b" is in a hidden column.
+    grid.SetColumnVisible(QStringLiteral("PMemo"), false);
+    EXPECT_EQ(grid.FindNext(QStringLiteral("a,b")), -1);
+    text->clear();
+    QTest::keyClicks(text, "nothing like it");
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(grid.View()->currentIndex().row(), 1) << "no match leaves the row";
+    EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("FindResult"))->text().isEmpty());
 }
 
 TEST_F(ListGridTest, AColumnCanDrawATextInPlaceOfItsValue) {

@@ -14,6 +14,7 @@
 #include "CorvaClient/shell/main_form.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/rmo_helper.h"
+#include "testing/list_steps.h"
 #include "testing/shell_fixture.h"
 
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QCoreApplication>
 #include <QTest>
 
 namespace {
@@ -298,6 +301,43 @@ TEST_F(OfficeTest, AnAnnouncementWithAnApostropheRoundTripsAndIsSavedOnlyWhenCha
 
     QTest::mouseClick(board->btndelete, Qt::LeftButton);
     EXPECT_EQ(Count("select count(*) from Gonggao"), 0) << "deleted at once, without a question";
+    board->close();
+}
+
+TEST_F(OfficeTest, AnAnnouncementIsChangedAndDeletedInItsGrid) {
+    Exec("insert into Gonggao(content,Createtime) values('周五盘点',getdate())");
+    Exec("insert into Gonggao(content,Createtime) values('周一开会',getdate())");
+    auto* board = new Tgonggaofrm;
+    board->resize(700, 400);
+    board->show();
+    ASSERT_EQ(board->List()->RecordCount(), 2);
+    QTableView* view = board->grid->View();
+    const int content = board->grid->Model()->columnOf("Content");
+    const QString first = QString::fromStdString(board->List()->FieldByName("Content").AsString());
+    const QString other = first == "周五盘点" ? "周一开会" : "周五盘点";
+    const QPoint cell = view->visualRect(board->grid->Model()->index(0, content)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "a double click opens the cell's editor";
+    editor->selectAll();
+    editor->insert("Tom's 盘点改到周六");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits, then the list is searched again: two rounds of events.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Count("select count(*) from Gonggao where content='Tom''s 盘点改到周六'"), 1);
+    EXPECT_EQ(Count("select count(*) from Gonggao where content='" + other.toStdString() + "'"), 1);
+    EXPECT_EQ(gui_test::FieldTexts(*board->List(), "Content").count("Tom's 盘点改到周六"), 1);
+
+    messages.clear();
+    const int row = gui_test::FieldTexts(*board->List(), "Content").indexOf(other);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(board->grid->Model()->index(row, content)).center());
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(messages, QStringList{"请问|确定要删除吗？"});
+    EXPECT_EQ(Count("select count(*) from Gonggao"), 1);
+    EXPECT_EQ(Count("select count(*) from Gonggao where content='" + other.toStdString() + "'"), 0);
     board->close();
 }
 

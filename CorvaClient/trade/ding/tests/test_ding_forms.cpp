@@ -226,6 +226,56 @@ TEST_F(DingFormsTest, TheListOpensItsOrderReadOnlyOnceAudited) {
     EXPECT_EQ(mode, int(OTLook));
 }
 
+TEST_F(DingFormsTest, AChangeSavedFromTheListIsShownWithoutSearchingByHand) {
+    for (const ding::Kind kind : {ding::Kind::Buy, ding::Kind::Sell}) {
+        auto f = NewOrder(kind);
+        f->AppendLine(LineOf("LM358", "10", "2"));
+        ASSERT_TRUE(f->Save());
+        std::unique_ptr<TDingQryForm> list;
+        if (kind == ding::Kind::Buy)
+            list = std::make_unique<TDingBuyQryForm>();
+        else
+            list = std::make_unique<TDingSellQryForm>();
+        list->show();
+        Click(list->BtnFind);
+        ASSERT_EQ(list->Orders()->RecordCount(), 1);
+        modal = [](QWidget* w) {
+            auto* entry = qobject_cast<TDingEntryForm*>(w);
+            if (!entry) return int(QDialog::Rejected);
+            entry->show();
+            // The stored order loads shortly after the window shows.
+            for (int i = 0; i < 500 && entry->LineCount() == 0; ++i) QTest::qWait(10);
+            entry->EdtMemo->clear();
+            QTest::keyClicks(entry->EdtMemo, "changed");
+            QTest::mouseClick(entry->findChild<QPushButton*>("BtnSubmit"), Qt::LeftButton);
+            return int(QDialog::Rejected);  // as a window closed by itself reports
+        };
+        Click(ButtonOf(*list, kind == ding::Kind::Buy ? "actDingbuyordermodify" : "actDingSellordermodify"));
+        modal = nullptr;
+        EXPECT_EQ(list->Orders()->FieldByName("Remark").AsString(), "changed") << messages.join('\n').toStdString();
+    }
+}
+
+TEST_F(DingFormsTest, TheDetailedViewAddsUpAnOrdersAmountsOncePerOrder) {
+    auto f = NewOrder(ding::Kind::Sell);
+    f->EdtFreight->setText("7");
+    for (const char* model : {"LM358", "NE555", "TL431"}) f->AppendLine(LineOf(model, "10", "2"));
+    ASSERT_TRUE(f->Save());
+    auto g = NewOrder(ding::Kind::Sell);
+    g->AppendLine(LineOf("AD620", "1", "5"));
+    ASSERT_TRUE(g->Save());
+    TDingSellQryForm list;
+    list.show();
+    Click(list.BtnFind);
+    ASSERT_EQ(list.Orders()->RecordCount(), 2);
+    const QString total = list.gridmaster->FooterText("TotalAmount");
+    Click(list.chkDispDetail);
+    ASSERT_EQ(list.Orders()->RecordCount(), 4);
+    EXPECT_EQ(list.GridDispAll->FooterText("TotalAmount"), total);
+    EXPECT_EQ(list.GridDispAll->FooterText("CarriageAmount"), "7.00") << "the freight of one order, not of its three lines";
+    EXPECT_EQ(list.GridDispAll->FooterText("PQuantity"), "31") << "line amounts count once a line";
+}
+
 TEST_F(DingFormsTest, WindowsAreRegistered) {
     for (const char* cls : {"TDingBuyForm", "TDingSellForm", "TDingBuyQryForm", "TDingSellQryForm"})
         EXPECT_TRUE(shell::ModuleRegistry::IsRegistered(cls)) << cls;

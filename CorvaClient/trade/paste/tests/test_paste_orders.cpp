@@ -81,6 +81,35 @@ TEST(PasteMapping, InstockRowsTakeTheHeadersSupplierAndTheUserAsCreator) {
     EXPECT_EQ(orders[0].Stocks[0].InstockGuid, orders[0].InStockGUID);
 }
 
+TEST(PasteMapping, RowsOfOneCodeWhoseHeadersDifferAreNamed) {
+    struct Case {
+        const char* what;
+        QList<QStringList> rows;
+        QStringList clashes;
+    } cases[] = {
+        {"same header, two lines", {SellRow("S1", "LM358", "1", {{1, "KH1"}}), SellRow(" S1", "NE555", "2", {{1, "KH1 "}})}, {}},
+        {"two customers",
+         {SellRow("S1", "LM358", "1", {{1, "KH1"}}), SellRow("S2", "X", "1"), SellRow("S1", "NE555", "2", {{1, "KH2"}})},
+         {"单号 S1：第 1 行与第 3 行的“客户编码”不同"}},
+        {"a freight left out and a date",
+         {SellRow("S1", "LM358", "1", {{16, "5"}}), SellRow("S1", "NE555", "2", {{3, "2026-01-02"}})},
+         {"单号 S1：第 1 行与第 2 行的“单据日期”不同", "单号 S1：第 1 行与第 2 行的“运费”不同"}},
+        {"an invalid row does not count", {SellRow("S1", "LM358", "1"), SellRow("S1", "", "2", {{1, "KH9"}})}, {}},
+        {"line cells may differ", {SellRow("S1", "LM358", "1", {{25, "1"}}), SellRow("S1", "LM358", "1", {{25, "2"}})}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(paste::SellHeaderClashes(c.rows), c.clashes) << c.what;
+
+    QStringList first(28), second(28);
+    for (QStringList* row : {&first, &second}) {
+        (*row)[1] = "R1";
+        (*row)[15] = "LM358";
+        (*row)[19] = "1";
+    }
+    first[3] = "供应商甲";
+    second[3] = "供应商乙";
+    EXPECT_EQ(paste::InstockHeaderClashes({first, second}), QStringList{"单号 R1：第 1 行与第 2 行的“供应商”不同"});
+}
+
 class PasteFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
@@ -115,6 +144,27 @@ TEST_F(PasteFormTest, ThreeOrdersOfFiveRowsOneRefusedAndNothingStoredTwice) {
     EXPECT_TRUE(messages.contains("提示|没有正确的记录")) << messages.join('\n').toStdString();
     EXPECT_EQ(Count("select count(*) from SalesOrder"), 3);
     EXPECT_EQ(Count("select count(*) from SalesOrderDetail"), 4);
+}
+
+TEST_F(PasteFormTest, RowsOfOneCodeWithDifferentCustomersAreRefusedNamedAndKept) {
+    TOrderSellPasteForm form;
+    form.show();
+    Fill(form.ExcelGrid1, {SellRow("S1", "LM358", "10", {{1, "KH1"}}), SellRow("S2", "TL431", "1"),
+                           SellRow("S1", "NE555", "5", {{1, "KH2"}})});
+    QTest::mouseClick(form.BtnSubmit, Qt::LeftButton);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith("警告|")) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.last().contains("单号 S1：第 1 行与第 3 行的“客户编码”不同")) << messages.last().toStdString();
+    EXPECT_EQ(Count("select count(*) from SalesOrder"), 0);
+    EXPECT_EQ(form.ExcelGrid1->GetCellText(1, 2), "KH2") << "the rows stay for the user to mend";
+
+    form.ExcelGrid1->SetCellText(1, 2, "KH1");
+    messages.clear();
+    QTest::mouseClick(form.BtnSubmit, Qt::LeftButton);
+    EXPECT_TRUE(messages.contains("保存成功|成功保存了3条记录")) << messages.join('\n').toStdString();
+    EXPECT_EQ(Count("select count(*) from SalesOrderDetail d join SalesOrder o on o.SalesOrderGUID=d.SalesOrderGUID "
+                    "where o.OrderCode='S1' and o.CompanyCode='KH1'"),
+              2);
 }
 
 TEST_F(PasteFormTest, TheInstockDialogClosesAfterStoring) {

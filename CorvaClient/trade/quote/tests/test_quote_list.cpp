@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/text/text_codec.h"
+#include "testing/list_steps.h"
 #include "testing/shell_fixture.h"
 #include "testing/temp_folder.h"
 
@@ -172,7 +173,9 @@ TEST_F(QuoteListTest, DeletingTheLastOfferReopensTheInquiry) {
     list.quotegrid->SelectRows({0});
     list.quotegrid->OpenDetail();
     ASSERT_EQ(list.Offers()->RecordCount(), 1);
-    list.DeleteOffer();
+    messages.clear();
+    gui_test::ClickCellButton(list.baogrid, 0, "Remark");
+    EXPECT_TRUE(messages.contains("请问|确定要删除该报价吗？")) << messages.join('\n').toStdString();
     EXPECT_EQ(Count("select count(*) from QuoteBao"), 0);
     EXPECT_EQ(Count("select count(*) from QuotePrice where Finished=0"), 1);
     list.actquotedeleteExecute();
