@@ -388,6 +388,13 @@ QStringList TListGrid::VisibleFields() const {
     return fields;
 }
 
+QStringList TListGrid::FieldsShownFirst() const {
+    QStringList fields = VisibleFields();
+    for (const TListGridColumn& c : columns_)
+        if (!fields.contains(c.field, Qt::CaseInsensitive)) fields << c.field;
+    return fields;
+}
+
 QString TListGrid::ColumnTitle(const QString& field) const {
     QString title = field;
     for (const TListGridColumn& c : columns_)

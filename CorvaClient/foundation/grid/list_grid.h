@@ -128,6 +128,9 @@ public:
     bool IsColumnVisible(const QString& field) const;
     // Visible fields in the order shown.
     QStringList VisibleFields() const;
+    // Every column's field: the visible ones in the order shown, then the
+    // hidden ones, so a search reads its rows in the grid's own order.
+    QStringList FieldsShownFirst() const;
     // The title shown: the column's own, or the users' caption of it.
     QString ColumnTitle(const QString& field) const;
     // Hides each column with a tag whose data right the user lacks, then

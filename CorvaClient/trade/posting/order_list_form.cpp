@@ -82,10 +82,7 @@ InputSpec TOrderListForm::DetailedCheck() {
 }
 
 void TOrderListForm::FillSearch(posting::OrderSearch& s) const {
-    // The grid's own order, hidden columns after the shown ones.
-    s.fields = gridmaster->VisibleFields();
-    for (const TListGridColumn& c : gridmaster->Columns())
-        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
+    s.fields = gridmaster->FieldsShownFirst();
     s.orderCode = edtordercode->text();
     s.product = edtProductor->text();
     s.productKey = ProductType->currentIndex();

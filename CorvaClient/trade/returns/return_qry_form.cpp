@@ -177,9 +177,7 @@ void TReturnQryForm::closeEvent(QCloseEvent* event) {
 returns::ReturnSearch TReturnQryForm::Search() const {
     returns::ReturnSearch s;
     s.returnType = kind_.returnType;
-    s.fields = gridmaster->VisibleFields();
-    for (const TListGridColumn& c : gridmaster->Columns())
-        if (!s.fields.contains(c.field, Qt::CaseInsensitive)) s.fields << c.field;
+    s.fields = gridmaster->FieldsShownFirst();
     s.orderCode = edtordercode->text();
     s.product = edtProductor->text();
     s.productKey = ProductType->currentIndex();
