@@ -785,6 +785,12 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_create_collation_v2(db, collation::kName, SQLITE_UTF8, nullptr, CollationCompare, nullptr);
+    // The Bloom filter that SQLite (3.38 to 3.40) puts before a join's
+    // automatic index tells texts apart by their length: a partner that the
+    // collation holds equal but with other trailing blanks ("C1  " and "C1")
+    // was lost. The join seeks its index without the filter.
+    constexpr int kBloomFilter = 0x00080000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter);
     static const SqlFunction fns[] = {
         {"tsql_getdate", 0, FnGetDate, false},
         {"tsql_trancount", 0, FnTranCount, false},

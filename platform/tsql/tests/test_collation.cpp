@@ -70,6 +70,20 @@ TEST_F(CollationSqlTest, EqualityGroupingAndDistinctFoldCaseAndBlanks) {
     EXPECT_EQ(One("select count(*) from P where upper(Pmodel)+'' = 'lm358'"), "2");
 }
 
+// Joins meet every partner the collation holds equal, whichever way the
+// engine seeks them (an index SQLite makes for the join among them).
+TEST_F(CollationSqlTest, JoinsMeetPartnersThatDifferInCaseAndTrailingBlanks) {
+    s->ExecuteBatch("create table Q (Pmodel varchar(50), n varchar(10))"
+                    " insert into Q values('LM358','x') insert into Q values('b  ','y') insert into Q values('A','z')");
+    const char* const joins[] = {
+        "select count(Q.n) from P left join Q on P.Pmodel=Q.Pmodel",
+        "select count(*) from P join Q on Q.Pmodel=P.Pmodel",
+        "select count(P.q) from Q left join P on Q.Pmodel=P.Pmodel",
+        "select count(g.c) from P left join (select Pmodel, count(*) c from Q group by Pmodel) g on P.Pmodel=g.Pmodel",
+    };
+    for (const char* sql : joins) EXPECT_EQ(One(sql), "4") << sql;
+}
+
 TEST_F(CollationSqlTest, OrderByPutsChineseInGbkOrderAfterLatin) {
     ResultSet r = s->Query("select q from P order by Pmodel, q");
     std::string order;
