@@ -445,6 +445,12 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, collation::Like(TextArg(argv[0]), TextArg(argv[1]), esc) ? 1 : 0);
 }
 
+// A number hashes as the text it becomes when compared with a text column.
+void FnKeyHash(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, collation::KeyHash(TextArg(argv[0])));
+}
+
 void FnDtAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     if (!ParseDateTime(TextArg(argv[0]))) return Err(ctx, conv::ConversionFailed(TextArg(argv[0]), "datetime"));
@@ -826,6 +832,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_trunc", 2, FnTrunc, true},
         {"tsql_like", 2, FnLike, true},
         {"tsql_like", 3, FnLike, true},
+        {"tsql_keyhash", 1, FnKeyHash, true},
         {"tsql_dtadd", 2, FnDtAdd, true},
         {"tsql_dtsub", 2, FnDtSub, true},
         {"tsql_datediff", 3, FnDateDiff, true},

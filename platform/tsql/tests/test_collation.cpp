@@ -24,6 +24,34 @@ TEST(Collation, ComparesAsTheDatabaseCollation) {
     }
 }
 
+// A lookup by hash finds a partner only when both hash alike: every pair
+// the collation holds equal must, bytes that are not UTF-8 included.
+TEST(Collation, TextsItHoldsEqualHashAlike) {
+    const char* const groups[][4] = {
+        {"LM358", "lm358", "Lm358   ", nullptr},
+        {"Ａb", "ａB", "ａb ", nullptr},
+        {"芯片", "芯片  ", nullptr, nullptr},
+        {"", "   ", nullptr, nullptr},
+        {"\xE4", "\xE4 ", nullptr, nullptr},
+        {"\xB7x", "\xC2\xB7X", nullptr, nullptr},
+        {"LM3580", nullptr, nullptr, nullptr},
+        {" LM358", nullptr, nullptr, nullptr},
+    };
+    std::vector<std::pair<std::string, std::int64_t>> firsts;
+    for (const auto& group : groups) {
+        ASSERT_NE(group[0], nullptr);
+        for (int i = 1; i < 4 && group[i]; ++i) {
+            ASSERT_EQ(collation::Compare(group[0], group[i]), 0) << group[0] << " vs " << group[i];
+            EXPECT_EQ(collation::KeyHash(group[0]), collation::KeyHash(group[i])) << group[0] << " vs " << group[i];
+        }
+        for (const auto& [text, hash] : firsts) {
+            ASSERT_NE(collation::Compare(text, group[0]), 0);
+            EXPECT_NE(hash, collation::KeyHash(group[0])) << text << " vs " << group[0];
+        }
+        firsts.emplace_back(group[0], collation::KeyHash(group[0]));
+    }
+}
+
 TEST(Collation, LikeHandlesWildcardsAndClasses) {
     struct Case {
         const char* value;
