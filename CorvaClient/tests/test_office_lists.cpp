@@ -3,6 +3,9 @@
 // add button a user clicks opens its dialog, and a list the service cannot
 // read says why in an error box and keeps the same line in the daily log.
 #include "CorvaClient/foundation/grid/list_grid.h"
+#include "CorvaClient/office/customers/customer_trace_manage_frm.h"
+#include "CorvaClient/office/office/emp_plan_form.h"
+#include "CorvaClient/office/office/entry_list_form.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/files/file_utils.h"
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -40,7 +44,9 @@ const OfficeList kLists[] = {
      "insert into Ebank(BankGuid,Bankname,Accountname,Passport,Balance,REMARK) "
      "values('{B0000000-0000-0000-0000-000000000001}','工行','公司','6222',10,'')",
      "bankGrid", "cxButton1", "TAddbankfrm", "Ebank", "查询失败："},
-    // The accounts window says the reason alone.
+    // The accounts and departments windows say the reason alone.
+    {"TFrmdepart", "insert into UserDepart(DepartName) values('销售部')", "gridDepart", "btnAddDepart",
+     "TDepartEditFrm", "UserDepart", ""},
     {"TEmpManageFrm", "insert into UserAccount(Username,RealName,UserType) values('li','李',0)", "UserGrid", "btnAdd",
      "TEmpEditFrm", "UserAccount", ""},
 };
@@ -115,6 +121,42 @@ TEST_F(OfficeListsTest, AListTheServiceCannotReadSaysWhyAndLogsIt) {
         EXPECT_FALSE(reason.startsWith(QStringLiteral("查询失败"))) << reason.toStdString();
         EXPECT_TRUE(DailyLog().mid(logged).contains(reason));
         EXPECT_EQ(Rows(window.get(), list), -1) << "the list stays closed";
+    }
+}
+
+// The lists read as their opener makes them (the follow-ups when shown, the
+// plans and schedules at creation) say a refusal in the words each has
+// always used.
+TEST_F(OfficeListsTest, AListReadAsItOpensSaysWhyInItsOwnWordsAndLogsIt) {
+    for (const char* table : {"customTrace", "tbl_plan", "tbl_Schedule"}) Exec(std::string("drop table ") + table);
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<QWidget>()> open;
+        QString before;  // what the box says before the service's reason
+    } cases[] = {
+        {"follow-ups",
+         [] {
+             auto traces = std::make_unique<TCustomerTraceManageFrm>();
+             traces->CustomerID = 1;
+             traces->show();
+             return std::unique_ptr<QWidget>(std::move(traces));
+         },
+         ""},
+        {"own plans", [] { return std::unique_ptr<QWidget>(new TMyplanform); }, "查询失败："},
+        {"managers' schedule", [] { return std::unique_ptr<QWidget>(new TScheMgrform); }, "查询失败："},
+        {"department view", [] { return std::unique_ptr<QWidget>(new TEmpPlanForm); }, "查询失败："},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const qsizetype logged = DailyLog().size();
+        std::unique_ptr<QWidget> list = c.open();
+        ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("错误|") + c.before)) << messages[0].toStdString();
+        const QString reason = messages[0].section(QLatin1Char('|'), 1).mid(c.before.size());
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(reason.startsWith(QStringLiteral("查询失败"))) << reason.toStdString();
+        EXPECT_TRUE(DailyLog().mid(logged).contains(reason));
     }
 }
 
