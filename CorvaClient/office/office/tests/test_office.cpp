@@ -295,6 +295,57 @@ TEST_F(FileStoreTest, AFileIsUploadedListedDownloadedAndDeletedThroughTheRealSto
     EXPECT_EQ(Text("select OldData from OperationLog where OperateName='删除文件资料'"), "文件名：lm358.jpg");
 }
 
+// Each row's 操作 button drops down what can be done with the files: the
+// chosen item works on the row whose button was pressed.
+TEST_F(FileStoreTest, TheOperationsButtonOfARowUploadsDownloadsAndDeletesThatRow) {
+    TFileform files;
+    files.resize(1000, 500);
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    Upload(files, Local("lm358.jpg", "LM358"));
+    files.actfileQryExecute();
+    ASSERT_EQ(files.List()->RecordCount(), 1);
+
+    // 上传资料 from the row's menu opens the upload dialog.
+    modal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<TAddfileform*>(w);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->show();
+        dialog->fileedit->setText(Local("ne555.pdf", "NE555"));
+        answers = {true};
+        QTest::mouseClick(dialog->btnupload, Qt::LeftButton);
+        return dialog->modalResult;
+    };
+    gui_test::ChooseFromCellMenu(files.gridMoney, 0, "Fileid", "actaddfile");
+    EXPECT_EQ(Count("select count(*) from Tbl_Files where FileName='ne555.pdf'"), 1);
+    files.actfileQryExecute();
+    const QStringList names = gui_test::FieldTexts(*files.List(), "FileName");
+    ASSERT_EQ(names.size(), 2);
+
+    // 资料下载 from the second row's menu saves that row's file.
+    const int second = 1;
+    QString proposed;
+    const QString target = ClientFolder() + "saved.bin";
+    files.askSaveFile = [&](const QString& name) {
+        proposed = name;
+        return target;
+    };
+    answers = {false};
+    gui_test::ChooseFromCellMenu(files.gridMoney, second, "Fileid", "actfiledown");
+    EXPECT_EQ(proposed, names[second]);
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), names[second] == "lm358.jpg" ? "LM358" : "NE555");
+
+    // 删除 from the first row's menu asks, then deletes that row only.
+    messages.clear();
+    answers = {true};
+    gui_test::ChooseFromCellMenu(files.gridMoney, 0, "Fileid", "actfiledelete");
+    EXPECT_EQ(messages, QStringList{"请问|确定要删除吗？"});
+    EXPECT_EQ(Count("select count(*) from Tbl_Files"), 1);
+    EXPECT_EQ(Text("select FileName from Tbl_Files"), names[1]);
+}
+
 TEST_F(FileStoreTest, ACraftedStoredNameALongExtensionAndAMissingFileAreRefused) {
     Exec(
         "insert into Tbl_Files(AddUserName,CreateTime,Filetype,FileName,Fileext,Remark,FileContent) "
