@@ -36,10 +36,23 @@ void ClickCellButton(TListGrid* grid, int row, const char* field, int button) {
     const QRect place = grid->CellButtonRect(QLatin1String(field), row, button);
     ASSERT_FALSE(place.isEmpty()) << field << " has no button " << button;
     QWidget* viewport = grid->View()->viewport();
+    QWidget* found = QApplication::widgetAt(place.center());
+    ASSERT_EQ(found, viewport) << field << "'s button is covered by " << (found ? found->metaObject()->className() : "nothing");
     ClickAsUser(viewport, viewport->mapFromGlobal(place.center()));
 }
 
 void ChooseFromCellMenu(TListGrid* grid, int row, const char* field, const char* action) {
+    // A click activates the window it lands in on a desktop; the offscreen
+    // platform does not, and a menu of an inactive program closes at once.
+    // A window shown and gone before (a dialog a step answered) may still
+    // have its activation queued: it would end the program's activity, and
+    // the menu with it, while the menu is open.
+    QWidget* window = grid->window();
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the window of " << field << " cannot be made active";
+    }
     ClickCellButton(grid, row, field);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << field << " dropped no menu";

@@ -4,16 +4,23 @@
 #include "CorvaClient/tests/flow_fixture.h"
 
 #include "CorvaClient/foundation/baseform/baseform_show.h"
+#include "CorvaClient/foundation/documents/order_entry_form.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/granted_cell_delegate.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/window_catalog.h"
+#include "CorvaClient/office/accounts/frm_depart.h"
+#include "CorvaClient/office/accounts/rule_frm.h"
 #include "CorvaClient/shell/action_table.h"
 #include "remotedata/text/sql_value.h"
 #include "testing/user_steps.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTableView>
 
@@ -132,6 +139,111 @@ TEST_F(ColumnRightsFlowTest, AHiddenColumnAndACaptionHoldInEveryListWindowAfterT
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(searched, 10);
+}
+
+// The pick list's titles as shown, left to right, and the cost as drawn in
+// its first row.
+struct PickListSeen {
+    QStringList titles;
+    QString cost;
+};
+
+PickListSeen SeePickList(TOrderEntryForm& entry) {
+    PickListSeen seen;
+    QTableView* list = entry.PickList();
+    QHeaderView* header = list->horizontalHeader();
+    auto* delegate = qobject_cast<GrantedCellDelegate*>(list->itemDelegate());
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical)) continue;
+        const QString title = list->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        seen.titles << title;
+        if (title == QStringLiteral("成本价") && delegate)
+            seen.cost = delegate->ShownText(list->model()->index(0, logical));
+    }
+    return seen;
+}
+
+// The sales and in-stock order windows are in the rights dialog with their
+// stock pick list; a column a department hides there is hidden in that
+// window's pick list for its clerk, and the cost stays a data right.
+TEST_F(ColumnRightsFlowTest, TheRightsDialogOffersTheEntryWindowsPickListsAndTheirHiddenColumnsHold) {
+    LogIn();
+    Exec(
+        "insert into Stock(StockGUID,PModel,PProductor,PPackage,PQuantity,PPrice,PCostPrice) "
+        "values('{S1}','LM358DR','TI','SOP8',100,12.5,8)");
+    AddClerk(QStringLiteral("clerk"), {QStringLiteral("actsellorder"), QStringLiteral("actbuyorder")}, {});
+    const QStringList sell = {"型号", "品牌", "封装", "年份", "包装", "位置", "Mark", "数量",
+                              "单位", "重量", "成本价", "售价", "供应商编码", "备注", "描述一", "描述二"};
+    const QStringList buy = {"型号", "品牌", "封装", "数量", "单位", "重量", "年份", "包装",
+                             "成本价", "定价", "位置", "Mark", "备注", "描述一", "描述二", "描述三"};
+
+    auto departs = std::make_unique<TFrmdepart>();
+    departs->show();
+    departs->LoadDeparts();
+    ASSERT_EQ(departs->CurrentDepartName(), "clerk");
+    QStringList offered;
+    modal = [&](QWidget* w) {
+        auto* d = qobject_cast<TRuleFrm*>(w);
+        if (!d) return 0;
+        d->show();
+        EXPECT_TRUE(QTest::qWaitFor([d] { return d->btnApply->isEnabled(); }));
+        for (int i = 0; i < d->HideList->count(); ++i) {
+            QListWidgetItem* item = d->HideList->item(i);
+            offered << item->text();
+            if (item->text() == QStringLiteral("销售单-品牌") || item->text() == QStringLiteral("入库单-封装"))
+                item->setCheckState(Qt::Checked);
+        }
+        answers = {true};
+        gui_test::ClickAsUser(d->btnApply);
+        return 0;
+    };
+    gui_test::ClickAsUser(departs->btnRights);
+    for (const QString& title : sell) EXPECT_TRUE(offered.contains("销售单-" + title)) << title.toStdString();
+    for (const QString& title : buy) EXPECT_TRUE(offered.contains("入库单-" + title)) << title.toStdString();
+    EXPECT_EQ(Count("select count(*) from HideColumn where ColName in "
+                    "('torder_addsellformpproductor','torder_addstockformppackage')"),
+              2);
+    departs.reset();
+
+    StartAs(QStringLiteral("clerk"), QStringLiteral("pw"));
+    QStringList sellShown = sell, buyShown = buy;
+    sellShown.removeAll(QStringLiteral("品牌"));
+    buyShown.removeAll(QStringLiteral("封装"));
+    const struct {
+        const char* action;
+        QStringList shown;
+    } cases[] = {{"actsellorder", sellShown}, {"actbuyorder", buyShown}};
+    for (const auto& c : cases) {
+        QList<PickListSeen> seen;
+        modal = [&](QWidget* w) {
+            auto* entry = qobject_cast<TOrderEntryForm*>(w);
+            if (!entry) return int(QDialog::Rejected);
+            entry->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(entry));
+            int fills = 0;
+            QObject::connect(entry->PickList()->model(), &QAbstractItemModel::modelReset, entry, [&] { ++fills; });
+            TExcelGrid* grid = entry->LineGrid();
+            gui_test::ClickAsUser(grid->viewport(),
+                                  grid->CellRect(entry->ColumnFields().indexOf("Pmodel"), 0).center());
+            // Each key searches again: the list is seen after two searches.
+            for (const char* keys : {"LM3", "5"}) {
+                const int before = fills;
+                QTest::keyClicks(grid, QLatin1String(keys));
+                if (QTest::qWaitFor([&] { return fills > before && entry->PickList()->isVisible(); }))
+                    seen << SeePickList(*entry);
+            }
+            entry->close();
+            return int(QDialog::Rejected);
+        };
+        main_->RunAction(QLatin1String(c.action));
+        ASSERT_EQ(seen.size(), 2) << c.action << ": the pick list did not show twice";
+        for (const PickListSeen& s : seen) {
+            EXPECT_EQ(s.titles, c.shown) << c.action;
+            EXPECT_EQ(s.cost, "") << c.action << ": the cost needs its data right";
+        }
+    }
+    modal = nullptr;
 }
 
 }  // namespace

@@ -134,7 +134,13 @@ TEST_P(OrderListTest, OneOrderFoundOpensItsLinesInAPanelOfItsKindsHeight) {
     ASSERT_EQ(Codes(), QStringList{"D1"});
     EXPECT_TRUE(List().gridmaster->IsDetailOpen());
     EXPECT_EQ(List().Lines()->RecordCount(), 1);
-    EXPECT_EQ(List().LineGrid()->parentWidget()->maximumHeight(), GetParam().panelOfOneLine);
+    EXPECT_GE(List().LineGrid()->parentWidget()->maximumHeight(), GetParam().panelOfOneLine);
+    // The line is whole on the screen: its model cell is where a click finds it.
+    QCoreApplication::processEvents();
+    QTableView* lines = List().LineGrid()->View();
+    const QRect cell = lines->visualRect(List().LineGrid()->Model()->index(0, List().LineGrid()->Model()->columnOf("PModel")));
+    EXPECT_TRUE(lines->viewport()->rect().contains(cell)) << "the line is cut off";
+    EXPECT_EQ(QApplication::widgetAt(lines->viewport()->mapToGlobal(cell.center())), lines->viewport());
 }
 
 TEST_P(OrderListTest, TheCheckIsStoredOnceAndTheListMovesToTheNextOrder) {
@@ -474,7 +480,7 @@ TEST_F(BuyListTest, AnAmountChangeOfAReceiptTakesTheDifferenceOut) {
         QTest::mouseClick(dialog->BtnSubmit, Qt::LeftButton);
         return dialog->result();
     };
-    Trigger("actchange");
+    gui_test::ChooseFromCellMenu(Form().detailGrid, 0, "PModel", "actchange");
     EXPECT_DOUBLE_EQ(StockQuantity(row), 90);
     EXPECT_DOUBLE_EQ(Number("select TotalAmount from InStockOrder"), 270);
     EXPECT_DOUBLE_EQ(Number("select NeedPay from MoneyNeed where Remark='审核后的入库单金额发生调整'"), -30);

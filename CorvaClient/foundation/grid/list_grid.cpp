@@ -486,6 +486,17 @@ void TListGrid::SetDetailHeight(int height) {
     if (detail_) detail_->setFixedHeight(height);
 }
 
+int TListGrid::HeightForRows(int rows) const {
+    const QMargins margins = layout_->contentsMargins();
+    int height = margins.top() + margins.bottom() + 2 * view_->frameWidth();
+    if (!view_->horizontalHeader()->isHidden()) height += view_->horizontalHeader()->sizeHint().height();
+    height += rows * view_->verticalHeader()->defaultSectionSize();
+    if (view_->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        height += view_->horizontalScrollBar()->sizeHint().height();
+    if (!footer_->isHidden()) height += footer_->height() + layout_->spacing();
+    return height;
+}
+
 void TListGrid::OpenDetail() {
     if (!detail_) return;
     detail_->show();

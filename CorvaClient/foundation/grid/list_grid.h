@@ -168,6 +168,9 @@ public:
     // ---- detail panel ------------------------------------------------------------
     void SetDetailPanel(QWidget* panel);
     void SetDetailHeight(int height);
+    // The height that shows `rows` rows whole under the titles, with the
+    // footer and room for a horizontal scroll bar, in the grid's own font.
+    int HeightForRows(int rows) const;
     // Opening emits detailRowChanged; so do a change of the current row and
     // new rows while the panel is open, so that it never shows another
     // row's detail.

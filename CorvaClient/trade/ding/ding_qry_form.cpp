@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using ding::Kind;
@@ -341,7 +342,9 @@ void TDingQryForm::LoadDetail() {
         return;
     }
     detailGrid->SetDataSet(qrydetail);
-    gridmaster->SetDetailHeight(18 * qrydetail->RecordCount() + 50);
+    const int lines = qrydetail->RecordCount();
+    // Rows, titles and footer follow the font: the panel grows to show every line whole.
+    gridmaster->SetDetailHeight(std::max(18 * lines + 50, detailGrid->HeightForRows(lines)));
 }
 
 bool TDingQryForm::HasRows() const {

@@ -223,8 +223,11 @@ void TOrderListForm::BtnFindClick() {
 void TOrderListForm::gridmasterRowDetailPanelShow() {
     if (!HasRows() || !posting::CurrentRowOf(*gridmaster, *orders_)) return;
     if (!ReadCurrentLines()) return;
-    const int height = 18 * linesData_->RecordCount() + 50;
-    gridmaster->SetDetailHeight(height < kind_.linePanelFloor ? 120 : height);
+    const int lines = linesData_->RecordCount();
+    const int height = 18 * lines + 50;
+    // Rows, titles and footer follow the font: the panel grows to show every
+    // line whole, its cell buttons within reach.
+    gridmaster->SetDetailHeight(std::max(height < kind_.linePanelFloor ? 120 : height, lines_->HeightForRows(lines)));
 }
 
 bool TOrderListForm::ReadCurrentLines() {

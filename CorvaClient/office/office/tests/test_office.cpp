@@ -119,6 +119,55 @@ TEST_F(OfficeTest, APlanIsStoredAsTypedAndAPrivateOneStaysWithItsWriter) {
     EXPECT_EQ(messages.takeLast(), "提示|标题不能为空");
 }
 
+// The writer filter of the managers' lists, chosen with the keys as a user
+// chooses it: a writer's public entries alone, and everybody's again at 所有.
+TEST_F(OfficeTest, TheManagersListShowsThePublicEntriesOfTheWriterChosen) {
+    const std::string li = std::to_string(AddUser("li", "pw", 0));
+    Exec("Insert into tbl_plan(title,content,Creator,isprivate,CreatorID)values('his plan','c','li',0," + li + ")");
+    Exec("Insert into tbl_plan(title,content,Creator,isprivate,CreatorID)values('his secret','c','li',1," + li + ")");
+    Exec("Insert into tbl_Schedule(ScheDate,title,content,Creator,isprivate,CreatorID)values('2024-03-05','his day',"
+         "'c','li',0," + li + ")");
+    TNewPlanForm plan;
+    Write(plan, "my plan", "c");
+    TNewScheForm day;
+    Write(day, "my day", "c");
+
+    const auto choose = [](QComboBox* writers, const QString& name) {
+        writers->setFocus();
+        QTest::keyClick(writers, Qt::Key_Home);
+        for (int i = 0; i < writers->count() && writers->currentText() != name; ++i)
+            QTest::keyClick(writers, Qt::Key_Down);
+    };
+    const struct {
+        std::function<TEntryListForm*()> open;
+        const char* label;
+        QStringList everybody;
+        QStringList his;
+    } cases[] = {
+        {[] { return new TplanMgrform; }, "计划所有人", {"his plan", "my plan"}, {"his plan"}},
+        {[] { return new TScheMgrform; }, "日程所有人", {"his day", "my day"}, {"his day"}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TEntryListForm> list(c.open());
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ASSERT_TRUE(list->cbbCreator);
+        EXPECT_EQ(list->cbbCreator->currentText(), "所有");
+        QStringList labels;
+        for (QLabel* l : list->findChildren<QLabel*>()) labels << l->text();
+        EXPECT_TRUE(labels.contains(c.label)) << c.label;
+        QStringList titles = Column(list->List(), "title");
+        titles.sort();
+        EXPECT_EQ(titles, c.everybody);
+        choose(list->cbbCreator, "li");
+        EXPECT_EQ(Column(list->List(), "title"), c.his);
+        choose(list->cbbCreator, "所有");
+        titles = Column(list->List(), "title");
+        titles.sort();
+        EXPECT_EQ(titles, c.everybody);
+    }
+}
+
 TEST_F(OfficeTest, TheDepartmentViewShowsTheNewestTwentyPublicPlansOfMembersOnly) {
     const int member = AddUser("li", "pw", 0);
     const int outsider = AddUser("zhao", "pw", 0);
@@ -244,6 +293,57 @@ TEST_F(FileStoreTest, AFileIsUploadedListedDownloadedAndDeletedThroughTheRealSto
     files.actfiledeleteExecute();
     EXPECT_EQ(Count("select count(*) from Tbl_Files"), 0);
     EXPECT_EQ(Text("select OldData from OperationLog where OperateName='删除文件资料'"), "文件名：lm358.jpg");
+}
+
+// Each row's 操作 button drops down what can be done with the files: the
+// chosen item works on the row whose button was pressed.
+TEST_F(FileStoreTest, TheOperationsButtonOfARowUploadsDownloadsAndDeletesThatRow) {
+    TFileform files;
+    files.resize(1000, 500);
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    Upload(files, Local("lm358.jpg", "LM358"));
+    files.actfileQryExecute();
+    ASSERT_EQ(files.List()->RecordCount(), 1);
+
+    // 上传资料 from the row's menu opens the upload dialog.
+    modal = [&](QWidget* w) {
+        auto* dialog = qobject_cast<TAddfileform*>(w);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->show();
+        dialog->fileedit->setText(Local("ne555.pdf", "NE555"));
+        answers = {true};
+        QTest::mouseClick(dialog->btnupload, Qt::LeftButton);
+        return dialog->modalResult;
+    };
+    gui_test::ChooseFromCellMenu(files.gridMoney, 0, "Fileid", "actaddfile");
+    EXPECT_EQ(Count("select count(*) from Tbl_Files where FileName='ne555.pdf'"), 1);
+    files.actfileQryExecute();
+    const QStringList names = gui_test::FieldTexts(*files.List(), "FileName");
+    ASSERT_EQ(names.size(), 2);
+
+    // 资料下载 from the second row's menu saves that row's file.
+    const int second = 1;
+    QString proposed;
+    const QString target = ClientFolder() + "saved.bin";
+    files.askSaveFile = [&](const QString& name) {
+        proposed = name;
+        return target;
+    };
+    answers = {false};
+    gui_test::ChooseFromCellMenu(files.gridMoney, second, "Fileid", "actfiledown");
+    EXPECT_EQ(proposed, names[second]);
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), names[second] == "lm358.jpg" ? "LM358" : "NE555");
+
+    // 删除 from the first row's menu asks, then deletes that row only.
+    messages.clear();
+    answers = {true};
+    gui_test::ChooseFromCellMenu(files.gridMoney, 0, "Fileid", "actfiledelete");
+    EXPECT_EQ(messages, QStringList{"请问|确定要删除吗？"});
+    EXPECT_EQ(Count("select count(*) from Tbl_Files"), 1);
+    EXPECT_EQ(Text("select FileName from Tbl_Files"), names[1]);
 }
 
 TEST_F(FileStoreTest, ACraftedStoredNameALongExtensionAndAMissingFileAreRefused) {
