@@ -240,6 +240,7 @@ void Binder::KeepIfGrouped(const BoundSelect& sub, const std::string& sql) {
         for (const BoundItem& it : core.items)
             if (it.hasName && it.expr.sql == key) {
                 kept.keys.push_back(QuoteIdent(it.name) + (it.expr.type.IsText() ? kCollate : ""));
+                if (it.expr.type.IsText() && key == core.groupKeys[0]) kept.textKey = QuoteIdent(it.name);
                 break;
             }
         if (!kept.keys.empty()) break;
@@ -259,6 +260,41 @@ void Binder::KeepIfGrouped(const BoundSelect& sub, const std::string& sql) {
     result.keptDerived.push_back(std::move(kept));
 }
 
+// A join of a kept grouping on its first key, a text, equal to a text
+// column of a table joined before it ("... ON stock.pmodel=buy.pmodel AND
+// ..."): its kept rows can be sought by the key's hash. The column must be a
+// table's own, stored as text, so that what the comparison compares is what
+// the hash reads, and the comparison must be the plain collated equality of
+// the two columns.
+void Binder::NoteKeptLookup(const Expr& on, const Scope& scope, const std::string& alias, const std::string& onSql,
+                            KeptDerived& kept) {
+    if (kept.textKey.empty()) return;
+    std::vector<const Expr*> terms{&on};
+    for (std::size_t i = 0; i < terms.size() && terms.size() <= static_cast<std::size_t>(kMaxChain); ++i) {
+        const Expr& t = *terms[i];
+        if (t.kind != Expr::Kind::Binary) continue;
+        if (t.op == "and") {
+            terms.push_back(t.args[0].get());
+            terms.push_back(t.args[1].get());
+            continue;
+        }
+        if (t.op != "=" || t.args[0]->kind != Expr::Kind::Column || t.args[1]->kind != Expr::Kind::Column) continue;
+        FoundColumn a = LookupColumn(t.args[0]->parts, scope), b = LookupColumn(t.args[1]->parts, scope);
+        if (b.source->sqlAlias == alias) std::swap(a, b);
+        const bool ownScope = std::any_of(scope.sources.begin(), scope.sources.end(),
+                                          [&](const Source& s) { return &s == b.source; });
+        if (a.source->sqlAlias != alias || a.column->sqlName != kept.textKey || !ownScope || !b.source->table ||
+            !b.column->stored || !b.column->type.IsText())
+            continue;
+        const std::string key = alias + "." + kept.textKey, probe = b.source->sqlAlias + "." + b.column->sqlName;
+        if (onSql.find("(" + probe + " = " + key + kCollate + ")") == std::string::npos &&
+            onSql.find("(" + key + " = " + probe + kCollate + ")") == std::string::npos)
+            continue;
+        kept.lookup = KeptDerived::Lookup{alias, onSql, probe};
+        return;
+    }
+}
+
 // Joins chain to the left: the chain is walked in a loop.
 std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
     std::vector<const TableRef*> spine;
@@ -275,6 +311,7 @@ std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
         const TableRef& j = **it;
         if (chain_ && (j.right->kind != TableRef::Kind::Table || j.joinType == "right" || j.joinType == "full"))
             chain_->plain = false;
+        const std::size_t keptBefore = result.keptDerived.size();
         std::string r = BindTableRef(*j.right, scope);
         std::string type = j.joinType == "inner"   ? " JOIN "
                            : j.joinType == "left"  ? " LEFT JOIN "
@@ -286,6 +323,9 @@ std::string Binder::BindJoins(const TableRef& t, Scope& scope) {
         if (j.on) {
             on = Truth(Bind(*j.on, scope));
             sql += " ON " + on;
+            const bool keptRight = j.right->kind == TableRef::Kind::Derived && result.keptDerived.size() > keptBefore &&
+                                   r == "(" + result.keptDerived.back().sql + ") AS " + QuoteIdent(j.right->alias);
+            if (keptRight) NoteKeptLookup(*j.on, scope, QuoteIdent(j.right->alias), on, result.keptDerived.back());
         }
         if (chain_ && chain_->plain && !chain_->links.empty()) {
             chain_->links.back().join = type;

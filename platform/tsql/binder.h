@@ -316,6 +316,8 @@ public:
     std::vector<std::pair<const Scope*, bool>> derivedBounds_;
     void NoteReach(const Scope* found);
     void KeepIfGrouped(const BoundSelect& sub, const std::string& sql);
+    void NoteKeptLookup(const Expr& on, const Scope& scope, const std::string& alias, const std::string& onSql,
+                        KeptDerived& kept);
     // The FROM being bound at the level of the core that binds it.
     FromChain* chain_ = nullptr;
     void NoteDerivedRows(const BoundSelect& sub, const std::string& alias);

@@ -98,6 +98,25 @@ int Compare(std::string_view a, std::string_view b) {
     return 0;
 }
 
+std::int64_t KeyHash(std::string_view text) {
+    const KeyTable& t = Keys();
+    const size_t n = TrimmedSize(text);
+    // FNV-1a over the sort keys, the sequence Compare walks.
+    std::uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::uint32_t key;
+        if (c < 0x80) {
+            key = t.key[c];
+            ++i;
+        } else {
+            key = KeyOf(Next(text, i), t);
+        }
+        h = (h ^ key) * 1099511628211ull;
+    }
+    return static_cast<std::int64_t>(h);
+}
+
 namespace {
 
 struct Matcher {

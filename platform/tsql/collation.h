@@ -16,6 +16,11 @@ inline constexpr const char* kName = "TSQL";
 // <0, 0, >0 like memcmp.
 int Compare(std::string_view a, std::string_view b);
 
+// A hash of what Compare sees of a text: texts it holds equal have equal
+// hashes, so an index of hashes finds every partner of a value in one seek
+// of integers instead of a walk of collated comparisons.
+std::int64_t KeyHash(std::string_view text);
+
 // LIKE with %, _, [abc], [a-z] and [^abc]; case-insensitive as Compare.
 // `escape` (0 for none) makes the next pattern character literal.
 bool Like(std::string_view value, std::string_view pattern, std::uint32_t escape = 0);

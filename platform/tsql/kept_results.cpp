@@ -53,6 +53,11 @@ struct EngineRights {
     EngineRights& operator=(const EngineRights&) = delete;
 };
 
+// The index of a kept table's first key by its hash (KeptDerived::textKey).
+std::string HashIndex(const std::string& table) {
+    return table + "_h";
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -202,7 +207,16 @@ std::string KeptResults::Rewrite(const std::string& sql, const std::vector<KeptD
         key += '\0';
         for (int n : part->params) AppendValue(key, literal(n));
         const std::string table = TableFor(*part, key, before, position, bind);
-        if (!table.empty()) ReplaceAll(out, inner, "temp." + table);
+        if (table.empty()) continue;
+        if (part->lookup) {
+            // Each row of the join seeks its partners by the hash of its key
+            // value; the join's own condition still decides.
+            const KeptDerived::Lookup& l = *part->lookup;
+            ReplaceAll(out, inner + " AS " + l.alias + " ON " + l.on,
+                       "temp." + table + " AS " + l.alias + " INDEXED BY " + HashIndex(table) + " ON tsql_keyhash(" +
+                           l.alias + "." + part->textKey + ") = tsql_keyhash(" + l.probe + ") AND (" + l.on + ")");
+        }
+        ReplaceAll(out, inner, "temp." + table);
     }
     return out;
 }
@@ -357,6 +371,9 @@ void KeptResults::Make(const KeptDerived& part, bool follow, const Bind& bind, E
         }
         for (std::size_t i = 0; i < part.keys.size(); ++i)
             Step("CREATE INDEX temp." + table + "_" + std::to_string(i) + " ON " + table + "(" + part.keys[i] + ")",
+                 nullptr);
+        if (!part.textKey.empty())
+            Step("CREATE INDEX temp." + HashIndex(table) + " ON " + table + "(tsql_keyhash(" + part.textKey + "))",
                  nullptr);
         // A fresh table numbers its rows from 1.
         e.rows += Step("SELECT max(rowid) FROM temp." + table, nullptr);

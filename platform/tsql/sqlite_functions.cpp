@@ -445,6 +445,12 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, collation::Like(TextArg(argv[0]), TextArg(argv[1]), esc) ? 1 : 0);
 }
 
+// A number hashes as the text it becomes when compared with a text column.
+void FnKeyHash(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, collation::KeyHash(TextArg(argv[0])));
+}
+
 void FnDtAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(2, argv, 2)) return sqlite3_result_null(ctx);
     if (!ParseDateTime(TextArg(argv[0]))) return Err(ctx, conv::ConversionFailed(TextArg(argv[0]), "datetime"));
@@ -785,6 +791,12 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_create_collation_v2(db, collation::kName, SQLITE_UTF8, nullptr, CollationCompare, nullptr);
+    // The Bloom filter that SQLite (3.38 to 3.40) puts before a join's
+    // automatic index tells texts apart by their length: a partner that the
+    // collation holds equal but with other trailing blanks ("C1  " and "C1")
+    // was lost. The join seeks its index without the filter.
+    constexpr int kBloomFilter = 0x00080000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter);
     static const SqlFunction fns[] = {
         {"tsql_getdate", 0, FnGetDate, false},
         {"tsql_trancount", 0, FnTranCount, false},
@@ -820,6 +832,7 @@ void ConfigureConnection(sqlite3* db, ConnectionState* state) {
         {"tsql_trunc", 2, FnTrunc, true},
         {"tsql_like", 2, FnLike, true},
         {"tsql_like", 3, FnLike, true},
+        {"tsql_keyhash", 1, FnKeyHash, true},
         {"tsql_dtadd", 2, FnDtAdd, true},
         {"tsql_dtsub", 2, FnDtSub, true},
         {"tsql_datediff", 3, FnDateDiff, true},

@@ -58,6 +58,16 @@ struct KeptDerived {
     std::vector<int> params;        // the literal parameters ?N it reads
     std::vector<std::string> keys;  // index terms: its first group key column
     std::optional<KeptRows> rows;
+    // The first group key column, quoted, when it is a text: its kept rows
+    // also get an index of tsql_keyhash(<column>).
+    std::string textKey;
+    // A join on that column's equality with a text column of a table before
+    // it: "(<sql>) AS <alias> ON <on>" in the statement, where <probe> is
+    // that column. Kept rows are then looked up by the hash of <probe>.
+    struct Lookup {
+        std::string alias, on, probe;
+    };
+    std::optional<Lookup> lookup;
 };
 
 struct Translation {

@@ -24,6 +24,34 @@ TEST(Collation, ComparesAsTheDatabaseCollation) {
     }
 }
 
+// A lookup by hash finds a partner only when both hash alike: every pair
+// the collation holds equal must, bytes that are not UTF-8 included.
+TEST(Collation, TextsItHoldsEqualHashAlike) {
+    const char* const groups[][4] = {
+        {"LM358", "lm358", "Lm358   ", nullptr},
+        {"Ａb", "ａB", "ａb ", nullptr},
+        {"芯片", "芯片  ", nullptr, nullptr},
+        {"", "   ", nullptr, nullptr},
+        {"\xE4", "\xE4 ", nullptr, nullptr},
+        {"\xB7x", "\xC2\xB7X", nullptr, nullptr},
+        {"LM3580", nullptr, nullptr, nullptr},
+        {" LM358", nullptr, nullptr, nullptr},
+    };
+    std::vector<std::pair<std::string, std::int64_t>> firsts;
+    for (const auto& group : groups) {
+        ASSERT_NE(group[0], nullptr);
+        for (int i = 1; i < 4 && group[i]; ++i) {
+            ASSERT_EQ(collation::Compare(group[0], group[i]), 0) << group[0] << " vs " << group[i];
+            EXPECT_EQ(collation::KeyHash(group[0]), collation::KeyHash(group[i])) << group[0] << " vs " << group[i];
+        }
+        for (const auto& [text, hash] : firsts) {
+            ASSERT_NE(collation::Compare(text, group[0]), 0);
+            EXPECT_NE(hash, collation::KeyHash(group[0])) << text << " vs " << group[0];
+        }
+        firsts.emplace_back(group[0], collation::KeyHash(group[0]));
+    }
+}
+
 TEST(Collation, LikeHandlesWildcardsAndClasses) {
     struct Case {
         const char* value;
@@ -68,6 +96,20 @@ TEST_F(CollationSqlTest, EqualityGroupingAndDistinctFoldCaseAndBlanks) {
     EXPECT_EQ(One("select count(*) from (select distinct Pmodel from P) d"), "5");
     EXPECT_EQ(One("select count(*) from P where Pmodel in ('LM358','x')"), "2");
     EXPECT_EQ(One("select count(*) from P where upper(Pmodel)+'' = 'lm358'"), "2");
+}
+
+// Joins meet every partner the collation holds equal, whichever way the
+// engine seeks them (an index SQLite makes for the join among them).
+TEST_F(CollationSqlTest, JoinsMeetPartnersThatDifferInCaseAndTrailingBlanks) {
+    s->ExecuteBatch("create table Q (Pmodel varchar(50), n varchar(10))"
+                    " insert into Q values('LM358','x') insert into Q values('b  ','y') insert into Q values('A','z')");
+    const char* const joins[] = {
+        "select count(Q.n) from P left join Q on P.Pmodel=Q.Pmodel",
+        "select count(*) from P join Q on Q.Pmodel=P.Pmodel",
+        "select count(P.q) from Q left join P on Q.Pmodel=P.Pmodel",
+        "select count(g.c) from P left join (select Pmodel, count(*) c from Q group by Pmodel) g on P.Pmodel=g.Pmodel",
+    };
+    for (const char* sql : joins) EXPECT_EQ(One(sql), "4") << sql;
 }
 
 TEST_F(CollationSqlTest, OrderByPutsChineseInGbkOrderAfterLatin) {

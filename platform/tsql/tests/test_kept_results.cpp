@@ -185,6 +185,36 @@ TEST_F(KeptResultsTest, MissingAndEmptyAttributesMatchAsAFreshRunHasThem) {
     EXPECT_LT(ids.size(), r.rows.size());
 }
 
+// Kept groups are sought by a hash of their key; every key the collation
+// holds equal to a stock row's model or company must still meet it, and no
+// other.
+TEST_F(KeptResultsTest, KeysEqualOnlyByTheCollationMeetAsInAFreshRun) {
+    writer->ExecuteBatch(
+        "insert into Stock(PModel,PProductor,PPackage,PQuantity,CompanyCode,UpdateTime) values"
+        "('KX358','TI','SOP8',1,'c1','2024-02-01'),('kx358  ','TI','SOP8',2,'C1  ','2024-02-02'),"
+        "('KX芯片','TI','SOP8',3,'C2','2024-02-03'),('KXＡb','TI','SOP8',4,NULL,'2024-02-04'),"
+        "('KX3580','TI','SOP8',5,'C0','2024-02-05'),('KX','TI','SOP8',6,'','2024-02-06')\n"
+        "insert into Customer(CompanyCode,CompanyName,Phone) values('', 'Empty code', '1')");
+    const char* const lineModels[] = {"Kx358", "KX358 ", "kx芯片", "KXａB", "KX358", "kx35", "KX", "KX "};
+    for (int i = 0; i < 8; ++i)
+        for (char side : {'B', 'S'})
+            writer->ExecuteBatch(std::string("insert into ") + (side == 'B' ? "DingBuyOrderDetail" : "DingSellOrderDetail") +
+                                 "(DetailGUID,DingGUID,PModel,PProductor,PPackage,PQuantity) values(newid(),'" +
+                                 Guid(0, side) + "','" + lineModels[i] + "','ti','SOP8 '," + std::to_string(10 + i) + ")");
+    const std::string search = StockSearch("KX");
+    SearchTwice(search);
+    // Written again after they were kept: followed, then read by their hash.
+    writer->ExecuteBatch("update DingBuyOrderDetail set PModel='kX3580 ' where PModel='kx35' "
+                         "update Customer set CompanyCode='c2 ' where CompanyCode='C2'");
+    EXPECT_EQ(Lines(reader->Query(search)), Fresh(search));
+    const ResultSet r = reader->Query(search);
+    ASSERT_EQ(r.rows.size(), 6u);
+    for (const auto& row : r.rows) {
+        EXPECT_FALSE(row[7].IsNull()) << row[1].ToString();
+        EXPECT_EQ(row[6].IsNull(), row[1].ToString() == "KXＡb") << row[1].ToString();
+    }
+}
+
 TEST_F(KeptResultsTest, AnotherSessionsTransactionCountsWhenItCommitsAndNotWhenItRollsBack) {
     const std::string search = StockSearch("LM1");
     const std::string change = "update DingBuyOrderDetail set PQuantity=PQuantity+1000 where PModel='LM100'";
