@@ -348,6 +348,8 @@ void TStockQryForm::BuildGrids() {
         if (Action(QStringLiteral("actModiStock"))->isEnabled()) actModiStockExecute();
     });
     connect(GridStock, &TListGrid::clicked, this, &TStockQryForm::UpdateSelectionSum);
+    // New rows come unmarked: the sum of the rows marked before goes with them.
+    connect(GridStock->Model(), &QAbstractItemModel::modelReset, this, &TStockQryForm::UpdateSelectionSum);
     connect(GridStock, &TListGrid::detailRowChanged, this, &TStockQryForm::DetailRowChanged);
 
     auto* panel = new QWidget;

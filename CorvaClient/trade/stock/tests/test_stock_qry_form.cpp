@@ -14,6 +14,7 @@
 #include "CorvaClient/trade/stock/stock_common.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/text_codec.h"
+#include "testing/list_steps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -180,6 +181,18 @@ TEST_F(StockQryFormTest, WarningRowsAndSelectionSum) {
     grid.SelectRows({0, 2});
     emit grid.clicked();
     EXPECT_EQ(Query().lblsum->text(), "数量求和：1005.5");
+}
+
+// The sum is of the rows marked now: a new search marks none, and the rows
+// summed before may hold other quantities by then.
+TEST_F(StockQryFormTest, ANewSearchClearsTheSumOfTheRowsMarkedBefore) {
+    AddStock({"LM358", "TI", "", 5});
+    AddStock({"LM393", "TI", "", 7});
+    RunQuery("LM3");
+    gui_test::ClickRows(Query().GridStock, {0, 1});
+    ASSERT_EQ(Query().lblsum->text(), "数量求和：12");
+    RunQuery("LM3");
+    EXPECT_EQ(Query().lblsum->text(), "");
 }
 
 TEST_F(StockQryFormTest, KeyBoxKeepsSixLinesAndEnterSearches) {
