@@ -21,12 +21,9 @@ TChangePwdFrm::TChangePwdFrm(QWidget* parent) : Tbaseform(parent) {
     setFixedSize(360, 188);
     auto* form = new QGridLayout(this);
     TInputLayout inputs(this, form, 1);
-    inputs.Add({input::Password("pwdedt", QStringLiteral("原密码：")),
-                input::Password("newpwdedt", QStringLiteral("新密码：")),
-                input::Password("Confirmpwdedt", QStringLiteral("确认密码："))});
-    pwdedt = inputs.Get<QLineEdit>("pwdedt");
-    newpwdedt = inputs.Get<QLineEdit>("newpwdedt");
-    Confirmpwdedt = inputs.Get<QLineEdit>("Confirmpwdedt");
+    inputs.Add({input::Password("pwdedt", QStringLiteral("原密码：")).Into(&pwdedt),
+                input::Password("newpwdedt", QStringLiteral("新密码：")).Into(&newpwdedt),
+                input::Password("Confirmpwdedt", QStringLiteral("确认密码：")).Into(&Confirmpwdedt)});
     Confirmpwdedt->installEventFilter(this);
     auto* buttons = new QHBoxLayout();
     Submitbtn = NewNamed<QPushButton>("Submitbtn", QStringLiteral("确认修改"), this);

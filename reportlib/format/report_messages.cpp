@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QMessageBox>
 
 #include <iconv.h>
@@ -17,10 +18,33 @@
 namespace kest {
 namespace {
 
+// The code page the library writes in when nothing else is set: the one the
+// client and the data service use by default.
+constexpr const char* kDefaultCodePage = "GBK";
+
+// The value of key in [section] of an ini file; empty when either is missing.
+// Names compare without regard to case, as in every ini file of the system.
+QString IniValue(const QString& path, const QString& section, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
 // The host program's logs are in its ANSI code page; a character the code
 // page lacks becomes "?", as the host's own log lines do.
-QByteArray AnsiBytes(const QString& text) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
+QByteArray AnsiBytes(const QString& text, const QByteArray& codePage) {
+    iconv_t cd = iconv_open(codePage.constData(), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return text.toUtf8();
     QByteArray in = text.toUtf8();
     QByteArray out;
@@ -81,14 +105,31 @@ QString ReportLogLine(const QString& text, const QDateTime& now) {
     return now.toString(format) + QStringLiteral("：") + text + QStringLiteral("\r\n");
 }
 
+QByteArray ReportCodePage(const QString& folder) {
+    QByteArray name =
+        IniValue(folder + QStringLiteral("/KestReport.ini"), QStringLiteral("System"), QStringLiteral("CodePage"))
+            .toLatin1();
+    bool number = false;
+    name.toUInt(&number);
+    if (number) name.prepend("CP");
+    if (name.isEmpty()) return kDefaultCodePage;
+    const iconv_t probe = iconv_open(name.constData(), "UTF-8");
+    if (probe == reinterpret_cast<iconv_t>(-1)) return kDefaultCodePage;
+    iconv_close(probe);
+    return name;
+}
+
+void AppendReportLog(const QString& folder, const QString& text, const QDateTime& now) {
+    const QString path = folder + QLatin1Char('/') + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    const QByteArray line = AnsiBytes(ReportLogLine(text, now), ReportCodePage(folder));
+    std::lock_guard<std::mutex> guard(g_logLock);
+    platform::AppendToFile(path.toStdString(), std::string_view(line.constData(), static_cast<size_t>(line.size())));
+}
+
 void WriteReportLog(const QString& text) {
     try {
-        const QDateTime now = QDateTime::currentDateTime();
         const std::string folder = std::filesystem::path(platform::ProgramFilePath()).parent_path().string();
-        const std::string path = folder + "/" + now.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
-        const QByteArray line = AnsiBytes(ReportLogLine(text, now));
-        std::lock_guard<std::mutex> guard(g_logLock);
-        platform::AppendToFile(path, std::string_view(line.constData(), static_cast<size_t>(line.size())));
+        AppendReportLog(QString::fromStdString(folder), text, QDateTime::currentDateTime());
     } catch (...) {
         // A log must never take a print or a design down.
     }

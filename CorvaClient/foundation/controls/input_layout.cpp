@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/controls/enter_filter.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -142,6 +143,8 @@ QWidget* TInputLayout::Add(const InputSpec& spec) {
         Place({}, input);
     }
     if (spec.bind) spec.bind(input);
+    if (auto* button = qobject_cast<QAbstractButton*>(input); button && spec.clicked)
+        QObject::connect(button, &QAbstractButton::clicked, owner_, spec.clicked);
     return input;
 }
 

@@ -51,6 +51,8 @@ struct InputSpec {
     int initial = 0;
     // Where the window keeps the input, set when it is made.
     std::function<void(QWidget*)> bind;
+    // What a click on a button, check box or radio button runs.
+    std::function<void()> clicked;
 
     // The same input, kept in `member` of the window once made.
     template <class W>
@@ -58,6 +60,12 @@ struct InputSpec {
         InputSpec bound = *this;
         bound.bind = [member](QWidget* made) { *member = qobject_cast<W*>(made); };
         return bound;
+    }
+    // The same input, running `run` when clicked.
+    InputSpec OnClick(std::function<void()> run) const {
+        InputSpec clicking = *this;
+        clicking.clicked = std::move(run);
+        return clicking;
     }
 };
 

@@ -6,8 +6,7 @@
 #include "CorvaClient/foundation/grid/csv_file.h"
 #include "remotedata/dataset/client_data_set.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QGridLayout>
 #include <QToolBar>
 
 namespace querykit {
@@ -43,9 +42,28 @@ TListGrid* TQueryForm::AddGrid(const char* name, const QList<TListGridColumn>& c
     auto* grid = new TListGrid(QLatin1String(name), parent ? parent : this);
     grid->SetColumns(columns);
     grid->SetDataSet(dataSet);
-    grid->KeepLayout(layoutSection);
+    if (!layoutSection.isEmpty()) grid->KeepLayout(layoutSection);
     grids_ << grid;
     return grid;
+}
+
+QGridLayout* TQueryForm::AddButtons(Qt::Orientation orientation, const QList<InputSpec>& buttons) {
+    auto* bar = new QGridLayout;
+    TInputLayout inputs(this, bar);
+    for (const InputSpec& button : buttons) {
+        inputs.Add(button);
+        if (orientation == Qt::Vertical) inputs.NextRow();
+    }
+    if (orientation == Qt::Vertical) {
+        const int rest = bar->rowCount();
+        bar->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), rest, 0);
+        bar->setRowStretch(rest, 1);
+    } else {
+        const int rest = bar->columnCount();
+        bar->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, rest);
+        bar->setColumnStretch(rest, 1);
+    }
+    return bar;
 }
 
 void TQueryForm::showEvent(QShowEvent* event) {
@@ -58,6 +76,21 @@ void TQueryForm::showEvent(QShowEvent* event) {
     }
     querykit::DisableUnlinkedWindows(actions_);
     ApplyColumnRights();
+    AfterFormShow();
+}
+
+bool TQueryForm::Search(TClientDataSet* list, const QString& sql, const QString& what) {
+    list->Close();
+    try {
+        QuerySql(sql, list);
+        return true;
+    } catch (const std::exception& e) {
+        if (what.isEmpty())
+            shell::ReportFailure(this, e);
+        else
+            shell::ReportFailure(this, what, e);
+        return false;
+    }
 }
 
 void TQueryForm::ApplyColumnRights() {

@@ -10,6 +10,7 @@
 // (querykit::ActionTable) and grid columns (TListGridColumn), registers its
 // class with the module registry and describes it to the window catalog.
 #include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/query/state_change.h"
 #include "CorvaClient/foundation/query/window_actions.h"
@@ -19,6 +20,7 @@
 #include <functional>
 
 class QAction;
+class QGridLayout;
 class QToolBar;
 
 namespace querykit {
@@ -44,13 +46,25 @@ protected:
     }
     // A tool bar of the named actions in this order; "|" is a separator.
     QToolBar* AddToolBar(const QStringList& names);
-    // A list grid over `dataSet`, its layout kept in the section `layoutSection`.
+    // A list grid over `dataSet`, its layout kept in the section `layoutSection`
+    // (none when the section is empty).
     TListGrid* AddGrid(const char* name, const QList<TListGridColumn>& columns, TClientDataSet* dataSet,
                        const QString& layoutSection, QWidget* parent = nullptr);
+    // A row (Qt::Horizontal) or column (Qt::Vertical) of the buttons of
+    // `buttons` (input::Button, bound with Into and run with OnClick); the
+    // space after the last one stays empty. The window places the layout.
+    QGridLayout* AddButtons(Qt::Orientation orientation, const QList<InputSpec>& buttons);
 
-    // The window's own show steps; the base's rights and captions follow.
+    // The window's own show steps: those before the base's rights and
+    // captions, and those that need them applied (the first search).
     virtual void BeforeFormShow() {}
+    virtual void AfterFormShow() {}
     void showEvent(QShowEvent* event) override;
+
+    // Reads `sql` into `list` afresh. A refusal reaches the user and the
+    // daily log after `what` (the reason alone when `what` is empty) and
+    // leaves the list closed. True when the rows were read.
+    bool Search(TClientDataSet* list, const QString& sql, const QString& what = QStringLiteral("查询失败"));
     // Hides in every grid the columns whose data right the user lacks.
     void ApplyColumnRights();
 

@@ -18,11 +18,9 @@ TChoseUserFrm::TChoseUserFrm(QWidget* parent) : Tbaseform(parent) {
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);
-    inputs.Add({input::Choice("cbbuserbox", {}, 0, QStringLiteral("用户：")), input::Break(),
-                input::Button("btnChoose", QStringLiteral("选择")), input::Button("btnCancel", QStringLiteral("取消"))});
-    cbbuserbox = inputs.Get<QComboBox>("cbbuserbox");
-    btnChoose = inputs.Get<QPushButton>("btnChoose");
-    btnCancel = inputs.Get<QPushButton>("btnCancel");
+    inputs.Add({input::Choice("cbbuserbox", {}, 0, QStringLiteral("用户：")).Into(&cbbuserbox), input::Break(),
+                input::Button("btnChoose", QStringLiteral("选择")).Into(&btnChoose),
+                input::Button("btnCancel", QStringLiteral("取消")).Into(&btnCancel)});
     connect(btnChoose, &QPushButton::clicked, this, [this] {
         if (cbbuserbox->currentIndex() < 0) return;
         modalResult = QDialog::Accepted;

@@ -15,12 +15,10 @@ TDepartEditFrm::TDepartEditFrm(QWidget* parent) : Tbaseform(parent) {
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);
-    inputs.Add({input::Edit("CxEdtname", QStringLiteral("名称：")), input::Break(),
-                input::Button("btnSave", QStringLiteral("保存")), input::Button("btnCancel", QStringLiteral("取消"))});
-    CxEdtname = inputs.Get<QLineEdit>("CxEdtname");
+    inputs.Add({input::Edit("CxEdtname", QStringLiteral("名称：")).Into(&CxEdtname), input::Break(),
+                input::Button("btnSave", QStringLiteral("保存")).Into(&btnSave),
+                input::Button("btnCancel", QStringLiteral("取消")).Into(&btnCancel)});
     CxEdtname->setMaxLength(50);
-    btnSave = inputs.Get<QPushButton>("btnSave");
-    btnCancel = inputs.Get<QPushButton>("btnCancel");
     connect(CxEdtname, &QLineEdit::returnPressed, this, &TDepartEditFrm::btnSaveClick);
     connect(btnSave, &QPushButton::clicked, this, &TDepartEditFrm::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, [this] {

@@ -23,16 +23,12 @@ TEmpEditFrm::TEmpEditFrm(QWidget* parent) : Tbaseform(parent) {
     auto* group = new QGroupBox(QStringLiteral("帐号基本资料"), this);
     auto* grid = new QGridLayout(group);
     TInputLayout inputs(group, grid, 1);
-    inputs.Add({input::Edit("edtusername", QStringLiteral("账号：")), input::Edit("edtrealname", QStringLiteral("姓名：")),
-                input::Password("edtpassword", QStringLiteral("密码：")),
-                input::Password("edtconfirmpassword", QStringLiteral("确认密码：")),
-                input::Edit("edttel", QStringLiteral("电话：")), input::Check("chkadmin", QStringLiteral("管理员"))});
-    edtusername = inputs.Get<QLineEdit>("edtusername");
-    edtrealname = inputs.Get<QLineEdit>("edtrealname");
-    edtpassword = inputs.Get<QLineEdit>("edtpassword");
-    edtconfirmpassword = inputs.Get<QLineEdit>("edtconfirmpassword");
-    edttel = inputs.Get<QLineEdit>("edttel");
-    chkadmin = inputs.Get<QCheckBox>("chkadmin");
+    inputs.Add({input::Edit("edtusername", QStringLiteral("账号：")).Into(&edtusername),
+                input::Edit("edtrealname", QStringLiteral("姓名：")).Into(&edtrealname),
+                input::Password("edtpassword", QStringLiteral("密码：")).Into(&edtpassword),
+                input::Password("edtconfirmpassword", QStringLiteral("确认密码：")).Into(&edtconfirmpassword),
+                input::Edit("edttel", QStringLiteral("电话：")).Into(&edttel),
+                input::Check("chkadmin", QStringLiteral("管理员")).Into(&chkadmin)});
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

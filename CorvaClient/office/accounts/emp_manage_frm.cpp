@@ -2,8 +2,6 @@
 
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/records/shared_lists.h"
-#include "CorvaClient/foundation/controls/input_layout.h"
-#include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/models/row_values.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -15,7 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -55,29 +53,26 @@ bool Accepted(TEmpEditFrm& dialog) {
 
 }  // namespace
 
-TEmpManageFrm::TEmpManageFrm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("EmpManageFrm"));
-    setWindowTitle(QStringLiteral("帐号管理"));
-    FormCreate();
+TEmpManageFrm::TEmpManageFrm(QWidget* parent)
+    : TQueryForm(QStringLiteral("EmpManageFrm"), QStringLiteral("帐号管理"), parent) {
     auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& field, const char* name, const QString& caption, auto run) {
-        field = NewNamed<QPushButton>(name, caption, this);
-        connect(field, &QPushButton::clicked, this, run);
-        buttons->addWidget(field);
-    };
-    button(btnAdd, "btnAdd", QStringLiteral("新增帐号"), [this] { AddAccount(); });
-    button(btnModify, "btnModify", QStringLiteral("修改"), [this] { ModifyAccount(); });
-    button(btnDelete, "btnDelete", QStringLiteral("删除"), [this] { DeleteAccount(); });
-    button(btnDisable, "btnDisable", QStringLiteral("停用帐号"), [this] { SetAccountStatus(2); });
-    button(btnEnable, "btnEnable", QStringLiteral("启用帐号"), [this] { SetAccountStatus(1); });
-    button(btnBind, "btnBind", QStringLiteral("绑定电脑"), [this] { ToggleBinding(); });
-    button(btnHistory, "btnHistory", QStringLiteral("查询记录"), [this] { ShowHistory(); });
-    buttons->addStretch(1);
+    layout->addLayout(AddButtons(
+        Qt::Horizontal,
+        {input::Button("btnAdd", QStringLiteral("新增帐号")).Into(&btnAdd).OnClick([this] { AddAccount(); }),
+         input::Button("btnModify", QStringLiteral("修改")).Into(&btnModify).OnClick([this] { ModifyAccount(); }),
+         input::Button("btnDelete", QStringLiteral("删除")).Into(&btnDelete).OnClick([this] { DeleteAccount(); }),
+         input::Button("btnDisable", QStringLiteral("停用帐号")).Into(&btnDisable).OnClick([this] {
+             SetAccountStatus(2);
+         }),
+         input::Button("btnEnable", QStringLiteral("启用帐号")).Into(&btnEnable).OnClick([this] {
+             SetAccountStatus(1);
+         }),
+         input::Button("btnBind", QStringLiteral("绑定电脑")).Into(&btnBind).OnClick([this] { ToggleBinding(); }),
+         input::Button("btnHistory", QStringLiteral("查询记录")).Into(&btnHistory).OnClick([this] {
+             ShowHistory();
+         })}));
     for (QPushButton* b : {btnDisable, btnEnable, btnBind}) b->setEnabled(false);
-    layout->addLayout(buttons);
-    UserGrid = new TListGrid(QStringLiteral("UserGrid"), this);
-    UserGrid->SetColumns(UserColumns());
+    UserGrid = AddGrid("UserGrid", UserColumns(), nullptr, QString());
     UserGrid->SetColumnVisible(QStringLiteral("UserType"), false);
     UserGrid->View()->setSelectionMode(QAbstractItemView::SingleSelection);
     UserGrid->SetRowBackground([this](int row) {
@@ -99,9 +94,7 @@ TEmpManageFrm::~TEmpManageFrm() {
     if (qryuser) qryuser->Close();
 }
 
-void TEmpManageFrm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    FormShow();
+void TEmpManageFrm::AfterFormShow() {
     qryuser = GetAnQuery(QStringLiteral("qryuser"));
     LoadUsers();
 }
@@ -109,12 +102,7 @@ void TEmpManageFrm::showEvent(QShowEvent* event) {
 void TEmpManageFrm::LoadUsers() {
     if (!qryuser) qryuser = GetAnQuery(QStringLiteral("qryuser"));
     UserGrid->SetDataSet(nullptr);
-    qryuser->Close();
-    try {
-        QuerySql(accounts::AccountListSql(), qryuser);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-    }
+    Search(qryuser, accounts::AccountListSql(), QString());
     UserGrid->SetDataSet(qryuser);
     if (qryuser->Active() && qryuser->RecordCount() > 0)
         UserGrid->View()->setCurrentIndex(UserGrid->Model()->index(0, 1));
@@ -198,7 +186,7 @@ bool TEmpManageFrm::AddAccount() {
         }
     QStringList batch = accounts::AccountAddStatements(account, PasswordHex(dialog->edtpassword->text()));
     batch << records::OperationLogSql(QStringLiteral("新增用户账号"), QString(),
-                                 account.name + QLatin1Char(',') + account.realName, 1);
+                                      account.name + QLatin1Char(',') + account.realName, 1);
     if (!Store(batch, QStringLiteral("保存失败"))) return false;
     shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
     LoadUsers();
@@ -216,12 +204,11 @@ bool TEmpManageFrm::ModifyAccount() {
     dialog->chkadmin->setChecked(loaded->userType == 1);
     if (!Accepted(*dialog)) return false;
     const Account edited = FromInputs(*dialog, loaded->userId);
-    QStringList batch =
-        accounts::AccountChangeStatements(*loaded, edited, PasswordHex(dialog->edtpassword->text()));
+    QStringList batch = accounts::AccountChangeStatements(*loaded, edited, PasswordHex(dialog->edtpassword->text()));
     const QChar comma(QLatin1Char(','));
     batch << records::OperationLogSql(QStringLiteral("修改账户信息"),
-                                 loaded->name + comma + loaded->realName + comma + loaded->tel,
-                                 edited.name + comma + edited.realName + comma + edited.tel, 2);
+                                      loaded->name + comma + loaded->realName + comma + loaded->tel,
+                                      edited.name + comma + edited.realName + comma + edited.tel, 2);
     if (!Store(batch, QStringLiteral("修改失败"))) return false;
     Refocus(loaded->userId);
     return true;

@@ -2,16 +2,15 @@
 // TEmpManageFrm: the accounts staff log in with. An administrator adds,
 // changes, deletes, disables and enables them, binds one to the computer
 // it last logged in from, and reads an account's stock searches.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/office/accounts/account_sql.h"
 
 #include <optional>
 
 class QPushButton;
 class TClientDataSet;
-class TListGrid;
 
-class TEmpManageFrm : public Tbaseform {
+class TEmpManageFrm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TEmpManageFrm(QWidget* parent = nullptr);
@@ -41,7 +40,7 @@ public:
     QPushButton* btnHistory;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override;
 
 private:
     // Sends the batch; says why it was refused under `failed`.

@@ -14,6 +14,7 @@
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,43 +46,31 @@ QString RowText(const TListGrid* grid, const char* field) {
 
 }  // namespace
 
-TFrmdepart::TFrmdepart(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Frmdepart"));
-    setWindowTitle(QStringLiteral("部门/组"));
-    FormCreate();
+TFrmdepart::TFrmdepart(QWidget* parent) : TQueryForm(QStringLiteral("Frmdepart"), QStringLiteral("部门/组"), parent) {
     auto* layout = new QHBoxLayout(this);
-    const auto side = [&](TListGrid*& grid, const char* name, const QList<TListGridColumn>& columns,
-                          std::initializer_list<std::tuple<QPushButton**, const char*, QString, bool (TFrmdepart::*)()>>
-                              buttons) {
+    // A grid under its row of buttons, side by side with the other.
+    const auto side = [&](const QList<InputSpec>& buttons, TListGrid*& grid, const char* name,
+                          const QList<TListGridColumn>& columns) {
         auto* column = new QVBoxLayout;
-        auto* bar = new QHBoxLayout;
-        for (const auto& [field, buttonName, caption, run] : buttons) {
-            *field = NewNamed<QPushButton>(buttonName, caption, this);
-            const auto method = run;
-            connect(*field, &QPushButton::clicked, this, [this, method] { (this->*method)(); });
-            bar->addWidget(*field);
-        }
-        bar->addStretch(1);
-        column->addLayout(bar);
-        grid = new TListGrid(QLatin1String(name), this);
-        grid->SetColumns(columns);
+        column->addLayout(AddButtons(Qt::Horizontal, buttons));
+        grid = AddGrid(name, columns, nullptr, QString());
         grid->View()->setSelectionMode(QAbstractItemView::SingleSelection);
         column->addWidget(grid, 1);
         layout->addLayout(column, 1);
     };
-    side(gridDepart, "gridDepart",
+    side({input::Button("btnAddDepart", "新增").Into(&btnAddDepart).OnClick([this] { AddDepart(); }),
+          input::Button("btnDeleteDepart", "删除").Into(&btnDeleteDepart).OnClick([this] { DeleteDepart(); }),
+          input::Button("btnRenameDepart", "修改").Into(&btnRenameDepart).OnClick([this] { RenameDepart(); }),
+          input::Button("btnRights", "权限").Into(&btnRights).OnClick([this] { EditRights(); })},
+         gridDepart, "gridDepart",
          {{QStringLiteral("Departname"), QStringLiteral("部门")},
           {QStringLiteral("Username"), QStringLiteral("负责人")},
-          {QStringLiteral("Users"), QStringLiteral("用户数")}},
-         {{&btnAddDepart, "btnAddDepart", QStringLiteral("新增"), &TFrmdepart::AddDepart},
-          {&btnDeleteDepart, "btnDeleteDepart", QStringLiteral("删除"), &TFrmdepart::DeleteDepart},
-          {&btnRenameDepart, "btnRenameDepart", QStringLiteral("修改"), &TFrmdepart::RenameDepart},
-          {&btnRights, "btnRights", QStringLiteral("权限"), &TFrmdepart::EditRights}});
-    side(griduser, "griduser",
-         {{QStringLiteral("Username"), QStringLiteral("用户名")}, {QStringLiteral("RealName"), QStringLiteral("姓名")}},
-         {{&btnAddMember, "btnAddMember", QStringLiteral("添加成员"), &TFrmdepart::AddMember},
-          {&btnRemoveMember, "btnRemoveMember", QStringLiteral("移除成员"), &TFrmdepart::RemoveMember},
-          {&btnManager, "btnManager", QStringLiteral("负责人"), &TFrmdepart::SetManager}});
+          {QStringLiteral("Users"), QStringLiteral("用户数")}});
+    side({input::Button("btnAddMember", "添加成员").Into(&btnAddMember).OnClick([this] { AddMember(); }),
+          input::Button("btnRemoveMember", "移除成员").Into(&btnRemoveMember).OnClick([this] { RemoveMember(); }),
+          input::Button("btnManager", "负责人").Into(&btnManager).OnClick([this] { SetManager(); })},
+         griduser, "griduser",
+         {{QStringLiteral("Username"), QStringLiteral("用户名")}, {QStringLiteral("RealName"), QStringLiteral("姓名")}});
     connect(gridDepart, &TListGrid::clicked, this, &TFrmdepart::LoadMembers);
     connect(gridDepart->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmdepart::LoadMembers);
@@ -100,9 +89,7 @@ TFrmdepart::~TFrmdepart() {
         if (ds) ds->Close();
 }
 
-void TFrmdepart::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    FormShow();
+void TFrmdepart::AfterFormShow() {
     departqry = GetAnQuery(QStringLiteral("departqry"));
     qryUser = GetAnQuery(QStringLiteral("qryUser"));
     tmronshow->start();
@@ -125,12 +112,7 @@ void TFrmdepart::LoadDeparts() {
     if (!departqry) departqry = GetAnQuery(QStringLiteral("departqry"));
     const int current = CurrentDepartId();
     gridDepart->SetDataSet(nullptr);
-    departqry->Close();
-    try {
-        QuerySql(accounts::DepartListSql(), departqry);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-    }
+    Search(departqry, accounts::DepartListSql(), QString());
     gridDepart->SetDataSet(departqry);
     int row = 0;
     if (departqry->Active())
@@ -148,13 +130,7 @@ void TFrmdepart::LoadMembers() {
     griduser->SetDataSet(nullptr);
     qryUser->Close();
     const int depart = CurrentDepartId();
-    if (depart > 0) {
-        try {
-            QuerySql(accounts::DepartMembersSql(depart), qryUser);
-        } catch (const std::exception& e) {
-            shell::ReportFailure(this, e);
-        }
-    }
+    if (depart > 0) Search(qryUser, accounts::DepartMembersSql(depart), QString());
     griduser->SetDataSet(qryUser);
 }
 

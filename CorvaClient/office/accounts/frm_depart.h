@@ -1,14 +1,13 @@
 #pragma once
 // TFrmdepart: departments (部门/组), their members and manager, and the
 // rights each department gives its members.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QPushButton;
 class QTimer;
 class TClientDataSet;
-class TListGrid;
 
-class TFrmdepart : public Tbaseform {
+class TFrmdepart : public TQueryForm {
     Q_OBJECT
 public:
     explicit TFrmdepart(QWidget* parent = nullptr);
@@ -36,7 +35,7 @@ public:
     QTimer* tmronshow;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override;
 
 private:
     bool Store(const QStringList& batch, const QString& failed);

@@ -26,12 +26,10 @@ TFrmICQryHistory::TFrmICQryHistory(QWidget* parent) : Tbaseform(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     TInputLayout inputs(this, grid);
-    inputs.Add({input::Choice("cbbuses", {}, 0, QStringLiteral("操作员：")), input::Date("Startdate", QStringLiteral("从")),
-                input::Date("endDate", QStringLiteral("到")), input::Button("btnQuery", QStringLiteral("查询"))});
-    cbbuses = inputs.Get<QComboBox>("cbbuses");
-    Startdate = inputs.Get<QDateEdit>("Startdate");
-    endDate = inputs.Get<QDateEdit>("endDate");
-    btnQuery = inputs.Get<QPushButton>("btnQuery");
+    inputs.Add({input::Choice("cbbuses", {}, 0, QStringLiteral("操作员：")).Into(&cbbuses),
+                input::Date("Startdate", QStringLiteral("从")).Into(&Startdate),
+                input::Date("endDate", QStringLiteral("到")).Into(&endDate),
+                input::Button("btnQuery", QStringLiteral("查询")).Into(&btnQuery)});
     layout->addLayout(grid);
     HistoryGrid = NewNamed<TExcelGrid>("HistoryGrid", this);
     HistoryGrid->SetColCount(3);

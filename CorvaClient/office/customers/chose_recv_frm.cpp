@@ -19,11 +19,9 @@ Tchoserecvfrm::Tchoserecvfrm(const QStringList& userNames, QWidget* parent) : Tb
     auto* inputs = new QGridLayout;
     grid->addLayout(inputs, 1, 0, 1, 2);
     TInputLayout layout(this, inputs);
-    layout.Add({input::Choice("EdtSeller", userNames), input::Break(), input::Button("btnok", QStringLiteral("确定")),
-                input::Button("btnclose", QStringLiteral("关闭 &C"))});
-    EdtSeller = layout.Get<QComboBox>("EdtSeller");
-    btnok = layout.Get<QPushButton>("btnok");
-    btnclose = layout.Get<QPushButton>("btnclose");
+    layout.Add({input::Choice("EdtSeller", userNames).Into(&EdtSeller), input::Break(),
+                input::Button("btnok", QStringLiteral("确定")).Into(&btnok),
+                input::Button("btnclose", QStringLiteral("关闭 &C")).Into(&btnclose)});
     connect(btnok, &QPushButton::clicked, this, &Tchoserecvfrm::btnokClick);
     connect(btnclose, &QPushButton::clicked, this, [this] {
         modalResult = QDialog::Rejected;

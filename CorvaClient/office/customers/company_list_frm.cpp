@@ -104,14 +104,10 @@ void TCompanyListFrm::BuildSearchBar() {
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
-    inputs.Add({input::Choice("InputBox", {QStringLiteral("全部")}, 0, QStringLiteral("录入者")),
-                input::Choice("Keybox", KeyChoices(kind_.kind)), input::Edit("KeyEdit"),
-                input::Button("BtnFind", QStringLiteral("查询"))});
+    inputs.Add({input::Choice("InputBox", {QStringLiteral("全部")}, 0, QStringLiteral("录入者")).Into(&InputBox),
+                input::Choice("Keybox", KeyChoices(kind_.kind)).Into(&Keybox), input::Edit("KeyEdit").Into(&KeyEdit),
+                input::Button("BtnFind", QStringLiteral("查询")).Into(&BtnFind)});
     grid->setColumnStretch(grid->columnCount(), 1);
-    InputBox = inputs.Get<QComboBox>("InputBox");
-    Keybox = inputs.Get<QComboBox>("Keybox");
-    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
-    BtnFind = inputs.Get<QPushButton>("BtnFind");
     inputs.OnEnter([this] { BtnFindClick(); });
     connect(BtnFind, &QPushButton::clicked, this, &TCompanyListFrm::BtnFindClick);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);

@@ -42,23 +42,21 @@ TCustomerImportFrm::TCustomerImportFrm(QWidget* parent) : Tbaseform(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* fileRow = new QGridLayout;
     TInputLayout file(this, fileRow);
-    file.Add({input::Edit("FileEdit", QStringLiteral("文件：")), input::Button("BrowserBtn", QStringLiteral("浏览"))});
-    FileEdit = file.Get<QLineEdit>("FileEdit");
+    file.Add({input::Edit("FileEdit", QStringLiteral("文件：")).Into(&FileEdit),
+              input::Button("BrowserBtn", QStringLiteral("浏览")).Into(&BrowserBtn)});
     FileEdit->setReadOnly(true);
-    BrowserBtn = file.Get<QPushButton>("BrowserBtn");
     layout->addLayout(fileRow);
 
     auto* boxes = new QGridLayout;
     TInputLayout checks(this, boxes, 5);
-    checks.Add({input::Check("CodeBox", QStringLiteral("编码"), true), input::Check("NameBox", QStringLiteral("公司名称"), true),
+    checks.Add({input::Check("CodeBox", QStringLiteral("编码"), true).Into(&CodeBox),
+                input::Check("NameBox", QStringLiteral("公司名称"), true).Into(&NameBox),
                 input::Check("personBox", QStringLiteral("联系人")), input::Check("Telbox", QStringLiteral("电话")),
                 input::Check("FaxBox", QStringLiteral("传真")), input::Check("webbox", QStringLiteral("网址")),
                 input::Check("addressBox", QStringLiteral("地址")), input::Check("PostCodeBox", QStringLiteral("邮编")),
                 input::Check("Bussinessbox", QStringLiteral("主营")), input::Check("Introbox", QStringLiteral("简介")),
                 input::Check("membox", QStringLiteral("备注")), input::Check("BankBox", QStringLiteral("开户行")),
                 input::Check("BankCountBox", QStringLiteral("帐号"))});
-    CodeBox = checks.Get<QCheckBox>("CodeBox");
-    NameBox = checks.Get<QCheckBox>("NameBox");
     CodeBox->setEnabled(false);
     NameBox->setEnabled(false);
     for (const char* name : {"personBox", "Telbox", "FaxBox", "webbox", "addressBox", "PostCodeBox", "Bussinessbox",

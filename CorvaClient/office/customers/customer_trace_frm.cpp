@@ -25,16 +25,12 @@ TCustomerTraceFrm::TCustomerTraceFrm(QWidget* parent) : Tbaseform(parent) {
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);
-    inputs.Add({input::LabelEdit("lbltitle", QStringLiteral("标题：")), input::Date("TraceTime", QStringLiteral("跟进时间：")),
-                input::Break(), input::Memo("mmomessage", QStringLiteral("跟进描述：")),
-                input::Memo("mmoremark", QStringLiteral("备注：")), input::Button("btnsave", QStringLiteral("保存")),
-                input::Button("btnclose", QStringLiteral("关闭"))});
-    lbltitle = inputs.Get<TKestLabelEdit>("lbltitle");
-    TraceTime = inputs.Get<QDateEdit>("TraceTime");
-    mmomessage = inputs.Get<QPlainTextEdit>("mmomessage");
-    mmoremark = inputs.Get<QPlainTextEdit>("mmoremark");
-    btnsave = inputs.Get<QPushButton>("btnsave");
-    btnclose = inputs.Get<QPushButton>("btnclose");
+    inputs.Add({input::LabelEdit("lbltitle", QStringLiteral("标题：")).Into(&lbltitle),
+                input::Date("TraceTime", QStringLiteral("跟进时间：")).Into(&TraceTime), input::Break(),
+                input::Memo("mmomessage", QStringLiteral("跟进描述：")).Into(&mmomessage),
+                input::Memo("mmoremark", QStringLiteral("备注：")).Into(&mmoremark),
+                input::Button("btnsave", QStringLiteral("保存")).Into(&btnsave),
+                input::Button("btnclose", QStringLiteral("关闭")).Into(&btnclose)});
     connect(btnsave, &QPushButton::clicked, this, &TCustomerTraceFrm::btnsaveClick);
     connect(btnclose, &QPushButton::clicked, this, &QWidget::close);
     ClearInputs();

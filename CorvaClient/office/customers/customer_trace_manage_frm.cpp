@@ -3,6 +3,7 @@
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/office/customers/customer_trace_frm.h"
 #include "CorvaClient/office/customers/trace_sql.h"
@@ -10,46 +11,37 @@
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-#include <stdexcept>
 #include <QVBoxLayout>
 
 using namespace customers;
 
-TCustomerTraceManageFrm::TCustomerTraceManageFrm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("CustomerTraceManageFrm"));
-    setWindowTitle(QStringLiteral("客户跟进记录管理"));
-    FormCreate();
+TCustomerTraceManageFrm::TCustomerTraceManageFrm(QWidget* parent)
+    : TQueryForm(QStringLiteral("CustomerTraceManageFrm"), QStringLiteral("客户跟进记录管理"), parent) {
     qrytracemanage = GetAnQuery(QStringLiteral("qrytracemanage"));
     auto* layout = new QVBoxLayout(this);
     lblcustomer = NewNamed<QLabel>("lblcustomer", this);
     layout->addWidget(lblcustomer);
-    gridtrace = new TListGrid(QStringLiteral("gridtrace"), this);
-    gridtrace->SetColumns({{QStringLiteral("Title"), QStringLiteral("标题")},
-                           {QStringLiteral("AddUsername"), QStringLiteral("跟进人")},
-                           {QStringLiteral("TraceTime"), QStringLiteral("跟进时间")},
-                           {QStringLiteral("CreateTime"), QStringLiteral("记录时间")}});
-    gridtrace->SetDataSet(qrytracemanage);
+    gridtrace = AddGrid("gridtrace",
+                        {{QStringLiteral("Title"), QStringLiteral("标题")},
+                         {QStringLiteral("AddUsername"), QStringLiteral("跟进人")},
+                         {QStringLiteral("TraceTime"), QStringLiteral("跟进时间")},
+                         {QStringLiteral("CreateTime"), QStringLiteral("记录时间")}},
+                        qrytracemanage, QString());
     layout->addWidget(gridtrace, 1);
+    // 关闭 stands apart, at the far end of the row.
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](const char* name, const QString& caption) {
-        auto* b = NewNamed<QPushButton>(name, caption, this);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnadd = button("btnadd", QStringLiteral("添加记录"));
-    btnmodi = button("btnmodi", QStringLiteral("修改"));
-    btndel = button("btndel", QStringLiteral("删除"));
-    buttons->addStretch(1);
-    btnclose = button("btnclose", QStringLiteral("关闭"));
+    buttons->addLayout(AddButtons(Qt::Horizontal,
+                                  {input::Button("btnadd", "添加记录").Into(&btnadd).OnClick([this] { btnaddClick(); }),
+                                   input::Button("btnmodi", "修改").Into(&btnmodi).OnClick([this] { btnmodiClick(); }),
+                                   input::Button("btndel", "删除").Into(&btndel).OnClick([this] { btndelClick(); })}),
+                       1);
+    buttons->addLayout(
+        AddButtons(Qt::Horizontal, {input::Button("btnclose", "关闭").Into(&btnclose).OnClick([this] { close(); })}));
     layout->addLayout(buttons);
-    connect(btnadd, &QPushButton::clicked, this, &TCustomerTraceManageFrm::btnaddClick);
-    connect(btnmodi, &QPushButton::clicked, this, &TCustomerTraceManageFrm::btnmodiClick);
-    connect(btndel, &QPushButton::clicked, this, &TCustomerTraceManageFrm::btndelClick);
-    connect(btnclose, &QPushButton::clicked, this, &QWidget::close);
     connect(gridtrace, &TListGrid::rowDoubleClicked, this, &TCustomerTraceManageFrm::btnmodiClick);
 }
 
@@ -58,19 +50,12 @@ TCustomerTraceManageFrm::~TCustomerTraceManageFrm() {
     qrytracemanage->Close();
 }
 
-void TCustomerTraceManageFrm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    FormShow();
+void TCustomerTraceManageFrm::AfterFormShow() {
     LoadTraces();
 }
 
 void TCustomerTraceManageFrm::LoadTraces() {
-    qrytracemanage->Close();
-    try {
-        QuerySql(TraceListSql(CustomerID), qrytracemanage);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-    }
+    Search(qrytracemanage, TraceListSql(CustomerID), QString());
 }
 
 bool TCustomerTraceManageFrm::HasRows() const {
@@ -78,13 +63,11 @@ bool TCustomerTraceManageFrm::HasRows() const {
 }
 
 int TCustomerTraceManageFrm::CurrentTraceId() const {
-    const TField* field = qrytracemanage->FindField("TraceID");
-    return field ? std::stoi("0" + qrytracemanage->CellText(gridtrace->CurrentRow(), field->Index())) : 0;
+    return corva::CellText(*qrytracemanage, gridtrace->CurrentRow(), "TraceID").toInt();
 }
 
 QString TCustomerTraceManageFrm::CurrentTitle() const {
-    const TField* field = qrytracemanage->FindField("Title");
-    return field ? QString::fromStdString(qrytracemanage->CellText(gridtrace->CurrentRow(), field->Index())) : QString();
+    return corva::CellText(*qrytracemanage, gridtrace->CurrentRow(), "Title");
 }
 
 void TCustomerTraceManageFrm::btnaddClick() {
@@ -106,11 +89,9 @@ void TCustomerTraceManageFrm::btnmodiClick() {
     dialog.TraceID = CurrentTraceId();
     shell::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
-    try {
-        AddLog(QStringLiteral("修改客户跟进记录"), oldTitle, TraceLogText(dialog.saved), records::LogModify);
-    } catch (const std::exception&) {
-        // The change is stored; a log row the service refuses does not undo it.
-    }
+    // The change is stored; a log row the service refuses does not undo it.
+    records::LogQuietly(*this, QStringLiteral("修改客户跟进记录"), oldTitle, TraceLogText(dialog.saved),
+                        records::LogModify);
     LoadTraces();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 // TCustomerTraceManageFrm: one customer's follow-ups, added, changed and
 // deleted from here.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QLabel;
 class QPushButton;
 class TClientDataSet;
-class TListGrid;
 
-class TCustomerTraceManageFrm : public Tbaseform {
+class TCustomerTraceManageFrm : public TQueryForm {
     Q_OBJECT
     Q_PROPERTY(int CustomerID MEMBER CustomerID)
 public:
@@ -26,7 +25,7 @@ public:
     QPushButton *btnadd, *btnmodi, *btndel, *btnclose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override;
 
 private:
     bool HasRows() const;

@@ -30,15 +30,11 @@ TfieldsDispfrm::TfieldsDispfrm(QWidget* parent) : Tbaseform(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QGridLayout;
     TInputLayout inputs(this, bar);
-    inputs.Add({input::Edit("edtfieldname", QStringLiteral("原始内容：")),
-                input::Edit("edtfieldvalue", QStringLiteral("显示成新内容：")), input::Break(),
-                input::Button("btnsave", QStringLiteral("保 存")), input::Button("btnAdd", QStringLiteral("添 加")),
-                input::Button("btndelete", QStringLiteral("删 除"))});
-    edtfieldname = inputs.Get<QLineEdit>("edtfieldname");
-    edtfieldvalue = inputs.Get<QLineEdit>("edtfieldvalue");
-    btnsave = inputs.Get<QPushButton>("btnsave");
-    btnAdd = inputs.Get<QPushButton>("btnAdd");
-    btndelete = inputs.Get<QPushButton>("btndelete");
+    inputs.Add({input::Edit("edtfieldname", QStringLiteral("原始内容：")).Into(&edtfieldname),
+                input::Edit("edtfieldvalue", QStringLiteral("显示成新内容：")).Into(&edtfieldvalue), input::Break(),
+                input::Button("btnsave", QStringLiteral("保 存")).Into(&btnsave),
+                input::Button("btnAdd", QStringLiteral("添 加")).Into(&btnAdd),
+                input::Button("btndelete", QStringLiteral("删 除")).Into(&btndelete)});
     layout->addLayout(bar);
     DBGridEh1 = NewNamed<QTableWidget>("DBGridEh1", 0, 2, this);
     DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("原始内容"), QStringLiteral("显示成新内容")});

@@ -48,11 +48,9 @@ TLogForm::TLogForm(QWidget* parent) : TQueryForm(QStringLiteral("LogForm"), QStr
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QGridLayout;
     TInputLayout inputs(this, bar);
-    inputs.Add({input::Date("datetime1", QStringLiteral("起始日期：")), input::Date("datetime2", QStringLiteral("结束日期：")),
-                input::Choice("cbbuser", {kEveryone}, 0, QStringLiteral("操作员："))});
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
-    cbbuser = inputs.Get<QComboBox>("cbbuser");
+    inputs.Add({input::Date("datetime1", QStringLiteral("起始日期：")).Into(&datetime1),
+                input::Date("datetime2", QStringLiteral("结束日期：")).Into(&datetime2),
+                input::Choice("cbbuser", {kEveryone}, 0, QStringLiteral("操作员：")).Into(&cbbuser)});
     AddActions(Actions());
     QToolBar* tools = AddToolBar({"actquerylog", "actdeletelog"});
     bar->addWidget(tools, 0, bar->columnCount());

@@ -1,51 +1,44 @@
 #include "CorvaClient/office/money/charge_item_qry_frm.h"
 
-#include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/records/operation_log.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/category_sql.h"
 #include "CorvaClient/office/money/charge_item_frm.h"
-#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace money;
 using namespace corva;
 
-TChargeItemQryfrm::TChargeItemQryfrm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("ChargeItemQryfrm"));
-    setWindowTitle(QStringLiteral("收支类目"));
-    FormCreate();
+TChargeItemQryfrm::TChargeItemQryfrm(QWidget* parent)
+    : TQueryForm(QStringLiteral("ChargeItemQryfrm"), QStringLiteral("收支类目"), parent) {
     qryChargeItem = GetAnQuery(QStringLiteral("qryChargeItem"));
     auto* layout = new QHBoxLayout(this);
-    gridItem = new TListGrid(QStringLiteral("gridItem"), this);
     QList<TListGridColumn> columns = {{QStringLiteral("Pitem"), QStringLiteral("收支名称")},
                                       {QStringLiteral("CagOrIcm"), QStringLiteral("类别")}};
     columns[1].draw = money::KindText;
-    gridItem->SetColumns(columns);
-    gridItem->SetDataSet(qryChargeItem);
+    gridItem = AddGrid("gridItem", columns, qryChargeItem, QString());
     layout->addWidget(gridItem, 1);
-    auto* buttons = new QVBoxLayout;
-    btn_addchargeitem = NewNamed<QPushButton>("btn_addchargeitem", QStringLiteral("添加"), this);
-    btn_editchargeitem = NewNamed<QPushButton>("btn_editchargeitem", QStringLiteral("修改"), this);
-    btn_deletechargeitem = NewNamed<QPushButton>("btn_deletechargeitem", QStringLiteral("删除"), this);
-    btnclose = NewNamed<QPushButton>("btnclose", QStringLiteral("关闭"), this);
-    for (QPushButton* b : {btn_addchargeitem, btn_editchargeitem, btn_deletechargeitem, btnclose})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(btn_addchargeitem, &QPushButton::clicked, this, &TChargeItemQryfrm::AddClick);
-    connect(btn_editchargeitem, &QPushButton::clicked, this, &TChargeItemQryfrm::EditClick);
-    connect(btn_deletechargeitem, &QPushButton::clicked, this, &TChargeItemQryfrm::DeleteClick);
-    connect(btnclose, &QPushButton::clicked, this, &QWidget::close);
+    layout->addLayout(AddButtons(
+        Qt::Vertical,
+        {input::Button("btn_addchargeitem", QStringLiteral("添加")).Into(&btn_addchargeitem).OnClick([this] {
+             AddClick();
+         }),
+         input::Button("btn_editchargeitem", QStringLiteral("修改")).Into(&btn_editchargeitem).OnClick([this] {
+             EditClick();
+         }),
+         input::Button("btn_deletechargeitem", QStringLiteral("删除")).Into(&btn_deletechargeitem).OnClick([this] {
+             DeleteClick();
+         }),
+         input::Button("btnclose", QStringLiteral("关闭")).Into(&btnclose).OnClick([this] { close(); })}));
 }
 
 TChargeItemQryfrm::~TChargeItemQryfrm() {
@@ -53,23 +46,8 @@ TChargeItemQryfrm::~TChargeItemQryfrm() {
     qryChargeItem->Close();
 }
 
-void TChargeItemQryfrm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window works with its own captions when the lists cannot be read.
-    }
-    Query();
-}
-
 void TChargeItemQryfrm::Query() {
-    qryChargeItem->Close();
-    try {
-        QuerySql(CategoryListSql() + wherestr, qryChargeItem);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
-    }
+    Search(qryChargeItem, CategoryListSql() + wherestr);
 }
 
 bool TChargeItemQryfrm::HasRows() const {

@@ -1,13 +1,12 @@
 #pragma once
 // TChargeItemQryfrm: the categories of other income and expense, added,
 // renamed and deleted through TChargeItemfrm.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QPushButton;
 class TClientDataSet;
-class TListGrid;
 
-class TChargeItemQryfrm : public Tbaseform {
+class TChargeItemQryfrm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TChargeItemQryfrm(QWidget* parent = nullptr);
@@ -28,7 +27,7 @@ public:
     QPushButton* btnclose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override { Query(); }
 
 private:
     bool HasRows() const;

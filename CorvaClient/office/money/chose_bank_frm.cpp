@@ -1,10 +1,9 @@
 #include "CorvaClient/office/money/chose_bank_frm.h"
 
-#include "CorvaClient/foundation/modules/program_folder.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
+#include "CorvaClient/foundation/modules/system_settings.h"
 #include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
-#include "remotedata/files/cfger.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -13,24 +12,6 @@
 #include <QPushButton>
 
 using namespace corva;
-
-namespace {
-
-// The client's sys.ini: the shell's open copy when there is one, so that a
-// write here is not lost when the shell writes its own.
-template <class Use>
-void WithConfig(Use use) {
-    if (TCFGer* shared = ConfigFile()) {
-        shared->SetSecton("System");
-        use(*shared);
-        return;
-    }
-    TCFGer own((shell::ProgramFolder() + QStringLiteral("sys.ini")).toStdString());
-    own.SetSecton("System");
-    use(own);
-}
-
-}  // namespace
 
 Tchosebankfrm::Tchosebankfrm(QWidget* parent) : Tbaseform(parent) {
     setWindowFlags(Qt::Dialog);
@@ -66,8 +47,7 @@ void Tchosebankfrm::showEvent(QShowEvent* event) {
         const TmodelBank& bank = BankList.Item(i);
         cbbuserbox->addItem(bank.Bankname + QLatin1Char('(') + bank.Accountname + QLatin1Char(')'), bank.BankGuid);
     }
-    int index = 0;
-    WithConfig([&index](TCFGer& ini) { index = ini.Readint("bankindex", 0); });
+    const int index = shell::SystemSettings().Number("bankindex");
     cbbuserbox->setCurrentIndex(index >= 0 && index < cbbuserbox->count() ? index : 0);
 }
 
@@ -77,14 +57,13 @@ QString Tchosebankfrm::ChosenBank() const {
 
 void Tchosebankfrm::btnchoseClick() {
     const int index = cbbuserbox->currentIndex();
-    WithConfig([index](TCFGer& ini) {
-        ini.Writeint("bankindex", index);
-        try {
-            ini.UpdateFile();
-        } catch (const std::exception&) {
-            // The choice counts for this audit; only the proposal of the next one is lost.
-        }
-    });
+    shell::SystemSettings settings;
+    settings.SetNumber("bankindex", index);
+    try {
+        settings.Save();
+    } catch (const std::exception&) {
+        // The choice counts for this audit; only the proposal of the next one is lost.
+    }
     modalResult = QDialog::Accepted;
     close();
 }

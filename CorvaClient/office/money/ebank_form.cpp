@@ -2,20 +2,18 @@
 
 #include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
-#include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/money/add_bank_frm.h"
 #include "CorvaClient/office/money/bank_sql.h"
-#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,36 +37,29 @@ QString AccountText(const BankAccount& a) {
 
 }  // namespace
 
-TEbankform::TEbankform(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("Ebankform"));
-    setWindowTitle(QStringLiteral("现金银行"));
-    FormCreate();
+TEbankform::TEbankform(QWidget* parent) : TQueryForm(QStringLiteral("Ebankform"), QStringLiteral("现金银行"), parent) {
     ebankqry = GetAnQuery(QStringLiteral("ebankqry"));
     dsdetail = GetAnQuery(QStringLiteral("dsdetail"));
     auto* layout = new QHBoxLayout(this);
-    bankGrid = new TListGrid(QStringLiteral("bankGrid"), this);
-    bankGrid->SetColumns(Columns({{"Bankname", "开户行"},
-                                  {"AccountName", "开户名"},
-                                  {"Passport", "账号"},
-                                  {"Balance", "账户余额"},
-                                  {"Remark", "备注"}}));
-    bankGrid->SetDataSet(ebankqry);
+    bankGrid = AddGrid("bankGrid",
+                       Columns({{"Bankname", "开户行"},
+                                {"AccountName", "开户名"},
+                                {"Passport", "账号"},
+                                {"Balance", "账户余额"},
+                                {"Remark", "备注"}}),
+                       ebankqry, QString());
 
     auto* panel = new QWidget;
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto* filter = new QHBoxLayout;
-    datetime1 = NewDateEdit(panel, "datetime1", QDate::currentDate());
-    datetime2 = NewDateEdit(panel, "datetime2", QDate::currentDate());
-    cbbtype = NewChoice(panel, "cbbtype", {QStringLiteral("全部收支"), QStringLiteral("收入"), QStringLiteral("支出")});
-    BtnFind = NewNamed<QPushButton>("BtnFind", QStringLiteral("过滤"), panel);
-    filter->addWidget(datetime1);
-    filter->addWidget(new QLabel(QStringLiteral("至"), panel));
-    filter->addWidget(datetime2);
-    filter->addWidget(cbbtype);
-    filter->addWidget(BtnFind);
-    filter->addStretch();
-    moneydetail = new TListGrid(QStringLiteral("moneydetail"), panel);
+    auto* filter = new QGridLayout;
+    TInputLayout inputs(panel, filter);
+    inputs.Add({input::Date("datetime1").Into(&datetime1),
+                input::Date("datetime2", QStringLiteral("至")).Into(&datetime2),
+                input::Choice("cbbtype", {QStringLiteral("全部收支"), QStringLiteral("收入"), QStringLiteral("支出")})
+                    .Into(&cbbtype),
+                input::Button("BtnFind", QStringLiteral("过滤")).Into(&BtnFind).OnClick([this] { BtnFindClick(); })});
+    filter->setColumnStretch(filter->columnCount(), 1);
     QList<TListGridColumn> movements = Columns({{"companyname", "往来单位"},
                                                 {"ordercode", "单据号"},
                                                 {"pitem", "类目"},
@@ -78,31 +69,23 @@ TEbankform::TEbankform(QWidget* parent) : Tbaseform(parent) {
                                                 {"addusername", "操作员"}});
     movements[4].footer = FooterKind::Sum;
     movements[5].format = QStringLiteral("yyyy-mm-dd");
-    moneydetail->SetColumns(movements);
-    moneydetail->SetDataSet(dsdetail);
+    moneydetail = AddGrid("moneydetail", movements, dsdetail, QString(), panel);
     panelLayout->addLayout(filter);
     panelLayout->addWidget(moneydetail, 1);
     bankGrid->SetDetailPanel(panel);
     bankGrid->SetDetailHeight(260);
     layout->addWidget(bankGrid, 1);
-
-    auto* buttons = new QVBoxLayout;
-    cxButton1 = NewNamed<QPushButton>("cxButton1", QStringLiteral("添加"), this);
-    BtnModi = NewNamed<QPushButton>("BtnModi", QStringLiteral("修改"), this);
-    BtnDelete = NewNamed<QPushButton>("BtnDelete", QStringLiteral("删除"), this);
-    for (QPushButton* b : {cxButton1, BtnModi, BtnDelete}) buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(AddButtons(
+        Qt::Vertical,
+        {input::Button("cxButton1", QStringLiteral("添加")).Into(&cxButton1).OnClick([this] { cxButton1Click(); }),
+         input::Button("BtnModi", QStringLiteral("修改")).Into(&BtnModi).OnClick([this] { BtnModiClick(); }),
+         input::Button("BtnDelete", QStringLiteral("删除")).Into(&BtnDelete).OnClick([this] { BtnDeleteClick(); })}));
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
     tmr1->setSingleShot(true);
     tmr1->setInterval(100);
     connect(tmr1, &QTimer::timeout, this, &TEbankform::tmr1Timer);
-    connect(cxButton1, &QPushButton::clicked, this, &TEbankform::cxButton1Click);
-    connect(BtnModi, &QPushButton::clicked, this, &TEbankform::BtnModiClick);
-    connect(BtnDelete, &QPushButton::clicked, this, &TEbankform::BtnDeleteClick);
-    connect(BtnFind, &QPushButton::clicked, this, &TEbankform::BtnFindClick);
     connect(bankGrid, &TListGrid::rowDoubleClicked, this,
             [this] { bankGrid->IsDetailOpen() ? bankGrid->CloseDetail() : bankGrid->OpenDetail(); });
     connect(bankGrid, &TListGrid::detailOpened, this, &TEbankform::DetailRowChanged);
@@ -121,24 +104,13 @@ TEbankform::~TEbankform() {
     dsdetail->Close();
 }
 
-void TEbankform::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The window works with its own captions when the lists cannot be read.
-    }
+void TEbankform::AfterFormShow() {
     tmr1->start();
 }
 
 void TEbankform::tmr1Timer() {
     tmr1->stop();
-    ebankqry->Close();
-    try {
-        QuerySql(BankListSql(), ebankqry);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
-    }
+    Search(ebankqry, BankListSql());
 }
 
 bool TEbankform::HasRows() const {
@@ -157,13 +129,7 @@ void TEbankform::DetailRowChanged() {
 
 void TEbankform::BtnFindClick() {
     if (currentBank_.isEmpty()) return;
-    dsdetail->Close();
-    try {
-        QuerySql(BankMovementsSql(currentBank_, datetime1->date(), datetime2->date(), cbbtype->currentIndex()),
-                 dsdetail);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
-    }
+    Search(dsdetail, BankMovementsSql(currentBank_, datetime1->date(), datetime2->date(), cbbtype->currentIndex()));
 }
 
 void TEbankform::cxButton1Click() {

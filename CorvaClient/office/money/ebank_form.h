@@ -3,16 +3,15 @@
 // audited movements of one account, and the accounts added, changed and
 // deleted through TAddbankfrm. A balance typed by hand is logged with its
 // old and new value.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QComboBox;
 class QDateEdit;
 class QPushButton;
 class QTimer;
 class TClientDataSet;
-class TListGrid;
 
-class TEbankform : public Tbaseform {
+class TEbankform : public TQueryForm {
     Q_OBJECT
 public:
     explicit TEbankform(QWidget* parent = nullptr);
@@ -38,7 +37,7 @@ public:
     QTimer* tmr1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override;
 
 private:
     bool HasRows() const;

@@ -144,17 +144,12 @@ void TMoneyNeedFrm::BuildFilterBar() {
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")}, 1),
-        input::Edit("KeyEdit"),
-        input::Choice("cbbuser", {}, 0, U("建立者")),
-        input::Date("datetime1", U("建立时间")),
-        input::Date("datetime2", U("至")),
+        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")}, 1).Into(&Keybox),
+        input::Edit("KeyEdit").Into(&KeyEdit),
+        input::Choice("cbbuser", {}, 0, U("建立者")).Into(&cbbuser),
+        input::Date("datetime1", U("建立时间")).Into(&datetime1),
+        input::Date("datetime2", U("至")).Into(&datetime2),
     });
-    Keybox = inputs.Get<QComboBox>("Keybox");
-    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
-    cbbuser = inputs.Get<QComboBox>("cbbuser");
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
     datetime1->setDate(QDate::currentDate().addDays(-7));
     inputs.OnEnter([this] { actMoneyNeedExecute(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);

@@ -114,21 +114,15 @@ void TMoneyQryfrm::BuildFilterBar() {
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Choice("cbbuser", {}, 0, U("录入者")),
-        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("收支类目"), U("描述摘要")}, 1),
-        input::Edit("KeyEdit"),
-        input::Date("datetime1", U("录入时间")),
-        input::Date("datetime2", U("至")),
-        input::Choice("cbbtype", {U("全部收支"), U("收入"), U("支出")}),
-        input::Choice("cbbaudited", {U("全部"), U("已审"), U("未审")}),
+        input::Choice("cbbuser", {}, 0, U("录入者")).Into(&cbbuser),
+        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("收支类目"), U("描述摘要")}, 1)
+            .Into(&Keybox),
+        input::Edit("KeyEdit").Into(&KeyEdit),
+        input::Date("datetime1", U("录入时间")).Into(&datetime1),
+        input::Date("datetime2", U("至")).Into(&datetime2),
+        input::Choice("cbbtype", {U("全部收支"), U("收入"), U("支出")}).Into(&cbbtype),
+        input::Choice("cbbaudited", {U("全部"), U("已审"), U("未审")}).Into(&cbbaudited),
     });
-    cbbuser = inputs.Get<QComboBox>("cbbuser");
-    Keybox = inputs.Get<QComboBox>("Keybox");
-    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
-    cbbtype = inputs.Get<QComboBox>("cbbtype");
-    cbbaudited = inputs.Get<QComboBox>("cbbaudited");
     datetime1->setDate(QDate::currentDate().addDays(-7));
     inputs.OnEnter([this] { actMoneyQryExecute(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);

@@ -2,7 +2,6 @@
 
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
-#include "CorvaClient/foundation/modules/shell_dialogs.h"
 #include "CorvaClient/office/office/office_sql.h"
 #include "remotedata/dataset/client_data_set.h"
 
@@ -40,24 +39,22 @@ private:
 
 }  // namespace
 
-TEmpPlanForm::TEmpPlanForm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("EmpPlanForm"));
-    setWindowTitle(QStringLiteral("员工计划"));
-    FormCreate();
+TEmpPlanForm::TEmpPlanForm(QWidget* parent)
+    : TQueryForm(QStringLiteral("EmpPlanForm"), QStringLiteral("员工计划"), parent) {
     qryEmpplan = GetAnQuery(QStringLiteral("qryEmpplan"));
     auto* layout = new QVBoxLayout(this);
     pnltop = new QWidget(this);
     pnltop->setObjectName(QStringLiteral("pnltop"));
     layout->addWidget(pnltop);
-    grid = new TListGrid(QStringLiteral("grid"), this);
-    grid->SetColumns({{QStringLiteral("Title"), QStringLiteral("计划标题")},
-                      {QStringLiteral("Content"), QStringLiteral("内容")},
-                      {QStringLiteral("Creator"), QStringLiteral("计划所有人")},
-                      {QStringLiteral("CreateTime"), QStringLiteral("创建日期"), QStringLiteral("yyyy-mm-dd")}});
-    grid->SetDataSet(qryEmpplan);
+    grid = AddGrid("grid",
+                   {{QStringLiteral("Title"), QStringLiteral("计划标题")},
+                    {QStringLiteral("Content"), QStringLiteral("内容")},
+                    {QStringLiteral("Creator"), QStringLiteral("计划所有人")},
+                    {QStringLiteral("CreateTime"), QStringLiteral("创建日期"), QStringLiteral("yyyy-mm-dd")}},
+                   qryEmpplan, QString());
     layout->addWidget(grid, 1);
     new DepartLabel(QStringLiteral(" 所有 "), 0, this, pnltop);
-    Query(DepartmentPlansSql(0, true));
+    Search(qryEmpplan, DepartmentPlansSql(0, true));
     LoadDepartments();
 }
 
@@ -66,28 +63,13 @@ TEmpPlanForm::~TEmpPlanForm() {
     qryEmpplan->Close();
 }
 
-void TEmpPlanForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The plans show with the window's own captions.
-    }
+void TEmpPlanForm::AfterFormShow() {
     PlaceLabels();
 }
 
 void TEmpPlanForm::resizeEvent(QResizeEvent* event) {
-    Tbaseform::resizeEvent(event);
+    TQueryForm::resizeEvent(event);
     PlaceLabels();
-}
-
-void TEmpPlanForm::Query(const QString& sql) {
-    qryEmpplan->Close();
-    try {
-        QuerySql(sql, qryEmpplan);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
-    }
 }
 
 void TEmpPlanForm::LoadDepartments() {
@@ -123,7 +105,7 @@ void TEmpPlanForm::PlaceLabels() {
 }
 
 void TEmpPlanForm::DepartClick(int departId) {
-    Query(DepartmentPlansSql(departId, false));
+    Search(qryEmpplan, DepartmentPlansSql(departId, false));
 }
 
 static shell::ModuleRegistration registration(QStringLiteral("TEmpPlanForm"),

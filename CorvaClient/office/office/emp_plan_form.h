@@ -1,13 +1,12 @@
 #pragma once
 // TEmpPlanForm: the public plans of the department members, the newest 20
 // of all at first, a department's or every member's on a click of its label.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QLabel;
 class TClientDataSet;
-class TListGrid;
 
-class TEmpPlanForm : public Tbaseform {
+class TEmpPlanForm : public TQueryForm {
     Q_OBJECT
 public:
     explicit TEmpPlanForm(QWidget* parent = nullptr);
@@ -22,12 +21,11 @@ public:
     TListGrid* grid;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void LoadDepartments();
-    void Query(const QString& sql);
     void PlaceLabels();
 
     TClientDataSet* qryEmpplan = nullptr;

@@ -1,6 +1,7 @@
 #include "CorvaClient/office/office/entry_list_form.h"
 
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
@@ -12,8 +13,7 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 using namespace office;
@@ -45,24 +45,18 @@ QList<TListGridColumn> ListColumns(Book book, bool own) {
 
 }  // namespace
 
-TEntryListForm::TEntryListForm(Book book, bool own, const char* poolName, QWidget* parent)
-    : Tbaseform(parent), book_(book), own_(own) {
-    FormCreate();
-    list_ = GetAnQuery(QLatin1String(poolName));
+TEntryListForm::TEntryListForm(const EntryListKind& kind, QWidget* parent)
+    : TQueryForm(QLatin1String(kind.name), QString::fromUtf8(kind.caption), parent), book_(kind.book), own_(kind.own) {
+    list_ = GetAnQuery(QLatin1String(kind.pool));
     auto* layout = new QVBoxLayout(this);
-    if (!own) {
-        auto* bar = new QHBoxLayout;
-        cbbCreator = new QComboBox(this);
-        cbbCreator->setObjectName(QStringLiteral("cbbCreator"));
-        bar->addWidget(
-            new QLabel(book == Book::Plans ? QStringLiteral("计划所有人") : QStringLiteral("日程所有人"), this));
-        bar->addWidget(cbbCreator);
-        bar->addStretch();
+    if (!own_) {
+        auto* bar = new QGridLayout;
+        TInputLayout(this, bar).Add(
+            input::Choice("cbbCreator", {}, 0, book_ == Book::Plans ? "计划所有人" : "日程所有人").Into(&cbbCreator));
+        bar->setColumnStretch(bar->columnCount(), 1);
         layout->addLayout(bar);
     }
-    grid = new TListGrid(QStringLiteral("grid"), this);
-    grid->SetColumns(ListColumns(book, own));
-    grid->SetDataSet(list_);
+    grid = AddGrid("grid", ListColumns(book_, own_), list_, QString());
     layout->addWidget(grid, 1);
     connect(grid->View(), &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { CellClicked(index.row(), grid->Model()->fieldName(index.column())); });
@@ -73,49 +67,28 @@ TEntryListForm::TEntryListForm(Book book, bool own, const char* poolName, QWidge
     Query();
 }
 
-TMyplanform::TMyplanform(QWidget* parent) : TEntryListForm(Book::Plans, true, "qrymyplan", parent) {
-    setObjectName(QStringLiteral("Myplanform"));
-    setWindowTitle(QStringLiteral("我的计划"));
+TMyplanform::TMyplanform(QWidget* parent)
+    : TEntryListForm({Book::Plans, true, "qrymyplan", "Myplanform", "我的计划"}, parent) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
-TplanMgrform::TplanMgrform(QWidget* parent) : TEntryListForm(Book::Plans, false, "qryMgrplan", parent) {
-    setObjectName(QStringLiteral("planMgrform"));
-    setWindowTitle(QStringLiteral("计划管理"));
-}
+TplanMgrform::TplanMgrform(QWidget* parent)
+    : TEntryListForm({Book::Plans, false, "qryMgrplan", "planMgrform", "计划管理"}, parent) {}
 
-TMyScheform::TMyScheform(QWidget* parent) : TEntryListForm(Book::Schedule, true, "qrymySche", parent) {
-    setObjectName(QStringLiteral("MyScheform"));
-    setWindowTitle(QStringLiteral("我的日程"));
-}
+TMyScheform::TMyScheform(QWidget* parent)
+    : TEntryListForm({Book::Schedule, true, "qrymySche", "MyScheform", "我的日程"}, parent) {}
 
-TScheMgrform::TScheMgrform(QWidget* parent) : TEntryListForm(Book::Schedule, false, "qryMgrSche", parent) {
-    setObjectName(QStringLiteral("ScheMgrform"));
-    setWindowTitle(QStringLiteral("日程管理"));
-}
+TScheMgrform::TScheMgrform(QWidget* parent)
+    : TEntryListForm({Book::Schedule, false, "qryMgrSche", "ScheMgrform", "日程管理"}, parent) {}
 
 TEntryListForm::~TEntryListForm() {
     grid->SetDataSet(nullptr);
     list_->Close();
 }
 
-void TEntryListForm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The list works with its own captions when the lists cannot be read.
-    }
-}
-
 void TEntryListForm::Query() {
-    list_->Close();
     const QString writer = cbbCreator && cbbCreator->currentIndex() > 0 ? cbbCreator->currentText() : QString();
-    try {
-        QuerySql(own_ ? OwnEntriesSql(book_, CurrentUserId, CurrentUserName) : PublicEntriesSql(book_, writer), list_);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
-    }
+    Search(list_, own_ ? OwnEntriesSql(book_, CurrentUserId, CurrentUserName) : PublicEntriesSql(book_, writer));
 }
 
 int TEntryListForm::IdAt(int row) const {

@@ -4,14 +4,23 @@
 // (TplanMgrform, TScheMgrform) with everybody's public entries. A click on
 // a link column acts on its row: view, delete, change, write a new one and,
 // for schedule entries, review.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 #include "CorvaClient/office/office/office_sql.h"
 
 class QComboBox;
 class TClientDataSet;
-class TListGrid;
 
-class TEntryListForm : public Tbaseform {
+// What makes one of the four lists: the book, the writer's own entries or
+// everybody's public ones, the pool dataset, the window's name and caption.
+struct EntryListKind {
+    office::Book book;
+    bool own;
+    const char* pool;
+    const char* name;
+    const char* caption;
+};
+
+class TEntryListForm : public TQueryForm {
     Q_OBJECT
 public:
     ~TEntryListForm() override;
@@ -25,8 +34,7 @@ public:
     QComboBox* cbbCreator = nullptr;  // managers' lists only
 
 protected:
-    TEntryListForm(office::Book book, bool own, const char* poolName, QWidget* parent);
-    void showEvent(QShowEvent* event) override;
+    TEntryListForm(const EntryListKind& kind, QWidget* parent);
 
 private:
     void View(int row);

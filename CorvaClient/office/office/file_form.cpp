@@ -119,17 +119,13 @@ void TFileform::BuildFilterBar() {
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Choice("cbbuser", {}, 0, QStringLiteral("上传者")),
-        input::Edit("KeyEdit", QStringLiteral("文件名")),
-        input::Date("datetime1", QStringLiteral("上传时间")),
-        input::Date("datetime2", QStringLiteral("至")),
-        input::Choice("cbbtype", {QStringLiteral("全部资料"), QStringLiteral("IC图片"), QStringLiteral("文档资料")}),
+        input::Choice("cbbuser", {}, 0, QStringLiteral("上传者")).Into(&cbbuser),
+        input::Edit("KeyEdit", QStringLiteral("文件名")).Into(&KeyEdit),
+        input::Date("datetime1", QStringLiteral("上传时间")).Into(&datetime1),
+        input::Date("datetime2", QStringLiteral("至")).Into(&datetime2),
+        input::Choice("cbbtype", {QStringLiteral("全部资料"), QStringLiteral("IC图片"), QStringLiteral("文档资料")})
+            .Into(&cbbtype),
     });
-    cbbuser = inputs.Get<QComboBox>("cbbuser");
-    KeyEdit = inputs.Get<QLineEdit>("KeyEdit");
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
-    cbbtype = inputs.Get<QComboBox>("cbbtype");
     inputs.OnEnter([this] { actfileQryExecute(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }

@@ -1,15 +1,14 @@
 #include "CorvaClient/office/office/gonggao_frm.h"
 
-#include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/records/guarded_batch.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/shell_dialogs.h"
-#include "CorvaClient/foundation/controls/input_layout.h"
 #include "CorvaClient/foundation/modules/window_parts.h"
 #include "CorvaClient/office/office/office_sql.h"
 #include "remotedata/dataset/client_data_set.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,29 +34,22 @@ Taddgongaoform::Taddgongaoform(QWidget* parent) : Tbaseform(parent) {
     });
 }
 
-Tgonggaofrm::Tgonggaofrm(QWidget* parent) : Tbaseform(parent) {
-    setObjectName(QStringLiteral("gonggaofrm"));
-    setWindowTitle(QStringLiteral("公告管理"));
+Tgonggaofrm::Tgonggaofrm(QWidget* parent)
+    : TQueryForm(QStringLiteral("gonggaofrm"), QStringLiteral("公告管理"), parent) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    FormCreate();
     qrygaongao = GetAnQuery(QStringLiteral("qrygaongao"));
     auto* layout = new QHBoxLayout(this);
-    grid = new TListGrid(QStringLiteral("grid"), this);
-    grid->SetColumns({{QStringLiteral("Content"), QStringLiteral("内容")},
-                      {QStringLiteral("createtime"), QStringLiteral("添加时间"), QStringLiteral("yyyy-mm-dd hh:nn")}});
-    grid->SetDataSet(qrygaongao);
+    grid = AddGrid("grid",
+                   {{QStringLiteral("Content"), QStringLiteral("内容")},
+                    {QStringLiteral("createtime"), QStringLiteral("添加时间"), QStringLiteral("yyyy-mm-dd hh:nn")}},
+                   qrygaongao, QString());
     layout->addWidget(grid, 1);
-    auto* buttons = new QVBoxLayout;
-    btnadd = NewNamed<QPushButton>("btnadd", QStringLiteral("添 加"), this);
-    btnmodify = NewNamed<QPushButton>("btnmodify", QStringLiteral("修 改"), this);
-    btndelete = NewNamed<QPushButton>("btndelete", QStringLiteral("删 除"), this);
-    for (QPushButton* b : {btnadd, btnmodify, btndelete}) buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(btnadd, &QPushButton::clicked, this, &Tgonggaofrm::AddClick);
-    connect(btnmodify, &QPushButton::clicked, this, &Tgonggaofrm::ModifyClick);
-    connect(btndelete, &QPushButton::clicked, this, &Tgonggaofrm::DeleteClick);
+    layout->addLayout(AddButtons(
+        Qt::Vertical,
+        {input::Button("btnadd", QStringLiteral("添 加")).Into(&btnadd).OnClick([this] { AddClick(); }),
+         input::Button("btnmodify", QStringLiteral("修 改")).Into(&btnmodify).OnClick([this] { ModifyClick(); }),
+         input::Button("btndelete", QStringLiteral("删 除")).Into(&btndelete).OnClick([this] { DeleteClick(); })}));
     // The grid itself takes a changed text and deletes its current row, as
     // 修 改 and 删 除 do; the list is searched again once the editor closed.
     grid->SetEditableColumns({QStringLiteral("Content")}, [this](int row, const QString&, const QString& text) {
@@ -79,23 +71,8 @@ Tgonggaofrm::~Tgonggaofrm() {
     qrygaongao->Close();
 }
 
-void Tgonggaofrm::showEvent(QShowEvent* event) {
-    Tbaseform::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception&) {
-        // The list shows with the window's own captions.
-    }
-    Query();
-}
-
 void Tgonggaofrm::Query() {
-    qrygaongao->Close();
-    try {
-        QuerySql(AnnouncementListSql(), qrygaongao);
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
-    }
+    Search(qrygaongao, AnnouncementListSql());
 }
 
 bool Tgonggaofrm::HasRows() const {

@@ -2,11 +2,10 @@
 // Tgonggaofrm: the announcements every user sees on the main window's
 // dashboard, added, changed and deleted. One window at a time, above the
 // others; closing it frees it.
-#include "CorvaClient/foundation/baseform/baseform.h"
+#include "CorvaClient/foundation/query/query_form.h"
 
 class QPushButton;
 class TClientDataSet;
-class TListGrid;
 
 // Taddgongaoform: the text of one announcement.
 class Taddgongaoform : public Tbaseform {
@@ -18,7 +17,7 @@ public:
     QPushButton* btnsave;
 };
 
-class Tgonggaofrm : public Tbaseform {
+class Tgonggaofrm : public TQueryForm {
     Q_OBJECT
 public:
     explicit Tgonggaofrm(QWidget* parent = nullptr);
@@ -36,7 +35,7 @@ public:
     QPushButton* btndelete;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void AfterFormShow() override { Query(); }
 
 private:
     bool HasRows() const;

@@ -98,26 +98,17 @@ TReturnQryForm::TReturnQryForm(const Kind& kind, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Edit("edtordercode", "单据号："),
-        input::Edit("edtProductor", "按产品："),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}),
-        input::Edit("edtbuyer", QStringLiteral("按") + partner + QStringLiteral("：")),
-        input::Choice("EdtSeller", {"所有"}, 0, "操作员："),
+        input::Edit("edtordercode", "单据号：").Into(&edtordercode),
+        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
+        input::Edit("edtbuyer", QStringLiteral("按") + partner + QStringLiteral("：")).Into(&edtbuyer),
+        input::Choice("EdtSeller", {"所有"}, 0, "操作员：").Into(&EdtSeller),
         input::Break(),
-        input::Date("datetime1", "退货日期："),
-        input::Date("datetime2", "至"),
-        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态："),
-        input::Button("BtnFind", "查询"),
+        input::Date("datetime1", "退货日期：").Into(&datetime1),
+        input::Date("datetime2", "至").Into(&datetime2),
+        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
+        input::Button("BtnFind", "查询").Into(&BtnFind),
     });
-    edtordercode = inputs.Get<QLineEdit>("edtordercode");
-    edtProductor = inputs.Get<QLineEdit>("edtProductor");
-    edtbuyer = inputs.Get<QLineEdit>("edtbuyer");
-    ProductType = inputs.Get<QComboBox>("ProductType");
-    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
-    cbbaudit = inputs.Get<QComboBox>("cbbaudit");
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
-    BtnFind = inputs.Get<QPushButton>("BtnFind");
     inputs.OnEnter([this] { BtnFindClick(); });
 
     gridmaster = AddGrid("gridmaster", Columns(partner), qryreturn, QLatin1String(kind.pool));

@@ -19,12 +19,10 @@ TMoneyChangeFrm::TMoneyChangeFrm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("金额调整"));
     auto* grid = new QGridLayout;
     TInputLayout inputs(this, grid, 1);
-    inputs.Add({input::Edit("edtprice", "单价："), input::Edit("edtquantity", "数量："),
-                input::Edit("edtmoney", "不含税金额："), input::Edit("edttaxmoney", "含税金额：")});
-    edtprice = inputs.Get<QLineEdit>("edtprice");
-    edtquantity = inputs.Get<QLineEdit>("edtquantity");
-    edtmoney = inputs.Get<QLineEdit>("edtmoney");
-    edttaxmoney = inputs.Get<QLineEdit>("edttaxmoney");
+    inputs.Add({input::Edit("edtprice", "单价：").Into(&edtprice),
+                input::Edit("edtquantity", "数量：").Into(&edtquantity),
+                input::Edit("edtmoney", "不含税金额：").Into(&edtmoney),
+                input::Edit("edttaxmoney", "含税金额：").Into(&edttaxmoney)});
     // Signed numbers only, as the edits of the form take them.
     for (QLineEdit* e : {edtprice, edtquantity, edtmoney, edttaxmoney})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));

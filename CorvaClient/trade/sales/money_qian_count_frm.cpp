@@ -36,13 +36,10 @@ TMoneyQianCountFrm::TMoneyQianCountFrm(QWidget* parent)
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
-    inputs.Add({input::Date("datetime1", "建立日期："), input::Date("datetime2", "至"),
-                input::Edit("edtbuyer", "客户名称："), input::Button("BtnFind", "统计")});
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
+    inputs.Add({input::Date("datetime1", "建立日期：").Into(&datetime1),
+                input::Date("datetime2", "至").Into(&datetime2), input::Edit("edtbuyer", "客户名称：").Into(&edtbuyer),
+                input::Button("BtnFind", "统计").Into(&BtnFind)});
     datetime1->setDate(QDate::currentDate().addDays(-30));
-    edtbuyer = inputs.Get<QLineEdit>("edtbuyer");
-    BtnFind = inputs.Get<QPushButton>("BtnFind");
     BtnFind->setProperty(kRightTagProperty, 1);
     inputs.OnEnter([this] { BtnFindClick(); });
     connect(BtnFind, &QPushButton::clicked, this, &TMoneyQianCountFrm::BtnFindClick);

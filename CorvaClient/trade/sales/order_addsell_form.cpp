@@ -1,11 +1,11 @@
 #include "CorvaClient/trade/sales/order_addsell_form.h"
 
-#include "remotedata/files/cfger.h"
 #include "remotedata/files/daily_log.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "CorvaClient/foundation/modules/main_services.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
+#include "CorvaClient/foundation/modules/system_settings.h"
 #include "CorvaClient/foundation/documents/order_rules.h"
 #include "CorvaClient/foundation/grid/excel_grid.h"
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
@@ -51,18 +51,12 @@ const char* const kSellFields =
     "pmodel;Pproductor;ppackage;pproductdate;Punit;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"
     "PayMentTaxamount;Pmemo;Description;Description2";
 
-std::string SystemText(const char* key, const char* fallback) {
-    TCFGer* cfg = ConfigFile();
-    if (!cfg) return fallback;
-    cfg->SetSecton("System");
-    return cfg->ReadString(key, fallback);
-}
-
-int SystemInt(const char* key, int fallback) {
-    TCFGer* cfg = ConfigFile();
-    if (!cfg) return fallback;
-    cfg->SetSecton("System");
-    return cfg->Readint(key, fallback);
+void SaveSettings(QWidget* owner, shell::SystemSettings& settings) {
+    try {
+        settings.Save();
+    } catch (const std::exception& e) {
+        shell::ReportFailure(owner, e);
+    }
 }
 
 double Num(const QString& text) {
@@ -157,22 +151,11 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
     connect(n1, &QAction::triggered, this, &TOrder_AddSellForm::N1Click);
     connect(express, &Txiaokestbutton::clicked, this, &TOrder_AddSellForm::PrintExpressBill);
 
-    Edtstatus->setCurrentIndex(SystemInt("SellOrderstatus", 0));
-    edtreleaseType->setCurrentIndex(SystemInt("releaseType", 0));
-    Boxpaytype->setCurrentIndex(SystemInt("Boxpaytype", 0));
-    tmpcmpname->setText(QString::fromStdString(SystemText("cmpname", "")));
-    tmptel->setText(QString::fromStdString(SystemText("cmptel", "")));
-    TCFGer* cfg = ConfigFile();
-    if (cfg) {
-        cfg->SetSecton("System");
-        chktaoprint->setChecked(cfg->ReadBoolean("TaoPrint", false));
-    }
-    connect(chktaoprint, &QCheckBox::toggled, this, [](bool on) {
-        if (TCFGer* c = ConfigFile()) {
-            c->SetSecton("System");
-            c->WriteBoolean("TaoPrint", on);
-            c->UpdateFile();
-        }
+    ReadSettings();
+    connect(chktaoprint, &QCheckBox::toggled, this, [this](bool on) {
+        shell::SystemSettings settings;
+        settings.SetFlag("TaoPrint", on);
+        SaveSettings(this, settings);
     });
     FillTemplates();
     try {
@@ -604,20 +587,24 @@ void TOrder_AddSellForm::PrintExpressBill() {
     delete dialog;
 }
 
+void TOrder_AddSellForm::ReadSettings() {
+    const shell::SystemSettings settings;
+    Edtstatus->setCurrentIndex(settings.Number("SellOrderstatus"));
+    edtreleaseType->setCurrentIndex(settings.Number("releaseType"));
+    Boxpaytype->setCurrentIndex(settings.Number("Boxpaytype"));
+    tmpcmpname->setText(settings.Text("cmpname"));
+    tmptel->setText(settings.Text("cmptel"));
+    chktaoprint->setChecked(settings.Flag("TaoPrint"));
+}
+
 void TOrder_AddSellForm::WriteSettings() {
-    TCFGer* cfg = ConfigFile();
-    if (!cfg) return;
-    cfg->SetSecton("System");
-    cfg->WriteString("cmpname", tmpcmpname->text().toStdString());
-    cfg->WriteString("cmptel", tmptel->text().toStdString());
-    cfg->Writeint("releaseType", edtreleaseType->currentIndex());
-    cfg->Writeint("SellOrderstatus", Edtstatus->currentIndex());
-    cfg->Writeint("Boxpaytype", Boxpaytype->currentIndex());
-    try {
-        cfg->UpdateFile();
-    } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
-    }
+    shell::SystemSettings settings;
+    settings.SetText("cmpname", tmpcmpname->text());
+    settings.SetText("cmptel", tmptel->text());
+    settings.SetNumber("releaseType", edtreleaseType->currentIndex());
+    settings.SetNumber("SellOrderstatus", Edtstatus->currentIndex());
+    settings.SetNumber("Boxpaytype", Boxpaytype->currentIndex());
+    SaveSettings(this, settings);
 }
 
 void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {

@@ -103,6 +103,9 @@ private:
     void CustomerUpkeep();
     void FillTemplates();
     QString TemplatePath(const QString& item) const;
+    // The choices kept in sys.ini [System] between orders: read when the
+    // window is made, written when it closes ("套打" at once).
+    void ReadSettings();
     void WriteSettings();
     QString lastDispPmodel;
     QElapsedTimer lasthistorytime;

@@ -40,16 +40,12 @@ TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QD
     codeRow->addWidget(EdtCode, 1);
     codeRow->addWidget(picker);
     inputs.Place(QStringLiteral("客户编码："), codeBox);
-    inputs.Add({input::Date("deliverdate", QStringLiteral("发货日期：")),
-                input::Edit("edtName", QStringLiteral("客户名称：")), input::Edit("EdtMan", QStringLiteral("联系人：")),
-                input::Edit("EdtTel", QStringLiteral("联系电话：")), input::Edit("EdtFax", QStringLiteral("传真：")),
-                input::Edit("edtaddress", QStringLiteral("地址："))});
-    deliverdate = inputs.Get<QDateEdit>("deliverdate");
-    edtName = inputs.Get<QLineEdit>("edtName");
-    EdtMan = inputs.Get<QLineEdit>("EdtMan");
-    EdtTel = inputs.Get<QLineEdit>("EdtTel");
-    EdtFax = inputs.Get<QLineEdit>("EdtFax");
-    edtaddress = inputs.Get<QLineEdit>("edtaddress");
+    inputs.Add({input::Date("deliverdate", QStringLiteral("发货日期：")).Into(&deliverdate),
+                input::Edit("edtName", QStringLiteral("客户名称：")).Into(&edtName),
+                input::Edit("EdtMan", QStringLiteral("联系人：")).Into(&EdtMan),
+                input::Edit("EdtTel", QStringLiteral("联系电话：")).Into(&EdtTel),
+                input::Edit("EdtFax", QStringLiteral("传真：")).Into(&EdtFax),
+                input::Edit("edtaddress", QStringLiteral("地址：")).Into(&edtaddress)});
     connect(picker, &QToolButton::clicked, this, &TLiuaddform::EdtCodeRightButtonClick);
     ExcelGrid1 = NewNamed<TExcelGrid>("ExcelGrid1", this);
     SetupEntryGrid(ExcelGrid1,

@@ -72,24 +72,16 @@ TLiuzform::TLiuzform(QWidget* parent) : TQueryForm(QStringLiteral("Liuzform"), Q
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Edit("edtProductor", "按产品："),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份"}),
-        input::Date("datetime1", "日期："),
-        input::Date("datetime2", "至"),
+        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
+        input::Choice("ProductType", {"型号", "品牌", "封装", "年份"}).Into(&ProductType),
+        input::Date("datetime1", "日期：").Into(&datetime1),
+        input::Date("datetime2", "至").Into(&datetime2),
         input::Break(),
-        input::Edit("edtsourcelacation", "原位置："),
-        input::Edit("edttargetlocation", "目标位置："),
-        input::Choice("EdtSeller", {"所有"}, 0, "操作员："),
-        input::Button("BtnFind", "查询"),
+        input::Edit("edtsourcelacation", "原位置：").Into(&edtsourcelacation),
+        input::Edit("edttargetlocation", "目标位置：").Into(&edttargetlocation),
+        input::Choice("EdtSeller", {"所有"}, 0, "操作员：").Into(&EdtSeller),
+        input::Button("BtnFind", "查询").Into(&BtnFind),
     });
-    edtProductor = inputs.Get<QLineEdit>("edtProductor");
-    edtsourcelacation = inputs.Get<QLineEdit>("edtsourcelacation");
-    edttargetlocation = inputs.Get<QLineEdit>("edttargetlocation");
-    ProductType = inputs.Get<QComboBox>("ProductType");
-    EdtSeller = inputs.Get<QComboBox>("EdtSeller");
-    datetime1 = inputs.Get<QDateEdit>("datetime1");
-    datetime2 = inputs.Get<QDateEdit>("datetime2");
-    BtnFind = inputs.Get<QPushButton>("BtnFind");
     inputs.OnEnter([this] { BtnFindClick(); });
 
     DBGridEh1 = AddGrid("DBGridEh1", Columns(), liuzQry, QStringLiteral("Liudongqry"));

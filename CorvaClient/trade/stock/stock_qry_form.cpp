@@ -305,53 +305,31 @@ void TStockQryForm::BuildSearchBar() {
     grid->addLayout(searchGrid, 0, 1, 3, 1);
     TInputLayout inputs(bar, searchGrid);
     inputs.Add({
-        input::Radio("Keyradio", "关键字"),
-        input::Radio("RealRadio", "精确匹配"),
-        input::Radio("anyradio", "任意匹配", true),
-        input::Check("EmptyBox", "零库存不显示"),
-        input::Check("chkdate", "更新日期"),
-        input::Date("date1"),
-        input::Date("Date2"),
+        input::Radio("Keyradio", "关键字").Into(&Keyradio),
+        input::Radio("RealRadio", "精确匹配").Into(&RealRadio),
+        input::Radio("anyradio", "任意匹配", true).Into(&anyradio),
+        input::Check("EmptyBox", "零库存不显示").Into(&EmptyBox),
+        input::Check("chkdate", "更新日期").Into(&chkdate),
+        input::Date("date1").Into(&date1),
+        input::Date("Date2").Into(&Date2),
         input::Break(),
-        input::Choice("cbbbrand", {"品牌", "年份", "体积"}),
-        input::Edit("EdtBrand"),
-        input::Choice("cbblocation", places),
-        input::Edit("edtlocation"),
-        input::Choice("cbbpackage", places, 5),
-        input::Edit("edtpackage"),
-        input::Button("qryfind", "查询"),
+        input::Choice("cbbbrand", {"品牌", "年份", "体积"}).Into(&cbbbrand),
+        input::Edit("EdtBrand").Into(&EdtBrand),
+        input::Choice("cbblocation", places).Into(&cbblocation),
+        input::Edit("edtlocation").Into(&edtlocation),
+        input::Choice("cbbpackage", places, 5).Into(&cbbpackage),
+        input::Edit("edtpackage").Into(&edtpackage),
+        input::Button("qryfind", "查询").Into(&qryfind),
         input::Break(),
-        input::Choice("cbbprice", {"进价", "定价", "数量"}),
-        input::Number("price1"),
-        input::Number("price2"),
-        input::Check("chkmystock", "我的库存", true),
-        input::Check("chkicnet", "ICNET"),
-        input::Check("chkhqew", "HQEW"),
-        input::Check("chkdzsc", "DZSC"),
-        input::Check("chktaobao", "淘宝"),
+        input::Choice("cbbprice", {"进价", "定价", "数量"}).Into(&cbbprice),
+        input::Number("price1").Into(&price1),
+        input::Number("price2").Into(&price2),
+        input::Check("chkmystock", "我的库存", true).Into(&chkmystock),
+        input::Check("chkicnet", "ICNET").Into(&chkicnet),
+        input::Check("chkhqew", "HQEW").Into(&chkhqew),
+        input::Check("chkdzsc", "DZSC").Into(&chkdzsc),
+        input::Check("chktaobao", "淘宝").Into(&chktaobao),
     });
-    Keyradio = inputs.Get<QRadioButton>("Keyradio");
-    RealRadio = inputs.Get<QRadioButton>("RealRadio");
-    anyradio = inputs.Get<QRadioButton>("anyradio");
-    EmptyBox = inputs.Get<QCheckBox>("EmptyBox");
-    chkdate = inputs.Get<QCheckBox>("chkdate");
-    date1 = inputs.Get<QDateEdit>("date1");
-    Date2 = inputs.Get<QDateEdit>("Date2");
-    cbbbrand = inputs.Get<QComboBox>("cbbbrand");
-    EdtBrand = inputs.Get<QLineEdit>("EdtBrand");
-    cbblocation = inputs.Get<QComboBox>("cbblocation");
-    edtlocation = inputs.Get<QLineEdit>("edtlocation");
-    cbbpackage = inputs.Get<QComboBox>("cbbpackage");
-    edtpackage = inputs.Get<QLineEdit>("edtpackage");
-    qryfind = inputs.Get<QPushButton>("qryfind");
-    cbbprice = inputs.Get<QComboBox>("cbbprice");
-    price1 = inputs.Get<QLineEdit>("price1");
-    price2 = inputs.Get<QLineEdit>("price2");
-    chkmystock = inputs.Get<QCheckBox>("chkmystock");
-    chkicnet = inputs.Get<QCheckBox>("chkicnet");
-    chkhqew = inputs.Get<QCheckBox>("chkhqew");
-    chkdzsc = inputs.Get<QCheckBox>("chkdzsc");
-    chktaobao = inputs.Get<QCheckBox>("chktaobao");
     inputs.OnEnter([this] { actStockQryExecute(); });
     connect(qryfind, &QPushButton::clicked, this, &TStockQryForm::actStockQryExecute);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);

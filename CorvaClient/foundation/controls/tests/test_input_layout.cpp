@@ -1,10 +1,12 @@
 // Inputs made from a list: each kind under its name with its first state,
-// label-input pairs placed row by row, and Enter in an edit, a choice or a
-// date running the window's handler, also after the layout object is gone.
+// label-input pairs placed row by row, Enter in an edit, a choice or a date
+// running the window's handler, also after the layout object is gone, and a
+// click on a button or a box running its own.
 #include "CorvaClient/foundation/controls/input_layout.h"
 
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "testing/gui_test_env.h"
+#include "testing/user_steps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,6 +136,30 @@ TEST(InputLayoutTest, EnterInAnEditAChoiceOrADateRunsTheHandler) {
     // A check box is no search input.
     QTest::keyClick(window.findChild<QCheckBox*>("EmptyBox"), Qt::Key_Return);
     EXPECT_EQ(runs, 4);
+}
+
+TEST(InputLayoutTest, AClickOnAButtonOrABoxRunsItsOwnHandler) {
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    QStringList runs;
+    QPushButton* find = nullptr;
+    QCheckBox* detailed = nullptr;
+    {
+        TInputLayout inputs(&window, grid);
+        inputs.Add({input::Edit("EdtCode").OnClick([&] { runs << "EdtCode"; }),
+                    input::Button("BtnFind", "查询").Into(&find).OnClick([&] { runs << "BtnFind"; }),
+                    input::Check("chkDetail", "明细").OnClick([&] { runs << "chkDetail"; }).Into(&detailed)});
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(detailed, nullptr);
+    gui_test::ClickAsUser(window.findChild<QLineEdit*>("EdtCode"));
+    gui_test::ClickAsUser(find);
+    // On its box: a check box takes clicks only on the box and its caption.
+    gui_test::ClickAsUser(detailed, QPoint(6, detailed->height() / 2));
+    EXPECT_EQ(runs, (QStringList{"BtnFind", "chkDetail"}));
+    EXPECT_TRUE(detailed->isChecked());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // A query window built with the kit, against a real data service: the
 // catalog describes it without making one, its table's actions follow the
-// user's rights and run their handlers, its grid keeps its layout from one
-// window to the next, and a guarded state change applies once, with its log
-// row in the same batch, and is refused the second time.
+// user's rights and run their handlers, its own steps after the show find
+// the rights applied, a search that the service refuses says why and leaves
+// the list closed, its buttons stand in their bar in order where a user
+// clicks them, its grid keeps its layout from one window to the next, and a
+// guarded state change applies once, with its log row in the same batch,
+// and is refused the second time.
 #include "CorvaClient/foundation/query/query_form.h"
 
 #include "CorvaClient/foundation/baseform/login_state.h"
@@ -10,8 +13,14 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "testing/shell_fixture.h"
 
+#include "testing/user_steps.h"
+
 #include <QAction>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -31,6 +40,7 @@ public:
     }
     void Open(const QString& windowClass) { opened << windowClass; }
     using TQueryForm::ApplyStateChange;
+    using TQueryForm::Search;
 
     static QList<TListGridColumn> Columns() {
         TListGridColumn code{QStringLiteral("OrderCode"), QStringLiteral("单号")};
@@ -58,6 +68,37 @@ public:
     TClientDataSet* orders = nullptr;
     TListGrid* grid = nullptr;
     QStringList opened;
+    // Whether the audit, a right the window's user may lack, was enabled
+    // when the window's steps after each show ran.
+    QList<bool> auditEnabledAfterShow;
+
+protected:
+    void AfterFormShow() override { auditEnabledAfterShow << Action("actSampleAudit")->isEnabled(); }
+};
+
+// A tool row above the grid and a button column beside it.
+class TButtonsQryForm : public TQueryForm {
+public:
+    TButtonsQryForm() : TQueryForm(QStringLiteral("ButtonsQryForm"), QStringLiteral("按钮"), nullptr) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(AddButtons(Qt::Horizontal, {Button("btnFirst", "甲", &first), Button("btnSecond", "乙", &second)}));
+        auto* body = new QHBoxLayout;
+        grid = AddGrid("GridButtons", {{QStringLiteral("OrderCode"), QStringLiteral("单号")}}, nullptr, QString());
+        body->addWidget(grid, 1);
+        body->addLayout(AddButtons(Qt::Vertical, {Button("btnThird", "丙", &third), Button("btnFourth", "丁", &fourth)}));
+        layout->addLayout(body, 1);
+    }
+    InputSpec Button(const char* name, const char* caption, QPushButton** member) {
+        return input::Button(name, QString::fromUtf8(caption)).Into(member).OnClick([this, caption] {
+            clicked << QString::fromUtf8(caption);
+        });
+    }
+    QPushButton* first = nullptr;
+    QPushButton* second = nullptr;
+    QPushButton* third = nullptr;
+    QPushButton* fourth = nullptr;
+    TListGrid* grid = nullptr;
+    QStringList clicked;
 };
 
 shell::ModuleRegistration registration(QStringLiteral("TSampleQryForm"),
@@ -121,6 +162,66 @@ TEST_F(QueryFormTest, TableActionsFollowTheRightsAndRunTheirHandlers) {
     EXPECT_EQ(form->opened, QStringList{"TSampleQryForm"});
     // The total needs the profit right, which the clerk lacks.
     EXPECT_EQ(form->grid->VisibleFields(), (QStringList{"OrderCode"}));
+}
+
+TEST_F(QueryFormTest, TheWindowsStepsAfterEachShowFindTheRightsApplied) {
+    AddUser("clerk", "pw", 0);
+    LogIn("clerk", "pw");
+    PrivilegeList = QStringList{"actSampleRefresh"};
+    auto form = Shown();
+    form->hide();
+    form->show();
+    // A first search run before the rights would act as a user the clerk is not.
+    EXPECT_EQ(form->auditEnabledAfterShow, (QList<bool>{false, false}));
+}
+
+TEST_F(QueryFormTest, ARefusedSearchSaysWhyAndLeavesTheListClosed) {
+    AddOrder("{A0000000-0000-0000-0000-000000000001}", "SD1", 0);
+    auto form = Shown();
+    const QString good = QStringLiteral("select OrderCode from SalesOrder");
+    const QString bad = QStringLiteral("select OrderCode from NoSuchTable");
+    ASSERT_TRUE(form->Search(form->orders, good));
+    EXPECT_EQ(form->orders->RecordCount(), 1);
+    const struct {
+        std::optional<QString> what;
+        QString shown;  // the box's caption and text before the reason
+    } cases[] = {{std::nullopt, "错误|查询失败："}, {"读取失败", "错误|读取失败："}, {QString(), "错误|"}};
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_FALSE(c.what ? form->Search(form->orders, bad, *c.what) : form->Search(form->orders, bad));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(c.shown)) << messages[0].toStdString();
+        const QString reason = messages[0].mid(c.shown.size());
+        EXPECT_TRUE(reason.contains("NoSuchTable", Qt::CaseInsensitive)) << reason.toStdString();
+        EXPECT_FALSE(form->orders->Active()) << "no rows of the search before stand as its result";
+        ASSERT_TRUE(form->Search(form->orders, good));
+        EXPECT_EQ(form->orders->RecordCount(), 1);
+    }
+}
+
+TEST_F(QueryFormTest, ButtonsStandInTheirBarInOrderWhereAUserClicksThem) {
+    TButtonsQryForm form;
+    form.resize(600, 400);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QList<QPushButton*> buttons = {form.first, form.second, form.third, form.fourth};
+    for (QPushButton* b : buttons) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(QApplication::widgetAt(b->mapToGlobal(b->rect().center())), b) << b->objectName().toStdString();
+        gui_test::ClickAsUser(b);
+    }
+    EXPECT_EQ(form.clicked, (QStringList{"甲", "乙", "丙", "丁"}));
+    const auto at = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+    const QRect grid = at(form.grid);
+    // The row runs left to right above the grid; the column top down beside
+    // it, from its top, the space after the last button left empty.
+    EXPECT_LT(at(form.first).right(), at(form.second).left());
+    EXPECT_EQ(at(form.first).top(), at(form.second).top());
+    EXPECT_LT(at(form.second).bottom(), grid.top());
+    EXPECT_LT(at(form.third).bottom(), at(form.fourth).top());
+    EXPECT_GT(at(form.third).left(), grid.right());
+    EXPECT_LE(at(form.third).top(), grid.top() + at(form.third).height());
+    EXPECT_LT(at(form.fourth).bottom(), grid.center().y());
 }
 
 TEST_F(QueryFormTest, TheGridLayoutGoesFromOneWindowToTheNext) {

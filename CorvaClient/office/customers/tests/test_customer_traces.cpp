@@ -7,7 +7,9 @@
 
 #include "CorvaClient/foundation/controls/kest_label_edit.h"
 #include "CorvaClient/foundation/grid/cell_buttons.h"
+#include "testing/user_steps.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -118,6 +120,33 @@ TEST_F(TraceTest, AnEmptyFollowUpIsStoredAndACancelledOneIsNot) {
     EXPECT_EQ(Count("select count(*) from customTrace"), 1);
     EXPECT_EQ(Text("select convert(varchar(10),TraceTime,120) from customTrace"),
               QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+// The list's buttons are where a user clicks them: 添加记录, 修改 and 删除 at
+// the left, 关闭 apart at the right end, and 关闭 ends the list.
+TEST_F(TraceTest, EveryButtonOfTheListTakesItsClickAndCloseEndsTheList) {
+    bool closed = false;
+    QStringList reached;
+    modal = [&](QWidget* w) {
+        auto* manager = qobject_cast<TCustomerTraceManageFrm*>(w);
+        if (!manager) return 0;
+        manager->resize(900, 400);
+        manager->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(manager));
+        for (QPushButton* b : {manager->btnadd, manager->btnmodi, manager->btndel, manager->btnclose})
+            if (QApplication::widgetAt(b->mapToGlobal(b->rect().center())) == b) reached << b->text();
+        const auto left = [manager](QWidget* b) { return b->mapTo(manager, QPoint(0, 0)).x(); };
+        EXPECT_LT(left(manager->btnadd), 30) << "the first button starts the row";
+        EXPECT_GT(left(manager->btnclose) + manager->btnclose->width(), manager->width() - 30) << "关闭 ends it";
+        EXPECT_GT(left(manager->btnclose) - (left(manager->btndel) + manager->btndel->width()), 200)
+            << "with the room left between";
+        gui_test::ClickAsUser(manager->btnclose);
+        closed = !manager->isVisible();
+        return 0;
+    };
+    ClickCodeButton(1);
+    EXPECT_EQ(reached, (QStringList{"添加记录", "修改", "删除", "关闭"}));
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace

@@ -119,6 +119,55 @@ TEST_F(OfficeTest, APlanIsStoredAsTypedAndAPrivateOneStaysWithItsWriter) {
     EXPECT_EQ(messages.takeLast(), "提示|标题不能为空");
 }
 
+// The writer filter of the managers' lists, chosen with the keys as a user
+// chooses it: a writer's public entries alone, and everybody's again at 所有.
+TEST_F(OfficeTest, TheManagersListShowsThePublicEntriesOfTheWriterChosen) {
+    const std::string li = std::to_string(AddUser("li", "pw", 0));
+    Exec("Insert into tbl_plan(title,content,Creator,isprivate,CreatorID)values('his plan','c','li',0," + li + ")");
+    Exec("Insert into tbl_plan(title,content,Creator,isprivate,CreatorID)values('his secret','c','li',1," + li + ")");
+    Exec("Insert into tbl_Schedule(ScheDate,title,content,Creator,isprivate,CreatorID)values('2024-03-05','his day',"
+         "'c','li',0," + li + ")");
+    TNewPlanForm plan;
+    Write(plan, "my plan", "c");
+    TNewScheForm day;
+    Write(day, "my day", "c");
+
+    const auto choose = [](QComboBox* writers, const QString& name) {
+        writers->setFocus();
+        QTest::keyClick(writers, Qt::Key_Home);
+        for (int i = 0; i < writers->count() && writers->currentText() != name; ++i)
+            QTest::keyClick(writers, Qt::Key_Down);
+    };
+    const struct {
+        std::function<TEntryListForm*()> open;
+        const char* label;
+        QStringList everybody;
+        QStringList his;
+    } cases[] = {
+        {[] { return new TplanMgrform; }, "计划所有人", {"his plan", "my plan"}, {"his plan"}},
+        {[] { return new TScheMgrform; }, "日程所有人", {"his day", "my day"}, {"his day"}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TEntryListForm> list(c.open());
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ASSERT_TRUE(list->cbbCreator);
+        EXPECT_EQ(list->cbbCreator->currentText(), "所有");
+        QStringList labels;
+        for (QLabel* l : list->findChildren<QLabel*>()) labels << l->text();
+        EXPECT_TRUE(labels.contains(c.label)) << c.label;
+        QStringList titles = Column(list->List(), "title");
+        titles.sort();
+        EXPECT_EQ(titles, c.everybody);
+        choose(list->cbbCreator, "li");
+        EXPECT_EQ(Column(list->List(), "title"), c.his);
+        choose(list->cbbCreator, "所有");
+        titles = Column(list->List(), "title");
+        titles.sort();
+        EXPECT_EQ(titles, c.everybody);
+    }
+}
+
 TEST_F(OfficeTest, TheDepartmentViewShowsTheNewestTwentyPublicPlansOfMembersOnly) {
     const int member = AddUser("li", "pw", 0);
     const int outsider = AddUser("zhao", "pw", 0);

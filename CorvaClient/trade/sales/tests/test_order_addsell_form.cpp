@@ -7,7 +7,10 @@
 #include "CorvaClient/foundation/grid/excel_title.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 #include "CorvaClient/foundation/modules/report_bridge.h"
+#include "remotedata/files/cfger.h"
+#include "remotedata/text/text_codec.h"
 #include "testing/shell_fixture.h"
+#include "testing/user_steps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -515,6 +520,61 @@ TEST_F(SellFormTest, TheDoNotPrintBoxTicksByClickAndSpace) {
     EXPECT_EQ(f->LineText(1, "chk"), "True");
     EXPECT_FALSE(grid->Editor() && grid->Editor()->isVisible()) << "no text is typed into the box";
     EXPECT_EQ(f->LineCount(), 2);
+}
+
+// The window's kept choices come from sys.ini [System] when it is made, "套打"
+// goes to the file at its click, the others when the window closes.
+TEST_F(SellFormTest, KeptChoicesComeFromSysIniAndGoBackToIt) {
+    TCFGer* config = ConfigFile();
+    ASSERT_NE(config, nullptr);
+    config->SetSecton("System");
+    config->WriteString("cmpname", "华强电子");
+    config->WriteString("cmptel", "0755-8888");
+    config->Writeint("SellOrderstatus", 1);
+    config->Writeint("releaseType", 2);
+    config->Writeint("Boxpaytype", 3);
+    config->WriteBoolean("TaoPrint", true);
+    config->SetSecton("User");  // where the login leaves it
+    const auto fileText = [this] {
+        QFile file(ClientFolder() + QStringLiteral("sys.ini"));
+        if (!file.open(QIODevice::ReadOnly)) return QString();
+        return QString::fromStdString(rd::Utf8FromAnsi(file.readAll().toStdString()));
+    };
+
+    auto f = std::make_unique<TOrder_AddSellForm>();
+    EXPECT_EQ(f->tmpcmpname->text(), QStringLiteral("华强电子"));
+    EXPECT_EQ(f->tmptel->text(), QStringLiteral("0755-8888"));
+    EXPECT_EQ(f->Edtstatus->currentIndex(), 1);
+    EXPECT_EQ(f->edtreleaseType->currentIndex(), 2);
+    EXPECT_EQ(f->Boxpaytype->currentIndex(), 3);
+    EXPECT_TRUE(f->chktaoprint->isChecked());
+
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QStyleOptionButton option;
+    option.initFrom(f->chktaoprint);
+    const QPoint box =
+        f->chktaoprint->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, f->chktaoprint).center();
+    ASSERT_EQ(QApplication::widgetAt(f->chktaoprint->mapToGlobal(box)), f->chktaoprint);
+    gui_test::ClickAsUser(f->chktaoprint, box);
+    EXPECT_FALSE(f->chktaoprint->isChecked());
+    EXPECT_TRUE(fileText().contains(QStringLiteral("TaoPrint=0\r\n"))) << fileText().toStdString();
+    EXPECT_TRUE(fileText().contains(QStringLiteral("SellOrderstatus=1\r\n")));
+
+    f->Edtstatus->setCurrentIndex(0);
+    f->Boxpaytype->setCurrentIndex(1);
+    f->tmpcmpname->setText(QStringLiteral("深圳 A&B 电子"));
+    f->close();
+    const QString saved = fileText();
+    for (const char* line : {"cmpname=深圳 A&B 电子\r\n", "cmptel=0755-8888\r\n", "SellOrderstatus=0\r\n",
+                             "releaseType=2\r\n", "Boxpaytype=1\r\n", "TaoPrint=0\r\n"})
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(line))) << line << "\n" << saved.toStdString();
+
+    auto again = std::make_unique<TOrder_AddSellForm>();
+    EXPECT_EQ(again->tmpcmpname->text(), QStringLiteral("深圳 A&B 电子"));
+    EXPECT_EQ(again->Boxpaytype->currentIndex(), 1);
+    EXPECT_FALSE(again->chktaoprint->isChecked());
 }
 
 }  // namespace
