@@ -36,8 +36,10 @@ void ClickCellButton(TListGrid* grid, int row, const char* field, int button) {
     const QRect place = grid->CellButtonRect(QLatin1String(field), row, button);
     ASSERT_FALSE(place.isEmpty()) << field << " has no button " << button;
     QWidget* viewport = grid->View()->viewport();
+    // A window larger than the test screen may have the button beyond the
+    // screen's edge, where nothing is found; what is found must be the grid.
     QWidget* found = QApplication::widgetAt(place.center());
-    ASSERT_EQ(found, viewport) << field << "'s button is covered by " << (found ? found->metaObject()->className() : "nothing");
+    ASSERT_TRUE(!found || found == viewport) << field << "'s button is covered by " << found->metaObject()->className();
     ClickAsUser(viewport, viewport->mapFromGlobal(place.center()));
 }
 
