@@ -19,7 +19,7 @@ void ShellTest::SetUp() {
     StartService();
     clientFolder_ = QString::fromStdString((folder_ / "client").string()) + QLatin1Char('/');
     std::filesystem::create_directories(folder_ / "client");
-    shell::SetProgramFolder(clientFolder_);
+    modules::SetProgramFolder(clientFolder_);
     helper = std::make_unique<TRmoHelper>(Port(), rd::kDefaultLoginKey, 0);
     pool = std::make_unique<TDBMrg>(5, TDBMrg::Countdown::Manual);
     ClientRmoHelper = helper.get();
@@ -39,26 +39,26 @@ void ShellTest::SetUp() {
     CurrencyList.Clear();
     CompanyProfile = {};
     OpenConfigFile(shell::ConfigFilePath());
-    shell::SetMessageHandler([this](const shell::MessageRequest& r) {
+    modules::SetMessageHandler([this](const modules::MessageRequest& r) {
         messages << r.caption + QLatin1Char('|') + r.text;
         boxes << r;
-        if (r.buttons == shell::MsgButtons::Ok || answers.empty()) return true;
+        if (r.buttons == modules::MsgButtons::Ok || answers.empty()) return true;
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
     });
-    shell::SetModalHandler([this](QWidget* w) { return modal ? modal(w) : int(QDialog::Rejected); });
+    modules::SetModalHandler([this](QWidget* w) { return modal ? modal(w) : int(QDialog::Rejected); });
 }
 
 void ShellTest::TearDown() {
-    shell::SetMessageHandler(nullptr);
-    shell::SetModalHandler(nullptr);
+    modules::SetMessageHandler(nullptr);
+    modules::SetModalHandler(nullptr);
     CloseConfigFile();
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;
     helper.reset();
     pool.reset();
-    shell::SetProgramFolder(QString());
+    modules::SetProgramFolder(QString());
     ServiceTest::TearDown();
 }
 

@@ -39,7 +39,7 @@ protected:
 
     // Every message box shown, as "caption|text", and as it was asked for.
     QStringList messages;
-    QList<shell::MessageRequest> boxes;
+    QList<modules::MessageRequest> boxes;
     // Answers to OK/Cancel questions, in order; true when empty.
     std::deque<bool> answers;
     // Runs a modal window in place of the user (default: rejected).

@@ -4,6 +4,8 @@
 #include "CorvaClient/foundation/modules/window_catalog.h"
 #include "CorvaClient/shell/client_config.h"
 
+using namespace modules;
+
 namespace shell {
 namespace {
 

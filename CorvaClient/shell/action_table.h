@@ -27,7 +27,7 @@ struct ActionDescriptor {
     int tag;                  // 1: governed by rights
     const char* windowClass;  // "" when the main window handles it
     OpenMode mode;
-    std::vector<SetupStep> setup;
+    std::vector<modules::SetupStep> setup;
 };
 
 struct RibbonGroupDescriptor {

@@ -14,7 +14,7 @@ namespace shell {
 
 void SetUpApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     InstallChineseTranslations();
 }
 

@@ -21,9 +21,9 @@ TChangePwdFrm::TChangePwdFrm(QWidget* parent) : Tbaseform(parent) {
     setFixedSize(360, 188);
     auto* form = new QGridLayout(this);
     TInputLayout inputs(this, form, 1);
-    inputs.Add({input::Password("pwdedt", QStringLiteral("原密码：")).Into(&pwdedt),
-                input::Password("newpwdedt", QStringLiteral("新密码：")).Into(&newpwdedt),
-                input::Password("Confirmpwdedt", QStringLiteral("确认密码：")).Into(&Confirmpwdedt)});
+    inputs.Add({controls::Password("pwdedt", QStringLiteral("原密码：")).Into(&pwdedt),
+                controls::Password("newpwdedt", QStringLiteral("新密码：")).Into(&newpwdedt),
+                controls::Password("Confirmpwdedt", QStringLiteral("确认密码：")).Into(&Confirmpwdedt)});
     Confirmpwdedt->installEventFilter(this);
     auto* buttons = new QHBoxLayout();
     Submitbtn = NewNamed<QPushButton>("Submitbtn", QStringLiteral("确认修改"), this);
@@ -48,7 +48,7 @@ void TChangePwdFrm::showEvent(QShowEvent* event) {
 
 void TChangePwdFrm::SubmitbtnClick() {
     auto refuse = [this](const char* text) {
-        shell::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), shell::MsgIcon::None);
+        modules::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), modules::MsgIcon::None);
     };
     if (pwdedt->text() != CurrentPassword) return refuse("原密码不正确");
     if (newpwdedt->text().trimmed() != Confirmpwdedt->text().trimmed()) return refuse("两次密码必须相同");
@@ -71,8 +71,8 @@ bool TChangePwdFrm::StoreNewPassword(Tbaseform& writer) {
     if (!failure.isEmpty()) {
         // The service still holds the old password: logging in with the new
         // one would cut the session.
-        shell::ShowMessage(nullptr, QStringLiteral("修改密码失败：") + failure, QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        modules::ShowMessage(nullptr, QStringLiteral("修改密码失败：") + failure, QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         return false;
     }
     writer.AddLog(QStringLiteral("修改密码"), QString(), QString(), 2);

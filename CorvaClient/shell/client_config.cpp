@@ -5,6 +5,8 @@
 #include "remotedata/files/file_utils.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
 
+using namespace modules;
+
 namespace shell {
 namespace {
 

@@ -192,7 +192,7 @@ void TLoginForm::LogbtnClick() {
     shell::UpdateCheckOptions options;
     options.feedBase = shell::Settings().updateFeedBase;
     options.allowPlainHttp = shell::Settings().allowPlainHttp;
-    options.appDir = shell::ProgramFolder();
+    options.appDir = modules::ProgramFolder();
     options.callerPath = QCoreApplication::applicationFilePath();
     options.ownVersion = shell::OwnVersionNumber(options.callerPath);
     const int result = shell::RunUpdateCheck(this, options);
@@ -240,9 +240,9 @@ bool TLoginForm::Canpass() {
         accepted = false;
     }
     if (!accepted) {
-        shell::ShowMessage(nullptr,
-                           QStringLiteral("账号或密码错误，请重试\r如果是第一次安装，请安装完成后\r重新启动一次电脑"),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(nullptr,
+                             QStringLiteral("账号或密码错误，请重试\r如果是第一次安装，请安装完成后\r重新启动一次电脑"),
+                             QStringLiteral("警告"), modules::MsgIcon::Warning);
         return false;
     }
     if (TCFGer* config = ConfigFile()) {

@@ -48,7 +48,7 @@ TMainForm::TMainForm(QWidget* parent) : Tbaseform(parent) {
     MainForm = this;
     SetMainServices(this);
     BuildWindow();
-    shell::ModuleRegistry::Register(QStringLiteral("TSetupForm"), [](QWidget*) { return new TSetupForm(); });
+    modules::ModuleRegistry::Register(QStringLiteral("TSetupForm"), [](QWidget*) { return new TSetupForm(); });
 }
 
 TMainForm::~TMainForm() {
@@ -180,7 +180,7 @@ void TMainForm::BuildTray() {
         ->addAction(QStringLiteral("关于"), this,
                     [] {
                         TAboutBox box;
-                        shell::RunModal(&box);
+                        modules::RunModal(&box);
                     })
         ->setObjectName(QStringLiteral("N3"));
     pmSyspopup_->addSeparator();
@@ -210,8 +210,8 @@ void TMainForm::ShowPostingRefusals() {
     // A post or delete that cannot be composed is aborted silently after
     // this message, so the user must see it.
     ClientRmoHelper->Client().OnPostMessage = [](const std::string& text) {
-        shell::ShowMessage(QApplication::activeWindow(), QString::fromStdString(text), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(QApplication::activeWindow(), QString::fromStdString(text), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
     };
 }
 
@@ -220,7 +220,7 @@ void TMainForm::LoginLoop() {
     loginForm_->ClearAccount();
     int failures = 0;
     for (;;) {
-        const int result = shell::RunModal(loginForm_);
+        const int result = modules::RunModal(loginForm_);
         if (result == QDialog::Rejected) {
             if (CurrentUserId >= 1 && !loginForm_->UpdaterStarted()) return;
             popuptime_->stop();
@@ -229,8 +229,8 @@ void TMainForm::LoginLoop() {
         }
         if (result == QDialog::Accepted && loginForm_->Canpass()) break;
         if (++failures >= 10) {
-            shell::ShowMessage(this, QStringLiteral("您已经失败了%1次，程序将终止").arg(failures),
-                               QStringLiteral("警告"), shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("您已经失败了%1次，程序将终止").arg(failures),
+                                 QStringLiteral("警告"), modules::MsgIcon::Warning);
             Terminate();
             return;
         }
@@ -254,15 +254,15 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
     try {
         QuerySql(QStringLiteral("select UserId,UserType,getdate(),RealName today,ValidationType,ComputerGUID "
                                 "from UserAccount where Username=%1")
-                     .arg(corva::SqlT(CurrentUserName)),
+                     .arg(baseform::SqlT(CurrentUserName)),
                  qry);
         readable = qry->Active() && !qry->IsEmpty();
     } catch (const std::exception& e) {
         shell::LogUnhandledException(QString::fromStdString(e.what()));
     }
     if (!readable) {
-        shell::ShowMessage(this, QStringLiteral("读取用户数据失败，可能网络连接不稳定"), QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("读取用户数据失败，可能网络连接不稳定"), QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         Terminate();
         return;
     }
@@ -274,8 +274,8 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
     if (qry->Fields(4).AsInteger() == 2) {
         if (QString::fromStdString(qry->Fields(5).AsString()) != mac) {
             qry->Close();
-            shell::ShowMessage(this, QStringLiteral("该用户只能在绑定的电脑上登录"), QStringLiteral("错误"),
-                               shell::MsgIcon::Error);
+            modules::ShowMessage(this, QStringLiteral("该用户只能在绑定的电脑上登录"), QStringLiteral("错误"),
+                                 modules::MsgIcon::Error);
             Terminate();
             return;
         }
@@ -283,7 +283,7 @@ void TMainForm::AcceptLogin(TLoginForm* dialog) {
         qry->Close();
         Guarded([&] {
             ExecAnSql(QStringLiteral("Update useraccount set ComputerGUID=%1 where Userid=%2")
-                          .arg(corva::SqlT(mac))
+                          .arg(baseform::SqlT(mac))
                           .arg(CurrentUserId));
         });
     }
@@ -315,7 +315,7 @@ bool TMainForm::ActionAvailable(const QString& name) const {
     for (const auto& action : shell::RibbonActions()) {
         if (name != QLatin1String(action.name)) continue;
         if (action.mode == shell::OpenMode::None) return true;
-        return shell::ModuleRegistry::IsRegistered(QLatin1String(action.windowClass));
+        return modules::ModuleRegistry::IsRegistered(QLatin1String(action.windowClass));
     }
     return true;
 }
@@ -347,8 +347,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::ConfirmAndQuit(const QString& question) {
-    if (!shell::ShowMessage(this, question, QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, question, QStringLiteral("提示"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
         return;
     popuptime_->stop();
     terminated_ = true;
@@ -396,11 +396,11 @@ void TMainForm::OpenModule(const shell::ActionDescriptor& action) {
         case M::Window: {
             QWidget* window = kept_.value(cls);
             if (!window) {
-                window = shell::ModuleRegistry::Create(cls, nullptr);
+                window = modules::ModuleRegistry::Create(cls, nullptr);
                 if (!window) return;
                 kept_.insert(cls, window);
             }
-            shell::ApplySetup(window, action.setup);
+            modules::ApplySetup(window, action.setup);
             if (action.mode == M::Window) {
                 window->show();
                 window->raise();
@@ -413,11 +413,11 @@ void TMainForm::OpenModule(const shell::ActionDescriptor& action) {
         case M::ModalOwned:
         case M::ModalApp: {
             std::unique_ptr<QWidget> window(
-                shell::ModuleRegistry::Create(cls, action.mode == M::ModalOwned ? this : nullptr));
+                modules::ModuleRegistry::Create(cls, action.mode == M::ModalOwned ? this : nullptr));
             if (!window) return;
             if (action.mode == M::ModalOwned) window->setParent(this, Qt::Dialog);
-            shell::ApplySetup(window.get(), action.setup);
-            shell::RunModal(window.get());
+            modules::ApplySetup(window.get(), action.setup);
+            modules::RunModal(window.get());
             return;
         }
         case M::None:
@@ -472,7 +472,7 @@ void TMainForm::FormpageClose(int index) {
 
 void TMainForm::actSystemPwdExecute() {
     TChangePwdFrm dialog;
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     // The dialog's own result: a window closed by its title bar is no OK.
     if (dialog.Result() == QDialog::Accepted) dialog.StoreNewPassword(*this);
 }
@@ -481,6 +481,6 @@ void TMainForm::CreateStartWindows() {
     for (const char* cls : shell::StartWindowClasses()) {
         const QString name = QLatin1String(cls);
         if (!kept_.value(name))
-            if (QWidget* window = shell::ModuleRegistry::Create(name, nullptr)) kept_.insert(name, window);
+            if (QWidget* window = modules::ModuleRegistry::Create(name, nullptr)) kept_.insert(name, window);
     }
 }

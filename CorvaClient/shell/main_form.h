@@ -111,7 +111,7 @@ private:
     void ClearBox(QGroupBox* box);
     void FillReminderBox(QGroupBox* box, TClientDataSet* qry);
     void ListAuditPrompts(TClientDataSet* qry);
-    void AddReminder(QGroupBox* box, int row, const shell::ReminderLine& line);
+    void AddReminder(QGroupBox* box, int row, const modules::ReminderLine& line);
     void ReminderClicked(const QString& box, const QString& key);
     void RefreshAnnouncement();
     void nowtimerTimer();

@@ -133,7 +133,7 @@ void TMainForm::ClearBox(QGroupBox* box) {
     }
 }
 
-void TMainForm::AddReminder(QGroupBox* box, int row, const shell::ReminderLine& line) {
+void TMainForm::AddReminder(QGroupBox* box, int row, const modules::ReminderLine& line) {
     const QString name = box->objectName();
     const QString key = line.key;
     auto* label = new ReminderLabel(
@@ -145,7 +145,7 @@ void TMainForm::AddReminder(QGroupBox* box, int row, const shell::ReminderLine& 
 
 void TMainForm::FillReminderBox(QGroupBox* box, TClientDataSet* qry) {
     ClearBox(box);
-    const shell::ReminderBoxSource* source = shell::Reminders::Box(box->objectName());
+    const modules::ReminderBoxSource* source = modules::Reminders::Box(box->objectName());
     if (!source || !source->wanted()) {
         box->hide();
         return;
@@ -160,7 +160,7 @@ void TMainForm::FillReminderBox(QGroupBox* box, TClientDataSet* qry) {
 }
 
 void TMainForm::ListAuditPrompts(TClientDataSet* qry) {
-    for (const shell::AuditPromptSource& prompt : shell::Reminders::AuditPrompts()) {
+    for (const modules::AuditPromptSource& prompt : modules::Reminders::AuditPrompts()) {
         QWidget* window = KeptWindow(prompt.windowClass);
         auto* audit = window ? window->findChild<QAction*>(prompt.action) : nullptr;
         if (CurrentUserType != 1 && !(audit && audit->isEnabled())) continue;
@@ -180,7 +180,7 @@ void TMainForm::popuptimeTimer() {
     tvprompt_->clear();
     ListAuditPrompts(qry);
     QuerySql(QStringLiteral("select top 10 MessageID,Message From Historymessage where  Msgtype=2 and receiver=%1")
-                 .arg(corva::SqlT(CurrentUserName)),
+                 .arg(baseform::SqlT(CurrentUserName)),
              qry);
     QCoreApplication::processEvents();
     if (!qry->IsEmpty()) pnlprompt_->setVisible(true);
@@ -222,21 +222,22 @@ void TMainForm::tvpromptDblClick(QTreeWidgetItem* node) {
         return;
     }
     QString text = node->text(0);
-    for (const shell::AuditPromptSource& prompt : shell::Reminders::AuditPrompts()) text.remove(prompt.title);
+    for (const modules::AuditPromptSource& prompt : modules::Reminders::AuditPrompts()) text.remove(prompt.title);
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
 void TMainForm::ReminderClicked(const QString& box, const QString& key) {
-    const shell::ReminderBoxSource* source = shell::Reminders::Box(box);
+    const modules::ReminderBoxSource* source = modules::Reminders::Box(box);
     if (!source) return;
     // A window this client does not have is no matter of rights.
     if (!ActionAvailable(source->right)) {
-        shell::ShowMessage(this, QString::fromUtf8(kWindowNotAvailable), QStringLiteral("错误"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QString::fromUtf8(kWindowNotAvailable), QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         return;
     }
     QAction* right = Action(source->right);
     if (!right || !right->isEnabled()) {
-        shell::ShowMessage(this, source->refusal, QStringLiteral("错误"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, source->refusal, QStringLiteral("错误"), modules::MsgIcon::Error);
         return;
     }
     source->open(*this, key);

@@ -23,7 +23,7 @@
 namespace {
 
 QString AppFile(const QString& name) {
-    return shell::ProgramFolder() + name;
+    return modules::ProgramFolder() + name;
 }
 
 QString Md5Of(const QString& path) {
@@ -55,15 +55,16 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
     const auto refresh = [&](const std::string& base64) {
         if (WriteBase64(path, base64, error)) return true;
         qry->Close();
-        shell::ShowMessage(this, QStringLiteral("打印模板文件无法更新，不能设计：") + path + QStringLiteral("\n") + error,
-                           QStringLiteral("错误"), shell::MsgIcon::Error);
+        modules::ShowMessage(this,
+                             QStringLiteral("打印模板文件无法更新，不能设计：") + path + QStringLiteral("\n") + error,
+                             QStringLiteral("错误"), modules::MsgIcon::Error);
         return false;
     };
     if (QFileInfo::exists(path)) {
         QuerySql(QStringLiteral("select setid,md5 from PrintTemplate where printitem='%1'").arg(item), qry);
         if (!qry->Active() || qry->IsEmpty()) {
-            shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
+                                 modules::MsgIcon::Warning);
         } else {
             qry->First();
             md5 = QString::fromStdString(qry->Fields(1).AsString());
@@ -86,7 +87,7 @@ void TMainForm::DesignPrintTemplate(const QString& item) {
             md5 = QString::fromStdString(qry->Fields(1).AsString());
         }
     }
-    shell::DesignReport(path);
+    modules::DesignReport(path);
     if (QFileInfo::exists(path) && Md5Of(path) != md5) {
         try {
             qry->Close();
@@ -110,7 +111,8 @@ void TMainForm::PrintExpress(const QString& customer, const QString& customerlin
                              const QString& customertel, const QString& modename, const QString& NumAmount,
                              const QString& BigAmount, const QString& Remark) {
     if (!QFileInfo::exists(modename)) {
-        shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
     const QDate today = QDate::currentDate();
@@ -150,7 +152,7 @@ void TMainForm::PrintExpress(const QString& customer, const QString& customerlin
         throw std::runtime_error("cannot write " + dataPath.toStdString());
     file.write(doc.toByteArray());
     file.close();
-    shell::ReportPrint(modename, QStringLiteral("pmodel;pproduct"), dataPath);
+    modules::ReportPrint(modename, QStringLiteral("pmodel;pproduct"), dataPath);
 }
 
 bool TMainForm::Sendpic(const QString& filename) {
@@ -171,7 +173,7 @@ void TMainForm::Go2Netpmodel(int Netid, const QString& pmodel) {
     const QString key = QStringLiteral("THqewqryform#%1").arg(Netid);
     QWidget* tab = kept_.value(key);
     if (!tab) {
-        tab = shell::ModuleRegistry::Create(QStringLiteral("THqewqryform"));
+        tab = modules::ModuleRegistry::Create(QStringLiteral("THqewqryform"));
         if (!tab) return;
         tab->setProperty("netid", Netid);
         kept_.insert(key, tab);

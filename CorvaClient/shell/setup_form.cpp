@@ -33,9 +33,9 @@ bool CreditCheckOption = false;
 
 namespace {
 
-using corva::SqlF4;
-using corva::SqlI;
-using corva::SqlT;
+using baseform::SqlF4;
+using baseform::SqlI;
+using baseform::SqlT;
 
 // The row counts go into their statements unquoted, so only a whole number
 // may: anything else (a pasted text, an empty box) stops the save there.
@@ -48,13 +48,13 @@ QString RowCountText(const QString& text) {
 }
 
 bool Ask(QWidget* owner, const char* question) {
-    return shell::ShowMessage(owner, QString::fromUtf8(question), QStringLiteral("提示"), shell::MsgIcon::Question,
-                              shell::MsgButtons::OkCancel);
+    return modules::ShowMessage(owner, QString::fromUtf8(question), QStringLiteral("提示"), modules::MsgIcon::Question,
+                                modules::MsgButtons::OkCancel);
 }
 
 void Saved(QWidget* owner) {
-    shell::ShowMessage(owner, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information,
-                       shell::MsgButtons::OkCancel);
+    modules::ShowMessage(owner, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information,
+                         modules::MsgButtons::OkCancel);
 }
 
 }  // namespace
@@ -412,7 +412,7 @@ void TSetupForm::btnCancelCurrencyClick() {
 void TSetupForm::btnSaveCurrencyClick() {
     auto refuse = [](QWidget* box, const char* text) {
         box->setFocus();
-        shell::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), shell::MsgIcon::None);
+        modules::ShowMessage(nullptr, QString::fromUtf8(text), QStringLiteral("提示"), modules::MsgIcon::None);
     };
     if (edtcurrencyname->text().trimmed().isEmpty()) return refuse(edtcurrencyname, "货币名称必须输入");
     if (edtcurrencyCode->text().trimmed().isEmpty()) return refuse(edtcurrencyCode, "货币字母代码必须输入");

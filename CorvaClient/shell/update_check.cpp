@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+using namespace modules;
+
 namespace shell {
 namespace {
 

@@ -46,8 +46,8 @@ bool Plain(const TListGridColumn& c) {
 // is made.
 QList<Probe> Probes() {
     QList<Probe> probes;
-    for (const QString& cls : shell::ModuleRegistry::Classes()) {
-        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(cls));
+    for (const QString& cls : modules::ModuleRegistry::Classes()) {
+        std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(cls));
         if (!window) continue;
         for (TListGrid* grid : window->findChildren<TListGrid*>()) {
             QList<TListGridColumn> plain;
@@ -87,9 +87,9 @@ TEST_F(ColumnRightsFlowTest, AHiddenColumnAndACaptionHoldInEveryListWindowAfterT
     ASSERT_GT(probes.size(), 20);
     QStringList actions;
     for (const auto& a : shell::RibbonActions()) actions << QLatin1String(a.name);
-    for (const QString& cls : shell::WindowCatalog::Classes())
-        if (const auto d = shell::WindowCatalog::Describe(cls))
-            for (const shell::CatalogAction& a : d->actions) actions << a.name;
+    for (const QString& cls : modules::WindowCatalog::Classes())
+        if (const auto d = modules::WindowCatalog::Describe(cls))
+            for (const modules::CatalogAction& a : d->actions) actions << a.name;
     AddClerk(QStringLiteral("clerk"), actions, {});
     const std::string depart = std::to_string(Count("select max(DepartID) from UserDepart"));
     QSet<QString> renamed;
@@ -107,7 +107,7 @@ TEST_F(ColumnRightsFlowTest, AHiddenColumnAndACaptionHoldInEveryListWindowAfterT
     int searched = 0;
     for (const Probe& p : probes) {
         const std::string where = p.windowClass.toStdString() + "." + p.grid.toStdString();
-        QPointer<QWidget> window = shell::ModuleRegistry::Create(p.windowClass, main_.get());
+        QPointer<QWidget> window = modules::ModuleRegistry::Create(p.windowClass, main_.get());
         ASSERT_NE(window, nullptr) << where;
         window->setWindowFlag(Qt::Window);
         window->show();

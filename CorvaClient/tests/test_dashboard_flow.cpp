@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         form.reset();
         // The tests after this one in the same process open the stock query.
-        if (stockQuery) shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), stockQuery);
+        if (stockQuery) modules::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), stockQuery);
         ShellTest::TearDown();
     }
     QStringList Labels(const char* box) const {
@@ -48,7 +48,7 @@ protected:
         QTest::mouseClick(labels.first(), Qt::LeftButton);
     }
     std::unique_ptr<TMainForm> form;
-    shell::WindowFactory stockQuery;  // taken out by a test
+    modules::WindowFactory stockQuery;  // taken out by a test
 };
 
 TEST_F(DashboardFlowTest, DashboardFillsTheBoxesOfTheOptionsThatAreOn) {
@@ -118,7 +118,7 @@ TEST_F(DashboardFlowTest, ReminderWithoutTheRightIsRefused) {
 }
 
 TEST_F(DashboardFlowTest, ReminderOfAWindowThisClientLacksSaysSo) {
-    stockQuery = shell::ModuleRegistry::Unregister(QStringLiteral("TStockQryForm"));
+    stockQuery = modules::ModuleRegistry::Unregister(QStringLiteral("TStockQryForm"));
     ClickTheOnlyShortageReminder();
     EXPECT_EQ(messages, QStringList{QStringLiteral("错误|") + QString::fromUtf8(kWindowNotAvailable)});
     EXPECT_EQ(form->KeptWindow(QStringLiteral("TStockQryForm")), nullptr);

@@ -35,7 +35,7 @@ protected:
     // A new document of that window, shown and active as on a desktop.
     std::unique_ptr<TOrderEntryForm> Shown(const char* cls) {
         std::unique_ptr<TOrderEntryForm> form(
-            qobject_cast<TOrderEntryForm*>(shell::ModuleRegistry::Create(QString::fromLatin1(cls))));
+            qobject_cast<TOrderEntryForm*>(modules::ModuleRegistry::Create(QString::fromLatin1(cls))));
         EXPECT_NE(form, nullptr) << cls;
         if (!form) return form;
         form->opertype = OTAdd;

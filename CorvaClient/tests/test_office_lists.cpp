@@ -58,7 +58,7 @@ protected:
         LogIn();
     }
     std::unique_ptr<QWidget> Open(const OfficeList& list) {
-        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QString::fromLatin1(list.windowClass)));
+        std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QString::fromLatin1(list.windowClass)));
         if (window) window->resize(800, 500);
         return window;
     }

@@ -106,7 +106,7 @@ TEST_F(EntryLayoutTest, ThePrintedOrderFollowsTheColumnsAsTheyStand) {
     ASSERT_TRUE(stored.Save(File(), "addsellorder"));
     auto f = std::make_unique<TOrder_AddSellForm>();
     f->AppendLine({{"pmodel", "LM358"}, {"pquantity", 4}, {"psellprice", 2}});
-    const corva::PrintDocument doc = f->SellPrintData(1);
+    const documents::PrintDocument doc = f->SellPrintData(1);
     ASSERT_EQ(doc.records.size(), 1);
     ASSERT_GE(doc.records[0].size(), 2);
     EXPECT_EQ(doc.records[0][0].first, "pquantity");

@@ -54,8 +54,8 @@ struct ListKind {
     bool deletesSeveral;
     bool doneBeforeRefresh;
     bool logsSingleDelete;
-    shell::MsgIcon singleRefusal;
-    shell::MsgIcon severalRefusal;
+    modules::MsgIcon singleRefusal;
+    modules::MsgIcon severalRefusal;
     bool exportSaysDoneBeforeLog;
     const char* emptyExport;  // nullptr: an empty file is written
 };
@@ -67,13 +67,13 @@ void PrintTo(const ListKind& kind, std::ostream* out) {
 const ListKind kKinds[] = {
     {"TOrder_QrySellForm", posting::OrderKind::Sales, "SalesOrder", "actSellorderdelete", "ActConfirmed",
      "actsellorder", "actsellorderModi", "TOrder_AddSellForm", "actSellOuput", "销售单", 120, false, true, true, false,
-     shell::MsgIcon::Error, shell::MsgIcon::Warning, true, "没有满足条件的销售单"},
+     modules::MsgIcon::Error, modules::MsgIcon::Warning, true, "没有满足条件的销售单"},
     {"TOrder_QrystockForm", posting::OrderKind::InStock, "InStockOrder", "actbuyorderdelete", "actConfirmed",
      "actbuyorder", "actbuyordermodify", "TOrder_addStockForm", "actBuyorderOutput", "入库单", 68, false, true, false,
-     true, shell::MsgIcon::Warning, shell::MsgIcon::Warning, false, nullptr},
-    {"TOrder_QryJiagongForm", posting::OrderKind::Processing, "JiaGongOrder", "actjiagongorderdelete",
-     "actConfirmed", nullptr, nullptr, nullptr, nullptr, "加工单", 68, true, false, true, false,
-     shell::MsgIcon::Error, shell::MsgIcon::Error, true, nullptr},
+     true, modules::MsgIcon::Warning, modules::MsgIcon::Warning, false, nullptr},
+    {"TOrder_QryJiagongForm", posting::OrderKind::Processing, "JiaGongOrder", "actjiagongorderdelete", "actConfirmed",
+     nullptr, nullptr, nullptr, nullptr, "加工单", 68, true, false, true, false, modules::MsgIcon::Error,
+     modules::MsgIcon::Error, true, nullptr},
 };
 
 class OrderListTest : public TradeTest, public ::testing::WithParamInterface<ListKind> {
@@ -84,7 +84,7 @@ protected:
     }
     TOrderListForm& List() {
         if (!list_) {
-            list_.reset(qobject_cast<TOrderListForm*>(shell::ModuleRegistry::Create(GetParam().windowClass)));
+            list_.reset(qobject_cast<TOrderListForm*>(modules::ModuleRegistry::Create(GetParam().windowClass)));
             list_->resize(1300, 700);
             list_->show();
         }
@@ -114,7 +114,7 @@ protected:
     template <class Look>
     auto AtBox(const QString& text, const std::function<void()>& action, Look look) {
         decltype(look()) seen{};
-        shell::SetMessageHandler([&](const shell::MessageRequest& r) {
+        modules::SetMessageHandler([&](const modules::MessageRequest& r) {
             messages << r.caption + QLatin1Char('|') + r.text;
             boxes << r;
             if (r.text == text) seen = look();

@@ -41,14 +41,14 @@ class SellListTest : public tradetest::TradeTest {
 protected:
     void SetUp() override {
         TradeTest::SetUp();
-        reports_ = shell::Reports();
+        reports_ = modules::Reports();
     }
     void TearDown() override {
         form_.reset();
-        shell::Reports() = reports_;
+        modules::Reports() = reports_;
         TradeTest::TearDown();
     }
-    shell::ReportCalls reports_;
+    modules::ReportCalls reports_;
     TOrder_QrySellForm& Form() {
         if (!form_) {
             form_ = std::make_unique<TOrder_QrySellForm>();
@@ -388,7 +388,7 @@ TEST_F(SellListTest, AStatementOwesTheWholeAmountOfAnOrderWithoutReceipts) {
     tpl.close();
     Exec("insert into PrintTemplate(PrintItem,Template,MD5) values('SellPair','PFJlcG9ydC8+','x')");
     QString content;
-    shell::Reports().ReportPreview = [&](const QString&, const QString&, const QString& data) {
+    modules::Reports().ReportPreview = [&](const QString&, const QString&, const QString& data) {
         QFile f(data);
         if (f.open(QIODevice::ReadOnly)) content = QString::fromUtf8(f.readAll());
     };

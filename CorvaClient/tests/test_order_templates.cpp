@@ -51,14 +51,14 @@ protected:
         // new database is given.
         Exec("delete from PrintTemplate");
         CustomerList.Clear();
-        savedReports = shell::Reports();
-        shell::Reports().DesignReport = [this](const QString& path) { designed << path; };
+        savedReports = modules::Reports();
+        modules::Reports().DesignReport = [this](const QString& path) { designed << path; };
         SetMainServices(&main);
         Write(ClientFolder() + "SellOrder.xml", "<Report>system</Report>");
     }
     void TearDown() override {
         SetMainServices(nullptr);
-        shell::Reports() = savedReports;
+        modules::Reports() = savedReports;
         ShellTest::TearDown();
     }
     QString Folder() const { return ClientFolder() + "SellsOrder/"; }
@@ -87,7 +87,7 @@ protected:
     }
 
     TemplateActions main;
-    shell::ReportCalls savedReports;
+    modules::ReportCalls savedReports;
     QStringList designed;
 };
 

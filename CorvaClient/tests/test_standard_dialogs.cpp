@@ -35,7 +35,7 @@ QStringList ButtonTexts(QMessageBox* box) {
 TEST_F(StandardDialogsTest, TheQuitQuestionOffersChineseButtonsAndCancelKeepsTheProgram) {
     TMainForm& main = StartAs("admin", "admin");
     // The real box, as a user meets it.
-    shell::SetMessageHandler(nullptr);
+    modules::SetMessageHandler(nullptr);
     auto* quit = main.Ribbon()->findChild<QToolButton*>(QStringLiteral("btn_actSystemQuit"));
     ASSERT_NE(quit, nullptr);
     for (QWidget* page = quit->parentWidget(); page; page = page->parentWidget())

@@ -68,12 +68,12 @@ class WindowClicksTest : public flowtest::FlowTest {};
 
 TEST_F(WindowClicksTest, EveryInputOfEveryWindowTakesTheMouseAtItsCentre) {
     LogIn();
-    const QStringList classes = shell::ModuleRegistry::Classes();
+    const QStringList classes = modules::ModuleRegistry::Classes();
     ASSERT_GT(classes.size(), 40);
     QStringList covered;
     QHash<QString, int> checked;
     for (const QString& cls : classes) {
-        QPointer<QWidget> window = shell::ModuleRegistry::Create(cls);
+        QPointer<QWidget> window = modules::ModuleRegistry::Create(cls);
         ASSERT_NE(window, nullptr) << cls.toStdString();
         window->show();
         QTest::qWaitForWindowExposed(window);
@@ -91,7 +91,7 @@ TEST_F(WindowClicksTest, EveryInputOfEveryWindowTakesTheMouseAtItsCentre) {
 // takes the focus, and the "…" opens the customer picker.
 TEST_F(WindowClicksTest, TheSalesOrderHeaderTakesClicks) {
     LogIn();
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
+    std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
     QMetaObject::invokeMethod(window.get(), "ClearAllData");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -129,7 +129,7 @@ TEST_F(WindowClicksTest, EveryNewDocumentShowsItsWholeNumber) {
     LogIn();
     for (const char* cls :
          {"TOrder_AddSellForm", "TOrder_addStockForm", "TOrder_AddJiagongForm", "TDingBuyForm", "TDingSellForm"}) {
-        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QString::fromLatin1(cls)));
+        std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QString::fromLatin1(cls)));
         ASSERT_NE(window, nullptr) << cls;
         QMetaObject::invokeMethod(window.get(), "ClearAllData");
         window->show();

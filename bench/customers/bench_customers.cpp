@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (!session.LogIn()) return 1;
     TRmoHelper& helper = session.Helper();
     QStringList said;
-    shell::SetMessageHandler([&](const shell::MessageRequest& r) {
+    modules::SetMessageHandler([&](const modules::MessageRequest& r) {
         said << r.text;
         return true;
     });

@@ -273,10 +273,10 @@ void MeasureOpenSteps(TStockQryForm& form, int rows, OpenStages& st, int runs) {
     std::vector<double> create, lines, show, paint, code;
     for (int i = 0; i < runs; ++i) {
         auto t = Clock::now();
-        std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
+        std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QStringLiteral("TOrder_AddSellForm")));
         create.push_back(bench::MsSince(t));
         t = Clock::now();
-        shell::ApplySetup(window.get(), {{"opertype", int(OTAdd)}, {"ClearAllData", {}}});
+        modules::ApplySetup(window.get(), {{"opertype", int(OTAdd)}, {"ClearAllData", {}}});
         for (int r = 0; r < rows; ++r)
             QMetaObject::invokeMethod(window.get(), "AddStockLine", Q_ARG(QVariantMap, StockLine(*form.Stock(), r)));
         lines.push_back(bench::MsSince(t));
@@ -332,7 +332,7 @@ OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int
         ++st.requests;
         for (const std::string& text : request.texts) st.statements << QString::fromStdString(text).left(90);
     });
-    shell::SetModalHandler([&](QWidget* window) {
+    modules::SetModalHandler([&](QWidget* window) {
         window->show();
         window->repaint();
         times.push_back(bench::MsSince(start));
@@ -345,7 +345,7 @@ OpenStages OpenSalesOrder(TStockQryForm& form, TRmoHelper& helper, int rows, int
         form.Action(QStringLiteral("actAddsellorder"))->trigger();
         QApplication::processEvents();
     }
-    shell::SetModalHandler(nullptr);
+    modules::SetModalHandler(nullptr);
     helper.SetOnSend(nullptr);
     if (times.empty()) return st;
     st.first = times.front();
@@ -403,7 +403,7 @@ int main(int argc, char** argv) {
     bench::AdminSession session(service.Port());
     if (!session.LogIn()) return 1;
     TRmoHelper& helper = session.Helper();
-    shell::SetMessageHandler([](const shell::MessageRequest& r) {
+    modules::SetMessageHandler([](const modules::MessageRequest& r) {
         std::fprintf(stderr, "message: %s\n", r.text.toStdString().c_str());
         return true;
     });
@@ -457,7 +457,7 @@ int main(int argc, char** argv) {
     std::printf("\nrequests of the first opening: %d\n", open.requests);
     for (const QString& statement : open.statements) std::printf("  %s\n", statement.toStdString().c_str());
     std::printf("\nload at end: %s\n", Load().c_str());
-    shell::SetMessageHandler(nullptr);
+    modules::SetMessageHandler(nullptr);
     ClientRmoHelper = nullptr;
     ClientDBMrg = nullptr;
     return 0;

@@ -76,7 +76,7 @@ void WritingOffice::Clerk(int number) {
         QStringList batch;
         switch (step % 3) {
             case 0:
-                guid = corva::NewGuidText();
+                guid = baseform::NewGuidText();
                 header.orderCode = QStringLiteral("W%1-%2").arg(number).arg(order);
                 batch = ding::InsertBatch(kind, guid, header, {LineOf(part, 10)}, 1, QStringLiteral("admin"), {});
                 break;

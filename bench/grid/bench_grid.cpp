@@ -96,7 +96,7 @@ Stats Measure(TExcelGrid& grid, Step step) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setFont(ui::SongTiFont(9));
+    QApplication::setFont(controls::SongTiFont(9));
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(CORVA_SHARED_DATA);
     const QStringList parts = LoadPartNumbers(path);
 

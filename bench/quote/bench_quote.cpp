@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     bench::AdminSession session(service.Port());
     if (!session.LogIn()) return 1;
     TRmoHelper& helper = session.Helper();
-    shell::SetMessageHandler([](const shell::MessageRequest&) { return true; });
+    modules::SetMessageHandler([](const modules::MessageRequest&) { return true; });
 
     const std::vector<std::string> models = bench::LoadModels(partsFile);
     auto start = Clock::now();

@@ -4,7 +4,7 @@
 // the client's data sets.
 #include <cstdint>
 
-namespace corva {
+namespace platform {
 
 constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
     y -= m <= 2;
@@ -30,4 +30,4 @@ constexpr void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 static_assert(DaysFromCivil(1970, 1, 1) == 0 && DaysFromCivil(1900, 1, 1) == -25567 &&
               DaysFromCivil(2000, 3, 1) == 11017);
 
-}  // namespace corva
+}  // namespace platform

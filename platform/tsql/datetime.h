@@ -12,8 +12,8 @@
 namespace tsql::dt {
 
 // Days since 1970-01-01 of a civil date, and back.
-using corva::CivilFromDays;
-using corva::DaysFromCivil;
+using platform::CivilFromDays;
+using platform::DaysFromCivil;
 
 // Milliseconds since 1970-01-01 00:00:00.
 std::int64_t ToMillis(const DateTimeParts& p);

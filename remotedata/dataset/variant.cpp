@@ -33,8 +33,8 @@ void CheckScale(int scale) {
         throw DataSetError("decimal scale " + std::to_string(scale) + " is out of range 0 to 18");
 }
 
-using corva::CivilFromDays;
-using corva::DaysFromCivil;
+using platform::CivilFromDays;
+using platform::DaysFromCivil;
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

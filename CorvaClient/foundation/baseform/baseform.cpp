@@ -13,8 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
-using corva::FromUtf8;
-using corva::Utf8;
+using baseform::FromUtf8;
+using baseform::Utf8;
 
 TRmoHelper* ClientRmoHelper = nullptr;
 TDBMrg* ClientDBMrg = nullptr;
@@ -30,8 +30,8 @@ TRmoHelper& Helper() {
 
 void ShowPostingMessages(TRmoHelper& helper) {
     helper.Client().OnPostMessage = [](const std::string& text) {
-        shell::ShowMessage(QApplication::activeWindow(), FromUtf8(text), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(QApplication::activeWindow(), FromUtf8(text), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
     };
 }
 

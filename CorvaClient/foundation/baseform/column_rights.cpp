@@ -2,7 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/login_state.h"
 
-namespace corva {
+namespace baseform {
 
 const QStringList& RightColumns() {
     static const QStringList columns = {"PCostPrice", "PPrice", "CompanyCode", "phone", "lirun", "lirunrate"};
@@ -17,4 +17,4 @@ bool MaySeeColumn(const QString& field) {
     return !RightColumns().contains(field, Qt::CaseInsensitive) || HasDataRight(field);
 }
 
-}  // namespace corva
+}  // namespace baseform

@@ -12,11 +12,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace corva {
+namespace baseform {
 
 const QStringList& RightColumns();
 bool HasDataRight(const QString& right);
 // True for every field that needs no right.
 bool MaySeeColumn(const QString& field);
 
-}  // namespace corva
+}  // namespace baseform

@@ -4,7 +4,7 @@
 
 #include <QUuid>
 
-namespace corva {
+namespace baseform {
 
 namespace {
 // Day zero of the desktop platform's date-times.
@@ -50,4 +50,4 @@ QString NewGuidText() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-}  // namespace corva
+}  // namespace baseform

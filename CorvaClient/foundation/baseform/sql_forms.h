@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace corva {
+namespace baseform {
 
 inline std::string Utf8(const QString& text) {
     return text.toStdString();
@@ -39,4 +39,4 @@ inline QString SqlI(qint64 value) {
 // 38 characters: braces and upper-case hexadecimal.
 QString NewGuidText();
 
-}  // namespace corva
+}  // namespace baseform

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace corva {
+namespace baseform {
 
 namespace {
 
@@ -87,4 +87,4 @@ void PickFromStockCache(const StockCacheFilter& filter, int limit, TClientDataSe
     }
 }
 
-}  // namespace corva
+}  // namespace baseform

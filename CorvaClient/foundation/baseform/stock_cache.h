@@ -7,7 +7,7 @@
 
 class TClientDataSet;
 
-namespace corva {
+namespace baseform {
 
 // The cache is on and holds rows.
 bool StockCacheReady();
@@ -33,4 +33,4 @@ struct StockCacheFilter {
 // model, at most `limit` of them.
 void PickFromStockCache(const StockCacheFilter& filter, int limit, TClientDataSet& target);
 
-}  // namespace corva
+}  // namespace baseform

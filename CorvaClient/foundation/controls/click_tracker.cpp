@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QRect>
 
-namespace ui {
+namespace controls {
 
 void ClickTracker::press(const QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) m_leftPressed = true;
@@ -16,4 +16,4 @@ bool ClickTracker::release(const QMouseEvent* event, const QRect& area) {
     return click;
 }
 
-}  // namespace ui
+}  // namespace controls

@@ -5,7 +5,7 @@
 class QMouseEvent;
 class QRect;
 
-namespace ui {
+namespace controls {
 
 class ClickTracker {
 public:
@@ -17,4 +17,4 @@ private:
     bool m_leftPressed = false;
 };
 
-}  // namespace ui
+}  // namespace controls

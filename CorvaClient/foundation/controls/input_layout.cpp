@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-namespace input {
+namespace controls {
 
 using Kind = InputSpec::Kind;
 
@@ -59,7 +59,7 @@ InputSpec Break() {
     return {Kind::Break};
 }
 
-}  // namespace input
+}  // namespace controls
 
 namespace {
 

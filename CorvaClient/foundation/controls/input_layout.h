@@ -69,7 +69,7 @@ struct InputSpec {
     }
 };
 
-namespace input {
+namespace controls {
 
 InputSpec Edit(const char* name, const QString& label = {});
 InputSpec LabelEdit(const char* name, const QString& label = {});
@@ -85,7 +85,7 @@ InputSpec Memo(const char* name, const QString& label = {});
 InputSpec Button(const char* name, const QString& caption);
 InputSpec Break();
 
-}  // namespace input
+}  // namespace controls
 
 // Places inputs into a grid, left to right: a label (when given) in one
 // cell, the input in the next. A row ends after `pairsPerRow` inputs (0:

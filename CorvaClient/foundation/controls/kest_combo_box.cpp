@@ -22,7 +22,7 @@ void FillArrow(QPainter& painter, int cx, int cy, bool up, const QColor& color) 
 }  // namespace
 
 TKestComboBox::TKestComboBox(QWidget* parent) : QComboBox(parent) {
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -83,10 +83,10 @@ void TKestComboBox::paintEvent(QPaintEvent*) {
     if (!isEditable())
         paintListText(painter);
     else if (m_droppedDown)
-        ui::FrameRect(painter, QRect(QPoint(2, 2), QPoint(width() - kButtonWidth - 4, height() - 3)),
-                      palette().color(QPalette::Window));
+        controls::FrameRect(painter, QRect(QPoint(2, 2), QPoint(width() - kButtonWidth - 4, height() - 3)),
+                            palette().color(QPalette::Window));
 
-    ui::DrawFlatFrame(painter, field, m_borderColor, color);
+    controls::DrawFlatFrame(painter, field, m_borderColor, color);
     paintButton(painter);
 }
 
@@ -100,7 +100,7 @@ void TKestComboBox::paintListText(QPainter& painter) {
     if (focusLook) {
         const QColor highlight = palette().color(QPalette::Highlight);
         painter.fillRect(cell, highlight);
-        ui::FrameRect(painter, cell, highlight);
+        controls::FrameRect(painter, cell, highlight);
         textColor = palette().color(QPalette::HighlightedText);
     }
     if (!isEnabled()) textColor = palette().color(QPalette::Disabled, QPalette::Text);
@@ -114,7 +114,7 @@ void TKestComboBox::paintListText(QPainter& painter) {
 void TKestComboBox::paintButton(QPainter& painter) {
     const QRect button = buttonRect();
     painter.fillRect(button, m_arrowBackground);
-    ui::FrameRect(painter, button, m_borderColor);
+    controls::FrameRect(painter, button, m_borderColor);
     const int cx = button.left() + button.width() / 2;
     const int cy = button.top() + button.height() / 2 - 1;
     if (isEnabled()) {

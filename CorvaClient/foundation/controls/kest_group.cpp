@@ -7,7 +7,7 @@
 #include "CorvaClient/foundation/controls/ui_style.h"
 
 Tkestgroup::Tkestgroup(QWidget* parent) : QWidget(parent) {
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     resize(185, 105);
     updateChildArea();
 }
@@ -71,10 +71,10 @@ void Tkestgroup::paintEvent(QPaintEvent*) {
     const int h = captionHeight();
     const QRect border(QPoint(0, h / 2 - 1), QPoint(width() - 1, height() - 1));
     if (m_ctl3D) {
-        ui::FrameRect(painter, border.translated(1, 1), palette().color(QPalette::Light));
-        ui::FrameRect(painter, border, palette().color(QPalette::Dark));
+        controls::FrameRect(painter, border.translated(1, 1), palette().color(QPalette::Light));
+        controls::FrameRect(painter, border, palette().color(QPalette::Dark));
     } else {
-        ui::FrameRect(painter, border, m_borderColor);
+        controls::FrameRect(painter, border, m_borderColor);
     }
     if (m_caption.isEmpty()) return;
     const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop;

@@ -47,5 +47,5 @@ private:
     QString m_caption;
     bool m_ctl3D = false;
     int m_shortcutId = 0;
-    ui::ClickTracker m_clicks;
+    controls::ClickTracker m_clicks;
 };

@@ -8,7 +8,7 @@
 #include "CorvaClient/foundation/controls/ui_style.h"
 
 TKestMemo::TKestMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     // The frame area is ours: the standard box only reserves its width.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(kFrameWidth);
@@ -106,17 +106,17 @@ void TKestMemo::leaveEvent(QEvent* event) {
 }
 
 void TKestMemo::mousePressEvent(QMouseEvent* event) {
-    if (!ui::SwallowRightButton(m_disableRightButton, event)) QPlainTextEdit::mousePressEvent(event);
+    if (!controls::SwallowRightButton(m_disableRightButton, event)) QPlainTextEdit::mousePressEvent(event);
 }
 
 void TKestMemo::contextMenuEvent(QContextMenuEvent* event) {
-    if (!ui::SwallowRightButton(m_disableRightButton, event)) QPlainTextEdit::contextMenuEvent(event);
+    if (!controls::SwallowRightButton(m_disableRightButton, event)) QPlainTextEdit::contextMenuEvent(event);
 }
 
 void TKestMemo::paintFrame() {
     QPainter painter(this);
     const QColor background = backgroundColor();
-    ui::DrawFlatFrame(painter, rect(), m_showBorders ? m_colorBorder : m_colorFlat, background);
+    controls::DrawFlatFrame(painter, rect(), m_showBorders ? m_colorBorder : m_colorFlat, background);
     const QScrollBar* vertical = verticalScrollBar();
     const QScrollBar* horizontal = horizontalScrollBar();
     if (vertical->isVisible() && horizontal->isVisible()) {

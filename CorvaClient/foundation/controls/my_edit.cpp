@@ -41,7 +41,7 @@ bool IsNumber(const QString& text) {
 }  // namespace
 
 TMyedit::TMyedit(QWidget* parent) : QLineEdit(parent) {
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     setFrame(false);
     // The field paints its own background; the standard panel is left clear
     // so that the flat colours and the transparent mode show.
@@ -186,11 +186,11 @@ void TMyedit::leaveEvent(QEvent* event) {
 }
 
 void TMyedit::mousePressEvent(QMouseEvent* event) {
-    if (!ui::SwallowRightButton(m_disableRightButton, event)) QLineEdit::mousePressEvent(event);
+    if (!controls::SwallowRightButton(m_disableRightButton, event)) QLineEdit::mousePressEvent(event);
 }
 
 void TMyedit::contextMenuEvent(QContextMenuEvent* event) {
-    if (!ui::SwallowRightButton(m_disableRightButton, event)) QLineEdit::contextMenuEvent(event);
+    if (!controls::SwallowRightButton(m_disableRightButton, event)) QLineEdit::contextMenuEvent(event);
 }
 
 void TMyedit::changeEvent(QEvent* event) {
@@ -217,7 +217,7 @@ void TMyedit::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         const QColor background = backgroundColor();
         painter.fillRect(rect(), background);
-        if (m_showBorder) ui::DrawFlatFrame(painter, rect(), m_borderColor, background);
+        if (m_showBorder) controls::DrawFlatFrame(painter, rect(), m_borderColor, background);
     }
     QLineEdit::paintEvent(event);
 }

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QStringList>
 
-namespace ui {
+namespace controls {
 
 namespace {
 
@@ -85,4 +85,4 @@ void FitWholeText(QLineEdit* edit, const QString& sample) {
     QObject::connect(edit, &QLineEdit::textChanged, edit, fit);
 }
 
-}  // namespace ui
+}  // namespace controls

@@ -11,7 +11,7 @@ class QLineEdit;
 class QMouseEvent;
 class QPainter;
 
-namespace ui {
+namespace controls {
 
 // Maps the Windows family names the windows ask for ("宋体" and its Latin
 // name) onto a CJK font installed here. Safe to call more than once; every
@@ -45,4 +45,4 @@ void FitWholeText(QLineEdit* edit, const QString& sample);
 bool SwallowRightButton(bool disabled, QMouseEvent* event);
 bool SwallowRightButton(bool disabled, QContextMenuEvent* event);
 
-}  // namespace ui
+}  // namespace controls

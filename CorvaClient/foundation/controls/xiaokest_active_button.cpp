@@ -7,7 +7,7 @@
 #include "CorvaClient/foundation/controls/ui_style.h"
 
 Txiaokestactivebutton::Txiaokestactivebutton(QWidget* parent) : QWidget(parent) {
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     setAttribute(Qt::WA_Hover);
 }
 

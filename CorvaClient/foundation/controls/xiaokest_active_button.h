@@ -68,5 +68,5 @@ private:
     bool m_autosize = false;
     bool m_transparent = false;
     QString m_caption = QStringLiteral("按钮");
-    ui::ClickTracker m_clicks;
+    controls::ClickTracker m_clicks;
 };

@@ -14,7 +14,7 @@ Txiaokestbutton::Txiaokestbutton(QWidget* parent) : QWidget(parent), m_label(new
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    m_label->setFont(ui::SongTiFont(9));
+    m_label->setFont(controls::SongTiFont(9));
     m_label->setAutoFillBackground(false);
     // The label is part of the button's face: its clicks are the button's.
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,12 +88,12 @@ void Txiaokestbutton::resizeEvent(QResizeEvent* event) {
 void Txiaokestbutton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    ui::FrameRect(painter, rect(), m_borderColor);
+    controls::FrameRect(painter, rect(), m_borderColor);
     if (m_hover) {
         // Two pixels wide, inside the outline.
         const QRect frame(1, 1, width() - 2, height() - 2);
-        ui::FrameRect(painter, frame, m_lineColor);
-        ui::FrameRect(painter, frame.adjusted(1, 1, -1, -1), m_lineColor);
+        controls::FrameRect(painter, frame, m_lineColor);
+        controls::FrameRect(painter, frame.adjusted(1, 1, -1, -1), m_lineColor);
     }
 }
 

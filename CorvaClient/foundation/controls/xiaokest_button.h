@@ -59,5 +59,5 @@ private:
     QColor m_borderColor{109, 141, 162};
     QColor m_lineColor{242, 170, 83};
     bool m_hover = false;
-    ui::ClickTracker m_clicks;
+    controls::ClickTracker m_clicks;
 };

@@ -22,7 +22,8 @@ TEntryHeader::TEntryHeader(QWidget* owner, QGridLayout* grid, std::function<void
 }
 
 TKestLabelEdit* TEntryHeader::AddEdit(const char* name, const QString& label, bool digits, bool readOnly) {
-    auto* edit = static_cast<TKestLabelEdit*>(Add(digits ? input::Digits(name, label) : input::LabelEdit(name, label)));
+    auto* edit =
+        static_cast<TKestLabelEdit*>(Add(digits ? controls::Digits(name, label) : controls::LabelEdit(name, label)));
     edit->setReadOnly(readOnly);
     WatchEnter(edit);
     return edit;
@@ -56,7 +57,7 @@ QComboBox* TEntryHeader::AddCombo(const char* name, const QString& label, const 
 }
 
 QDateEdit* TEntryHeader::AddDate(const char* name, const QString& label) {
-    auto* date = static_cast<QDateEdit*>(Add(input::Date(name, label)));
+    auto* date = static_cast<QDateEdit*>(Add(controls::Date(name, label)));
     WatchEnter(date);
     return date;
 }

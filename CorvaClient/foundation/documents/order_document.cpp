@@ -19,7 +19,7 @@ const OrderDocument<TModelInstockEx> kBuyOrder{
     .modiLog = "修改入库单",
     .failed = "保存失败",
     .saved = "保存完毕",
-    .savedIcon = shell::MsgIcon::None,
+    .savedIcon = modules::MsgIcon::None,
 };
 
 const OrderDocument<TModelSellOrderEx> kJiagongOrder{

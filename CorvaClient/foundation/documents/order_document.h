@@ -32,7 +32,7 @@ struct OrderDocument {
     const char* modiLog = "";
     const char* failed;  // "…保存失败", followed by the reason
     const char* saved;
-    shell::MsgIcon savedIcon = shell::MsgIcon::Information;
+    modules::MsgIcon savedIcon = modules::MsgIcon::Information;
 };
 
 extern const OrderDocument<TModelSellOrderEx> kSellOrder;

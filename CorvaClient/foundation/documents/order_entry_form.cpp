@@ -46,7 +46,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace corva;
+using namespace baseform;
+using namespace documents;
 
 namespace {
 
@@ -316,7 +317,7 @@ TKestLabelEdit* TOrderEntryForm::AddEdit(const char* name, const QString& label,
 
 TKestLabelEdit* TOrderEntryForm::AddNumberEdit(const char* name, const QString& label) {
     TKestLabelEdit* edit = AddEdit(name, label);
-    ui::FitWholeText(edit, QStringLiteral("CK202612180001"));
+    controls::FitWholeText(edit, QStringLiteral("CK202612180001"));
     return edit;
 }
 
@@ -362,7 +363,8 @@ QPushButton* TOrderEntryForm::AddCloseButton(bool askWhenNew) {
     QPushButton* button = AddButton("BtnClose", QStringLiteral("关闭"));
     connect(button, &QPushButton::clicked, this, [this, askWhenNew] {
         if (askWhenNew && LineCount() > 0 && opertype == OTAdd &&
-            !shell::ShowMessage(this, QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+            !modules::ShowMessage(this, QStringLiteral("确定要关闭吗？"), QStringLiteral("请问"),
+                                  modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
             return;
         close();
     });
@@ -448,7 +450,7 @@ double TOrderEntryForm::LineNumber(int row, const QString& field) const {
     return StrToFloatOrZero(LineText(row, field).trimmed().toStdString());
 }
 
-corva::LineValues TOrderEntryForm::Line(int row) const {
+documents::LineValues TOrderEntryForm::Line(int row) const {
     LineValues line;
     for (int col = 0; col < columns_.size(); ++col)
         line.insert(QString::fromLatin1(columns_[col].field).toLower(), pmodelgrid->GetCellText(col, row));
@@ -665,7 +667,7 @@ void TOrderEntryForm::PickListKey(int key) {
     try {
         FillPickList(pmodelgrid->Row(), TypedText().trimmed(), replace);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -693,14 +695,14 @@ bool TOrderEntryForm::CheckRequired(const QList<QPair<QLineEdit*, QString>>& req
     for (const auto& [edit, message] : required) {
         if (edit->text().trimmed().isEmpty()) {
             edit->setFocus();
-            shell::ShowMessage(this, message, QStringLiteral("提示"), shell::MsgIcon::None);
+            modules::ShowMessage(this, message, QStringLiteral("提示"), modules::MsgIcon::None);
             return false;
         }
     }
     pmodelgrid->HideEditor();
     RefreshTotals();
     if (LineCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), shell::MsgIcon::None);
+        modules::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("提示"), modules::MsgIcon::None);
         return false;
     }
     return true;
@@ -739,7 +741,7 @@ TModelSellOrderDetail TOrderEntryForm::SellDetailOf(int row, const QString& orde
 void TOrderEntryForm::PickCompany(QLineEdit* codeEdit, int customType) {
     QWidget* picker = CreateWindow(QStringLiteral("TChoseCustomerForm"));
     if (!picker) {
-        shell::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
+        modules::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
         return;
     }
     picker->setProperty("CustomType", customType);
@@ -804,7 +806,8 @@ QDateTime TOrderEntryForm::AtDate(const QDate& date) {
 bool TOrderEntryForm::CheckSave(const QList<QPair<QLineEdit*, QString>>& required) {
     if (!CheckRequired(required)) return false;
     if (opertype == OTLook) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     return opertype != OTAdd || MakeCode(edtordernum);
@@ -812,26 +815,28 @@ bool TOrderEntryForm::CheckSave(const QList<QPair<QLineEdit*, QString>>& require
 
 bool TOrderEntryForm::ConfirmSave(int kept, int skipped) {
     if (kept == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("没有一条合规则的库存"), QStringLiteral("提示"),
+                             modules::MsgIcon::Error);
         return false;
     }
     const QString question = skipped > 0 ? QStringLiteral("合规则的库存条数为：") + QString::number(kept) +
                                                QStringLiteral("，确定要保存吗？")
                                          : QStringLiteral("确定要保存吗？");
-    return shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel);
+    return modules::ShowMessage(this, question, QStringLiteral("请问"), modules::MsgIcon::Question,
+                                modules::MsgButtons::OkCancel);
 }
 
 bool TOrderEntryForm::MakeCode(QLineEdit* codeEdit) {
     try {
         const auto code = records::MakeDocumentCode(*this, kind_);
         if (!code) {
-            shell::ReportFailure(this, QStringLiteral("单据号无法生成：") + codeEdit->text());
+            modules::ReportFailure(this, QStringLiteral("单据号无法生成：") + codeEdit->text());
             return false;
         }
         codeEdit->setText(*code);
         return true;
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
 }
@@ -850,17 +855,17 @@ QStringList TOrderEntryForm::VisibleFields() const {
 }
 
 bool TOrderEntryForm::PrintDocument(const QString& item, const QString& templatePath, const QString& fields,
-                                    const corva::PrintDocument& document) {
+                                    const documents::PrintDocument& document) {
     try {
         const documents::PrintOutcome outcome =
             documents::PreviewDocument(*this, ProgramFolder(), item, templatePath, fields, document);
         if (!outcome.warning.isEmpty())
-            shell::ShowMessage(this, outcome.warning, QStringLiteral("警告"), shell::MsgIcon::Warning);
+            modules::ShowMessage(this, outcome.warning, QStringLiteral("警告"), modules::MsgIcon::Warning);
         else if (!outcome.failure.isEmpty())
-            shell::ReportFailure(this, outcome.failure);
+            modules::ReportFailure(this, outcome.failure);
         return outcome.previewed;
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
 }
@@ -872,13 +877,13 @@ QString TOrderEntryForm::AskText(const QString& caption, const QString& prompt) 
 }
 
 QWidget* TOrderEntryForm::CreateWindow(const QString& className) {
-    return shell::ModuleRegistry::Create(className);
+    return modules::ModuleRegistry::Create(className);
 }
 
 int TOrderEntryForm::RunModal(QWidget* window) {
-    return shell::RunModal(window);
+    return modules::RunModal(window);
 }
 
 QString TOrderEntryForm::ProgramFolder() const {
-    return shell::ProgramFolder();
+    return modules::ProgramFolder();
 }

@@ -116,7 +116,7 @@ public:
     double LineNumber(int row, const QString& field) const;
     // As typed: a quantity or price recomputes the line's amounts.
     void SetLineText(int row, const QString& field, const QString& text);
-    corva::LineValues Line(int row) const;
+    documents::LineValues Line(int row) const;
     QStringList ColumnFields() const;
     // The columns of the grid (hidden ones are not columns of the user's).
     QStringList VisibleFields() const;
@@ -138,7 +138,7 @@ protected:
     virtual int MaxLines() const { return 0; }
     virtual QString PickListSql(int row, const QString& key, bool replaceColumn) const = 0;
     // Fields a taken pick row fills, and the quantity it gets (empty: the stock's).
-    virtual void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) = 0;
+    virtual void FillFromPick(int row, const documents::LineValues& stock, bool replaceColumn) = 0;
     virtual void CalcTotal() = 0;
     // The amounts of a line whose quantity or price was typed; by default
     // without and with tax at the header's rate.
@@ -257,7 +257,7 @@ protected:
     // A stored order keeps who made it and when; a new one gets a new GUID.
     template <class Order, class Base>
     void IdentityInto(Order& o, QString Base::*guid, const std::optional<Order>& stored) const {
-        o.*guid = stored ? (*stored).*guid : corva::NewGuidText();
+        o.*guid = stored ? (*stored).*guid : baseform::NewGuidText();
         o.CreateTime = stored ? stored->CreateTime : QDateTime::currentDateTime();
         o.AddUserID = stored ? stored->AddUserID : CurrentUserId;
         o.AddUserName = stored ? stored->AddUserName : CurrentUserName;
@@ -273,10 +273,10 @@ protected:
     void ShowMoneyOf(const Order& o) {
         Boxpaytype->setCurrentIndex(Boxpaytype->findText(o.PayMethod));
         BoxMoneyType->setCurrentIndex(BoxMoneyType->findText(o.PayCurrency));
-        EdtPayed->setText(corva::NumberText(o.PayAmount));
-        EdtRate->setText(corva::NumberText(o.TaxRate));
-        EdtFreight->setText(corva::NumberText(o.CarriageAmount));
-        EdtOthermoney->setText(corva::NumberText(o.OthersAmount));
+        EdtPayed->setText(documents::NumberText(o.PayAmount));
+        EdtRate->setText(documents::NumberText(o.TaxRate));
+        EdtFreight->setText(documents::NumberText(o.CarriageAmount));
+        EdtOthermoney->setText(documents::NumberText(o.OthersAmount));
     }
     // The rows stored as lines: a model and a quantity other than 0; the
     // others are counted in `skipped`.
@@ -285,7 +285,7 @@ protected:
     TModelcustomer CompanyFromHeader(int customType) const;
     // The company's name under `nameKey`, then its contact, telephone, fax
     // and address, as the print data heads them.
-    corva::PrintValues CompanyPrintHead(const QString& nameKey) const;
+    documents::PrintValues CompanyPrintHead(const QString& nameKey) const;
     static QDateTime AtDate(const QDate& date);
 
     // ---- saving -----------------------------------------------------------------
@@ -304,20 +304,20 @@ protected:
     bool StoreOrder(const documents::OrderDocument<Order>& document, Order& order, std::optional<Order>& stored) {
         const bool added = opertype == OTAdd;
         if (!added && !stored) {
-            shell::ReportFailure(this, QString::fromUtf8(document.failed));
+            modules::ReportFailure(this, QString::fromUtf8(document.failed));
             return false;
         }
         const documents::SaveOutcome outcome = added ? documents::StoreNewOrder(*this, document, order)
                                                      : documents::StoreEditedOrder(*this, document, order, *stored);
         edtordernum->setText(order.OrderCode);
         if (!outcome.stored) {
-            shell::ReportFailure(this, QString::fromUtf8(document.failed) + QStringLiteral("：") + outcome.reason);
+            modules::ReportFailure(this, QString::fromUtf8(document.failed) + QStringLiteral("：") + outcome.reason);
             return false;
         }
         stored = order;
         lastguid = documents::GuidOf(document, order);
         if (document.edits) opertype = OTmodi;
-        shell::ShowMessage(this, QString::fromUtf8(document.saved), QStringLiteral("提示"), document.savedIcon);
+        modules::ShowMessage(this, QString::fromUtf8(document.saved), QStringLiteral("提示"), document.savedIcon);
         return true;
     }
 
@@ -325,9 +325,9 @@ protected:
     // The print data previewed (documents::PreviewDocument); false with the
     // reason shown.
     bool PrintDocument(const QString& item, const QString& templatePath, const QString& fields,
-                       const corva::PrintDocument& document);
+                       const documents::PrintDocument& document);
     // The lines merged for printing under the window's visible columns.
-    QList<corva::PrintValues> MergedRecords(const QList<corva::LineValues>& lines, int& rows) const;
+    QList<documents::PrintValues> MergedRecords(const QList<documents::LineValues>& lines, int& rows) const;
     // The company's print count by its code in the header.
     int PrintCount(const QString& column, bool raise);
 

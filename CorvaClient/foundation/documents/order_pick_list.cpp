@@ -78,11 +78,11 @@ void TOrderPickList::Project() {
 }
 
 void TOrderPickList::Fill(int row, bool replaceColumn, const QString& sql,
-                          const std::optional<corva::StockCacheFilter>& cached) {
+                          const std::optional<baseform::StockCacheFilter>& cached) {
     model_->setDataSet(nullptr);
     rows_->Close();
     if (cached)
-        corva::PickFromStockCache(*cached, kCachedPickRows, *rows_);
+        baseform::PickFromStockCache(*cached, kCachedPickRows, *rows_);
     else
         road_.QuerySql(sql, rows_.get());
     if (columns_.isEmpty() || !rows_->Active()) {
@@ -103,7 +103,7 @@ void TOrderPickList::Enter() {
 
 void TOrderPickList::Take(int listRow) {
     if (!rows_->Active() || listRow < 0 || listRow >= rows_->RecordCount() || line_ < 0) return;
-    corva::LineValues stock;
+    documents::LineValues stock;
     for (int f = 0; f < rows_->FieldCount(); ++f)
         stock.insert(QString::fromStdString(rows_->Fields(f).FieldName()).toLower(),
                      QString::fromStdString(rows_->CellEditText(listRow, f)));
@@ -184,12 +184,12 @@ QList<TOrderPickList::Column> BuyPickColumns(const QStringList& without) {
                    without);
 }
 
-shell::CatalogGrid DescribePickList(const QList<TOrderPickList::Column>& columns) {
-    shell::CatalogGrid grid{QStringLiteral("DBGridEh1"), {}};
+modules::CatalogGrid DescribePickList(const QList<TOrderPickList::Column>& columns) {
+    modules::CatalogGrid grid{QStringLiteral("DBGridEh1"), {}};
     for (const TOrderPickList::Column& c : columns) {
         const QString field = QString::fromLatin1(c.field);
         const int tag = field.compare(QLatin1String("PCostPrice"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-        grid.columns << shell::CatalogColumn{field, QString::fromUtf8(c.title), tag, tag ? field : QString()};
+        grid.columns << modules::CatalogColumn{field, QString::fromUtf8(c.title), tag, tag ? field : QString()};
     }
     return grid;
 }

@@ -44,14 +44,14 @@ public:
 
     // Fills the list for line `row` by `sql`, or from the stock cache with
     // `cached` when given; shown when it has rows.
-    void Fill(int row, bool replaceColumn, const QString& sql, const std::optional<corva::StockCacheFilter>& cached);
+    void Fill(int row, bool replaceColumn, const QString& sql, const std::optional<baseform::StockCacheFilter>& cached);
     // Into the list, its first row highlighted.
     void Enter();
     // Takes row `listRow` of the list into the line it was filled for.
     void Take(int listRow);
 
     // The taken stock row, its line and whether it replaces the model.
-    std::function<void(int line, const corva::LineValues& stock, bool replaceColumn)> onTake;
+    std::function<void(int line, const documents::LineValues& stock, bool replaceColumn)> onTake;
     // Escape in the list.
     std::function<void()> onEscape;
 
@@ -82,6 +82,6 @@ QList<TOrderPickList::Column> SellPickColumns(const QStringList& without = {});
 QList<TOrderPickList::Column> BuyPickColumns(const QStringList& without = {});
 // The pick list ("DBGridEh1") as the rights see it: the cost is shown only
 // with its data right.
-shell::CatalogGrid DescribePickList(const QList<TOrderPickList::Column>& columns);
+modules::CatalogGrid DescribePickList(const QList<TOrderPickList::Column>& columns);
 
 }  // namespace documents

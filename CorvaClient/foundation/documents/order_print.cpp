@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-using corva::LineValues;
-using corva::PrintValues;
+using documents::LineValues;
+using documents::PrintValues;
 
 namespace documents {
 
@@ -28,13 +28,13 @@ PrintValues OwnCompanyHead(const QString& nameOverride, const QString& telOverri
 
 QList<PrintValues> MergedRecords(const QList<LineValues>& lines, const QStringList& fields, const QString& priceField,
                                  int& rows) {
-    const QList<LineValues> merged = corva::MergeForPrint(lines);
+    const QList<LineValues> merged = documents::MergeForPrint(lines);
     rows = merged.size();
     QList<PrintValues> records;
     for (const LineValues& row : merged)
         if (!row.value(QStringLiteral("pmodel")).trimmed().isEmpty() &&
             StrToFloatOrZero(row.value(QStringLiteral("pquantity")).trimmed().toStdString()) != 0)
-            records << corva::RecordOf(row, fields, priceField, priceField);
+            records << documents::RecordOf(row, fields, priceField, priceField);
     return records;
 }
 
@@ -48,7 +48,7 @@ QString RemarkText(const QString& memo) {
 int PrintCount(Tbaseform& road, const QString& companyCode, const QString& column, bool raise) {
     const QString id =
         road.QueryOneField(QStringLiteral("select top 1 CustomerID from customer where CompanyCode=") +
-                           corva::SqlT(companyCode.trimmed()) + QStringLiteral(" order by CustomerType"));
+                           baseform::SqlT(companyCode.trimmed()) + QStringLiteral(" order by CustomerType"));
     if (id.isEmpty()) return 1;
     if (raise)
         road.ExecAnSql(QStringLiteral("update customer set ") + column + QStringLiteral("=isnull(") + column +
@@ -59,26 +59,26 @@ int PrintCount(Tbaseform& road, const QString& companyCode, const QString& colum
 }
 
 PrintOutcome PreviewDocument(Tbaseform& road, const QString& folder, const QString& item, const QString& templatePath,
-                             const QString& fields, const corva::PrintDocument& document) {
+                             const QString& fields, const documents::PrintDocument& document) {
     PrintOutcome outcome;
     if (templatePath == folder + item + QStringLiteral(".xml")) {
-        const corva::TemplateState state = corva::SyncTemplate(road, folder, item);
-        if (state == corva::TemplateState::Missing) {
+        const documents::TemplateState state = documents::SyncTemplate(road, folder, item);
+        if (state == documents::TemplateState::Missing) {
             outcome.warning = QStringLiteral("打印模板不存在：") + item + QStringLiteral(".xml");
             return outcome;
         }
-        if (state == corva::TemplateState::ReadFailed) {
+        if (state == documents::TemplateState::ReadFailed) {
             outcome.warning = QStringLiteral("读取打印模板失败");
             return outcome;
         }
     }
     QString error;
     const QString dataPath = folder + item + QStringLiteral("pro.xml");
-    if (!corva::WritePrintData(dataPath, document, &error)) {
+    if (!documents::WritePrintData(dataPath, document, &error)) {
         outcome.failure = QStringLiteral("打印数据无法写入：") + error;
         return outcome;
     }
-    shell::ReportPreview(templatePath, fields, dataPath);
+    modules::ReportPreview(templatePath, fields, dataPath);
     outcome.previewed = true;
     return outcome;
 }

@@ -3,7 +3,7 @@
 // data that come from the own company, the lines and the memo, the
 // customer's print count, and the road from the print data to the preview
 // (template in step, data file beside the program, the report library
-// called). The order window gathers its inputs into a corva::PrintDocument
+// called). The order window gathers its inputs into a documents::PrintDocument
 // and tells the user what the outcome says.
 #include "CorvaClient/foundation/documents/print_data.h"
 
@@ -15,13 +15,13 @@ namespace documents {
 
 // The own company's name, address, telephone and the like as the print
 // data heads them; a typed name or telephone stands for the profile's.
-corva::PrintValues OwnCompanyHead(const QString& nameOverride, const QString& telOverride);
+documents::PrintValues OwnCompanyHead(const QString& nameOverride, const QString& telOverride);
 
 // The lines merged for printing, one record per printed row with a model
 // and a quantity, the columns `fields` in their order; `rows` gets the
 // number of merged rows (the padding counts them).
-QList<corva::PrintValues> MergedRecords(const QList<corva::LineValues>& lines, const QStringList& fields,
-                                        const QString& priceField, int& rows);
+QList<documents::PrintValues> MergedRecords(const QList<documents::LineValues>& lines, const QStringList& fields,
+                                            const QString& priceField, int& rows);
 
 // The memo as the templates print it: each line ended by CR LF.
 QString RemarkText(const QString& memo);
@@ -41,6 +41,6 @@ struct PrintOutcome {
 // (a user's own template is taken as it is); then the data file
 // "<item>pro.xml" is written beside the program and previewed.
 PrintOutcome PreviewDocument(Tbaseform& road, const QString& folder, const QString& item, const QString& templatePath,
-                             const QString& fields, const corva::PrintDocument& document);
+                             const QString& fields, const documents::PrintDocument& document);
 
 }  // namespace documents

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-namespace corva {
+using namespace baseform;
+
+namespace documents {
 
 LineAmounts AmountsOf(double quantity, double price, double ratePercent) {
     LineAmounts a;
@@ -130,4 +132,4 @@ QString PaymentTermUpdateSql(int customerId, int termDays) {
            SqlI(customerId);
 }
 
-}  // namespace corva
+}  // namespace documents

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace corva {
+namespace documents {
 
 struct LineAmounts {
     double amount = 0;     // without tax
@@ -55,4 +55,4 @@ QString CreditLimitSql(const QString& customerCode);
 // Stores the payment term, in days, of the customer of that id.
 QString PaymentTermUpdateSql(int customerId, int termDays);
 
-}  // namespace corva
+}  // namespace documents

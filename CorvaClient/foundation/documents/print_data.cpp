@@ -11,7 +11,9 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
-namespace corva {
+using namespace baseform;
+
+namespace documents {
 
 namespace {
 
@@ -128,4 +130,4 @@ bool IsPlainTemplateName(const QString& name) {
            !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\')) && !n.contains(QLatin1Char(':'));
 }
 
-}  // namespace corva
+}  // namespace documents

@@ -11,7 +11,7 @@
 
 class Tbaseform;
 
-namespace corva {
+namespace documents {
 
 using PrintValues = QList<QPair<QString, QString>>;
 // One line of a document: field name in lower case -> text.
@@ -46,4 +46,4 @@ TemplateState SyncTemplate(Tbaseform& form, const QString& folder, const QString
 // separators, no drive, no way up.
 bool IsPlainTemplateName(const QString& name);
 
-}  // namespace corva
+}  // namespace documents

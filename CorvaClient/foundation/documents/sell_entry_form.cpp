@@ -6,7 +6,7 @@
 #include <QDateEdit>
 #include <QPlainTextEdit>
 
-using namespace corva;
+using namespace documents;
 
 void TSellEntryForm::ClearAllData() {
     if (Remark) Remark->clear();

@@ -27,7 +27,7 @@ public:
 
 protected:
     QString PriceField() const override { return QStringLiteral("PsellPrice"); }
-    void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
+    void FillFromPick(int row, const documents::LineValues& stock, bool replaceColumn) override;
     void CalcTotal() override;
 
     // The number, the dates, status and delivery, the seller, the deposit
@@ -46,5 +46,5 @@ protected:
     const TModelcustomer* ShowKnownCustomer(const QString& code);
     // The customer, the order's date, number and delivery and the memo, as
     // the print data heads them.
-    corva::PrintValues SellPrintHead() const;
+    documents::PrintValues SellPrintHead() const;
 };

@@ -16,7 +16,7 @@
 
 #include <utility>
 
-namespace corva {
+namespace documents {
 
 UserTemplates::UserTemplates(Tbaseform& owner, QComboBox* choice, QString folder, QString systemItem,
                              QString designAction)
@@ -27,15 +27,14 @@ UserTemplates::UserTemplates(Tbaseform& owner, QComboBox* choice, QString folder
       designAction_(std::move(designAction)) {}
 
 QString UserTemplates::Folder() const {
-    return shell::ProgramFolder() + folder_ + QLatin1Char('/');
+    return modules::ProgramFolder() + folder_ + QLatin1Char('/');
 }
 
 void UserTemplates::Fill() {
     choice_->clear();
     choice_->addItem(QStringLiteral("系统模板"));
     // A missing folder is made, so the first user template has a place to go.
-    if (!QDir().mkpath(Folder()))
-        shell::ReportFailure(&owner_, QStringLiteral("无法创建模板目录：") + Folder());
+    if (!QDir().mkpath(Folder())) modules::ReportFailure(&owner_, QStringLiteral("无法创建模板目录：") + Folder());
     choice_->addItems(QDir(Folder()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name));
     choice_->setCurrentIndex(0);
 }
@@ -57,34 +56,34 @@ bool UserTemplates::Add(const QString& typed) {
     const QString name = typed.trimmed();
     if (name.isEmpty()) return false;
     if (!IsPlainTemplateName(name)) {
-        shell::ShowMessage(&owner_, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(&owner_, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     const QString file = name + QStringLiteral(".xml");
     const QString path = Folder() + file;
     // A template of the same name is the user's work: replaced only when he says so.
     if (QFileInfo::exists(path)) {
-        if (!shell::ShowMessage(&owner_, QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"),
-                                shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        if (!modules::ShowMessage(&owner_, QStringLiteral("模板已存在，确定要替换吗？"), QStringLiteral("请问"),
+                                  modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
             return false;
         if (!QFile::remove(path)) {
-            shell::ReportFailure(&owner_, QStringLiteral("模板无法替换：") + path);
+            modules::ReportFailure(&owner_, QStringLiteral("模板无法替换：") + path);
             return false;
         }
     }
     // A new template starts as a copy of the system one, brought in step first.
     try {
-        SyncTemplate(owner_, shell::ProgramFolder(), systemItem_);
+        SyncTemplate(owner_, modules::ProgramFolder(), systemItem_);
     } catch (const std::exception& e) {
         WriteDailyLog(e.what());
     }
-    const QString system = shell::ProgramFolder() + systemItem_ + QStringLiteral(".xml");
+    const QString system = modules::ProgramFolder() + systemItem_ + QStringLiteral(".xml");
     if (QFileInfo::exists(system) && !QFile::copy(system, path)) {
-        shell::ReportFailure(&owner_, QStringLiteral("模板无法复制：") + path);
+        modules::ReportFailure(&owner_, QStringLiteral("模板无法复制：") + path);
         return false;
     }
-    shell::DesignReport(path);
+    modules::DesignReport(path);
     if (choice_->findText(file) < 0) choice_->addItem(file);
     return true;
 }
@@ -96,11 +95,11 @@ bool UserTemplates::Edit() {
     }
     const QString file = choice_->currentText();
     if (!IsPlainTemplateName(file) || !QFileInfo::exists(Folder() + file)) {
-        shell::ShowMessage(&owner_, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(&owner_, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
-    shell::DesignReport(Folder() + file);
+    modules::DesignReport(Folder() + file);
     return true;
 }
 
@@ -108,15 +107,15 @@ bool UserTemplates::Delete() {
     const int index = choice_->currentIndex();
     if (index <= 0) return false;
     const QString file = choice_->currentText();
-    if (!shell::ShowMessage(&owner_, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(&owner_, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     const QString path = Folder() + file;
     if (!IsPlainTemplateName(file) || !QFileInfo::exists(path)) {
-        shell::ShowMessage(&owner_, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(&owner_, QStringLiteral("打印模板不存在：") + file, QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
     } else if (!QFile::remove(path)) {
-        shell::ReportFailure(&owner_, QStringLiteral("打印模板无法删除：") + file);
+        modules::ReportFailure(&owner_, QStringLiteral("打印模板无法删除：") + file);
         return false;
     }
     choice_->removeItem(index);
@@ -124,4 +123,4 @@ bool UserTemplates::Delete() {
     return true;
 }
 
-}  // namespace corva
+}  // namespace documents

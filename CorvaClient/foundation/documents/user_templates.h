@@ -9,7 +9,7 @@
 class QComboBox;
 class Tbaseform;
 
-namespace corva {
+namespace documents {
 
 class UserTemplates {
 public:
@@ -40,4 +40,4 @@ private:
     QString folder_, systemItem_, designAction_;
 };
 
-}  // namespace corva
+}  // namespace documents

@@ -12,7 +12,7 @@
 TExcelGrid::TExcelGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("TExcelGrid"));
     // Windows give the grid's fonts by their Windows family names.
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     color_ = palette().color(QPalette::Base);
     headerLightColor_ = palette().color(QPalette::Light);
     headerFont_ = QApplication::font();

@@ -7,7 +7,7 @@
 
 #include <map>
 
-namespace grid_cursors {
+namespace grid {
 namespace {
 
 constexpr int kSize = 32;
@@ -83,4 +83,4 @@ const QCursor& CursorById(int id) {
     return it->second;
 }
 
-}  // namespace grid_cursors
+}  // namespace grid

@@ -3,9 +3,9 @@
 
 #include <QCursor>
 
-namespace grid_cursors {
+namespace grid {
 
 // The cursor registered under id 101 ... 105; any other id gives the default arrow.
 const QCursor& CursorById(int id);
 
-}  // namespace grid_cursors
+}  // namespace grid

@@ -12,7 +12,7 @@ void TExcelGrid::ApplyCursor(int id) {
     if (id == crColSplit)
         viewport()->setCursor(Qt::SplitHCursor);
     else
-        viewport()->setCursor(grid_cursors::CursorById(id));
+        viewport()->setCursor(grid::CursorById(id));
 }
 
 void TExcelGrid::SetCursorFromHitTest(int X, int Y) {

@@ -10,7 +10,7 @@ GrantedCellDelegate::GrantedCellDelegate(QTableView* view, QStringList rightFiel
 
 QString GrantedCellDelegate::ShownText(const QModelIndex& index) const {
     const QString field = GridColumnField(*view_, index.column());
-    if (rightFields_.contains(field, Qt::CaseInsensitive) && !corva::MaySeeColumn(field)) return {};
+    if (rightFields_.contains(field, Qt::CaseInsensitive) && !baseform::MaySeeColumn(field)) return {};
     return index.data(Qt::DisplayRole).toString();
 }
 

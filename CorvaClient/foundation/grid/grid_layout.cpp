@@ -170,7 +170,7 @@ bool TGridLayout::Save(const QString& fileName, const QString& section) const {
 }
 
 QString GridLayoutFileName() {
-    return shell::ProgramFolder() + QStringLiteral("gridfile.ini");
+    return modules::ProgramFolder() + QStringLiteral("gridfile.ini");
 }
 
 void RestoreGridLayout(QTableView* grid, const QString& section, const QString& fileName) {

@@ -407,14 +407,14 @@ QString TListGrid::ColumnTitle(const QString& field) const {
 
 void TListGrid::ApplyColumnRights() {
     for (const TListGridColumn& c : std::as_const(columns_))
-        if (c.tag > 0 && !corva::HasDataRight(c.RightName())) SetColumnVisible(c.field, false);
+        if (c.tag > 0 && !baseform::HasDataRight(c.RightName())) SetColumnVisible(c.field, false);
     for (const TListGridColumn& c : std::as_const(columns_))
         if (!c.follows.isEmpty() && !IsColumnVisible(c.follows)) SetColumnVisible(c.field, false);
 }
 
 bool TListGrid::MaySee(int column) const {
     const TListGridColumn* spec = model_->columnSpec(column);
-    return !spec || spec->tag <= 0 || corva::HasDataRight(spec->RightName());
+    return !spec || spec->tag <= 0 || baseform::HasDataRight(spec->RightName());
 }
 
 // ---- footer and colours ---------------------------------------------------------------------------

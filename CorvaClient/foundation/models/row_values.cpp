@@ -2,7 +2,7 @@
 
 #include "remotedata/dataset/client_data_set.h"
 
-namespace corva {
+namespace models {
 
 namespace {
 const TField* Present(const TClientDataSet& ds, const char* column) {
@@ -38,4 +38,4 @@ QDateTime DateTimeOf(const TClientDataSet& ds, const char* column) {
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.millisecond));
 }
 
-}  // namespace corva
+}  // namespace models

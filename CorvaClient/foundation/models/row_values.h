@@ -6,7 +6,7 @@
 
 class TClientDataSet;
 
-namespace corva {
+namespace models {
 
 QString TextOf(const TClientDataSet& ds, const char* column);
 int IntOf(const TClientDataSet& ds, const char* column);
@@ -14,4 +14,4 @@ double FloatOf(const TClientDataSet& ds, const char* column, double whenNull = 0
 bool FlagOf(const TClientDataSet& ds, const char* column);
 QDateTime DateTimeOf(const TClientDataSet& ds, const char* column);
 
-}  // namespace corva
+}  // namespace models

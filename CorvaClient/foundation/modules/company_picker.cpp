@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace shell {
+namespace modules {
 
 std::optional<QString> PickCompanyCode(int customType) {
     std::unique_ptr<QWidget> picker(ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
@@ -18,4 +18,4 @@ std::optional<QString> PickCompanyCode(int customType) {
     return picker->property("currentcode").toString();
 }
 
-}  // namespace shell
+}  // namespace modules

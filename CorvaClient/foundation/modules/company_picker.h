@@ -5,10 +5,10 @@
 
 #include <optional>
 
-namespace shell {
+namespace modules {
 
 // Customers 1, suppliers 2, both 3. The chosen code; empty when the picker
 // closed without one; nothing when this client has no picker.
 std::optional<QString> PickCompanyCode(int customType);
 
-}  // namespace shell
+}  // namespace modules

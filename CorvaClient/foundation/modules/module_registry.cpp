@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QWidget>
 
-namespace shell {
+namespace modules {
 namespace {
 
 QHash<QString, WindowFactory>& Factories() {
@@ -45,4 +45,4 @@ QWidget* ModuleRegistry::Create(const QString& className, QWidget* owner) {
     return it == Factories().constEnd() ? nullptr : (*it)(owner);
 }
 
-}  // namespace shell
+}  // namespace modules

@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace modules {
 
 using WindowFactory = std::function<QWidget*(QWidget* owner)>;
 
@@ -43,11 +43,11 @@ void ApplySetup(QWidget* window, const std::vector<SetupStep>& steps);
 
 // A window's own file registers its class with a static object of this
 // type, so that linking the window is all it takes to enable its action:
-//   static shell::ModuleRegistration reg("TStockQryForm", [](QWidget* o) { return new TStockQryForm(o); });
+//   static modules::ModuleRegistration reg("TStockQryForm", [](QWidget* o) { return new TStockQryForm(o); });
 struct ModuleRegistration {
     ModuleRegistration(const QString& className, WindowFactory factory) {
         ModuleRegistry::Register(className, std::move(factory));
     }
 };
 
-}  // namespace shell
+}  // namespace modules

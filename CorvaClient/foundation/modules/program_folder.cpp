@@ -2,7 +2,7 @@
 
 #include "remotedata/files/file_utils.h"
 
-namespace shell {
+namespace modules {
 
 namespace {
 QString& Folder() {
@@ -19,4 +19,4 @@ void SetProgramFolder(const QString& folder) {
     Folder() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-}  // namespace shell
+}  // namespace modules

@@ -4,9 +4,9 @@
 // do to keep their files apart.
 #include <QString>
 
-namespace shell {
+namespace modules {
 
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 
-}  // namespace shell
+}  // namespace modules

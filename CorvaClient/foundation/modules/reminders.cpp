@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace shell {
+namespace modules {
 namespace {
 
 QList<ReminderBoxSource>& Boxes() {
@@ -44,4 +44,4 @@ QList<AuditPromptSource> Reminders::AuditPrompts() {
     return prompts;
 }
 
-}  // namespace shell
+}  // namespace modules

@@ -12,7 +12,7 @@
 class MainWindowServices;
 class TClientDataSet;
 
-namespace shell {
+namespace modules {
 
 // One line of a reminder box: its text and the key a click opens.
 struct ReminderLine {
@@ -66,4 +66,4 @@ struct ReminderRegistration {
     explicit ReminderRegistration(AuditPromptSource source) { Reminders::Add(std::move(source)); }
 };
 
-}  // namespace shell
+}  // namespace modules

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
-namespace shell {
+namespace modules {
 namespace {
 
 using PrintFn = void (*)(const char16_t*, const char16_t*, const char16_t*);
@@ -68,4 +68,4 @@ void ReportPrint(const QString& definitionPath, const QString& fields, const QSt
     if (Bound(Reports().ReportPrint)) Reports().ReportPrint(definitionPath, fields, contentPath);
 }
 
-}  // namespace shell
+}  // namespace modules

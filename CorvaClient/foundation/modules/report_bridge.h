@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace shell {
+namespace modules {
 
 struct ReportCalls {
     std::function<void(const QString& definitionPath)> DesignReport;
@@ -26,4 +26,4 @@ void DesignReport(const QString& definitionPath);
 void ReportPreview(const QString& definitionPath, const QString& fields, const QString& contentPath);
 void ReportPrint(const QString& definitionPath, const QString& fields, const QString& contentPath);
 
-}  // namespace shell
+}  // namespace modules

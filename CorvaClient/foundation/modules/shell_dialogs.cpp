@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace shell {
+namespace modules {
 namespace {
 
 std::function<bool(const MessageRequest&)>& MessageHandler() {
@@ -94,4 +94,4 @@ void SetModalHandler(std::function<int(QWidget*)> handler) {
     ModalHandler() = std::move(handler);
 }
 
-}  // namespace shell
+}  // namespace modules

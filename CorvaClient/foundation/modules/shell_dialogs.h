@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace modules {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel };
@@ -41,4 +41,4 @@ int RunModal(QWidget* window);
 void SetMessageHandler(std::function<bool(const MessageRequest&)> handler);
 void SetModalHandler(std::function<int(QWidget*)> handler);
 
-}  // namespace shell
+}  // namespace modules

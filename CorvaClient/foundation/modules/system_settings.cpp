@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace shell {
+namespace modules {
 
 SystemSettings::SystemSettings() : file_(ConfigFile()) {
     if (file_) return;
@@ -59,4 +59,4 @@ void SystemSettings::Save() {
     file_->UpdateFile();
 }
 
-}  // namespace shell
+}  // namespace modules

@@ -12,7 +12,7 @@
 
 class TCFGer;
 
-namespace shell {
+namespace modules {
 
 class SystemSettings {
 public:
@@ -43,4 +43,4 @@ private:
     std::string openFailure_;
 };
 
-}  // namespace shell
+}  // namespace modules

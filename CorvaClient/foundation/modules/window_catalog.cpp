@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace shell {
+namespace modules {
 namespace {
 
 QHash<QString, std::function<WindowDescription()>>& Describers() {
@@ -38,4 +38,4 @@ QStringList WindowCatalog::Classes() {
     return classes;
 }
 
-}  // namespace shell
+}  // namespace modules

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace shell {
+namespace modules {
 
 struct CatalogAction {
     QString name;
@@ -57,4 +57,4 @@ struct CatalogRegistration {
     }
 };
 
-}  // namespace shell
+}  // namespace modules

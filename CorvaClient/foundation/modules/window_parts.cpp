@@ -19,7 +19,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
-namespace corva {
+namespace modules {
 
 bool FillUserChoice(Tbaseform& road, QComboBox* box, const QString& first) {
     const QString chosen = box->currentText();
@@ -38,12 +38,12 @@ bool FillUserChoice(Tbaseform& road, QComboBox* box, const QString& first) {
 }
 
 void OpenPartnerEditor(QWidget* owner, const QString& code, int partnerType, bool modal) {
-    QWidget* editor = shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"), modal ? nullptr : owner);
+    QWidget* editor = modules::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm"), modal ? nullptr : owner);
     if (!editor) return;
-    shell::ApplySetup(editor, {{"ModiType", 2}, {"CustomType", partnerType}, {"ClearallText", {}}});
+    modules::ApplySetup(editor, {{"ModiType", 2}, {"CustomType", partnerType}, {"ClearallText", {}}});
     QMetaObject::invokeMethod(editor, "LoadCustomerByCode", Q_ARG(QString, code));
     if (modal) {
-        shell::RunModal(editor);
+        modules::RunModal(editor);
         delete editor;
         return;
     }
@@ -53,10 +53,10 @@ void OpenPartnerEditor(QWidget* owner, const QString& code, int partnerType, boo
 }
 
 void RefusePartnerDetails(QWidget* owner, int partnerType) {
-    shell::ShowMessage(owner,
-                       partnerType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
-                                        : QStringLiteral("您没有查看供应商资料的权限"),
-                       QStringLiteral("警告"), shell::MsgIcon::Warning);
+    modules::ShowMessage(owner,
+                         partnerType == 1 ? QStringLiteral("你没有查看客户详细资料的权限")
+                                          : QStringLiteral("您没有查看供应商资料的权限"),
+                         QStringLiteral("警告"), modules::MsgIcon::Warning);
 }
 
 bool MainActionEnabled(const char* name) {
@@ -119,4 +119,4 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength) {
     return memo;
 }
 
-}  // namespace corva
+}  // namespace modules

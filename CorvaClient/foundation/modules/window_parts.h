@@ -17,7 +17,7 @@ class QWidget;
 class Tbaseform;
 class TClientDataSet;
 
-namespace corva {
+namespace modules {
 
 // The choice of an account: `first` ("所有" or "全部", every account) and
 // every account name, the earlier choice kept. False (the list holding
@@ -47,4 +47,4 @@ QComboBox* NewChoice(QWidget* parent, const char* name, const QStringList& items
 // A text of several lines that keeps to `maxLength` characters.
 QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int maxLength);
 
-}  // namespace corva
+}  // namespace modules

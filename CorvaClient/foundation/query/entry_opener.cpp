@@ -13,7 +13,7 @@ namespace querykit {
 
 int OpenEntry(const QString& windowClass, TOperType mode, const QString& guid,
               const std::function<void(QWidget& entry)>& fill) {
-    std::unique_ptr<QWidget> entry(shell::ModuleRegistry::Create(windowClass));
+    std::unique_ptr<QWidget> entry(modules::ModuleRegistry::Create(windowClass));
     if (!entry) return QDialog::Rejected;
     entry->setProperty("opertype", int(mode));
     // The inquiry windows start empty without being told.
@@ -21,14 +21,14 @@ int OpenEntry(const QString& windowClass, TOperType mode, const QString& guid,
         QMetaObject::invokeMethod(entry.get(), "ClearAllData");
     if (!guid.isEmpty()) entry->setProperty("lastguid", guid);
     if (fill) fill(*entry);
-    const int shown = shell::RunModal(entry.get());
+    const int shown = modules::RunModal(entry.get());
     const QVariant saved = entry->property("modalResult");
     return saved.isValid() ? saved.toInt() : shown;
 }
 
 void OpenWindow(const QString& windowClass) {
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(windowClass));
-    if (window) shell::RunModal(window.get());
+    std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(windowClass));
+    if (window) modules::RunModal(window.get());
 }
 
 }  // namespace querykit

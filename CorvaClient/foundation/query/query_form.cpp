@@ -11,10 +11,10 @@
 
 namespace querykit {
 
-shell::CatalogGrid DescribeGrid(const char* name, const QList<TListGridColumn>& columns) {
-    shell::CatalogGrid grid{QLatin1String(name), {}};
+modules::CatalogGrid DescribeGrid(const char* name, const QList<TListGridColumn>& columns) {
+    modules::CatalogGrid grid{QLatin1String(name), {}};
     for (const TListGridColumn& c : columns)
-        grid.columns << shell::CatalogColumn{c.field, c.title, c.tag, c.tag > 0 ? c.RightName() : QString()};
+        grid.columns << modules::CatalogColumn{c.field, c.title, c.tag, c.tag > 0 ? c.RightName() : QString()};
     return grid;
 }
 
@@ -86,9 +86,9 @@ bool TQueryForm::Search(TClientDataSet* list, const QString& sql, const QString&
         return true;
     } catch (const std::exception& e) {
         if (what.isEmpty())
-            shell::ReportFailure(this, e);
+            modules::ReportFailure(this, e);
         else
-            shell::ReportFailure(this, what, e);
+            modules::ReportFailure(this, what, e);
         return false;
     }
 }
@@ -105,12 +105,13 @@ bool TQueryForm::ExportGrid(TListGrid* grid, const QString& logTitle) {
     QString error;
     const std::optional<QStringList> lines = grid->ExportCsv(file, &error);
     if (!lines) {
-        shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     // The file is written; a log row the service refuses does not undo it.
     records::LogQuietly(*this, logTitle, QString(), lines->join(QStringLiteral("\r\n")), records::LogOther);
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), modules::MsgIcon::Information);
     return true;
 }
 
@@ -120,6 +121,6 @@ bool TQueryForm::ApplyStateChange(const querykit::StateChange& change, const QSt
     batch << alsoStatements << records::OperationLogSql(log.title, log.oldData, log.newData, log.type);
     QString error;
     if (records::GuardedBatch(batch).TrySend(*this, &error)) return true;
-    shell::ShowMessage(this, error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+    modules::ShowMessage(this, error, QStringLiteral("提示"), modules::MsgIcon::Warning);
     return false;
 }

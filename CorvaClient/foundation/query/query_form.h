@@ -26,7 +26,7 @@ class QToolBar;
 namespace querykit {
 
 // A grid's columns as the rights see them.
-shell::CatalogGrid DescribeGrid(const char* name, const QList<TListGridColumn>& columns);
+modules::CatalogGrid DescribeGrid(const char* name, const QList<TListGridColumn>& columns);
 
 }  // namespace querykit
 
@@ -51,7 +51,7 @@ protected:
     TListGrid* AddGrid(const char* name, const QList<TListGridColumn>& columns, TClientDataSet* dataSet,
                        const QString& layoutSection, QWidget* parent = nullptr);
     // A row (Qt::Horizontal) or column (Qt::Vertical) of the buttons of
-    // `buttons` (input::Button, bound with Into and run with OnClick); the
+    // `buttons` (controls::Button, bound with Into and run with OnClick); the
     // space after the last one stays empty. The window places the layout.
     QGridLayout* AddButtons(Qt::Orientation orientation, const QList<InputSpec>& buttons);
 

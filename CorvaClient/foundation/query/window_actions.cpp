@@ -12,7 +12,7 @@ QAction* NewAction(QObject* owner, const char* name, const QString& caption, int
 void DisableUnlinkedWindows(const QHash<QString, QAction*>& actions) {
     for (QAction* action : actions) {
         const QString windowClass = action->property("windowClass").toString();
-        if (!windowClass.isEmpty() && !shell::ModuleRegistry::IsRegistered(windowClass)) action->setEnabled(false);
+        if (!windowClass.isEmpty() && !modules::ModuleRegistry::IsRegistered(windowClass)) action->setEnabled(false);
     }
 }
 

@@ -62,9 +62,9 @@ QHash<QString, QAction*> MakeActions(Form* form, const ActionTable<Form>& table)
 void DisableUnlinkedWindows(const QHash<QString, QAction*>& actions);
 
 template <class Form>
-QList<shell::CatalogAction> DescribeActions(const ActionTable<Form>& table) {
-    QList<shell::CatalogAction> actions;
-    for (const WindowAction<Form>& row : table) actions << shell::CatalogAction{row.name, row.caption, row.tag};
+QList<modules::CatalogAction> DescribeActions(const ActionTable<Form>& table) {
+    QList<modules::CatalogAction> actions;
+    for (const WindowAction<Form>& row : table) actions << modules::CatalogAction{row.name, row.caption, row.tag};
     return actions;
 }
 

@@ -52,7 +52,7 @@ TModelcustomer FirstCustomer(Tbaseform& road, const QString& sql) {
 
 QString CustomerInsert(const TModelcustomer& customer) {
     const QString py = QString::fromStdString(GetPinyinInitials(customer.CompanyName.toStdString()));
-    return InsertSql(CustomerTable(), customer, {{QStringLiteral("Py"), corva::SqlT(py)}});
+    return InsertSql(CustomerTable(), customer, {{QStringLiteral("Py"), baseform::SqlT(py)}});
 }
 
 QString ContactInsert(const TModelCustomerMan& contact) {
@@ -60,13 +60,13 @@ QString ContactInsert(const TModelCustomerMan& contact) {
 }
 
 TModelcustomer ReadCustomer(Tbaseform& road, const QString& guid) {
-    return FirstCustomer(road, QStringLiteral("select * from Customer Where CustomerGUID=") + corva::SqlT(guid));
+    return FirstCustomer(road, QStringLiteral("select * from Customer Where CustomerGUID=") + baseform::SqlT(guid));
 }
 
 TModelcustomer ReadCustomerByCode(Tbaseform& road, const QString& code, int customerType) {
-    TModelcustomer customer =
-        FirstCustomer(road, QStringLiteral("select top 1 * from Customer Where CompanyCode=") + corva::SqlT(code) +
-                                QStringLiteral(" and (CustomerType=") + corva::SqlI(customerType) + QStringLiteral(")"));
+    TModelcustomer customer = FirstCustomer(road, QStringLiteral("select top 1 * from Customer Where CompanyCode=") +
+                                                      baseform::SqlT(code) + QStringLiteral(" and (CustomerType=") +
+                                                      baseform::SqlI(customerType) + QStringLiteral(")"));
     customer.zq = 0;
     customer.Xingyong = 0;
     return customer;
@@ -76,7 +76,7 @@ bool CustomerExists(Tbaseform& road, const QString& code, int customerType) {
     TClientDataSet* ds = road.GetAnQuery(QStringLiteral("tmpqry"));
     ds->Close();
     road.QuerySql(QStringLiteral("select customertype from customer where companycode=%1 and customertype=%2")
-                      .arg(corva::SqlT(code), corva::SqlI(customerType)),
+                      .arg(baseform::SqlT(code), baseform::SqlI(customerType)),
                   ds);
     const bool found = ds->Active() && ds->RecordCount() > 0;
     ds->Close();
@@ -84,13 +84,13 @@ bool CustomerExists(Tbaseform& road, const QString& code, int customerType) {
 }
 
 QString CustomerCodeFreeGuard(const QString& code, int customerType) {
-    QString query = QStringLiteral("select 1 from Customer where CompanyCode=") + corva::SqlT(code);
-    if (customerType > 0) query += QStringLiteral(" and CustomerType=") + corva::SqlI(customerType);
+    QString query = QStringLiteral("select 1 from Customer where CompanyCode=") + baseform::SqlT(code);
+    if (customerType > 0) query += QStringLiteral(" and CustomerType=") + baseform::SqlI(customerType);
     return RefuseIfExists(query, QStringLiteral("编码已经存在"));
 }
 
 void StampNewCustomer(TModelcustomer& customer) {
-    if (customer.CustomerGuid.isEmpty()) customer.CustomerGuid = corva::NewGuidText();
+    if (customer.CustomerGuid.isEmpty()) customer.CustomerGuid = baseform::NewGuidText();
     customer.AddUserID = customer.UpdateUserid = CurrentUserId;
     customer.AddUserName = CurrentUserName;
     customer.CreateTime = customer.UpdateTime = QDateTime::currentDateTime();
@@ -109,8 +109,9 @@ bool AddCustomer(Tbaseform& road, TModelcustomer& customer) {
 QList<TModelCustomerMan> ReadContacts(Tbaseform& road, const QString& guid) {
     TClientDataSet* ds = road.GetAnQuery(QStringLiteral("tmpqrylinkman"));
     ds->Close();
-    road.QuerySql(guid.isEmpty() ? QStringLiteral("select * from CustomerMan")
-                                 : QStringLiteral("select * from CustomerMan Where CustomerGUID=") + corva::SqlT(guid),
+    road.QuerySql(guid.isEmpty()
+                      ? QStringLiteral("select * from CustomerMan")
+                      : QStringLiteral("select * from CustomerMan Where CustomerGUID=") + baseform::SqlT(guid),
                   ds);
     QList<TModelCustomerMan> contacts = ReadRows<TModelCustomerMan>(*ds);
     ds->Close();
@@ -121,7 +122,7 @@ QList<TModelCustomerMan> ReadContacts(Tbaseform& road, const QString& guid) {
 bool AddContacts(Tbaseform& road, QList<TModelCustomerMan>& contacts) {
     try {
         for (TModelCustomerMan& contact : contacts) {
-            if (contact.ContactGUID.isEmpty()) contact.ContactGUID = corva::NewGuidText();
+            if (contact.ContactGUID.isEmpty()) contact.ContactGUID = baseform::NewGuidText();
             road.ExecAnSql(ContactInsert(contact));
         }
         return true;

@@ -10,7 +10,9 @@
 #include <limits>
 #include <memory>
 
-using namespace corva;
+using namespace baseform;
+using namespace models;
+using namespace records;
 
 namespace records {
 

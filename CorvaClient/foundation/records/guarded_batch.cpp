@@ -10,7 +10,7 @@ namespace records {
 namespace {
 
 QString Raise(const QString& reason) {
-    return QStringLiteral("RAISERROR(") + corva::SqlT(reason) + QStringLiteral(",16,1)");
+    return QStringLiteral("RAISERROR(") + baseform::SqlT(reason) + QStringLiteral(",16,1)");
 }
 
 }  // namespace
@@ -73,7 +73,8 @@ bool GuardedBatch::TrySend(Tbaseform& road, QString* reason) const {
 bool GuardedBatch::Send(Tbaseform& road, const QString& failed) const {
     const Outcome outcome = Try(road);
     if (!outcome.stored)
-        shell::ReportFailure(&road, failed.isEmpty() ? outcome.reason : failed + QStringLiteral("：") + outcome.reason);
+        modules::ReportFailure(&road,
+                               failed.isEmpty() ? outcome.reason : failed + QStringLiteral("：") + outcome.reason);
     return outcome.stored;
 }
 

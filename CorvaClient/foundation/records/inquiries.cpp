@@ -64,11 +64,11 @@ QStringList NewInquiryStatements(TModelQuotePrice& inquiry) {
     inquiry.Huoqi = inquiry.Huoqi.left(20);
     MarkFinished(inquiry);
     QStringList statements{InsertSql(InquiryTable(), inquiry,
-                                     {{QStringLiteral("UpdateTime"), corva::SqlDT(QDateTime::currentDateTime())},
-                                      {QStringLiteral("UpdateUserID"), corva::SqlI(CurrentUserId)}})};
+                                     {{QStringLiteral("UpdateTime"), baseform::SqlDT(QDateTime::currentDateTime())},
+                                      {QStringLiteral("UpdateUserID"), baseform::SqlI(CurrentUserId)}})};
     if (inquiry.Finished == 1)
         statements << InsertSql(OfferTable(), inquiry,
-                                {{QStringLiteral("AddTime"), corva::SqlDT(inquiry.CreateTime)}});
+                                {{QStringLiteral("AddTime"), baseform::SqlDT(inquiry.CreateTime)}});
     return statements;
 }
 
@@ -82,7 +82,7 @@ QString InquiryUpdate(TModelQuotePrice& inquiry) {
 QStringList OfferStatements(const QString& quotepriceguid, const QString& baocmpcode, const QString& baolinkman,
                             const QString& baophone, const QString& quoteprice, const QString& remark,
                             const QString& addusername, int adduserid) {
-    using namespace corva;
+    using namespace baseform;
     return {QStringLiteral("insert into quotebao(quotepriceguid,baocmpcode,baolinkman,baophone,quoteprice,AddTime,"
                            "remark,adduserid,addusername)values(") +
                 QStringList{SqlT(quotepriceguid), SqlT(baocmpcode), SqlT(baolinkman), SqlT(baophone),

@@ -22,13 +22,13 @@ double DayCount(const QDateTime& value) {
 }
 
 QString Rounded4(double value) {
-    return corva::SqlN(std::round(value * 10000.0) / 10000.0);
+    return baseform::SqlN(std::round(value * 10000.0) / 10000.0);
 }
 
 }  // namespace
 
 QString OperationLogSql(const QString& opName, const QString& oldData, const QString& newData, int opType) {
-    using namespace corva;
+    using namespace baseform;
     return QStringLiteral(
                "Insert into OperationLog(LogGuid,Userid,Username,OperateName,OldData,NewData,"
                "OperateType,RequestIp)Values(%1,%2,%3,%4,%5,%6,%7,%8)")

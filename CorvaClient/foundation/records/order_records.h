@@ -116,7 +116,7 @@ template <class Order>
 QList<typename OrderRecords<Order>::Line> ReadOrderLines(const OrderRecords<Order>& kind, Tbaseform& road,
                                                          const QString& guid) {
     TClientDataSet rows;
-    ReadInto(road, QString::fromUtf8(kind.linesRead) + corva::SqlT(guid) + QString::fromUtf8(kind.linesOrder), rows);
+    ReadInto(road, QString::fromUtf8(kind.linesRead) + baseform::SqlT(guid) + QString::fromUtf8(kind.linesOrder), rows);
     return ReadRows<typename OrderRecords<Order>::Line>(rows);
 }
 
@@ -126,7 +126,7 @@ template <class Order>
 Order ReadOrder(const OrderRecords<Order>& kind, Tbaseform& road, const QString& guid) {
     Order order;
     TClientDataSet rows;
-    ReadInto(road, QString::fromUtf8(kind.headRead) + corva::SqlT(guid), rows);
+    ReadInto(road, QString::fromUtf8(kind.headRead) + baseform::SqlT(guid), rows);
     if (!rows.Active() || rows.RecordCount() == 0) return order;
     rows.First();
     ReadRow(rows, order);

@@ -34,21 +34,21 @@ int PropertyOfColumn(const QMetaObject& meta, const QString& column) {
 QString Written(Form form, const QVariant& value) {
     switch (form) {
         case Form::T:
-            return corva::SqlT(value.toString());
+            return baseform::SqlT(value.toString());
         case Form::DT:
-            return corva::SqlDT(value.toDateTime());
+            return baseform::SqlDT(value.toDateTime());
         case Form::D:
-            return corva::SqlD(value.toDate());
+            return baseform::SqlD(value.toDate());
         case Form::F4:
-            return corva::SqlF4(value.toDouble());
+            return baseform::SqlF4(value.toDouble());
         case Form::F2:
-            return corva::SqlF2(value.toDouble());
+            return baseform::SqlF2(value.toDouble());
         case Form::N:
-            return corva::SqlN(value.toDouble());
+            return baseform::SqlN(value.toDouble());
         case Form::I:
             break;
     }
-    return corva::SqlI(value.toLongLong());
+    return baseform::SqlI(value.toLongLong());
 }
 
 void ReadField(const TField& field, const QMetaProperty& property, void* record) {

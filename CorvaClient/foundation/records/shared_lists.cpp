@@ -82,7 +82,8 @@ void FillCustomerList(Tbaseform& road) {
     if (SeesAll("LookAllCustomer"))
         sql += QStringLiteral(" order by CompanyName");
     else
-        sql += QStringLiteral(" and adduserid=") + corva::SqlI(CurrentUserId) + QStringLiteral(" order by CompanyName");
+        sql +=
+            QStringLiteral(" and adduserid=") + baseform::SqlI(CurrentUserId) + QStringLiteral(" order by CompanyName");
     FillCompanies(road, CustomerList, "getallcustomer", sql);
 }
 
@@ -90,7 +91,7 @@ void FillProviderList(Tbaseform& road) {
     const QString sql = SeesAll("LookAllProvider")
                             ? QStringLiteral("select * from Customer where Customertype=2  order by CompanyName")
                             : QStringLiteral("select * from Customer where Customertype=2  and adduserid=") +
-                                  corva::SqlI(CurrentUserId) + QStringLiteral(" order by CompanyName");
+                                  baseform::SqlI(CurrentUserId) + QStringLiteral(" order by CompanyName");
     FillCompanies(road, ProviderList, "getallProvider", sql);
 }
 
@@ -103,7 +104,7 @@ QStringList StockCompanyCodes(Tbaseform& road) {
 }
 
 QString QueryHistorySql(const QString& keyword) {
-    using namespace corva;
+    using namespace baseform;
     return QStringLiteral("Insert into StockHistory(QryKeyWord,Createtime,AddUserID,AddUserName)values(%1,%2,%3,%4)")
         .arg(SqlT(keyword), SqlDT(QDateTime::currentDateTime()), SqlI(CurrentUserId), SqlT(CurrentUserName));
 }
@@ -113,7 +114,7 @@ QStringList QueryHistory(Tbaseform& road) {
     for (const QString& keyword :
          FirstColumn(road, QStringLiteral("tmpqry"),
                      QStringLiteral("select top 10 QryKeyWord from StockHistory where adduserid=") +
-                         corva::SqlI(CurrentUserId) + QStringLiteral(" Order by HistoryID desc")))
+                         baseform::SqlI(CurrentUserId) + QStringLiteral(" Order by HistoryID desc")))
         keywords.prepend(keyword);
     return keywords;
 }

@@ -7,7 +7,8 @@
 
 #include <QCoreApplication>
 
-using namespace corva;
+using namespace baseform;
+using namespace records;
 
 namespace records {
 

@@ -18,9 +18,9 @@ TChoseUserFrm::TChoseUserFrm(QWidget* parent) : Tbaseform(parent) {
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);
-    inputs.Add({input::Choice("cbbuserbox", {}, 0, QStringLiteral("用户：")).Into(&cbbuserbox), input::Break(),
-                input::Button("btnChoose", QStringLiteral("选择")).Into(&btnChoose),
-                input::Button("btnCancel", QStringLiteral("取消")).Into(&btnCancel)});
+    inputs.Add({controls::Choice("cbbuserbox", {}, 0, QStringLiteral("用户：")).Into(&cbbuserbox), controls::Break(),
+                controls::Button("btnChoose", QStringLiteral("选择")).Into(&btnChoose),
+                controls::Button("btnCancel", QStringLiteral("取消")).Into(&btnCancel)});
     connect(btnChoose, &QPushButton::clicked, this, [this] {
         if (cbbuserbox->currentIndex() < 0) return;
         modalResult = QDialog::Accepted;
@@ -42,7 +42,7 @@ void TChoseUserFrm::LoadUsers() {
         return;
     }
     for (ds.First(); !ds.Eof(); ds.Next())
-        cbbuserbox->addItem(corva::TextOf(ds, "username"), corva::IntOf(ds, "userid"));
+        cbbuserbox->addItem(models::TextOf(ds, "username"), models::IntOf(ds, "userid"));
     cbbuserbox->setCurrentIndex(cbbuserbox->count() > 0 ? 0 : -1);
 }
 
@@ -54,5 +54,5 @@ QString TChoseUserFrm::ChosenUserName() const {
     return cbbuserbox->currentText();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TChoseUserFrm"),
-                                              [](QWidget* owner) { return new TChoseUserFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TChoseUserFrm"),
+                                                [](QWidget* owner) { return new TChoseUserFrm(owner); });

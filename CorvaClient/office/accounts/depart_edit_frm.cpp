@@ -15,9 +15,9 @@ TDepartEditFrm::TDepartEditFrm(QWidget* parent) : Tbaseform(parent) {
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);
-    inputs.Add({input::Edit("CxEdtname", QStringLiteral("名称：")).Into(&CxEdtname), input::Break(),
-                input::Button("btnSave", QStringLiteral("保存")).Into(&btnSave),
-                input::Button("btnCancel", QStringLiteral("取消")).Into(&btnCancel)});
+    inputs.Add({controls::Edit("CxEdtname", QStringLiteral("名称：")).Into(&CxEdtname), controls::Break(),
+                controls::Button("btnSave", QStringLiteral("保存")).Into(&btnSave),
+                controls::Button("btnCancel", QStringLiteral("取消")).Into(&btnCancel)});
     CxEdtname->setMaxLength(50);
     connect(CxEdtname, &QLineEdit::returnPressed, this, &TDepartEditFrm::btnSaveClick);
     connect(btnSave, &QPushButton::clicked, this, &TDepartEditFrm::btnSaveClick);
@@ -34,5 +34,5 @@ bool TDepartEditFrm::btnSaveClick() {
     return true;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TDepartEditFrm"),
-                                              [](QWidget* owner) { return new TDepartEditFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TDepartEditFrm"),
+                                                [](QWidget* owner) { return new TDepartEditFrm(owner); });

@@ -23,12 +23,12 @@ TEmpEditFrm::TEmpEditFrm(QWidget* parent) : Tbaseform(parent) {
     auto* group = new QGroupBox(QStringLiteral("帐号基本资料"), this);
     auto* grid = new QGridLayout(group);
     TInputLayout inputs(group, grid, 1);
-    inputs.Add({input::Edit("edtusername", QStringLiteral("账号：")).Into(&edtusername),
-                input::Edit("edtrealname", QStringLiteral("姓名：")).Into(&edtrealname),
-                input::Password("edtpassword", QStringLiteral("密码：")).Into(&edtpassword),
-                input::Password("edtconfirmpassword", QStringLiteral("确认密码：")).Into(&edtconfirmpassword),
-                input::Edit("edttel", QStringLiteral("电话：")).Into(&edttel),
-                input::Check("chkadmin", QStringLiteral("管理员")).Into(&chkadmin)});
+    inputs.Add({controls::Edit("edtusername", QStringLiteral("账号：")).Into(&edtusername),
+                controls::Edit("edtrealname", QStringLiteral("姓名：")).Into(&edtrealname),
+                controls::Password("edtpassword", QStringLiteral("密码：")).Into(&edtpassword),
+                controls::Password("edtconfirmpassword", QStringLiteral("确认密码：")).Into(&edtconfirmpassword),
+                controls::Edit("edttel", QStringLiteral("电话：")).Into(&edttel),
+                controls::Check("chkadmin", QStringLiteral("管理员")).Into(&chkadmin)});
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -55,7 +55,7 @@ bool TEmpEditFrm::btnSaveClick() {
     const QString problem =
         accounts::AccountInputProblem(isedit == 0, edtusername->text(), edtpassword->text(), edtconfirmpassword->text());
     if (!problem.isEmpty()) {
-        shell::ShowMessage(this, problem, QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, problem, QStringLiteral("提示"), modules::MsgIcon::Information);
         (edtusername->text().trimmed().isEmpty() ? edtusername : edtpassword)->setFocus();
         return false;
     }
@@ -64,5 +64,5 @@ bool TEmpEditFrm::btnSaveClick() {
     return true;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TEmpEditFrm"),
-                                              [](QWidget* owner) { return new TEmpEditFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TEmpEditFrm"),
+                                                [](QWidget* owner) { return new TEmpEditFrm(owner); });

@@ -22,8 +22,8 @@
 #include <memory>
 
 using accounts::Account;
-using corva::IntOf;
-using corva::TextOf;
+using models::IntOf;
+using models::TextOf;
 
 namespace {
 
@@ -47,7 +47,7 @@ Account FromInputs(const TEmpEditFrm& dialog, int userId) {
 }
 
 bool Accepted(TEmpEditFrm& dialog) {
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     return dialog.modalResult == QDialog::Accepted;
 }
 
@@ -58,17 +58,17 @@ TEmpManageFrm::TEmpManageFrm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(AddButtons(
         Qt::Horizontal,
-        {input::Button("btnAdd", QStringLiteral("新增帐号")).Into(&btnAdd).OnClick([this] { AddAccount(); }),
-         input::Button("btnModify", QStringLiteral("修改")).Into(&btnModify).OnClick([this] { ModifyAccount(); }),
-         input::Button("btnDelete", QStringLiteral("删除")).Into(&btnDelete).OnClick([this] { DeleteAccount(); }),
-         input::Button("btnDisable", QStringLiteral("停用帐号")).Into(&btnDisable).OnClick([this] {
+        {controls::Button("btnAdd", QStringLiteral("新增帐号")).Into(&btnAdd).OnClick([this] { AddAccount(); }),
+         controls::Button("btnModify", QStringLiteral("修改")).Into(&btnModify).OnClick([this] { ModifyAccount(); }),
+         controls::Button("btnDelete", QStringLiteral("删除")).Into(&btnDelete).OnClick([this] { DeleteAccount(); }),
+         controls::Button("btnDisable", QStringLiteral("停用帐号")).Into(&btnDisable).OnClick([this] {
              SetAccountStatus(2);
          }),
-         input::Button("btnEnable", QStringLiteral("启用帐号")).Into(&btnEnable).OnClick([this] {
+         controls::Button("btnEnable", QStringLiteral("启用帐号")).Into(&btnEnable).OnClick([this] {
              SetAccountStatus(1);
          }),
-         input::Button("btnBind", QStringLiteral("绑定电脑")).Into(&btnBind).OnClick([this] { ToggleBinding(); }),
-         input::Button("btnHistory", QStringLiteral("查询记录")).Into(&btnHistory).OnClick([this] {
+         controls::Button("btnBind", QStringLiteral("绑定电脑")).Into(&btnBind).OnClick([this] { ToggleBinding(); }),
+         controls::Button("btnHistory", QStringLiteral("查询记录")).Into(&btnHistory).OnClick([this] {
              ShowHistory();
          })}));
     for (QPushButton* b : {btnDisable, btnEnable, btnBind}) b->setEnabled(false);
@@ -146,8 +146,8 @@ bool TEmpManageFrm::Store(const QStringList& batch, const QString& failed) {
     // taken): a warning, not an error.
     QString reason;
     if (!records::GuardedBatch(batch).TrySend(*this, &reason)) {
-        shell::ShowMessage(this, failed + QStringLiteral("：") + reason, QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, failed + QStringLiteral("：") + reason, QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     // The account names offered elsewhere (transfer, filters) are read again.
@@ -179,8 +179,8 @@ bool TEmpManageFrm::AddAccount() {
         for (int row = 0; row < ds->RecordCount(); ++row) {
             ds->SetRecNo(row + 1);
             if (TextOf(*ds, "Username").compare(account.name, Qt::CaseInsensitive) == 0) {
-                shell::ShowMessage(this, QString::fromUtf8(accounts::kAccountTaken), QStringLiteral("警告"),
-                                   shell::MsgIcon::Warning);
+                modules::ShowMessage(this, QString::fromUtf8(accounts::kAccountTaken), QStringLiteral("警告"),
+                                     modules::MsgIcon::Warning);
                 return false;
             }
         }
@@ -188,7 +188,7 @@ bool TEmpManageFrm::AddAccount() {
     batch << records::OperationLogSql(QStringLiteral("新增用户账号"), QString(),
                                       account.name + QLatin1Char(',') + account.realName, 1);
     if (!Store(batch, QStringLiteral("保存失败"))) return false;
-    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     LoadUsers();
     return true;
 }
@@ -217,8 +217,8 @@ bool TEmpManageFrm::ModifyAccount() {
 bool TEmpManageFrm::DeleteAccount() {
     const std::optional<Account> a = Focused();
     if (!a || a->userType == 1) return false;
-    if (!shell::ShowMessage(this, QStringLiteral("请问确定要删除该用户吗？"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("请问确定要删除该用户吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     QStringList batch = accounts::AccountDeleteStatements(a->userId);
     batch << records::OperationLogSql(QStringLiteral("删除用户账户"), a->name, QString(), 3);
@@ -248,11 +248,11 @@ bool TEmpManageFrm::ToggleBinding() {
 void TEmpManageFrm::ShowHistory() {
     const std::optional<Account> a = Focused();
     if (!a) return;
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TFrmICQryHistory")));
+    std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QStringLiteral("TFrmICQryHistory")));
     if (!window) return;
     window->setProperty("defaultusername", a->name);
-    shell::RunModal(window.get());
+    modules::RunModal(window.get());
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TEmpManageFrm"),
-                                              [](QWidget* owner) { return new TEmpManageFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TEmpManageFrm"),
+                                                [](QWidget* owner) { return new TEmpManageFrm(owner); });

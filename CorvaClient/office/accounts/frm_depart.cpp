@@ -24,14 +24,14 @@
 
 #include <memory>
 
-using corva::IntOf;
-using corva::TextOf;
+using models::IntOf;
+using models::TextOf;
 
 namespace {
 
 template <class Dialog>
 bool Accepted(Dialog& dialog) {
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     return dialog.modalResult == QDialog::Accepted;
 }
 
@@ -58,19 +58,20 @@ TFrmdepart::TFrmdepart(QWidget* parent) : TQueryForm(QStringLiteral("Frmdepart")
         column->addWidget(grid, 1);
         layout->addLayout(column, 1);
     };
-    side({input::Button("btnAddDepart", "新增").Into(&btnAddDepart).OnClick([this] { AddDepart(); }),
-          input::Button("btnDeleteDepart", "删除").Into(&btnDeleteDepart).OnClick([this] { DeleteDepart(); }),
-          input::Button("btnRenameDepart", "修改").Into(&btnRenameDepart).OnClick([this] { RenameDepart(); }),
-          input::Button("btnRights", "权限").Into(&btnRights).OnClick([this] { EditRights(); })},
+    side({controls::Button("btnAddDepart", "新增").Into(&btnAddDepart).OnClick([this] { AddDepart(); }),
+          controls::Button("btnDeleteDepart", "删除").Into(&btnDeleteDepart).OnClick([this] { DeleteDepart(); }),
+          controls::Button("btnRenameDepart", "修改").Into(&btnRenameDepart).OnClick([this] { RenameDepart(); }),
+          controls::Button("btnRights", "权限").Into(&btnRights).OnClick([this] { EditRights(); })},
          gridDepart, "gridDepart",
          {{QStringLiteral("Departname"), QStringLiteral("部门")},
           {QStringLiteral("Username"), QStringLiteral("负责人")},
           {QStringLiteral("Users"), QStringLiteral("用户数")}});
-    side({input::Button("btnAddMember", "添加成员").Into(&btnAddMember).OnClick([this] { AddMember(); }),
-          input::Button("btnRemoveMember", "移除成员").Into(&btnRemoveMember).OnClick([this] { RemoveMember(); }),
-          input::Button("btnManager", "负责人").Into(&btnManager).OnClick([this] { SetManager(); })},
-         griduser, "griduser",
-         {{QStringLiteral("Username"), QStringLiteral("用户名")}, {QStringLiteral("RealName"), QStringLiteral("姓名")}});
+    side(
+        {controls::Button("btnAddMember", "添加成员").Into(&btnAddMember).OnClick([this] { AddMember(); }),
+         controls::Button("btnRemoveMember", "移除成员").Into(&btnRemoveMember).OnClick([this] { RemoveMember(); }),
+         controls::Button("btnManager", "负责人").Into(&btnManager).OnClick([this] { SetManager(); })},
+        griduser, "griduser",
+        {{QStringLiteral("Username"), QStringLiteral("用户名")}, {QStringLiteral("RealName"), QStringLiteral("姓名")}});
     connect(gridDepart, &TListGrid::clicked, this, &TFrmdepart::LoadMembers);
     connect(gridDepart->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmdepart::LoadMembers);
@@ -168,8 +169,8 @@ bool TFrmdepart::RenameDepart() {
 bool TFrmdepart::DeleteDepart() {
     const int depart = CurrentDepartId();
     if (depart <= 0) return false;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     if (!Store(accounts::DepartDeleteStatements(depart) +
                    QStringList{records::OperationLogSql(QStringLiteral("删除部门/组"), CurrentDepartName(), {}, 3)},
@@ -235,5 +236,5 @@ bool TFrmdepart::EditRights() {
                  QStringLiteral("应用权限失败"));
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TFrmdepart"),
-                                              [](QWidget* owner) { return new TFrmdepart(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TFrmdepart"),
+                                                [](QWidget* owner) { return new TFrmdepart(owner); });

@@ -26,10 +26,10 @@ TFrmICQryHistory::TFrmICQryHistory(QWidget* parent) : Tbaseform(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     TInputLayout inputs(this, grid);
-    inputs.Add({input::Choice("cbbuses", {}, 0, QStringLiteral("操作员：")).Into(&cbbuses),
-                input::Date("Startdate", QStringLiteral("从")).Into(&Startdate),
-                input::Date("endDate", QStringLiteral("到")).Into(&endDate),
-                input::Button("btnQuery", QStringLiteral("查询")).Into(&btnQuery)});
+    inputs.Add({controls::Choice("cbbuses", {}, 0, QStringLiteral("操作员：")).Into(&cbbuses),
+                controls::Date("Startdate", QStringLiteral("从")).Into(&Startdate),
+                controls::Date("endDate", QStringLiteral("到")).Into(&endDate),
+                controls::Button("btnQuery", QStringLiteral("查询")).Into(&btnQuery)});
     layout->addLayout(grid);
     HistoryGrid = NewNamed<TExcelGrid>("HistoryGrid", this);
     HistoryGrid->SetColCount(3);
@@ -45,7 +45,7 @@ TFrmICQryHistory::TFrmICQryHistory(QWidget* parent) : Tbaseform(parent) {
 
 void TFrmICQryHistory::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
-    corva::FillUserChoice(*this, cbbuses, kAll);
+    modules::FillUserChoice(*this, cbbuses, kAll);
     cbbuses->setCurrentIndex(defaultusername.isEmpty() ? -1 : cbbuses->findText(defaultusername));
     Startdate->setDate(QDate::currentDate().addDays(-14));
     endDate->setDate(QDate::currentDate());
@@ -59,7 +59,7 @@ void TFrmICQryHistory::btnQueryClick() {
     try {
         QuerySql(accounts::SearchHistorySql(Startdate->date(), endDate->date(), user), ds);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     HistoryGrid->Clear();
@@ -73,5 +73,5 @@ void TFrmICQryHistory::btnQueryClick() {
     ds->Close();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TFrmICQryHistory"),
-                                              [](QWidget* owner) { return new TFrmICQryHistory(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TFrmICQryHistory"),
+                                                [](QWidget* owner) { return new TFrmICQryHistory(owner); });

@@ -61,7 +61,7 @@ QList<RightItem> Ticked(const QListWidget* list) {
 // The main window first, then the windows in the order above, then the rest.
 QStringList OrderedClasses() {
     QStringList classes = {QStringLiteral("TMainForm")};
-    for (const QString& cls : kColumnWindows + shell::WindowCatalog::Classes())
+    for (const QString& cls : kColumnWindows + modules::WindowCatalog::Classes())
         if (!classes.contains(cls)) classes << cls;
     return classes;
 }
@@ -125,7 +125,8 @@ TRuleFrm::TRuleFrm(QWidget* parent) : Tbaseform(parent) {
     tmrshow->setInterval(100);
     connect(tmrshow, &QTimer::timeout, this, &TRuleFrm::LoadStoredRights);
     connect(Rulelist, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        shell::ShowMessage(this, item->data(kKeyRole).toString(), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, item->data(kKeyRole).toString(), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
     });
     connect(btnApply, &QPushButton::clicked, this, &TRuleFrm::btnApplyClick);
     connect(btnClose, &QPushButton::clicked, this, [this] {
@@ -150,16 +151,16 @@ void TRuleFrm::BuildLists() {
     clearrulelist();
     QStringList actionNames;
     for (const QString& cls : OrderedClasses()) {
-        const std::optional<shell::WindowDescription> window = shell::WindowCatalog::Describe(cls);
+        const std::optional<modules::WindowDescription> window = modules::WindowCatalog::Describe(cls);
         if (!window) continue;
-        for (const shell::CatalogAction& action : window->actions) {
+        for (const modules::CatalogAction& action : window->actions) {
             if (action.tag <= 0 || actionNames.contains(action.name, Qt::CaseInsensitive)) continue;
             actionNames << action.name;
             AddItem(Rulelist, window->caption + QStringLiteral("--") + action.caption, action.name, action.caption);
         }
         if (cls == QLatin1String("TMainForm")) continue;
-        for (const shell::CatalogGrid& grid : window->grids)
-            for (const shell::CatalogColumn& column : grid.columns) {
+        for (const modules::CatalogGrid& grid : window->grids)
+            for (const modules::CatalogColumn& column : grid.columns) {
                 const QString key = (window->objectName + column.field).toLower();
                 if (Keys(HideList).contains(key)) continue;
                 const QString shown = window->caption + QLatin1Char('-') + Caption(column.title);
@@ -184,27 +185,27 @@ void TRuleFrm::LoadStoredRights() {
         QList<RightItem> functions;
         QuerySql(accounts::StoredFunctionRightsSql(DepartID), &ds);
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            functions << RightItem{corva::TextOf(ds, "ItemName"), corva::TextOf(ds, "CnName")};
+            functions << RightItem{models::TextOf(ds, "ItemName"), models::TextOf(ds, "CnName")};
             Tick(Rulelist, functions.last().key);
         }
         keptFunctions_ = accounts::Unlisted(functions, Keys(Rulelist));
         QStringList hidden;
         QuerySql(accounts::StoredHiddenColumnsSql(DepartID), &ds);
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            hidden << corva::TextOf(ds, "ColName");
+            hidden << models::TextOf(ds, "ColName");
             Tick(HideList, hidden.last());
         }
         keptHidden_ = accounts::Unlisted(hidden, Keys(HideList));
         QStringList data;
         QuerySql(accounts::StoredDataRightsSql(DepartID), &ds);
-        for (ds.First(); !ds.Eof(); ds.Next()) data << corva::TextOf(ds, "Colname");
+        for (ds.First(); !ds.Eof(); ds.Next()) data << models::TextOf(ds, "Colname");
         for (int i = 0; i < DataRights().size(); ++i)
             if (data.contains(DataRights()[i].tickKey(), Qt::CaseInsensitive)) DataBoxes[i]->setChecked(true);
         keptData_ = accounts::Unlisted(data, accounts::DataRightKeys());
     } catch (const std::exception& e) {
         // What was not read would be dropped by an apply: the dialog stays
         // open to look at, and cannot apply.
-        shell::ReportFailure(this, QStringLiteral("读取部门已有的权限失败，不能应用权限"), e);
+        modules::ReportFailure(this, QStringLiteral("读取部门已有的权限失败，不能应用权限"), e);
         return;
     }
     storedRead_ = true;
@@ -226,8 +227,8 @@ accounts::RightsChoice TRuleFrm::Choice() const {
 
 bool TRuleFrm::btnApplyClick() {
     if (!storedRead_) return false;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要应用权限吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要应用权限吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     modalResult = QDialog::Accepted;
     close();
@@ -239,5 +240,5 @@ void TRuleFrm::clearrulelist() {
     HideList->clear();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TRuleFrm"),
-                                              [](QWidget* owner) { return new TRuleFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TRuleFrm"),
+                                                [](QWidget* owner) { return new TRuleFrm(owner); });

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace corva;
+using namespace baseform;
 
 QList<int> MatchingCompanies(const TKeyedList<TModelcustomer>& list, const QString& key, int findType) {
     QList<int> found;
@@ -133,7 +133,7 @@ void TChoseCustomerForm::FindBtnClick() {
         if (CustomType != 2 && CustomerList.IsEmpty()) GetAllCustomer();
         if (CustomType != 1 && ProviderList.IsEmpty()) GetAllProvider();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     CompanyList->clear();
     if (CustomType != 2) AddMatches(CustomerList);
@@ -172,16 +172,16 @@ void TChoseCustomerForm::CompanyListDblClick() {
 }
 
 bool TChoseCustomerForm::SaveBtnClick() {
-    const shell::MsgIcon warning = shell::MsgIcon::Warning;
+    const modules::MsgIcon warning = modules::MsgIcon::Warning;
     const QString code = edtcode->text().trimmed();
     if (code.isEmpty()) {
         edtcode->setFocus();
-        shell::ShowMessage(this, QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
+        modules::ShowMessage(this, QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
     if (edtname->text().trimmed().isEmpty()) {
         edtname->setFocus();
-        shell::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
+        modules::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
     TModelcustomer c;
@@ -213,9 +213,9 @@ bool TChoseCustomerForm::SaveBtnClick() {
     const records::GuardedBatch::Outcome outcome = batch.Try(*this);
     if (!outcome.stored) {
         if (outcome.reason.contains(QStringLiteral("编码已经存在")))
-            shell::ShowMessage(this, QStringLiteral("编码已经存在"), QStringLiteral("警告"), warning);
+            modules::ShowMessage(this, QStringLiteral("编码已经存在"), QStringLiteral("警告"), warning);
         else
-            shell::ReportFailure(this, QStringLiteral("保存不成功：") + outcome.reason);
+            modules::ReportFailure(this, QStringLiteral("保存不成功：") + outcome.reason);
         return false;
     }
     try {
@@ -231,5 +231,5 @@ bool TChoseCustomerForm::SaveBtnClick() {
     return true;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TChoseCustomerForm"),
-                                              [](QWidget* owner) { return new TChoseCustomerForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TChoseCustomerForm"),
+                                                [](QWidget* owner) { return new TChoseCustomerForm(owner); });

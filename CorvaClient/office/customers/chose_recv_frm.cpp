@@ -19,9 +19,9 @@ Tchoserecvfrm::Tchoserecvfrm(const QStringList& userNames, QWidget* parent) : Tb
     auto* inputs = new QGridLayout;
     grid->addLayout(inputs, 1, 0, 1, 2);
     TInputLayout layout(this, inputs);
-    layout.Add({input::Choice("EdtSeller", userNames).Into(&EdtSeller), input::Break(),
-                input::Button("btnok", QStringLiteral("确定")).Into(&btnok),
-                input::Button("btnclose", QStringLiteral("关闭 &C")).Into(&btnclose)});
+    layout.Add({controls::Choice("EdtSeller", userNames).Into(&EdtSeller), controls::Break(),
+                controls::Button("btnok", QStringLiteral("确定")).Into(&btnok),
+                controls::Button("btnclose", QStringLiteral("关闭 &C")).Into(&btnclose)});
     connect(btnok, &QPushButton::clicked, this, &Tchoserecvfrm::btnokClick);
     connect(btnclose, &QPushButton::clicked, this, [this] {
         modalResult = QDialog::Rejected;
@@ -35,8 +35,8 @@ QString Tchoserecvfrm::ChosenName() const {
 
 void Tchoserecvfrm::btnokClick() {
     if (EdtSeller->currentIndex() < 0) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确实要分配给该用户吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确实要分配给该用户吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     modalResult = QDialog::Accepted;
     close();

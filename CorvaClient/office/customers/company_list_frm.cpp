@@ -104,9 +104,10 @@ void TCompanyListFrm::BuildSearchBar() {
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
-    inputs.Add({input::Choice("InputBox", {QStringLiteral("全部")}, 0, QStringLiteral("录入者")).Into(&InputBox),
-                input::Choice("Keybox", KeyChoices(kind_.kind)).Into(&Keybox), input::Edit("KeyEdit").Into(&KeyEdit),
-                input::Button("BtnFind", QStringLiteral("查询")).Into(&BtnFind)});
+    inputs.Add({controls::Choice("InputBox", {QStringLiteral("全部")}, 0, QStringLiteral("录入者")).Into(&InputBox),
+                controls::Choice("Keybox", KeyChoices(kind_.kind)).Into(&Keybox),
+                controls::Edit("KeyEdit").Into(&KeyEdit),
+                controls::Button("BtnFind", QStringLiteral("查询")).Into(&BtnFind)});
     grid->setColumnStretch(grid->columnCount(), 1);
     inputs.OnEnter([this] { BtnFindClick(); });
     connect(BtnFind, &QPushButton::clicked, this, &TCompanyListFrm::BtnFindClick);
@@ -115,7 +116,7 @@ void TCompanyListFrm::BuildSearchBar() {
 
 void TCompanyListFrm::BeforeFormShow() {
     // Without the accounts the list still searches all owners.
-    corva::FillUserChoice(*this, InputBox, QStringLiteral("全部"));
+    modules::FillUserChoice(*this, InputBox, QStringLiteral("全部"));
     InputBox->setCurrentIndex(0);
     Keybox->clear();
     Keybox->addItems(KeyChoices(kind_.kind));
@@ -134,7 +135,7 @@ QString TCompanyListFrm::CurrentText(const char* field) const {
 CompanySearch TCompanyListFrm::Search() const {
     CompanySearch s;
     s.kind = kind_.kind;
-    s.seeAll = corva::HasDataRight(SeeAllRight(kind_.kind));
+    s.seeAll = baseform::HasDataRight(SeeAllRight(kind_.kind));
     s.userId = CurrentUserId;
     if (InputBox->currentIndex() > 0) s.owner = InputBox->currentText();
     s.keyChoice = std::max(0, Keybox->currentIndex());
@@ -147,7 +148,7 @@ void TCompanyListFrm::BtnFindClick() {
     try {
         QuerySql(CompanyListSql(Search()), list_);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     ApplyColumnRights();
 }
@@ -165,12 +166,12 @@ QList<ListedCompany> TCompanyListFrm::SelectedCompanies() const {
 
 void TCompanyListFrm::OpenEditor(int modiType) {
     if (modiType != 1 && !HasRows()) return;
-    std::unique_ptr<QWidget> editor(shell::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm")));
+    std::unique_ptr<QWidget> editor(modules::ModuleRegistry::Create(QStringLiteral("TCustomerEditFrm")));
     if (!editor) return;
-    shell::ApplySetup(editor.get(), {{"ModiType", modiType}, {"CustomType", kind_.kind}, {"ClearallText", {}}});
+    modules::ApplySetup(editor.get(), {{"ModiType", modiType}, {"CustomType", kind_.kind}, {"ClearallText", {}}});
     if (modiType != 1)
         QMetaObject::invokeMethod(editor.get(), "LoadCustomer", Q_ARG(QString, CurrentText("CustomerGUID")));
-    shell::RunModal(editor.get());
+    modules::RunModal(editor.get());
 }
 
 void TCompanyListFrm::actAddExecute() {
@@ -188,8 +189,8 @@ void TCompanyListFrm::actInfoExecute() {
 void TCompanyListFrm::actDeleteExecute() {
     const QList<ListedCompany> companies = SelectedCompanies();
     if (!HasRows() || companies.isEmpty()) return;
-    if (!shell::ShowMessage(this, kind_.deleteQuestion, QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, kind_.deleteQuestion, QStringLiteral("请问"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
         return;
     // The companies, their contacts and the log row naming them are stored
     // together: a refused batch deletes nothing and logs nothing.
@@ -198,7 +199,7 @@ void TCompanyListFrm::actDeleteExecute() {
                                                           records::LogDelete);
     const QString error = records::GuardedBatch(batch).Try(*this).reason;
     if (!error.isEmpty()) {
-        shell::ReportFailure(this, QStringLiteral("删除失败\n") + error);
+        modules::ReportFailure(this, QStringLiteral("删除失败\n") + error);
         return;
     }
     BtnFindClick();
@@ -218,34 +219,34 @@ void TCompanyListFrm::actCopyExecute() {
     } catch (const std::exception&) {
         stored = false;
     }
-    shell::ShowMessage(this,
-                       QStringLiteral("名称：") + copy.CompanyName + QLatin1Char('\r') +
-                           (stored ? QStringLiteral("复制成功") : QStringLiteral("复制失败")),
-                       QStringLiteral("提示"), stored ? shell::MsgIcon::Information : shell::MsgIcon::Warning);
+    modules::ShowMessage(this,
+                         QStringLiteral("名称：") + copy.CompanyName + QLatin1Char('\r') +
+                             (stored ? QStringLiteral("复制成功") : QStringLiteral("复制失败")),
+                         QStringLiteral("提示"), stored ? modules::MsgIcon::Information : modules::MsgIcon::Warning);
 }
 
 void TCompanyListFrm::actGiveExecute() {
     const QList<ListedCompany> companies = SelectedCompanies();
     if (!HasRows() || companies.isEmpty()) {
-        shell::ShowMessage(this, kind_.pickForTransfer, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, kind_.pickForTransfer, QStringLiteral("提示"), modules::MsgIcon::Warning);
         return;
     }
     QStringList users;
     try {
         users = GetUserNameList();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     Tchoserecvfrm dialog(users);
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const QString name = dialog.ChosenName();
     QString userId;
     try {
         userId = QueryOneField(UserIdSql(name));
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (userId.isEmpty()) return;
@@ -254,9 +255,10 @@ void TCompanyListFrm::actGiveExecute() {
                                                           TransferLogText(companies, name), records::LogModify);
     const QString error = records::GuardedBatch(batch).Try(*this).reason;
     if (error.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("调拨成功!"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("调拨成功!"), QStringLiteral("提示"), modules::MsgIcon::Information);
     else
-        shell::ShowMessage(this, QStringLiteral("调拨失败!\n") + error, QStringLiteral("提示"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("调拨失败!\n") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Error);
 }
 
 // ---- export and import ---------------------------------------------------------------------------
@@ -267,7 +269,7 @@ void TCompanyListFrm::actOutputExecute() {
     const QString file = grid::CsvFileName(chosen);
     QStringList lines;
     if (!WriteExport(file, &lines)) return;
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), modules::MsgIcon::Information);
     QString old;
     for (const QString& line : std::as_const(lines)) old += line + QStringLiteral("\r\n");
     // The file is written; a log row the service refuses does not undo it.
@@ -279,7 +281,7 @@ bool TCompanyListFrm::WriteExport(const QString& file, QStringList* lines) {
     try {
         QuerySql(CompanyExportSql(Search()), &rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
     // A column hidden from the user's department in the list is left out
@@ -300,17 +302,18 @@ bool TCompanyListFrm::WriteExport(const QString& file, QStringList* lines) {
         *lines << line([&](int i) { return QString::fromStdString(rows.CellText(r, i)); });
     QString error;
     if (!grid::WriteCsvLines(file, QStringList{line([&](int i) { return titles[i]; })} + *lines, &error)) {
-        shell::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("导出失败：") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     return true;
 }
 
 void TCompanyListFrm::actImportExecute() {
-    std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TCustomerImportFrm")));
+    std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QStringLiteral("TCustomerImportFrm")));
     if (!window) return;
-    shell::ApplySetup(window.get(), {{"customertype", kind_.kind}});
-    shell::RunModal(window.get());
+    modules::ApplySetup(window.get(), {{"customertype", kind_.kind}});
+    modules::RunModal(window.get());
 }
 
 // ---- long texts ----------------------------------------------------------------------------------
@@ -321,10 +324,10 @@ void TCompanyListFrm::ShowCompanyText(const QString& column, const QString& capt
     try {
         text = QueryOneField(CompanyTextSql(column, CurrentText("CustomerGUID")));
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
-    shell::ShowMessage(this, text, caption, shell::MsgIcon::Information);
+    modules::ShowMessage(this, text, caption, modules::MsgIcon::Information);
 }
 
 void TCompanyListFrm::actprimarybizExecute() {

@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace corva;
+using namespace baseform;
 
 namespace {
 
@@ -211,7 +211,7 @@ void TCustomerEditFrm::LoadCustomer(const QString& guid) {
         customer = GetCustomer(guid);
         ShowCustomer(customer);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -223,7 +223,7 @@ void TCustomerEditFrm::LoadCustomerByCode(const QString& code) {
         else
             ModiType = 1;
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -317,19 +317,20 @@ QList<TModelCustomerMan> TCustomerEditFrm::Contacts(const QString& companyGuid) 
 }
 
 bool TCustomerEditFrm::BtnSubmitClick() {
-    const shell::MsgIcon warning = shell::MsgIcon::Warning;
-    const shell::MsgIcon error = shell::MsgIcon::Error;
+    const modules::MsgIcon warning = modules::MsgIcon::Warning;
+    const modules::MsgIcon error = modules::MsgIcon::Error;
     if (edtCode->text().trimmed().isEmpty()) {
         edtCode->setFocus();
-        shell::ShowMessage(this, QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
+        modules::ShowMessage(this, QStringLiteral("编码必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
     if (edtName->text().trimmed().isEmpty()) {
         edtName->setFocus();
-        shell::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
+        modules::ShowMessage(this, QStringLiteral("名称必须输入"), QStringLiteral("警告"), warning);
         return false;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     ContactGrid->HideEditor();
     try {
@@ -339,7 +340,7 @@ bool TCustomerEditFrm::BtnSubmitClick() {
             // The company, its contacts and its log row are stored together;
             // the batch itself refuses a code taken meanwhile.
             if (CustomerExists(edited.CompanyCode, edited.CustomerType)) {
-                shell::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
+                modules::ShowMessage(this, QStringLiteral("保存不成功"), QStringLiteral("提示"), error);
                 return false;
             }
             if (!records::GuardedBatch(
@@ -362,12 +363,12 @@ bool TCustomerEditFrm::BtnSubmitClick() {
             customer = stored;
         }
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("保存不成功"), e);
+        modules::ReportFailure(this, QStringLiteral("保存不成功"), e);
         return false;
     }
-    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
-    if (ModiType == 1 &&
-        shell::ShowMessage(this, QStringLiteral("是否需要继续添加？"), QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) {
+    modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
+    if (ModiType == 1 && modules::ShowMessage(this, QStringLiteral("是否需要继续添加？"), QStringLiteral("请问"),
+                                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel)) {
         ClearallText();
         edtCode->setFocus();
         return true;
@@ -376,5 +377,5 @@ bool TCustomerEditFrm::BtnSubmitClick() {
     return true;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TCustomerEditFrm"),
-                                              [](QWidget* owner) { return new TCustomerEditFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TCustomerEditFrm"),
+                                                [](QWidget* owner) { return new TCustomerEditFrm(owner); });

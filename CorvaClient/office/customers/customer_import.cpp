@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using namespace corva;
+using namespace baseform;
 
 namespace customers {
 

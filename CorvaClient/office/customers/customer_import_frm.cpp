@@ -42,21 +42,22 @@ TCustomerImportFrm::TCustomerImportFrm(QWidget* parent) : Tbaseform(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* fileRow = new QGridLayout;
     TInputLayout file(this, fileRow);
-    file.Add({input::Edit("FileEdit", QStringLiteral("文件：")).Into(&FileEdit),
-              input::Button("BrowserBtn", QStringLiteral("浏览")).Into(&BrowserBtn)});
+    file.Add({controls::Edit("FileEdit", QStringLiteral("文件：")).Into(&FileEdit),
+              controls::Button("BrowserBtn", QStringLiteral("浏览")).Into(&BrowserBtn)});
     FileEdit->setReadOnly(true);
     layout->addLayout(fileRow);
 
     auto* boxes = new QGridLayout;
     TInputLayout checks(this, boxes, 5);
-    checks.Add({input::Check("CodeBox", QStringLiteral("编码"), true).Into(&CodeBox),
-                input::Check("NameBox", QStringLiteral("公司名称"), true).Into(&NameBox),
-                input::Check("personBox", QStringLiteral("联系人")), input::Check("Telbox", QStringLiteral("电话")),
-                input::Check("FaxBox", QStringLiteral("传真")), input::Check("webbox", QStringLiteral("网址")),
-                input::Check("addressBox", QStringLiteral("地址")), input::Check("PostCodeBox", QStringLiteral("邮编")),
-                input::Check("Bussinessbox", QStringLiteral("主营")), input::Check("Introbox", QStringLiteral("简介")),
-                input::Check("membox", QStringLiteral("备注")), input::Check("BankBox", QStringLiteral("开户行")),
-                input::Check("BankCountBox", QStringLiteral("帐号"))});
+    checks.Add(
+        {controls::Check("CodeBox", QStringLiteral("编码"), true).Into(&CodeBox),
+         controls::Check("NameBox", QStringLiteral("公司名称"), true).Into(&NameBox),
+         controls::Check("personBox", QStringLiteral("联系人")), controls::Check("Telbox", QStringLiteral("电话")),
+         controls::Check("FaxBox", QStringLiteral("传真")), controls::Check("webbox", QStringLiteral("网址")),
+         controls::Check("addressBox", QStringLiteral("地址")), controls::Check("PostCodeBox", QStringLiteral("邮编")),
+         controls::Check("Bussinessbox", QStringLiteral("主营")), controls::Check("Introbox", QStringLiteral("简介")),
+         controls::Check("membox", QStringLiteral("备注")), controls::Check("BankBox", QStringLiteral("开户行")),
+         controls::Check("BankCountBox", QStringLiteral("帐号"))});
     CodeBox->setEnabled(false);
     NameBox->setEnabled(false);
     for (const char* name : {"personBox", "Telbox", "FaxBox", "webbox", "addressBox", "PostCodeBox", "Bussinessbox",
@@ -117,13 +118,14 @@ void TCustomerImportFrm::ImportBtnClick() {
     int columns = 0;
     const std::optional<QList<QStringList>> rows = ReadFile(path, &columns);
     if (!rows) {
-        shell::ShowMessage(this, QStringLiteral("导入的文件中无数据"), QStringLiteral("警告"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("导入的文件中无数据"), QStringLiteral("警告"),
+                             modules::MsgIcon::Error);
         return;
     }
     const QList<bool> ticked = Ticked();
     if (columns < ChosenColumnCount(ticked)) {
-        shell::ShowMessage(this, QStringLiteral("导入文件的数据列小于选择的列"), QStringLiteral("警告"),
-                           shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("导入文件的数据列小于选择的列"), QStringLiteral("警告"),
+                             modules::MsgIcon::Error);
         return;
     }
     // Codes already there for this kind, and those met earlier in the
@@ -135,7 +137,7 @@ void TCustomerImportFrm::ImportBtnClick() {
         for (int r = 0; r < codes.RecordCount(); ++r)
             taken.insert(QString::fromStdString(codes.CellText(r, 0)).trimmed().toLower());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("写入数据失败"), e);
+        modules::ReportFailure(this, QStringLiteral("写入数据失败"), e);
         return;
     }
     QList<QPair<int, TModelcustomer>> fresh;
@@ -161,8 +163,8 @@ void TCustomerImportFrm::ImportBtnClick() {
         summary += QStringLiteral("\r写入数据失败：\r") + failures.mid(0, 20).join(QLatin1Char('\r'));
         if (failures.size() > 20) summary += QStringLiteral("\r…");
     }
-    shell::ShowMessage(this, summary, QStringLiteral("提示"),
-                       failures.isEmpty() ? shell::MsgIcon::Information : shell::MsgIcon::Warning);
+    modules::ShowMessage(this, summary, QStringLiteral("提示"),
+                         failures.isEmpty() ? modules::MsgIcon::Information : modules::MsgIcon::Warning);
     close();
 }
 
@@ -206,5 +208,5 @@ int TCustomerImportFrm::StoredOf(const QList<QPair<int, TModelcustomer>>& compan
     }
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TCustomerImportFrm"),
-                                              [](QWidget* owner) { return new TCustomerImportFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TCustomerImportFrm"),
+                                                [](QWidget* owner) { return new TCustomerImportFrm(owner); });

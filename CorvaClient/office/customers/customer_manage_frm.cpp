@@ -92,7 +92,7 @@ QList<TListGridColumn> TCustomerManageFrm::DetailColumns() {
     return columns;
 }
 
-shell::WindowDescription TCustomerManageFrm::Describe() {
+modules::WindowDescription TCustomerManageFrm::Describe() {
     return {QStringLiteral("CustomerManageFrm"),
             QStringLiteral("客户查询"),
             querykit::DescribeActions(Actions()),
@@ -147,7 +147,7 @@ void TCustomerManageFrm::LoadInquiries() {
     try {
         QuerySql(customers::InquiryPanelSql(CurrentText("CompanyCode")), detailquote);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     const int height = customers::InquiryPanelHeight(detailquote->RecordCount(), detailgrid->property("panelHeight").toInt());
@@ -168,7 +168,7 @@ void TCustomerManageFrm::actTraceAddExecute() {
     TCustomerTraceFrm dialog;
     dialog.setWindowTitle(QStringLiteral("添加跟进记录"));
     dialog.CustomerID = CurrentText("CustomerID").toInt();
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
 }
 
 void TCustomerManageFrm::actTraceMgrExecute() {
@@ -176,23 +176,23 @@ void TCustomerManageFrm::actTraceMgrExecute() {
     TCustomerTraceManageFrm window;
     window.lblcustomer->setText(QStringLiteral("客户：") + CurrentText("CompanyName"));
     window.CustomerID = CurrentText("CustomerID").toInt();
-    shell::RunModal(&window);
+    modules::RunModal(&window);
 }
 
 void TCustomerManageFrm::xiaokestbutton2Click() {
     if (!HasRows()) return;
-    std::unique_ptr<QWidget> dialog(shell::ModuleRegistry::Create(QStringLiteral("Tchoseexpressfrm")));
+    std::unique_ptr<QWidget> dialog(modules::ModuleRegistry::Create(QStringLiteral("Tchoseexpressfrm")));
     if (!dialog) {
-        shell::ReportFailure(this, QStringLiteral("快递单窗口不可用"));
+        modules::ReportFailure(this, QStringLiteral("快递单窗口不可用"));
         return;
     }
     dialog->setProperty("customerName", CurrentText("CompanyName"));
     dialog->setProperty("linkman", CurrentText("Linkman"));
     dialog->setProperty("tel", CurrentText("Phone"));
     dialog->setProperty("address", CurrentText("Address"));
-    shell::RunModal(dialog.get());
+    modules::RunModal(dialog.get());
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TCustomerManageFrm"),
-                                              [](QWidget* owner) { return new TCustomerManageFrm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TCustomerManageFrm"), &TCustomerManageFrm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TCustomerManageFrm"),
+                                                [](QWidget* owner) { return new TCustomerManageFrm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TCustomerManageFrm"), &TCustomerManageFrm::Describe);

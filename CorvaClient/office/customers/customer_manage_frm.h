@@ -17,7 +17,7 @@ public:
     void actTraceMgrExecute();
     void xiaokestbutton2Click();
 
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
     TListGrid* DetailGrid() const { return detailgrid; }
 
     TListGrid* detailgrid;

@@ -43,7 +43,7 @@ const querykit::ActionTable<TCustomerProvider>& TCustomerProvider::Actions() {
     return table;
 }
 
-shell::WindowDescription TCustomerProvider::Describe() {
+modules::WindowDescription TCustomerProvider::Describe() {
     return {QStringLiteral("CustomerProvider"), QStringLiteral("供应商查询"), querykit::DescribeActions(Actions()),
             {querykit::DescribeGrid("gridProvider", CompanyColumns(false, {}))}};
 }
@@ -56,6 +56,6 @@ TCustomerProvider::TCustomerProvider(QWidget* parent)
                        "actCopyProvider", "actProviderGive", "|", "actProviderOutput", "actProviderImport"}));
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TCustomerProvider"),
-                                              [](QWidget* owner) { return new TCustomerProvider(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TCustomerProvider"), &TCustomerProvider::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TCustomerProvider"),
+                                                [](QWidget* owner) { return new TCustomerProvider(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TCustomerProvider"), &TCustomerProvider::Describe);

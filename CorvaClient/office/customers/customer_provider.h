@@ -8,7 +8,7 @@ class TCustomerProvider : public TCompanyListFrm {
 public:
     explicit TCustomerProvider(QWidget* parent = nullptr);
 
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
 private:
     static const querykit::ActionTable<TCustomerProvider>& Actions();

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-using namespace corva;
+using namespace baseform;
 
 namespace customers {
 

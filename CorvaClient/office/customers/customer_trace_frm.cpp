@@ -25,12 +25,12 @@ TCustomerTraceFrm::TCustomerTraceFrm(QWidget* parent) : Tbaseform(parent) {
     FormCreate();
     auto* grid = new QGridLayout(this);
     TInputLayout inputs(this, grid);
-    inputs.Add({input::LabelEdit("lbltitle", QStringLiteral("标题：")).Into(&lbltitle),
-                input::Date("TraceTime", QStringLiteral("跟进时间：")).Into(&TraceTime), input::Break(),
-                input::Memo("mmomessage", QStringLiteral("跟进描述：")).Into(&mmomessage),
-                input::Memo("mmoremark", QStringLiteral("备注：")).Into(&mmoremark),
-                input::Button("btnsave", QStringLiteral("保存")).Into(&btnsave),
-                input::Button("btnclose", QStringLiteral("关闭")).Into(&btnclose)});
+    inputs.Add({controls::LabelEdit("lbltitle", QStringLiteral("标题：")).Into(&lbltitle),
+                controls::Date("TraceTime", QStringLiteral("跟进时间：")).Into(&TraceTime), controls::Break(),
+                controls::Memo("mmomessage", QStringLiteral("跟进描述：")).Into(&mmomessage),
+                controls::Memo("mmoremark", QStringLiteral("备注：")).Into(&mmoremark),
+                controls::Button("btnsave", QStringLiteral("保存")).Into(&btnsave),
+                controls::Button("btnclose", QStringLiteral("关闭")).Into(&btnclose)});
     connect(btnsave, &QPushButton::clicked, this, &TCustomerTraceFrm::btnsaveClick);
     connect(btnclose, &QPushButton::clicked, this, &QWidget::close);
     ClearInputs();
@@ -59,14 +59,14 @@ void TCustomerTraceFrm::LoadTrace() {
     try {
         QuerySql(TraceLoadSql(TraceID), &ds);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (ds.RecordCount() == 0) return;
-    lbltitle->setText(corva::TextOf(ds, "Title"));
-    mmomessage->setPlainText(corva::TextOf(ds, "Message"));
-    mmoremark->setPlainText(corva::TextOf(ds, "Remark"));
-    TraceTime->setDate(corva::DateTimeOf(ds, "TraceTime").date());
+    lbltitle->setText(models::TextOf(ds, "Title"));
+    mmomessage->setPlainText(models::TextOf(ds, "Message"));
+    mmoremark->setPlainText(models::TextOf(ds, "Remark"));
+    TraceTime->setDate(models::DateTimeOf(ds, "TraceTime").date());
 }
 
 Trace TCustomerTraceFrm::Inputs() const {
@@ -75,8 +75,8 @@ Trace TCustomerTraceFrm::Inputs() const {
 }
 
 bool TCustomerTraceFrm::btnsaveClick() {
-    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     const Trace trace = Inputs();
     // The log row of an addition goes with it; the list writes the one of a

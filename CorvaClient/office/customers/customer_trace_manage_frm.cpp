@@ -34,13 +34,14 @@ TCustomerTraceManageFrm::TCustomerTraceManageFrm(QWidget* parent)
     layout->addWidget(gridtrace, 1);
     // 关闭 stands apart, at the far end of the row.
     auto* buttons = new QHBoxLayout;
-    buttons->addLayout(AddButtons(Qt::Horizontal,
-                                  {input::Button("btnadd", "添加记录").Into(&btnadd).OnClick([this] { btnaddClick(); }),
-                                   input::Button("btnmodi", "修改").Into(&btnmodi).OnClick([this] { btnmodiClick(); }),
-                                   input::Button("btndel", "删除").Into(&btndel).OnClick([this] { btndelClick(); })}),
-                       1);
     buttons->addLayout(
-        AddButtons(Qt::Horizontal, {input::Button("btnclose", "关闭").Into(&btnclose).OnClick([this] { close(); })}));
+        AddButtons(Qt::Horizontal,
+                   {controls::Button("btnadd", "添加记录").Into(&btnadd).OnClick([this] { btnaddClick(); }),
+                    controls::Button("btnmodi", "修改").Into(&btnmodi).OnClick([this] { btnmodiClick(); }),
+                    controls::Button("btndel", "删除").Into(&btndel).OnClick([this] { btndelClick(); })}),
+        1);
+    buttons->addLayout(AddButtons(Qt::Horizontal,
+                                  {controls::Button("btnclose", "关闭").Into(&btnclose).OnClick([this] { close(); })}));
     layout->addLayout(buttons);
     connect(gridtrace, &TListGrid::rowDoubleClicked, this, &TCustomerTraceManageFrm::btnmodiClick);
 }
@@ -63,11 +64,11 @@ bool TCustomerTraceManageFrm::HasRows() const {
 }
 
 int TCustomerTraceManageFrm::CurrentTraceId() const {
-    return corva::CellText(*qrytracemanage, gridtrace->CurrentRow(), "TraceID").toInt();
+    return modules::CellText(*qrytracemanage, gridtrace->CurrentRow(), "TraceID").toInt();
 }
 
 QString TCustomerTraceManageFrm::CurrentTitle() const {
-    return corva::CellText(*qrytracemanage, gridtrace->CurrentRow(), "Title");
+    return modules::CellText(*qrytracemanage, gridtrace->CurrentRow(), "Title");
 }
 
 void TCustomerTraceManageFrm::btnaddClick() {
@@ -75,7 +76,7 @@ void TCustomerTraceManageFrm::btnaddClick() {
     dialog.setWindowTitle(QStringLiteral("添加跟进记录"));
     dialog.CustomerID = CustomerID;
     dialog.ismodified = 0;
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult == QDialog::Accepted) LoadTraces();
 }
 
@@ -87,7 +88,7 @@ void TCustomerTraceManageFrm::btnmodiClick() {
     dialog.CustomerID = CustomerID;
     dialog.ismodified = 1;
     dialog.TraceID = CurrentTraceId();
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     // The change is stored; a log row the service refuses does not undo it.
     records::LogQuietly(*this, QStringLiteral("修改客户跟进记录"), oldTitle, TraceLogText(dialog.saved),
@@ -97,8 +98,8 @@ void TCustomerTraceManageFrm::btnmodiClick() {
 
 void TCustomerTraceManageFrm::btndelClick() {
     if (!HasRows()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除当前记录吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除当前记录吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     // The row and its log row go together: no log row for a delete that failed.
     if (!records::GuardedBatch({TraceDeleteSql(CurrentTraceId())})

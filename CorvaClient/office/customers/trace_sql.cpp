@@ -2,7 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
-using namespace corva;
+using namespace baseform;
 
 namespace customers {
 

@@ -30,11 +30,11 @@ TfieldsDispfrm::TfieldsDispfrm(QWidget* parent) : Tbaseform(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QGridLayout;
     TInputLayout inputs(this, bar);
-    inputs.Add({input::Edit("edtfieldname", QStringLiteral("原始内容：")).Into(&edtfieldname),
-                input::Edit("edtfieldvalue", QStringLiteral("显示成新内容：")).Into(&edtfieldvalue), input::Break(),
-                input::Button("btnsave", QStringLiteral("保 存")).Into(&btnsave),
-                input::Button("btnAdd", QStringLiteral("添 加")).Into(&btnAdd),
-                input::Button("btndelete", QStringLiteral("删 除")).Into(&btndelete)});
+    inputs.Add({controls::Edit("edtfieldname", QStringLiteral("原始内容：")).Into(&edtfieldname),
+                controls::Edit("edtfieldvalue", QStringLiteral("显示成新内容：")).Into(&edtfieldvalue),
+                controls::Break(), controls::Button("btnsave", QStringLiteral("保 存")).Into(&btnsave),
+                controls::Button("btnAdd", QStringLiteral("添 加")).Into(&btnAdd),
+                controls::Button("btndelete", QStringLiteral("删 除")).Into(&btndelete)});
     layout->addLayout(bar);
     DBGridEh1 = NewNamed<QTableWidget>("DBGridEh1", 0, 2, this);
     DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("原始内容"), QStringLiteral("显示成新内容")});
@@ -66,7 +66,7 @@ void TfieldsDispfrm::LoadFields() {
     try {
         QuerySql(oplog::CaptionListSql(), qryfields);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     ShowRows();
 }
@@ -77,7 +77,7 @@ void TfieldsDispfrm::ShowRows() {
     for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
         qryfields->SetRecNo(row + 1);
         for (int column = 0; column < 2; ++column)
-            DBGridEh1->setItem(row, column, new QTableWidgetItem(corva::TextOf(*qryfields, kFields[column])));
+            DBGridEh1->setItem(row, column, new QTableWidgetItem(models::TextOf(*qryfields, kFields[column])));
     }
     filling_ = false;
 }
@@ -107,7 +107,7 @@ bool TfieldsDispfrm::btndeleteClick() {
     try {
         qryfields->Delete();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
     ShowRows();
@@ -123,7 +123,7 @@ void TfieldsDispfrm::CellEdited(int row, int column) {
         qryfields->Post();
     } catch (const std::exception& e) {
         qryfields->Cancel();
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     ShowRows();
 }
@@ -133,11 +133,11 @@ void TfieldsDispfrm::closeEvent(QCloseEvent* event) {
     FieldCaptionMap->Clear();
     if (qryfields->Active())
         for (qryfields->First(); !qryfields->Eof(); qryfields->Next())
-            FieldCaptionMap->Add(corva::TextOf(*qryfields, "fieldname"), corva::TextOf(*qryfields, "fieldvalue"));
+            FieldCaptionMap->Add(models::TextOf(*qryfields, "fieldname"), models::TextOf(*qryfields, "fieldvalue"));
     qryfields->Close();
     DBGridEh1->setRowCount(0);
     Tbaseform::closeEvent(event);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TfieldsDispfrm"),
-                                              [](QWidget* owner) { return new TfieldsDispfrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TfieldsDispfrm"),
+                                                [](QWidget* owner) { return new TfieldsDispfrm(owner); });

@@ -48,9 +48,9 @@ TLogForm::TLogForm(QWidget* parent) : TQueryForm(QStringLiteral("LogForm"), QStr
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QGridLayout;
     TInputLayout inputs(this, bar);
-    inputs.Add({input::Date("datetime1", QStringLiteral("起始日期：")).Into(&datetime1),
-                input::Date("datetime2", QStringLiteral("结束日期：")).Into(&datetime2),
-                input::Choice("cbbuser", {kEveryone}, 0, QStringLiteral("操作员：")).Into(&cbbuser)});
+    inputs.Add({controls::Date("datetime1", QStringLiteral("起始日期：")).Into(&datetime1),
+                controls::Date("datetime2", QStringLiteral("结束日期：")).Into(&datetime2),
+                controls::Choice("cbbuser", {kEveryone}, 0, QStringLiteral("操作员：")).Into(&cbbuser)});
     AddActions(Actions());
     QToolBar* tools = AddToolBar({"actquerylog", "actdeletelog"});
     bar->addWidget(tools, 0, bar->columnCount());
@@ -77,7 +77,7 @@ void TLogForm::BeforeFormShow() {
     }
     datetime1->setDate(QDate::currentDate().addDays(-7));
     datetime2->setDate(QDate::currentDate());
-    corva::FillUserChoice(*this, cbbuser, kEveryone);
+    modules::FillUserChoice(*this, cbbuser, kEveryone);
     cbbuser->setCurrentIndex(0);
 }
 
@@ -89,20 +89,20 @@ void TLogForm::actquerylogExecute() {
     try {
         QuerySql(oplog::LogQuerySql(datetime1->date(), datetime2->date(), user), qrylog);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     gridlog->SetDataSet(qrylog);
 }
 
 void TLogForm::actdeletelogExecute() {
     if (!qrylog || !qrylog->Active() || qrylog->RecordCount() == 0) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     QList<oplog::ListedLog> rows;
     for (int row : gridlog->SelectedRows()) {
         qrylog->SetRecNo(row + 1);
-        rows << oplog::ListedLog{corva::IntOf(*qrylog, "LogID"), corva::DateTimeOf(*qrylog, "CreateTime")};
+        rows << oplog::ListedLog{models::IntOf(*qrylog, "LogID"), models::DateTimeOf(*qrylog, "CreateTime")};
     }
     const QString error = records::GuardedBatch(oplog::LogDeleteStatements(rows) +
                                                 QStringList{records::OperationLogSql(
@@ -112,7 +112,7 @@ void TLogForm::actdeletelogExecute() {
     if (error.isEmpty())
         actquerylogExecute();
     else
-        shell::ReportFailure(this, QStringLiteral("删除失败：") + error);
+        modules::ReportFailure(this, QStringLiteral("删除失败：") + error);
     gridlog->View()->setFocus();
 }
 
@@ -121,16 +121,16 @@ void TLogForm::gridlogColumns5EditButtons0Click(int row) {
     qrylog->SetRecNo(row + 1);
     TClientDataSet ds;
     try {
-        QuerySql(oplog::LogDetailSql(corva::IntOf(*qrylog, "LogID")), &ds);
+        QuerySql(oplog::LogDetailSql(models::IntOf(*qrylog, "LogID")), &ds);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (ds.RecordCount() == 0) return;
     ds.First();
-    shell::ShowMessage(this, oplog::LogDetailText(corva::TextOf(ds, "olddata"), corva::TextOf(ds, "newdata")),
-                       QStringLiteral("日志详细"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, oplog::LogDetailText(models::TextOf(ds, "olddata"), models::TextOf(ds, "newdata")),
+                         QStringLiteral("日志详细"), modules::MsgIcon::Information);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TLogForm"),
-                                              [](QWidget* owner) { return new TLogForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TLogForm"),
+                                                [](QWidget* owner) { return new TLogForm(owner); });

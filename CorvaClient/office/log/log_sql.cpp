@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace corva;
+using namespace baseform;
 
 namespace oplog {
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -61,12 +61,13 @@ bool TAddbankfrm::btnSaveClick() {
             return false;
         }
     if (!Amount::Parse(edtbalance->text())) {
-        shell::ShowMessage(this, QStringLiteral("账户余额必须是数字"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("账户余额必须是数字"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         edtbalance->setFocus();
         return false;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), shell::MsgIcon::None,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), modules::MsgIcon::None,
+                              modules::MsgButtons::OkCancel))
         return false;
     modalResult = QDialog::Accepted;
     return true;

@@ -5,7 +5,7 @@
 
 namespace money {
 
-using corva::SqlT;
+using baseform::SqlT;
 
 QString BankListSql() {
     return QStringLiteral("select * from ebank");

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using namespace corva;
+using namespace modules;
 
 TBatchMoneyForm::TBatchMoneyForm(QWidget* parent) : Tbaseform(parent) {
     setWindowFlags(Qt::Dialog);
@@ -26,7 +26,7 @@ TBatchMoneyForm::TBatchMoneyForm(QWidget* parent) : Tbaseform(parent) {
 
 bool TBatchMoneyForm::btnsaveClick() {
     if (edtTotalCount->text().trimmed().isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("金额必须填写"), QStringLiteral("警告"), shell::MsgIcon::None);
+        modules::ShowMessage(this, QStringLiteral("金额必须填写"), QStringLiteral("警告"), modules::MsgIcon::None);
         return false;
     }
     modalResult = QDialog::Accepted;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 TChargeItemfrm::TChargeItemfrm(QWidget* parent) : Tbaseform(parent) {
     setWindowFlags(Qt::Dialog);
@@ -43,7 +43,8 @@ TChargeItemfrm::TChargeItemfrm(QWidget* parent) : Tbaseform(parent) {
 bool TChargeItemfrm::Save() {
     const QString name = lbledtItem->text();
     if (name.trimmed().isEmpty()) {
-        shell::ShowMessage(nullptr, QStringLiteral("名称不能为空"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(nullptr, QStringLiteral("名称不能为空"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         lbledtItem->setFocus();
         return false;
     }
@@ -64,9 +65,9 @@ bool TChargeItemfrm::Save() {
         batch.Log(QStringLiteral("修改收支类目"), oldName, name.trimmed(), records::LogModify);
     const QString reason = batch.Try(*this).reason;
     if (!reason.isEmpty()) {
-        shell::ShowMessage(nullptr,
-                           reason == QStringLiteral("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,
-                           QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(nullptr,
+                             reason == QStringLiteral("名称已经存在") ? reason : QStringLiteral("保存失败：") + reason,
+                             QStringLiteral("提示"), modules::MsgIcon::Warning);
         return false;
     }
     return true;
@@ -76,14 +77,14 @@ bool TChargeItemfrm::btnsaveClick() {
     if (!Save()) return false;
     lbledtItem->clear();
     Isadd = true;
-    shell::ShowMessage(nullptr, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(nullptr, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     lbledtItem->setFocus();
     return true;
 }
 
 bool TChargeItemfrm::btnsavequitClick() {
     if (!Save()) return false;
-    shell::ShowMessage(nullptr, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(nullptr, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     close();
     return true;
 }

@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 TChargeItemQryfrm::TChargeItemQryfrm(QWidget* parent)
     : TQueryForm(QStringLiteral("ChargeItemQryfrm"), QStringLiteral("收支类目"), parent) {
@@ -29,16 +29,16 @@ TChargeItemQryfrm::TChargeItemQryfrm(QWidget* parent)
     layout->addWidget(gridItem, 1);
     layout->addLayout(AddButtons(
         Qt::Vertical,
-        {input::Button("btn_addchargeitem", QStringLiteral("添加")).Into(&btn_addchargeitem).OnClick([this] {
+        {controls::Button("btn_addchargeitem", QStringLiteral("添加")).Into(&btn_addchargeitem).OnClick([this] {
              AddClick();
          }),
-         input::Button("btn_editchargeitem", QStringLiteral("修改")).Into(&btn_editchargeitem).OnClick([this] {
+         controls::Button("btn_editchargeitem", QStringLiteral("修改")).Into(&btn_editchargeitem).OnClick([this] {
              EditClick();
          }),
-         input::Button("btn_deletechargeitem", QStringLiteral("删除")).Into(&btn_deletechargeitem).OnClick([this] {
+         controls::Button("btn_deletechargeitem", QStringLiteral("删除")).Into(&btn_deletechargeitem).OnClick([this] {
              DeleteClick();
          }),
-         input::Button("btnclose", QStringLiteral("关闭")).Into(&btnclose).OnClick([this] { close(); })}));
+         controls::Button("btnclose", QStringLiteral("关闭")).Into(&btnclose).OnClick([this] { close(); })}));
 }
 
 TChargeItemQryfrm::~TChargeItemQryfrm() {
@@ -57,7 +57,7 @@ bool TChargeItemQryfrm::HasRows() const {
 void TChargeItemQryfrm::AddClick() {
     TChargeItemfrm dialog;
     dialog.Isadd = true;
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     Query();
 }
 
@@ -69,14 +69,14 @@ void TChargeItemQryfrm::EditClick() {
     dialog.tmpid = CellText(*qryChargeItem, row, "ItemID").toInt();
     dialog.lbledtItem->setText(CellText(*qryChargeItem, row, "Pitem"));
     dialog.cbbType->setCurrentIndex(CellText(*qryChargeItem, row, "CagOrIcm").toInt() == 0 ? 0 : 1);
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     Query();
 }
 
 void TChargeItemQryfrm::DeleteClick() {
     if (!HasRows()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const int row = gridItem->CurrentRow();
     const QString name = CellText(*qryChargeItem, row, "Pitem");
@@ -87,5 +87,5 @@ void TChargeItemQryfrm::DeleteClick() {
     Query();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TChargeItemQryfrm"),
-                                              [](QWidget* owner) { return new TChargeItemQryfrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TChargeItemQryfrm"),
+                                                [](QWidget* owner) { return new TChargeItemQryfrm(owner); });

@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-using namespace corva;
-
 Tchosebankfrm::Tchosebankfrm(QWidget* parent) : Tbaseform(parent) {
     setWindowFlags(Qt::Dialog);
     setObjectName(QStringLiteral("chosebankfrm"));
@@ -40,14 +38,14 @@ void Tchosebankfrm::showEvent(QShowEvent* event) {
         FormShow();
         if (BankList.IsEmpty()) Getbanklist();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     cbbuserbox->addItem(QStringLiteral("未选择"), QString());
     for (int i = 0; i < BankList.Count(); ++i) {
         const TmodelBank& bank = BankList.Item(i);
         cbbuserbox->addItem(bank.Bankname + QLatin1Char('(') + bank.Accountname + QLatin1Char(')'), bank.BankGuid);
     }
-    const int index = shell::SystemSettings().Number("bankindex");
+    const int index = modules::SystemSettings().Number("bankindex");
     cbbuserbox->setCurrentIndex(index >= 0 && index < cbbuserbox->count() ? index : 0);
 }
 
@@ -57,7 +55,7 @@ QString Tchosebankfrm::ChosenBank() const {
 
 void Tchosebankfrm::btnchoseClick() {
     const int index = cbbuserbox->currentIndex();
-    shell::SystemSettings settings;
+    modules::SystemSettings settings;
     settings.SetNumber("bankindex", index);
     try {
         settings.Save();

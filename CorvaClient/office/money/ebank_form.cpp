@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -54,11 +54,12 @@ TEbankform::TEbankform(QWidget* parent) : TQueryForm(QStringLiteral("Ebankform")
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto* filter = new QGridLayout;
     TInputLayout inputs(panel, filter);
-    inputs.Add({input::Date("datetime1").Into(&datetime1),
-                input::Date("datetime2", QStringLiteral("至")).Into(&datetime2),
-                input::Choice("cbbtype", {QStringLiteral("全部收支"), QStringLiteral("收入"), QStringLiteral("支出")})
-                    .Into(&cbbtype),
-                input::Button("BtnFind", QStringLiteral("过滤")).Into(&BtnFind).OnClick([this] { BtnFindClick(); })});
+    inputs.Add(
+        {controls::Date("datetime1").Into(&datetime1),
+         controls::Date("datetime2", QStringLiteral("至")).Into(&datetime2),
+         controls::Choice("cbbtype", {QStringLiteral("全部收支"), QStringLiteral("收入"), QStringLiteral("支出")})
+             .Into(&cbbtype),
+         controls::Button("BtnFind", QStringLiteral("过滤")).Into(&BtnFind).OnClick([this] { BtnFindClick(); })});
     filter->setColumnStretch(filter->columnCount(), 1);
     QList<TListGridColumn> movements = Columns({{"companyname", "往来单位"},
                                                 {"ordercode", "单据号"},
@@ -77,9 +78,11 @@ TEbankform::TEbankform(QWidget* parent) : TQueryForm(QStringLiteral("Ebankform")
     layout->addWidget(bankGrid, 1);
     layout->addLayout(AddButtons(
         Qt::Vertical,
-        {input::Button("cxButton1", QStringLiteral("添加")).Into(&cxButton1).OnClick([this] { cxButton1Click(); }),
-         input::Button("BtnModi", QStringLiteral("修改")).Into(&BtnModi).OnClick([this] { BtnModiClick(); }),
-         input::Button("BtnDelete", QStringLiteral("删除")).Into(&BtnDelete).OnClick([this] { BtnDeleteClick(); })}));
+        {controls::Button("cxButton1", QStringLiteral("添加")).Into(&cxButton1).OnClick([this] { cxButton1Click(); }),
+         controls::Button("BtnModi", QStringLiteral("修改")).Into(&BtnModi).OnClick([this] { BtnModiClick(); }),
+         controls::Button("BtnDelete", QStringLiteral("删除")).Into(&BtnDelete).OnClick([this] {
+             BtnDeleteClick();
+         })}));
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -135,11 +138,11 @@ void TEbankform::BtnFindClick() {
 void TEbankform::cxButton1Click() {
     TAddbankfrm dialog;
     dialog.setWindowTitle(QStringLiteral("添加银行账号"));
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount account = dialog.Account();
     if (!records::GuardedBatch()
-             .Add(AddBankSql(corva::NewGuidText(), account))
+             .Add(AddBankSql(baseform::NewGuidText(), account))
              .Log(QStringLiteral("添加银行账号"), QString(), AccountText(account), records::LogAdd)
              .Send(*this, QStringLiteral("添加失败")))
         return;
@@ -154,7 +157,7 @@ void TEbankform::BtnModiClick() {
     TAddbankfrm dialog;
     dialog.setWindowTitle(QStringLiteral("修改银行账号"));
     dialog.Fill(before);
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const BankAccount after = dialog.Account();
     const QStringList change = ModifyBankStatements(Cell("Bankid").toInt(), before, after);
@@ -171,8 +174,8 @@ void TEbankform::BtnModiClick() {
 
 void TEbankform::BtnDeleteClick() {
     if (!HasRows()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::None,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), modules::MsgIcon::None,
+                              modules::MsgButtons::OkCancel))
         return;
     const BankAccount gone{Cell("Bankname"), Cell("Accountname"), Cell("Passport"),
                            Amount::Parse(Cell("Balance")).value_or(Amount()), Cell("REMARK")};
@@ -185,5 +188,5 @@ void TEbankform::BtnDeleteClick() {
     tmr1Timer();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TEbankform"),
-                                              [](QWidget* owner) { return new TEbankform(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TEbankform"),
+                                                [](QWidget* owner) { return new TEbankform(owner); });

@@ -6,7 +6,7 @@
 
 namespace money {
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 TMoneyCountFrm::TMoneyCountFrm(QWidget* parent) : Tbaseform(parent) {
     setObjectName(QStringLiteral("MoneyCountFrm"));
@@ -74,7 +74,7 @@ bool TMoneyCountFrm::btnCountClick() {
         }
     } catch (const std::exception& e) {
         qry->Close();
-        shell::ReportFailure(this, QStringLiteral("分析失败"), e);
+        modules::ReportFailure(this, QStringLiteral("分析失败"), e);
         return false;
     }
     qry->Close();
@@ -87,5 +87,5 @@ bool TMoneyCountFrm::btnCountClick() {
     return true;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TMoneyCountFrm"),
-                                              [](QWidget* owner) { return new TMoneyCountFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TMoneyCountFrm"),
+                                                [](QWidget* owner) { return new TMoneyCountFrm(owner); });

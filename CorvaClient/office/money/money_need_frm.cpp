@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -107,7 +107,7 @@ const querykit::ActionTable<TMoneyNeedFrm>& TMoneyNeedFrm::Actions() {
     return table;
 }
 
-shell::WindowDescription TMoneyNeedFrm::Describe() {
+modules::WindowDescription TMoneyNeedFrm::Describe() {
     return {QStringLiteral("MoneyNeedFrm"),
             QStringLiteral("应收/应付款"),
             querykit::DescribeActions(Actions()),
@@ -144,11 +144,11 @@ void TMoneyNeedFrm::BuildFilterBar() {
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")}, 1).Into(&Keybox),
-        input::Edit("KeyEdit").Into(&KeyEdit),
-        input::Choice("cbbuser", {}, 0, U("建立者")).Into(&cbbuser),
-        input::Date("datetime1", U("建立时间")).Into(&datetime1),
-        input::Date("datetime2", U("至")).Into(&datetime2),
+        controls::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("采购/销售")}, 1).Into(&Keybox),
+        controls::Edit("KeyEdit").Into(&KeyEdit),
+        controls::Choice("cbbuser", {}, 0, U("建立者")).Into(&cbbuser),
+        controls::Date("datetime1", U("建立时间")).Into(&datetime1),
+        controls::Date("datetime2", U("至")).Into(&datetime2),
     });
     datetime1->setDate(QDate::currentDate().addDays(-7));
     inputs.OnEnter([this] { actMoneyNeedExecute(); });
@@ -203,7 +203,7 @@ void TMoneyNeedFrm::actMoneyNeedExecute() {
     try {
         QuerySql(NeedQuerySql(Search()), qrymoneyNeed);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
+        modules::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -229,7 +229,7 @@ void TMoneyNeedFrm::LoadDetail() {
     try {
         QuerySql(NeedDetailSql(CellText(*qrymoneyNeed, row, "Ordercode"), due.Sign() <= 0), qrydetailsellformoney);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -237,8 +237,8 @@ void TMoneyNeedFrm::actOperateExecute() {
     if (!HasRows()) return;
     if (MoneyType != Receivable && MoneyType != Payable) return actMoneyNeedExecute();
     const KindTerms& k = Kind(MoneyType);
-    if (!shell::ShowMessage(this, U(k.ask), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, U(k.ask), QStringLiteral("请问"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
         return;
     const int row = gridMoney->CurrentRow();
     const OpenNeed need = NeedAt(row);
@@ -254,7 +254,7 @@ void TMoneyNeedFrm::actOperateExecute() {
     dialog->edtTotalCount->setText(need.rest.Text());
     dialog->mmoDescription->setPlainText(CellText(*qrymoneyNeed, row, "Remark"));
     dialog->mycaption = U(k.settlement);
-    shell::RunModal(dialog.get());
+    modules::RunModal(dialog.get());
     dialog.reset();
     actMoneyNeedExecute();
 }
@@ -265,31 +265,31 @@ void TMoneyNeedFrm::actBatchmoneyExecute() {
     const KindTerms& k = Kind(MoneyType);
     QList<OpenNeed> marked;
     for (int row : gridMoney->SelectedRows()) marked << NeedAt(row);
-    if (!shell::ShowMessage(this, U(k.askBatch), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, U(k.askBatch), QStringLiteral("请问"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
         return;
     TBatchMoneyForm dialog;
     dialog.setWindowTitle(U(k.batch));
     dialog.edtTotalCount->setText(TotalOf(marked).Text());
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return actMoneyNeedExecute();
     const std::optional<Amount> entered = Amount::Parse(dialog.edtTotalCount->text());
     if (!entered) {
-        shell::ShowMessage(this, QStringLiteral("金额必须是数字"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("金额必须是数字"), QStringLiteral("警告"), modules::MsgIcon::Warning);
         return actMoneyNeedExecute();
     }
     const BatchPlan plan = PlanBatch(marked, *entered);
     if (!plan.refusal.isEmpty()) {
-        shell::ShowMessage(this, plan.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, plan.refusal, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return actMoneyNeedExecute();
     }
     // The excess would be settled nowhere: the user decides with the figure
     // in front of him.
     if (!plan.excess.IsZero() &&
-        !shell::ShowMessage(this,
-                            QStringLiteral("输入的金额比所选款项的合计%1多出%2，多出的金额不会入账。继续吗？")
-                                .arg(TotalOf(marked).Text(), plan.excess.Text()),
-                            QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+        !modules::ShowMessage(this,
+                              QStringLiteral("输入的金额比所选款项的合计%1多出%2，多出的金额不会入账。继续吗？")
+                                  .arg(TotalOf(marked).Text(), plan.excess.Text()),
+                              QStringLiteral("请问"), modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return actMoneyNeedExecute();
     const QString reason =
         records::GuardedBatch(
@@ -297,16 +297,16 @@ void TMoneyNeedFrm::actBatchmoneyExecute() {
             .Try(*this)
             .reason;
     if (reason.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     else
-        shell::ReportFailure(this, QStringLiteral("保存失败：") + reason);
+        modules::ReportFailure(this, QStringLiteral("保存失败：") + reason);
     actMoneyNeedExecute();
 }
 
 void TMoneyNeedFrm::actdeleteExecute() {
     if (!HasRows() || !actdelete->isEnabled()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除当前记录吗？"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除当前记录吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const int row = gridMoney->CurrentRow();
     auto cell = [&](const char* field) { return CellText(*qrymoneyNeed, row, field); };
@@ -319,10 +319,10 @@ void TMoneyNeedFrm::actdeleteExecute() {
                               << records::OperationLogSql(U(Kind(MoneyType).deleted), gone, QString(), 3))
             .Try(*this)
             .reason;
-    if (!reason.isEmpty()) shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    if (!reason.isEmpty()) modules::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actMoneyNeedExecute();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TMoneyNeedFrm"),
-                                              [](QWidget* owner) { return new TMoneyNeedFrm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TMoneyNeedFrm"), &TMoneyNeedFrm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TMoneyNeedFrm"),
+                                                [](QWidget* owner) { return new TMoneyNeedFrm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TMoneyNeedFrm"), &TMoneyNeedFrm::Describe);

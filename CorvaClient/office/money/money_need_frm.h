@@ -29,7 +29,7 @@ public:
     void actdeleteExecute();
 
     // The window as the rights see it: actions and grid columns.
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
     money::NeedSearch Search() const;
     TClientDataSet* List() const { return qrymoneyNeed; }
 

@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -75,7 +75,7 @@ const querykit::ActionTable<TMoneyQryfrm>& TMoneyQryfrm::Actions() {
     return table;
 }
 
-shell::WindowDescription TMoneyQryfrm::Describe() {
+modules::WindowDescription TMoneyQryfrm::Describe() {
     return {QStringLiteral("MoneyQryfrm"),
             QStringLiteral("收支查询统计"),
             querykit::DescribeActions(Actions()),
@@ -114,14 +114,14 @@ void TMoneyQryfrm::BuildFilterBar() {
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Choice("cbbuser", {}, 0, U("录入者")).Into(&cbbuser),
-        input::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("收支类目"), U("描述摘要")}, 1)
+        controls::Choice("cbbuser", {}, 0, U("录入者")).Into(&cbbuser),
+        controls::Choice("Keybox", {U("单位编码"), U("单位名称"), U("单据号"), U("收支类目"), U("描述摘要")}, 1)
             .Into(&Keybox),
-        input::Edit("KeyEdit").Into(&KeyEdit),
-        input::Date("datetime1", U("录入时间")).Into(&datetime1),
-        input::Date("datetime2", U("至")).Into(&datetime2),
-        input::Choice("cbbtype", {U("全部收支"), U("收入"), U("支出")}).Into(&cbbtype),
-        input::Choice("cbbaudited", {U("全部"), U("已审"), U("未审")}).Into(&cbbaudited),
+        controls::Edit("KeyEdit").Into(&KeyEdit),
+        controls::Date("datetime1", U("录入时间")).Into(&datetime1),
+        controls::Date("datetime2", U("至")).Into(&datetime2),
+        controls::Choice("cbbtype", {U("全部收支"), U("收入"), U("支出")}).Into(&cbbtype),
+        controls::Choice("cbbaudited", {U("全部"), U("已审"), U("未审")}).Into(&cbbaudited),
     });
     datetime1->setDate(QDate::currentDate().addDays(-7));
     inputs.OnEnter([this] { actMoneyQryExecute(); });
@@ -149,7 +149,7 @@ void TMoneyQryfrm::actMoneyQryExecute() {
     try {
         QuerySql(LedgerQuerySql(Search()), qrymoeny);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
+        modules::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -172,7 +172,7 @@ int TMoneyQryfrm::DetailId(int row) const {
 
 std::optional<QString> TMoneyQryfrm::ChooseBank() {
     Tchosebankfrm chooser;
-    shell::RunModal(&chooser);
+    modules::RunModal(&chooser);
     if (chooser.modalResult != QDialog::Accepted) return std::nullopt;
     return chooser.ChosenBank();
 }
@@ -190,12 +190,12 @@ void TMoneyQryfrm::actMoneyAuditExecute() {
     if (!HasRows()) return;
     const int row = gridMoney->CurrentRow();
     if (Audited(row)) {
-        shell::ShowMessage(this, QStringLiteral("记录已审核"), QStringLiteral("提示"), shell::MsgIcon::Warning,
-                           shell::MsgButtons::OkCancel);
+        modules::ShowMessage(this, QStringLiteral("记录已审核"), QStringLiteral("提示"), modules::MsgIcon::Warning,
+                             modules::MsgButtons::OkCancel);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定审核通过吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定审核通过吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const std::optional<QString> bank = ChooseBank();
     if (!bank) return;
@@ -208,15 +208,15 @@ void TMoneyQryfrm::actMoneyAuditExecute() {
                                   0))
             .Try(*this)
             .reason;
-    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("审核失败：") + reason);
+    if (!reason.isEmpty()) return modules::ReportFailure(this, QStringLiteral("审核失败：") + reason);
     actMoneyQryExecute();
     FocusDetail(id);
 }
 
 void TMoneyQryfrm::actBatchAuditExecute() {
     if (!HasRows()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定批量审核通过吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定批量审核通过吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const std::optional<QString> bank = ChooseBank();
     if (!bank) return;
@@ -226,9 +226,10 @@ void TMoneyQryfrm::actBatchAuditExecute() {
     batch << records::OperationLogSql(QStringLiteral("批量审核收支记录"), QString(), QString(), 0);
     const QString reason = records::GuardedBatch(batch).Try(*this).reason;
     if (reason.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("批量审核成功"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
     else
-        shell::ReportFailure(this, QStringLiteral("批量审核失败：") + reason);
+        modules::ReportFailure(this, QStringLiteral("批量审核失败：") + reason);
     actMoneyQryExecute();
 }
 
@@ -238,12 +239,12 @@ void TMoneyQryfrm::actMoneydeleteExecute() {
     const bool administrator = CurrentUserType == 1;
     for (int row : rows)
         if (Audited(row) && !administrator) {
-            shell::ShowMessage(this, QStringLiteral("已审核的收支记录只能由管理员删除"), QStringLiteral("提示"),
-                               shell::MsgIcon::Warning, shell::MsgButtons::OkCancel);
+            modules::ShowMessage(this, QStringLiteral("已审核的收支记录只能由管理员删除"), QStringLiteral("提示"),
+                                 modules::MsgIcon::Warning, modules::MsgButtons::OkCancel);
             return;
         }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除当前选中的收支记录吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Warning, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除当前选中的收支记录吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Warning, modules::MsgButtons::OkCancel))
         return;
     // All marked rows go together, each with what it had moved.
     QStringList batch;
@@ -255,7 +256,7 @@ void TMoneyQryfrm::actMoneydeleteExecute() {
                          Amount::Parse(Cell(row, "TotalCount")).value_or(Amount()).Text() + Cell(row, "Description"),
                      0);
     const QString reason = records::GuardedBatch(batch).Try(*this).reason;
-    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    if (!reason.isEmpty()) return modules::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actMoneyQryExecute();
 }
 
@@ -263,8 +264,8 @@ void TMoneyQryfrm::actMoneyModifyExecute() {
     if (!HasRows()) return;
     const int row = gridMoney->CurrentRow();
     if (Audited(row) && CurrentUserType != 1) {
-        shell::ShowMessage(this, QStringLiteral("不能修改已审核的收支记录"), QStringLiteral("提示"),
-                           shell::MsgIcon::Warning, shell::MsgButtons::OkCancel);
+        modules::ShowMessage(this, QStringLiteral("不能修改已审核的收支记录"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning, modules::MsgButtons::OkCancel);
         return;
     }
     const int itemId = Cell(row, "ItemID").toInt();
@@ -286,7 +287,7 @@ void TMoneyQryfrm::actMoneyModifyExecute() {
         dialog->edtordernum->setText(Cell(row, "orderCode"));
         dialog->edtTotalCount->setText(amount.Text());
         dialog->mmoDescription->setPlainText(Cell(row, "Description"));
-        shell::RunModal(dialog.get());
+        modules::RunModal(dialog.get());
         saved = dialog->modalResult;
     } else {
         std::unique_ptr<TOtherMoneyForm> dialog;
@@ -302,13 +303,13 @@ void TMoneyQryfrm::actMoneyModifyExecute() {
         dialog->SetCategoryText(Cell(row, "Pitem"));
         dialog->edtTotalCount->setText(amount.Text());
         dialog->mmoDescription->setPlainText(Cell(row, "Description"));
-        shell::RunModal(dialog.get());
+        modules::RunModal(dialog.get());
         saved = dialog->modalResult;
     }
     // A second change must start from what is stored now.
     if (saved == QDialog::Accepted) actMoneyQryExecute();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TMoneyQryfrm"),
-                                              [](QWidget* owner) { return new TMoneyQryfrm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TMoneyQryfrm"), &TMoneyQryfrm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TMoneyQryfrm"),
+                                                [](QWidget* owner) { return new TMoneyQryfrm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TMoneyQryfrm"), &TMoneyQryfrm::Describe);

@@ -26,7 +26,7 @@ public:
     void actMoneyModifyExecute();
 
     // The window as the rights see it: actions and grid columns.
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
     money::LedgerSearch Search() const;
     TClientDataSet* List() const { return qrymoeny; }
 

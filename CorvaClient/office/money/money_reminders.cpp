@@ -14,19 +14,19 @@
 namespace {
 
 // MoneyType 1: receivables, 0: payables.
-shell::ReminderBoxSource OpenAmounts(const char* box, int moneyType, bool* wanted, const char* statement,
-                                     const char* separator, const char* right, const char* refusal) {
+modules::ReminderBoxSource OpenAmounts(const char* box, int moneyType, bool* wanted, const char* statement,
+                                       const char* separator, const char* right, const char* refusal) {
     return {QLatin1String(box),
             [wanted] { return *wanted; },
             [statement] { return QString::fromUtf8(statement); },
             [separator](TClientDataSet& row) {
-                const QString code = shell::FieldText(row, 0);
-                return shell::ReminderLine{code + QString::fromUtf8(separator) + shell::FieldText(row, 1), code};
+                const QString code = modules::FieldText(row, 0);
+                return modules::ReminderLine{code + QString::fromUtf8(separator) + modules::FieldText(row, 1), code};
             },
             QLatin1String(right),
             QString::fromUtf8(refusal),
             [moneyType](MainWindowServices&, const QString& code) {
-                std::unique_ptr<QWidget> window(shell::ModuleRegistry::Create(QStringLiteral("TMoneyNeedFrm")));
+                std::unique_ptr<QWidget> window(modules::ModuleRegistry::Create(QStringLiteral("TMoneyNeedFrm")));
                 if (!window) return;
                 window->setProperty("MoneyType", moneyType);
                 if (QObject* edit = window->findChild<QObject*>(QStringLiteral("KeyEdit")))
@@ -34,19 +34,19 @@ shell::ReminderBoxSource OpenAmounts(const char* box, int moneyType, bool* wante
                 if (QObject* box = window->findChild<QObject*>(QStringLiteral("Keybox")))
                     box->setProperty("currentIndex", 2);
                 QMetaObject::invokeMethod(window.get(), "actMoneyNeedExecute");
-                shell::RunModal(window.get());
+                modules::RunModal(window.get());
             }};
 }
 
-shell::ReminderRegistration receivables(OpenAmounts(
-    "GroupNeedRecv", 1, &RecvMoneyPrompt,
-    "select top 10  OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=1 and Payed<NeedPay "
-    "and CreateTime<getdate()-3 order by needid",
-    "--应收:", "actMoneyRecv", "您没有收款操作权限"));
-shell::ReminderRegistration payables(OpenAmounts(
-    "GroupNeedPay", 0, &PayMoneyPrompt,
-    "select top 10 OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=0 and Payed<NeedPay "
-    "and CreateTime<getdate()-3 order by needid ",
-    "--应付:", "actMoneyPay", "您没有付款操作权限"));
+modules::ReminderRegistration receivables(
+    OpenAmounts("GroupNeedRecv", 1, &RecvMoneyPrompt,
+                "select top 10  OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=1 and Payed<NeedPay "
+                "and CreateTime<getdate()-3 order by needid",
+                "--应收:", "actMoneyRecv", "您没有收款操作权限"));
+modules::ReminderRegistration payables(
+    OpenAmounts("GroupNeedPay", 0, &PayMoneyPrompt,
+                "select top 10 OrderCode,NeedPay-Payed From MoneyNeed where MoneyType=0 and Payed<NeedPay "
+                "and CreateTime<getdate()-3 order by needid ",
+                "--应付:", "actMoneyPay", "您没有付款操作权限"));
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -82,7 +82,7 @@ void TOtherMoneyForm::LoadCategories() {
         for (qry->First(); qry->Active() && !qry->Eof(); qry->Next())
             cbbitem->addItem(QString::fromStdString(qry->Fields(1).AsString()), qry->Fields(0).AsInteger());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("读取收支类目失败"), e);
+        modules::ReportFailure(this, QStringLiteral("读取收支类目失败"), e);
     }
     qry->Close();
     cbbitem->setCurrentIndex(-1);
@@ -96,7 +96,7 @@ void TOtherMoneyForm::EdtCodeChange() {
     const QString code = EdtCode->text().trimmed();
     if (code == lastcode || code.isEmpty()) return;
     const QString name = QueryOneField(
-        QStringLiteral("select top 1 CompanyName from Customer where Companycode=") + corva::SqlT(code) +
+        QStringLiteral("select top 1 CompanyName from Customer where Companycode=") + baseform::SqlT(code) +
         (cagOrIcm_ == 1 ? QStringLiteral(" order by Customertype") : QStringLiteral(" order by Customertype desc")));
     if (name.isEmpty()) return;
     edtName->setText(name);
@@ -104,15 +104,15 @@ void TOtherMoneyForm::EdtCodeChange() {
 }
 
 void TOtherMoneyForm::PickCompany() {
-    std::unique_ptr<QWidget> picker(shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
+    std::unique_ptr<QWidget> picker(modules::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
     if (!picker) return;
     picker->setProperty("CustomType", 3);
-    if (shell::RunModal(picker.get()) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+    if (modules::RunModal(picker.get()) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
         EdtCode->setText(picker->property("currentcode").toString());
 }
 
 bool TOtherMoneyForm::Refuse(const QString& text, QWidget* focus) {
-    shell::ShowMessage(this, text, QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, text, QStringLiteral("提示"), modules::MsgIcon::Information);
     if (focus) focus->setFocus();
     return false;
 }
@@ -145,12 +145,12 @@ bool TOtherMoneyForm::btnsaveClick() {
                          QStringLiteral(" 描述:") + mmoDescription->toPlainText(),
                      ModiType == 1 ? 2 : 1);
     if (!records::GuardedBatch(EntryStatements(entry) << log).Send(*this, QStringLiteral("保存失败"))) return false;
-    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     return true;
 }
 
-static shell::ModuleRegistration income(QStringLiteral("TOtherRecvForm"),
-                                        [](QWidget* owner) { return new TOtherRecvForm(owner); });
-static shell::ModuleRegistration expense(QStringLiteral("TOtherPayForm"),
-                                         [](QWidget* owner) { return new TOtherPayForm(owner); });
+static modules::ModuleRegistration income(QStringLiteral("TOtherRecvForm"),
+                                          [](QWidget* owner) { return new TOtherRecvForm(owner); });
+static modules::ModuleRegistration expense(QStringLiteral("TOtherPayForm"),
+                                           [](QWidget* owner) { return new TOtherPayForm(owner); });

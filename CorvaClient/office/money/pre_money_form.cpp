@@ -19,7 +19,7 @@
 #include <QToolButton>
 
 using namespace money;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -117,7 +117,7 @@ void TPreMoneyForm::EdtCodeChange() {
     qry->Close();
     QuerySql(QStringLiteral("select CompanyName from Customer where CustomerType=%1 and Companycode=")
                      .arg(Terms(moneyType_).customerType) +
-                 corva::SqlT(code),
+                 baseform::SqlT(code),
              qry);
     if (qry->Active() && !qry->IsEmpty()) {
         qry->First();
@@ -129,16 +129,16 @@ void TPreMoneyForm::EdtCodeChange() {
 
 void TPreMoneyForm::PickCompany() {
     if (ModiType == 1 || !NeedGUID.isEmpty()) return;
-    std::unique_ptr<QWidget> picker(shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
+    std::unique_ptr<QWidget> picker(modules::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
     if (!picker) return;
     picker->setProperty("CustomType", Terms(moneyType_).customerType);
-    if (shell::RunModal(picker.get()) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+    if (modules::RunModal(picker.get()) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
         EdtCode->setText(picker->property("currentcode").toString());
 }
 
 bool TPreMoneyForm::Refuse(const QString& text, const QString& caption, QWidget* focus) {
-    shell::ShowMessage(this, text, caption,
-                       caption == QStringLiteral("错误") ? shell::MsgIcon::Error : shell::MsgIcon::Information);
+    modules::ShowMessage(this, text, caption,
+                         caption == QStringLiteral("错误") ? modules::MsgIcon::Error : modules::MsgIcon::Information);
     if (focus) focus->setFocus();
     return false;
 }
@@ -147,7 +147,7 @@ std::optional<QString> TPreMoneyForm::OrderGuid() {
     const QString number = edtordernum->text().trimmed();
     if (number.isEmpty()) return QString();
     const QString guid =
-        QueryOneField(QString::fromUtf8(Terms(moneyType_).orderLookup) + corva::SqlT(edtordernum->text()));
+        QueryOneField(QString::fromUtf8(Terms(moneyType_).orderLookup) + baseform::SqlT(edtordernum->text()));
     if (!guid.isEmpty()) return guid;
     // A receivable of a return carries the return's number, which names no
     // order: it is settled all the same.
@@ -160,7 +160,7 @@ bool TPreMoneyForm::WithinWhatIsDue(const Amount& amount) {
     const PreMoneyTerms& t = Terms(moneyType_);
     TClientDataSet* qry = GetAnQuery(QStringLiteral("tmpqry"));
     qry->Close();
-    QuerySql(QStringLiteral("select NeedPay,Payed from MoneyNeed where Needguid=") + corva::SqlT(NeedGUID), qry);
+    QuerySql(QStringLiteral("select NeedPay,Payed from MoneyNeed where Needguid=") + baseform::SqlT(NeedGUID), qry);
     if (!qry->Active() || qry->IsEmpty()) {
         qry->Close();
         return Refuse(U(t.needMissing), QStringLiteral("错误"));
@@ -210,12 +210,12 @@ bool TPreMoneyForm::btnsaveClick() {
                      ModiType == 1 ? 2 : 1);
     const QString reason = records::GuardedBatch(EntryStatements(entry) << log).Try(*this).reason;
     if (!reason.isEmpty()) return Refuse(QStringLiteral("保存失败：") + reason, QStringLiteral("错误"));
-    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     return true;
 }
 
-static shell::ModuleRegistration receipts(QStringLiteral("TPreRecvForm"),
-                                          [](QWidget* owner) { return new TPreRecvForm(owner); });
-static shell::ModuleRegistration payments(QStringLiteral("TPrePayForm"),
-                                          [](QWidget* owner) { return new TPrePayForm(owner); });
+static modules::ModuleRegistration receipts(QStringLiteral("TPreRecvForm"),
+                                            [](QWidget* owner) { return new TPreRecvForm(owner); });
+static modules::ModuleRegistration payments(QStringLiteral("TPrePayForm"),
+                                            [](QWidget* owner) { return new TPrePayForm(owner); });

@@ -5,7 +5,7 @@
 
 namespace money {
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace {
 

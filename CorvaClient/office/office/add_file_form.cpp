@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using namespace corva;
+using namespace modules;
 
 TAddfileform::TAddfileform(QWidget* parent) : Tbaseform(parent) {
     setWindowFlags(Qt::Dialog);
@@ -49,19 +49,19 @@ TAddfileform::TAddfileform(QWidget* parent) : Tbaseform(parent) {
 bool TAddfileform::btnuploadClick() {
     const QFileInfo file(fileedit->text().trimmed());
     if (fileedit->text().trimmed().isEmpty() || !file.isFile()) {
-        shell::ShowMessage(this, QStringLiteral("请输入正确的文件名！"), QStringLiteral("提醒"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("请输入正确的文件名！"), QStringLiteral("提醒"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     // The store keeps five characters of an extension, dot included: a
     // longer one could never be fetched again.
     if (!office::StoredExtension(file.fileName())) {
-        shell::ShowMessage(this, QStringLiteral("文件扩展名只能是不超过4个字母或数字"), QStringLiteral("提醒"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("文件扩展名只能是不超过4个字母或数字"), QStringLiteral("提醒"),
+                             modules::MsgIcon::Warning);
         return false;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定上传吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定上传吗？"), QStringLiteral("请问"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
         return false;
     modalResult = QDialog::Accepted;
     return true;

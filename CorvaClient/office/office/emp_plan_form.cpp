@@ -108,5 +108,5 @@ void TEmpPlanForm::DepartClick(int departId) {
     Search(qryEmpplan, DepartmentPlansSql(departId, false));
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TEmpPlanForm"),
-                                              [](QWidget* owner) { return new TEmpPlanForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TEmpPlanForm"),
+                                                [](QWidget* owner) { return new TEmpPlanForm(owner); });

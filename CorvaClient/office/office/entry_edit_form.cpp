@@ -18,7 +18,7 @@
 #include <QPushButton>
 
 using namespace office;
-using namespace corva;
+using namespace modules;
 
 TEntryEditForm::TEntryEditForm(Book book, QWidget* parent) : Tbaseform(parent), book_(book) {
     setWindowFlags(Qt::Dialog);
@@ -76,7 +76,7 @@ void TEntryEditForm::showEvent(QShowEvent* event) {
         FormShow();
         if (id > 0 && !loaded_) Load();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("读取失败"), e);
+        modules::ReportFailure(this, QStringLiteral("读取失败"), e);
     }
 }
 
@@ -100,7 +100,7 @@ Entry TEntryEditForm::Typed() const {
 }
 
 bool TEntryEditForm::Refuse(const QString& text, QWidget* focus) {
-    shell::ShowMessage(this, text, QStringLiteral("提示"), shell::MsgIcon::Warning);
+    modules::ShowMessage(this, text, QStringLiteral("提示"), modules::MsgIcon::Warning);
     focus->setFocus();
     return false;
 }
@@ -108,8 +108,8 @@ bool TEntryEditForm::Refuse(const QString& text, QWidget* focus) {
 bool TEntryEditForm::SaveBtnClick() {
     if (lbltitle->text().trimmed().isEmpty()) return Refuse(QStringLiteral("标题不能为空"), lbltitle);
     if (redtContent->toPlainText().trimmed().isEmpty()) return Refuse(QStringLiteral("内容不能为空"), redtContent);
-    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     if (!records::GuardedBatch({EntrySaveSql(book_, Typed(), CurrentUserId, CurrentUserName)})
              .Send(*this, QStringLiteral("保存失败")))
@@ -118,7 +118,7 @@ bool TEntryEditForm::SaveBtnClick() {
     return true;
 }
 
-static shell::ModuleRegistration plans(QStringLiteral("TNewPlanForm"),
-                                       [](QWidget* owner) { return new TNewPlanForm(owner); });
-static shell::ModuleRegistration schedule(QStringLiteral("TNewScheForm"),
-                                          [](QWidget* owner) { return new TNewScheForm(owner); });
+static modules::ModuleRegistration plans(QStringLiteral("TNewPlanForm"),
+                                         [](QWidget* owner) { return new TNewPlanForm(owner); });
+static modules::ModuleRegistration schedule(QStringLiteral("TNewScheForm"),
+                                            [](QWidget* owner) { return new TNewScheForm(owner); });

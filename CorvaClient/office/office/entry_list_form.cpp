@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace office;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -52,7 +52,8 @@ TEntryListForm::TEntryListForm(const EntryListKind& kind, QWidget* parent)
     if (!own_) {
         auto* bar = new QGridLayout;
         TInputLayout(this, bar).Add(
-            input::Choice("cbbCreator", {}, 0, book_ == Book::Plans ? "计划所有人" : "日程所有人").Into(&cbbCreator));
+            controls::Choice("cbbCreator", {}, 0, book_ == Book::Plans ? "计划所有人" : "日程所有人")
+                .Into(&cbbCreator));
         bar->setColumnStretch(bar->columnCount(), 1);
         layout->addLayout(bar);
     }
@@ -110,25 +111,25 @@ void TEntryListForm::View(int row) {
         TScheDetailForm detail;
         detail.id = IdAt(row);
         detail.ShowOnly();
-        shell::RunModal(&detail);
+        modules::RunModal(&detail);
         return;
     }
     TNewPlanForm editor;
     editor.id = IdAt(row);
     editor.ShowOnly(QStringLiteral("查看计划详细"));
-    shell::RunModal(&editor);
+    modules::RunModal(&editor);
 }
 
 void TEntryListForm::Review(int row) {
     TScheDetailForm detail;
     detail.id = IdAt(row);
     detail.ForReview();
-    shell::RunModal(&detail);
+    modules::RunModal(&detail);
 }
 
 void TEntryListForm::Delete(int row) {
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     records::GuardedBatch({EntryDeleteSql(book_, IdAt(row))}).Send(*this, QStringLiteral("删除失败"));
     Query();
@@ -142,7 +143,7 @@ void TEntryListForm::Edit(int row) {
         editor = std::make_unique<TNewScheForm>();
     editor->id = IdAt(row);
     editor->setWindowTitle(book_ == Book::Plans ? QStringLiteral("修改计划") : QStringLiteral("修改日程"));
-    shell::RunModal(editor.get());
+    modules::RunModal(editor.get());
     if (editor->modalResult == QDialog::Accepted) Query();
 }
 
@@ -152,15 +153,15 @@ void TEntryListForm::Write() {
         editor = std::make_unique<TNewPlanForm>();
     else
         editor = std::make_unique<TNewScheForm>();
-    shell::RunModal(editor.get());
+    modules::RunModal(editor.get());
     Query();
 }
 
-static shell::ModuleRegistration myPlans(QStringLiteral("TMyplanform"),
-                                         [](QWidget* owner) { return new TMyplanform(owner); });
-static shell::ModuleRegistration planManager(QStringLiteral("TplanMgrform"),
-                                             [](QWidget* owner) { return new TplanMgrform(owner); });
-static shell::ModuleRegistration mySchedule(QStringLiteral("TMyScheform"),
-                                            [](QWidget* owner) { return new TMyScheform(owner); });
-static shell::ModuleRegistration scheduleManager(QStringLiteral("TScheMgrform"),
-                                                 [](QWidget* owner) { return new TScheMgrform(owner); });
+static modules::ModuleRegistration myPlans(QStringLiteral("TMyplanform"),
+                                           [](QWidget* owner) { return new TMyplanform(owner); });
+static modules::ModuleRegistration planManager(QStringLiteral("TplanMgrform"),
+                                               [](QWidget* owner) { return new TplanMgrform(owner); });
+static modules::ModuleRegistration mySchedule(QStringLiteral("TMyScheform"),
+                                              [](QWidget* owner) { return new TMyScheform(owner); });
+static modules::ModuleRegistration scheduleManager(QStringLiteral("TScheMgrform"),
+                                                   [](QWidget* owner) { return new TScheMgrform(owner); });

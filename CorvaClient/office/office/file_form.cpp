@@ -33,7 +33,7 @@
 #include <QVBoxLayout>
 
 using namespace office;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -70,7 +70,7 @@ const querykit::ActionTable<TFileform>& TFileform::Actions() {
     return table;
 }
 
-shell::WindowDescription TFileform::Describe() {
+modules::WindowDescription TFileform::Describe() {
     return {QStringLiteral("Fileform"),
             QStringLiteral("文件资料"),
             querykit::DescribeActions(Actions()),
@@ -119,11 +119,11 @@ void TFileform::BuildFilterBar() {
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Choice("cbbuser", {}, 0, QStringLiteral("上传者")).Into(&cbbuser),
-        input::Edit("KeyEdit", QStringLiteral("文件名")).Into(&KeyEdit),
-        input::Date("datetime1", QStringLiteral("上传时间")).Into(&datetime1),
-        input::Date("datetime2", QStringLiteral("至")).Into(&datetime2),
-        input::Choice("cbbtype", {QStringLiteral("全部资料"), QStringLiteral("IC图片"), QStringLiteral("文档资料")})
+        controls::Choice("cbbuser", {}, 0, QStringLiteral("上传者")).Into(&cbbuser),
+        controls::Edit("KeyEdit", QStringLiteral("文件名")).Into(&KeyEdit),
+        controls::Date("datetime1", QStringLiteral("上传时间")).Into(&datetime1),
+        controls::Date("datetime2", QStringLiteral("至")).Into(&datetime2),
+        controls::Choice("cbbtype", {QStringLiteral("全部资料"), QStringLiteral("IC图片"), QStringLiteral("文档资料")})
             .Into(&cbbtype),
     });
     inputs.OnEnter([this] { actfileQryExecute(); });
@@ -156,7 +156,7 @@ void TFileform::actfileQryExecute() {
     try {
         QuerySql(FileQuerySql(Search()), qryFile);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("查询失败"), e);
+        modules::ReportFailure(this, QStringLiteral("查询失败"), e);
     }
 }
 
@@ -172,7 +172,7 @@ QString TFileform::LocalPath(const QString& storedName) const {
 
 QString TFileform::Fetch(const QString& storedName) {
     if (!IsStoredName(storedName)) {
-        shell::ReportFailure(this, QStringLiteral("文件资料的存储名不合法，已拒绝：") + storedName);
+        modules::ReportFailure(this, QStringLiteral("文件资料的存储名不合法，已拒绝：") + storedName);
         return {};
     }
     bool fetched = false;
@@ -181,7 +181,7 @@ QString TFileform::Fetch(const QString& storedName) {
     } catch (const std::exception&) {
     }
     if (!fetched) {
-        shell::ReportFailure(this, QStringLiteral("下载失败，服务器上没有这个文件"));
+        modules::ReportFailure(this, QStringLiteral("下载失败，服务器上没有这个文件"));
         return {};
     }
     return LocalPath(storedName);
@@ -190,7 +190,7 @@ QString TFileform::Fetch(const QString& storedName) {
 void TFileform::actaddfileExecute() {
     if (!MainActionEnabled("actUploadFile")) return;
     TAddfileform dialog;
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     const QFileInfo file(dialog.fileedit->text().trimmed());
     SharedFile shared;
@@ -203,14 +203,14 @@ void TFileform::actaddfileExecute() {
     // The row names bytes the store holds, so it comes after them.
     try {
         if (!MainServices() || !MainServices()->Sendpic(file.absoluteFilePath()))
-            return shell::ReportFailure(this, QStringLiteral("上传失败：文件服务没有收下这个文件"));
+            return modules::ReportFailure(this, QStringLiteral("上传失败：文件服务没有收下这个文件"));
     } catch (const std::exception& e) {
-        return shell::ReportFailure(this, QStringLiteral("上传失败：") + QString::fromStdString(e.what()));
+        return modules::ReportFailure(this, QStringLiteral("上传失败：") + QString::fromStdString(e.what()));
     }
     const QString reason =
         records::GuardedBatch({FileInsertSql(shared, QDateTime::currentDateTime())}).Try(*this).reason;
-    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("上传失败：") + reason);
-    shell::ShowMessage(this, QStringLiteral("上传成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    if (!reason.isEmpty()) return modules::ReportFailure(this, QStringLiteral("上传失败：") + reason);
+    modules::ShowMessage(this, QStringLiteral("上传成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
 }
 
 void TFileform::actfiledownExecute() {
@@ -222,7 +222,7 @@ void TFileform::actfiledownExecute() {
     try {
         QuerySql(FileLookupSql(CellText(*qryFile, row, "Fileid").toInt()), &ds);
     } catch (const std::exception& e) {
-        return shell::ReportFailure(this, QStringLiteral("下载失败，") + QString::fromStdString(e.what()));
+        return modules::ReportFailure(this, QStringLiteral("下载失败，") + QString::fromStdString(e.what()));
     }
     if (!ds.Active() || ds.IsEmpty()) return;
     ds.First();
@@ -231,19 +231,19 @@ void TFileform::actfiledownExecute() {
     if (local.isEmpty()) return;
     bool written = false;
     if (QFile::exists(target))
-        shell::ReportFailure(this, QStringLiteral("下载失败，目标文件已存在：") + target);
+        modules::ReportFailure(this, QStringLiteral("下载失败，目标文件已存在：") + target);
     else if (!(written = QFile::copy(local, target)))
-        shell::ReportFailure(this, QStringLiteral("下载失败，无法写入：") + target);
+        modules::ReportFailure(this, QStringLiteral("下载失败，无法写入：") + target);
     QFile::remove(local);
-    if (written && shell::ShowMessage(this, QStringLiteral("需要打开该文件吗？"), QStringLiteral("请问"),
-                                      shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (written && modules::ShowMessage(this, QStringLiteral("需要打开该文件吗？"), QStringLiteral("请问"),
+                                        modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         openFile(target);
 }
 
 void TFileform::actfiledeleteExecute() {
     if (!HasRows() || !MainActionEnabled("actDeleteFile")) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const int row = gridMoney->CurrentRow();
     const QString name = CellText(*qryFile, row, "FileName");
@@ -253,7 +253,7 @@ void TFileform::actfiledeleteExecute() {
                                                           QStringLiteral("文件名：") + name, QString(), 3))
             .Try(*this)
             .reason;
-    if (!reason.isEmpty()) return shell::ReportFailure(this, QStringLiteral("删除失败：") + reason);
+    if (!reason.isEmpty()) return modules::ReportFailure(this, QStringLiteral("删除失败：") + reason);
     actfileQryExecute();
 }
 
@@ -276,6 +276,6 @@ bool TFileform::eventFilter(QObject* watched, QEvent* event) {
     return Tbaseform::eventFilter(watched, event);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TFileform"),
-                                              [](QWidget* owner) { return new TFileform(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TFileform"), &TFileform::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TFileform"),
+                                                [](QWidget* owner) { return new TFileform(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TFileform"), &TFileform::Describe);

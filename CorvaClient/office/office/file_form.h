@@ -27,7 +27,7 @@ public:
     void actfiledownExecute();
     void actfiledeleteExecute();
     // The window as the rights see it: actions and grid columns.
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
     office::FileSearch Search() const;
     TClientDataSet* List() const { return qryFile; }
 

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace corva;
+using namespace modules;
 using namespace office;
 
 Taddgongaoform::Taddgongaoform(QWidget* parent) : Tbaseform(parent) {
@@ -47,9 +47,9 @@ Tgonggaofrm::Tgonggaofrm(QWidget* parent)
     layout->addWidget(grid, 1);
     layout->addLayout(AddButtons(
         Qt::Vertical,
-        {input::Button("btnadd", QStringLiteral("添 加")).Into(&btnadd).OnClick([this] { AddClick(); }),
-         input::Button("btnmodify", QStringLiteral("修 改")).Into(&btnmodify).OnClick([this] { ModifyClick(); }),
-         input::Button("btndelete", QStringLiteral("删 除")).Into(&btndelete).OnClick([this] { DeleteClick(); })}));
+        {controls::Button("btnadd", QStringLiteral("添 加")).Into(&btnadd).OnClick([this] { AddClick(); }),
+         controls::Button("btnmodify", QStringLiteral("修 改")).Into(&btnmodify).OnClick([this] { ModifyClick(); }),
+         controls::Button("btndelete", QStringLiteral("删 除")).Into(&btndelete).OnClick([this] { DeleteClick(); })}));
     // The grid itself takes a changed text and deletes its current row, as
     // 修 改 and 删 除 do; the list is searched again once the editor closed.
     grid->SetEditableColumns({QStringLiteral("Content")}, [this](int row, const QString&, const QString& text) {
@@ -60,8 +60,8 @@ Tgonggaofrm::Tgonggaofrm(QWidget* parent)
         return stored;
     });
     grid->SetRowDelete([this](int) {
-        if (shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                               shell::MsgButtons::OkCancel))
+        if (modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"),
+                                 modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
             DeleteClick();
     });
 }
@@ -82,7 +82,7 @@ bool Tgonggaofrm::HasRows() const {
 std::optional<QString> Tgonggaofrm::Edit(const QString& text) {
     Taddgongaoform dialog;
     dialog.Remark->setPlainText(text);
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return std::nullopt;
     return dialog.Remark->toPlainText();
 }
@@ -112,5 +112,5 @@ void Tgonggaofrm::DeleteClick() {
     Send(AnnouncementDeleteSql(CellText(*qrygaongao, grid->CurrentRow(), "ID").toInt()), QStringLiteral("删除失败"));
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("Tgonggaofrm"),
-                                              [](QWidget* owner) { return new Tgonggaofrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("Tgonggaofrm"),
+                                                [](QWidget* owner) { return new Tgonggaofrm(owner); });

@@ -8,7 +8,7 @@
 
 namespace office {
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace {
 
@@ -64,9 +64,9 @@ QString EntrySaveSql(Book book, const Entry& e, int writerId, const QString& wri
     if (e.id <= 0)
         return QStringLiteral(
                    "Insert into tbl_Schedule(Schedate,title,content,Creator,isprivate,CreatorID)values(%1,%2,%3,%4,%5)")
-            .arg(corva::SqlD(e.day), text, SqlT(writerName), Flag(e.isPrivate), QString::number(writerId));
+            .arg(baseform::SqlD(e.day), text, SqlT(writerName), Flag(e.isPrivate), QString::number(writerId));
     return QStringLiteral("Update tbl_Schedule set title=%1,content=%2,isprivate=%3,ScheDate=%4 where id=%5")
-        .arg(SqlT(e.title), SqlT(e.content), Flag(e.isPrivate), corva::SqlD(e.day), QString::number(e.id));
+        .arg(SqlT(e.title), SqlT(e.content), Flag(e.isPrivate), baseform::SqlD(e.day), QString::number(e.id));
 }
 
 QString EntryDeleteSql(Book book, int id) {
@@ -110,7 +110,7 @@ QString ReviewLoadSql(int id) {
 
 QString ReviewSaveSql(int id, const QString& comment, const QString& reviewer, const QDate& day) {
     return QStringLiteral("Update tbl_schedule set MarkContent=%1,Marker=%2,marktime=%3 where ID=%4")
-        .arg(SqlT(comment), SqlT(reviewer), corva::SqlD(day), QString::number(id));
+        .arg(SqlT(comment), SqlT(reviewer), baseform::SqlD(day), QString::number(id));
 }
 
 // ---- shared files -----------------------------------------------------------------
@@ -126,7 +126,7 @@ QString FileQuerySql(const FileSearch& s) {
     // The last day counts whole, to its last moment.
     if (s.date1 != s.date2)
         sql += QStringLiteral(" and (createtime>=%1 and createtime<%2)")
-                   .arg(corva::SqlD(s.date1), corva::SqlD(s.date2.addDays(1)));
+                   .arg(baseform::SqlD(s.date1), baseform::SqlD(s.date2.addDays(1)));
     if (s.type > 0) sql += QStringLiteral(" and (FileType=%1)").arg(s.type);
     return sql;
 }
@@ -135,7 +135,7 @@ QString FileInsertSql(const SharedFile& f, const QDateTime& at) {
     return QStringLiteral(
                "insert into Tbl_Files(AddUserName,CreateTime,Filetype,FileName,Fileext,Remark,FileContent)values(%1,%2,"
                "%3,%4,%5,%6,%7)")
-        .arg(SqlT(f.addUser), corva::SqlDT(at), QString::number(f.fileType), SqlT(f.fileName), SqlT(f.ext),
+        .arg(SqlT(f.addUser), baseform::SqlDT(at), QString::number(f.fileType), SqlT(f.fileName), SqlT(f.ext),
              SqlT(f.remark), SqlT(f.content));
 }
 

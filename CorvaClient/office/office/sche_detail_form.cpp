@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 using namespace office;
-using namespace corva;
+using namespace modules;
 
 namespace {
 
@@ -76,7 +76,7 @@ void TScheDetailForm::showEvent(QShowEvent* event) {
         FormShow();
         if (id > 0 && !loaded_) Load();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("读取失败"), e);
+        modules::ReportFailure(this, QStringLiteral("读取失败"), e);
     }
     if (!redtmark->isReadOnly()) {
         edtmarker->setText(CurrentUserName);

@@ -36,22 +36,22 @@ protected:
         ShellTest::SetUp();
         for (const auto& [cls, caption] : kTabWindows) {
             const QString title = QString::fromUtf8(caption);
-            shell::ModuleRegistry::Register(QLatin1String(cls), [this, title](QWidget*) {
+            modules::ModuleRegistry::Register(QLatin1String(cls), [this, title](QWidget*) {
                 ++created;
                 auto* w = new Tbaseform();
                 w->setWindowTitle(title);
                 return w;
             });
         }
-        shell::ModuleRegistry::Register(QStringLiteral("TMoneyNeedFrm"), [](QWidget*) { return new Tbaseform(); });
+        modules::ModuleRegistry::Register(QStringLiteral("TMoneyNeedFrm"), [](QWidget*) { return new Tbaseform(); });
         LogIn();
         form = std::make_unique<TMainForm>();
         form->ApplyActionRights();
     }
     void TearDown() override {
         form.reset();
-        for (const auto& [cls, caption] : kTabWindows) shell::ModuleRegistry::Unregister(QLatin1String(cls));
-        shell::ModuleRegistry::Unregister(QStringLiteral("TMoneyNeedFrm"));
+        for (const auto& [cls, caption] : kTabWindows) modules::ModuleRegistry::Unregister(QLatin1String(cls));
+        modules::ModuleRegistry::Unregister(QStringLiteral("TMoneyNeedFrm"));
         ShellTest::TearDown();
     }
     QStringList VisibleTabs() const {
@@ -214,8 +214,8 @@ namespace {
 
 TEST_F(MainFormTest, FailingWindowIsLoggedOnceAndShowsNothing) {
     const std::string marker = "window failed " + std::to_string(QDateTime::currentMSecsSinceEpoch());
-    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"),
-                                    [marker](QWidget*) -> QWidget* { throw std::runtime_error(marker); });
+    modules::ModuleRegistry::Register(QStringLiteral("TStockQryForm"),
+                                      [marker](QWidget*) -> QWidget* { throw std::runtime_error(marker); });
     form->Action(QStringLiteral("actStockQry"))->trigger();
     QFile log(QString::fromStdString(GetAppDirectory()) + QStringLiteral("mylog.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

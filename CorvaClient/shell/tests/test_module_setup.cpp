@@ -24,15 +24,15 @@ class ModuleSetupTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        shell::ModuleRegistry::Register(QStringLiteral("TOrder_AddSellForm"),
-                                        [](QWidget*) { return new EntryWindow(); });
+        modules::ModuleRegistry::Register(QStringLiteral("TOrder_AddSellForm"),
+                                          [](QWidget*) { return new EntryWindow(); });
         LogIn();
         form = std::make_unique<TMainForm>();
         form->ApplyActionRights();
     }
     void TearDown() override {
         form.reset();
-        shell::ModuleRegistry::Unregister(QStringLiteral("TOrder_AddSellForm"));
+        modules::ModuleRegistry::Unregister(QStringLiteral("TOrder_AddSellForm"));
         ShellTest::TearDown();
     }
     std::unique_ptr<TMainForm> form;

@@ -28,8 +28,8 @@ protected:
         // new database is given.
         Exec("delete from PrintTemplate");
         form = std::make_unique<TMainForm>();
-        bound = shell::Reports();
-        shell::Reports().DesignReport = [this](const QString& path) {
+        bound = modules::Reports();
+        modules::Reports().DesignReport = [this](const QString& path) {
             designedPath = path;
             QFile file(path);
             if (file.open(QIODevice::ReadOnly)) seenByDesigner = file.readAll().toStdString();
@@ -41,7 +41,7 @@ protected:
         };
     }
     void TearDown() override {
-        shell::Reports() = bound;
+        modules::Reports() = bound;
         form.reset();
         ShellTest::TearDown();
     }
@@ -55,7 +55,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<none>";
     }
     std::unique_ptr<TMainForm> form;
-    shell::ReportCalls bound;
+    modules::ReportCalls bound;
     std::optional<std::string> saveAs;
     QString designedPath;
     std::string seenByDesigner = "<none>";

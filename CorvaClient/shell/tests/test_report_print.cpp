@@ -42,7 +42,7 @@ protected:
         ShellTest::SetUp();
         LogIn();
         form = std::make_unique<TMainForm>();
-        ASSERT_TRUE(shell::Reports().loadError.isEmpty()) << shell::Reports().loadError.toStdString();
+        ASSERT_TRUE(modules::Reports().loadError.isEmpty()) << modules::Reports().loadError.toStdString();
         // The library's own windows, answered the way a user would.
         watcher.callOnTimeout([this] {
             QWidget* modalWidget = QApplication::activeModalWidget();
@@ -115,7 +115,7 @@ TEST_F(ReportPrintTest, DesignedTemplateOpensInTheDesignerAndPreviewsWithData) {
     svctest::PutFile(
         content.toStdString(),
         "<Root><Customer>华联</Customer><Records><Record><pmodel>LM358</pmodel></Record></Records></Root>");
-    shell::ReportPreview(path, QStringLiteral("pmodel;pproduct"), content);
+    modules::ReportPreview(path, QStringLiteral("pmodel;pproduct"), content);
     EXPECT_EQ(previewPages, QStringList{QStringLiteral("第 1 / 1 页")});
     EXPECT_TRUE(libraryBoxes.isEmpty()) << libraryBoxes.join(QLatin1Char(';')).toStdString();
 }
@@ -138,7 +138,7 @@ TEST_F(ReportPrintTest, ASavedDesignPrintsWithTheChange) {
 
     const QString pdf = ClientFolder() + QStringLiteral("sell.pdf");
     qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
-    shell::ReportPrint(path, QString(), QString());
+    modules::ReportPrint(path, QString(), QString());
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("静态文本"))) << PdfText(pdf).toStdString();
 }
 
@@ -149,19 +149,19 @@ TEST_F(ReportPrintTest, EveryPrintItemPrintsOnAFreshInstall) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     const char* items[] = {"SellOrder",      "SellHetong", "BuyOrder",       "JiagongOrder", "ReturnOrder", "BuyReturnOrder",
                            "SellPair",       "SellPairDetail", "DingBuyOrder", "DingSellOrder", "快递单"};
-    corva::PrintDocument document;
+    documents::PrintDocument document;
     document.head = {{"MycompanyName", "深圳市科斯特电子有限公司"}, {"Customer", "上海华联电子"},
                      {"Provider", "上海华联电子"}};
     document.records = {{{"pmodel", "LM358DR"}, {"pquantity", "10"}}};
     document.tail = {{"NumAmount", "1234.5"}};
     const QString data = ClientFolder() + QStringLiteral("freshpro.xml");
-    ASSERT_TRUE(corva::WritePrintData(data, document, nullptr));
+    ASSERT_TRUE(documents::WritePrintData(data, document, nullptr));
     for (const char* name : items) {
         const QString item = QString::fromUtf8(name);
-        ASSERT_EQ(corva::SyncTemplate(*form, ClientFolder(), item), corva::TemplateState::Ready) << name;
+        ASSERT_EQ(documents::SyncTemplate(*form, ClientFolder(), item), documents::TemplateState::Ready) << name;
         const QString pdf = ClientFolder() + item + QStringLiteral(".pdf");
         qputenv("KESTREPORT_PRINT_FILE", pdf.toLocal8Bit());
-        shell::ReportPrint(ClientFolder() + item + QStringLiteral(".xml"), QStringLiteral("pmodel;pquantity"), data);
+        modules::ReportPrint(ClientFolder() + item + QStringLiteral(".xml"), QStringLiteral("pmodel;pquantity"), data);
         const QString text = PdfText(pdf);
         for (const QString& wanted : {QStringLiteral("深圳市科斯特电子有限公司"), QStringLiteral("上海华联电子")})
             EXPECT_TRUE(text.contains(wanted)) << name << ": " << wanted.toStdString() << " in " << text.toStdString();
@@ -172,11 +172,11 @@ TEST_F(ReportPrintTest, EveryPrintItemPrintsOnAFreshInstall) {
 }
 
 TEST_F(ReportPrintTest, AMissingLibraryIsToldNotHidden) {
-    const shell::ReportCalls bound = shell::Reports();
-    shell::Reports() = {};
-    shell::Reports().loadError = QStringLiteral("no such file");
-    shell::ReportPrint(QStringLiteral("a.xml"), QString(), QString());
-    shell::Reports() = bound;
+    const modules::ReportCalls bound = modules::Reports();
+    modules::Reports() = {};
+    modules::Reports().loadError = QStringLiteral("no such file");
+    modules::ReportPrint(QStringLiteral("a.xml"), QString(), QString());
+    modules::Reports() = bound;
     EXPECT_EQ(messages, QStringList{QStringLiteral("错误|报表库 KestReport 无法加载：no such file")});
 }
 

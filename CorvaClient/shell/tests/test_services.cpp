@@ -20,15 +20,15 @@ protected:
         ShellTest::SetUp();
         LogIn();
         form = std::make_unique<TMainForm>();
-        bound = shell::Reports();
+        bound = modules::Reports();
     }
     void TearDown() override {
-        shell::Reports() = bound;
+        modules::Reports() = bound;
         form.reset();
         ShellTest::TearDown();
     }
     std::unique_ptr<TMainForm> form;
-    shell::ReportCalls bound;
+    modules::ReportCalls bound;
 };
 
 TEST_F(MainServicesTest, WaybillDataFileCarriesProfileArgumentsAndDate) {
@@ -36,7 +36,7 @@ TEST_F(MainServicesTest, WaybillDataFileCarriesProfileArgumentsAndDate) {
     const QString templatePath = ClientFolder() + QStringLiteral("sf.xml");
     svctest::PutFile(templatePath.toStdString(), "<report/>");
     QStringList printed;
-    shell::Reports().ReportPrint = [&](const QString& a, const QString& b, const QString& c) {
+    modules::Reports().ReportPrint = [&](const QString& a, const QString& b, const QString& c) {
         printed << a << b << c;
     };
     form->PrintExpress(QStringLiteral("客户A"), QStringLiteral("Li"), QStringLiteral("Road 1"), QStringLiteral("123"),

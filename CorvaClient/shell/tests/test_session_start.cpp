@@ -94,8 +94,8 @@ TEST_F(SessionStartTest, SchemaBatchAddsWhatAnOlderDatabaseLacks) {
 }
 
 TEST_F(SessionStartTest, NonAdministratorGetsRightsOfHisDepartmentsOnly) {
-    shell::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [](QWidget*) { return new Tbaseform(); });
-    shell::ModuleRegistry::Register(QStringLiteral("TQuotePriceQryForm"), [](QWidget*) { return new Tbaseform(); });
+    modules::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [](QWidget*) { return new Tbaseform(); });
+    modules::ModuleRegistry::Register(QStringLiteral("TQuotePriceQryForm"), [](QWidget*) { return new Tbaseform(); });
     const int clerk = AddUser(QStringLiteral("clerk"), QStringLiteral("pw"), 0);
     Exec("insert into User2Depart(DepartID,Userid) values(7," + std::to_string(clerk) + ")");
     Exec("insert into User2Depart(DepartID,Userid) values(8," + std::to_string(clerk) + ")");
@@ -125,8 +125,8 @@ TEST_F(SessionStartTest, NonAdministratorGetsRightsOfHisDepartmentsOnly) {
     EXPECT_TRUE(form->Action(QStringLiteral("actQuoteQry"))->isEnabled());
     EXPECT_TRUE(form->Action(QStringLiteral("actdeleteneedmoneyrecv"))->isEnabled());
     EXPECT_FALSE(form->Action(QStringLiteral("actliudongqry"))->isEnabled()) << "its window is not in this client yet";
-    shell::ModuleRegistry::Unregister(QStringLiteral("TStockQryForm"));
-    shell::ModuleRegistry::Unregister(QStringLiteral("TQuotePriceQryForm"));
+    modules::ModuleRegistry::Unregister(QStringLiteral("TStockQryForm"));
+    modules::ModuleRegistry::Unregister(QStringLiteral("TQuotePriceQryForm"));
 }
 
 }  // namespace

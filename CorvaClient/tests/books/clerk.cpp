@@ -24,11 +24,11 @@
 
 namespace bookstest {
 
-using corva::FlagOf;
-using corva::FloatOf;
-using corva::IntOf;
-using corva::SqlT;
-using corva::TextOf;
+using baseform::SqlT;
+using models::FlagOf;
+using models::FloatOf;
+using models::IntOf;
+using models::TextOf;
 using money::Amount;
 
 namespace {
@@ -236,7 +236,7 @@ void Clerk::SaveOrder(bool sales) {
     double total = 0;
     if (sales) {
         TModelSellOrderEx order;
-        order.SalesOrderGUID = corva::NewGuidText();
+        order.SalesOrderGUID = baseform::NewGuidText();
         order.OrderCode = code;
         order.CompanyCode = Any(office_.customers);
         order.CompanyName = order.CompanyCode + QStringLiteral("电子");
@@ -248,7 +248,7 @@ void Clerk::SaveOrder(bool sales) {
         for (int i = 0; i < lines; ++i) {
             const Office::Part& part = AnyPart();
             TModelSellOrderDetail line;
-            line.SalesOrderDetailGUID = corva::NewGuidText();
+            line.SalesOrderDetailGUID = baseform::NewGuidText();
             line.SalesOrderGuid = order.SalesOrderGUID;
             line.PModel = part.model;
             line.PProductor = part.brand;
@@ -266,7 +266,7 @@ void Clerk::SaveOrder(bool sales) {
         return;
     }
     TModelInstockEx order;
-    order.InStockGUID = corva::NewGuidText();
+    order.InStockGUID = baseform::NewGuidText();
     order.OrderCode = code;
     order.CompanyCode = Any(office_.suppliers);
     order.CompanyName = order.CompanyCode + QStringLiteral("电子");
@@ -277,7 +277,7 @@ void Clerk::SaveOrder(bool sales) {
     for (int i = 0; i < lines; ++i) {
         const Office::Part& part = AnyPart();
         TModelInstockOrderDetail line;
-        line.InStockDetailGUID = corva::NewGuidText();
+        line.InStockDetailGUID = baseform::NewGuidText();
         line.InstockGuid = order.InStockGUID;
         line.PModel = part.model;
         line.PProductor = part.brand;
@@ -313,7 +313,7 @@ void Clerk::ChangeOrder(bool sales) {
         edited.AddUserName = QStringLiteral("admin");
         const Office::Part& part = AnyPart();
         TModelSellOrderDetail line;
-        line.SalesOrderDetailGUID = corva::NewGuidText();
+        line.SalesOrderDetailGUID = baseform::NewGuidText();
         line.SalesOrderGuid = stored.SalesOrderGUID;
         line.PModel = part.model;
         line.PProductor = part.brand;
@@ -344,7 +344,7 @@ void Clerk::ChangeOrder(bool sales) {
     for (int i = 0; i < 2; ++i) {
         const Office::Part& part = AnyPart();
         TModelInstockOrderDetail line;
-        line.InStockDetailGUID = corva::NewGuidText();
+        line.InStockDetailGUID = baseform::NewGuidText();
         line.InstockGuid = stored.InStockGUID;
         line.PModel = part.model;
         line.PProductor = part.brand;

@@ -22,7 +22,8 @@
 
 #include <tuple>
 
-using namespace corva;
+using namespace baseform;
+using namespace documents;
 using ding::Kind;
 
 namespace {
@@ -76,7 +77,7 @@ TDingEntryForm::TDingEntryForm(Kind kind, QWidget* parent)
         FillUserCombos({EdtBuyer});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     connect(EdtCode, &QLineEdit::textChanged, this, &TDingEntryForm::PartyLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
@@ -233,7 +234,7 @@ void TDingEntryForm::LoadStored() {
         ds->Close();
         RefreshTotals();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -246,7 +247,7 @@ void TDingEntryForm::PartyLookup() {
         if (!isnewcustomer) ShowCompany(party, {edtName, EdtMan, EdtTel});
         if (!isnewcustomer) edtaddress->setText(party.Address);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -353,7 +354,8 @@ bool TDingEntryForm::Save() {
                         {edtordernum, buy ? QStringLiteral("采购单号必须输入") : QStringLiteral("销售订单号必须输入")}}))
         return false;
     if (opertype == OTLook) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("单据已审核不允许修改"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     if (opertype == OTAdd && !MakeCode(edtordernum)) return false;
@@ -362,7 +364,9 @@ bool TDingEntryForm::Save() {
     for (const ding::Line& l : lines) kept += ding::IsKept(l) ? 1 : 0;
     QString question = QStringLiteral("共有记录数") + QString::number(lines.size());
     if (kept < lines.size()) question += QStringLiteral("\r\n其中合符规则的记录数为:") + QString::number(kept);
-    if (!shell::ShowMessage(this, question, QStringLiteral("确定要保存吗？"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel)) return false;
+    if (!modules::ShowMessage(this, question, QStringLiteral("确定要保存吗？"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
+        return false;
 
     QString error;
     bool stored = false;
@@ -381,11 +385,12 @@ bool TDingEntryForm::Save() {
     }
     if (!stored) {
         // The window keeps the typed order, and no party is made for it.
-        shell::ReportFailure(this, QStringLiteral("记录保存失败：") + error);
+        modules::ReportFailure(this, QStringLiteral("记录保存失败：") + error);
         return false;
     }
     opertype = OTmodi;
-    shell::ShowMessage(this, QStringLiteral("记录保存成功"), QStringLiteral("保存成功"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("记录保存成功"), QStringLiteral("保存成功"),
+                         modules::MsgIcon::Information);
     AddParty();
     return true;
 }
@@ -398,7 +403,7 @@ void TDingEntryForm::AddParty() {
     if (addCustomer(c))
         isnewcustomer = false;
     else
-        shell::ReportFailure(this, QStringLiteral("客户供应商资料保存失败：") + code);
+        modules::ReportFailure(this, QStringLiteral("客户供应商资料保存失败：") + code);
 }
 
 void TDingEntryForm::BtnSubmitClick() {
@@ -421,10 +426,10 @@ QString TDingEntryForm::PrintFields() const {
                                 "PPrice;Payamount;Punit;NeedDate;SendDate;SendQuantity;Pmemo;CustomNum");
 }
 
-corva::PrintDocument TDingEntryForm::OrderPrintData() const {
+documents::PrintDocument TDingEntryForm::OrderPrintData() const {
     const bool buy = dingKind_ == Kind::Buy;
     const double total = HeaderNumber(EdtneedPay);
-    corva::PrintDocument doc;
+    documents::PrintDocument doc;
     doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << PrintValues{{buy ? QStringLiteral("Provider") : QStringLiteral("Customer"), edtName->text()},
                             {QStringLiteral("LinkMan"), EdtMan->text()},
@@ -458,7 +463,8 @@ corva::PrintDocument TDingEntryForm::OrderPrintData() const {
 void TDingEntryForm::btnprintClick() {
     pmodelgrid->HideEditor();
     if (LineCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
     PrintDocument(ItemName(), TemplatePath(), PrintFields(), OrderPrintData());
@@ -467,7 +473,7 @@ void TDingEntryForm::btnprintClick() {
 TDingBuyForm::TDingBuyForm(QWidget* parent) : TDingEntryForm(Kind::Buy, parent) {}
 TDingSellForm::TDingSellForm(QWidget* parent) : TDingEntryForm(Kind::Sell, parent) {}
 
-static shell::ModuleRegistration buyRegistration(QStringLiteral("TDingBuyForm"),
-                                                 [](QWidget* owner) { return new TDingBuyForm(owner); });
-static shell::ModuleRegistration sellRegistration(QStringLiteral("TDingSellForm"),
-                                                  [](QWidget* owner) { return new TDingSellForm(owner); });
+static modules::ModuleRegistration buyRegistration(QStringLiteral("TDingBuyForm"),
+                                                   [](QWidget* owner) { return new TDingBuyForm(owner); });
+static modules::ModuleRegistration sellRegistration(QStringLiteral("TDingSellForm"),
+                                                    [](QWidget* owner) { return new TDingSellForm(owner); });

@@ -36,7 +36,7 @@ public:
     // The template the print uses: a chosen user template that exists, else
     // the system one.
     QString TemplatePath() const;
-    corva::PrintDocument OrderPrintData() const;
+    documents::PrintDocument OrderPrintData() const;
     QString PrintFields() const;
 
     // The header and lines as typed.
@@ -55,7 +55,7 @@ public:
 protected:
     QString PriceField() const override { return QStringLiteral("pprice"); }
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
-    void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
+    void FillFromPick(int row, const documents::LineValues& stock, bool replaceColumn) override;
     void CalcTotal() override;
     void SetLineAmounts(int row, double quantity, double price) override;
     void CodeEnter() override { FocusAfterCode(isnewcustomer); }
@@ -72,7 +72,7 @@ private:
     void BuildTemplateGroup();
 
     ding::Kind dingKind_;
-    std::optional<corva::UserTemplates> templates_;
+    std::optional<documents::UserTemplates> templates_;
 };
 
 class TDingBuyForm : public TDingEntryForm {

@@ -143,7 +143,7 @@ const querykit::ActionTable<TDingQryForm>& TDingQryForm::Actions(Kind kind) {
     return kind == Kind::Buy ? buy : sell;
 }
 
-shell::WindowDescription TDingQryForm::Describe(Kind kind) {
+modules::WindowDescription TDingQryForm::Describe(Kind kind) {
     const bool buy = kind == Kind::Buy;
     QList<TListGridColumn> all = OrderColumns(kind, true);
     all << LineColumns(kind);
@@ -273,7 +273,7 @@ void TDingQryForm::BuildGrids() {
 
 void TDingQryForm::BeforeFormShow() {
     if (shown_) return;
-    corva::FillUserChoice(*this, EdtBuyer);
+    modules::FillUserChoice(*this, EdtBuyer);
     datetime1->setDate(QDate::currentDate().addDays(-30));
     datetime2->setDate(QDate::currentDate());
 }
@@ -318,7 +318,7 @@ void TDingQryForm::BtnFindClick() {
         qryorder->Close();
         QuerySql(ding::ListSql(kind_, SearchOf()), qryorder);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     gridmaster->SetDataSet(detail ? nullptr : qryorder);
@@ -354,16 +354,16 @@ bool TDingQryForm::HasRows() const {
 QString TDingQryForm::TextAt(int row, const char* field) const {
     if (row < 0 || row >= qryorder->RecordCount()) return {};
     qryorder->SetRecNo(row + 1);
-    return corva::TextOf(*qryorder, field);
+    return models::TextOf(*qryorder, field);
 }
 
 ding::OrderState TDingQryForm::StateOf(int row) const {
     ding::OrderState s;
     if (row < 0 || row >= qryorder->RecordCount()) return s;
     qryorder->SetRecNo(row + 1);
-    s.audited = corva::FlagOf(*qryorder, "Audited");
-    s.cancelled = corva::FlagOf(*qryorder, "IsCanceled");
-    s.finished = corva::FlagOf(*qryorder, "Finished");
+    s.audited = models::FlagOf(*qryorder, "Audited");
+    s.cancelled = models::FlagOf(*qryorder, "IsCanceled");
+    s.finished = models::FlagOf(*qryorder, "Finished");
     return s;
 }
 
@@ -371,9 +371,9 @@ void TDingQryForm::ShowParty() {
     const QString code = TextAt(ShownGrid()->CurrentRow(), "CompanyCode").trimmed();
     if (code.isEmpty()) return;
     if (CurrentUserType != 1 && !GridColumnList.contains(QStringLiteral("CompanyCode"), Qt::CaseInsensitive)) {
-        return corva::RefusePartnerDetails(this, ding::Names(kind_).partyType);
+        return modules::RefusePartnerDetails(this, ding::Names(kind_).partyType);
     }
-    corva::OpenPartnerEditor(this, code, ding::Names(kind_).partyType, false);
+    modules::OpenPartnerEditor(this, code, ding::Names(kind_).partyType, false);
 }
 
 // ---- actions -------------------------------------------------------------------------------------------
@@ -403,11 +403,11 @@ void TDingQryForm::RunStateAction(StateAction action) {
     const ding::StateCheck check = ding::CheckState(action, StateOf(row));
     if (check.outcome == ding::StateCheck::Skip) return;
     if (check.outcome == ding::StateCheck::Warn) {
-        shell::ShowMessage(this, check.warning, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, check.warning, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return;
     }
-    if (!shell::ShowMessage(this, ding::StateQuestion(kind_, action), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, ding::StateQuestion(kind_, action), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     // A refusal (another user changed the order meanwhile) is shown; the
     // list is queried again in any case so that it shows the order as it is.
@@ -431,32 +431,34 @@ void TDingQryForm::DeleteOrders() {
     QList<int> rows;
     if (HasRows() && ShownGrid()->View()->selectionModel()) rows = ShownGrid()->SelectedRows();
     if (rows.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("请先选中要删除的订单"), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("请先选中要删除的订单"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return;
     }
     if (rows.size() == 1) {
         const int row = rows.first();
         if (StateOf(row).audited && !admin) {
-            shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
+                                 modules::MsgIcon::Warning);
             return;
         }
         const QString question =
             (buy ? QStringLiteral("您确定要删除采购订单") : QStringLiteral("您确定要删除销售订单")) +
             TextAt(row, "OrderCode") + QStringLiteral("吗？");
-        if (!shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question,
-                                shell::MsgButtons::OkCancel))
+        if (!modules::ShowMessage(this, question, QStringLiteral("请问"), modules::MsgIcon::Question,
+                                  modules::MsgButtons::OkCancel))
             return;
         const bool done = DeleteOne(row);
         BtnFindClick();
-        if (done) shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        if (done)
+            modules::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"),
+                                 modules::MsgIcon::Information);
         return;
     }
-    if (!shell::ShowMessage(
+    if (!modules::ShowMessage(
             this,
             buy ? QStringLiteral("您确定要删除选中的采购订单吗？") : QStringLiteral("您确定要删除选中的销售订单吗？"),
-            QStringLiteral("请问"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+            QStringLiteral("请问"), modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     // The rows are read before any is deleted: the next query reorders them.
     struct Marked {
@@ -469,8 +471,8 @@ void TDingQryForm::DeleteOrders() {
     for (const Marked& m : marked) guids << TextAt(m.row, "DingGUID");
     for (int i = 0; i < marked.size(); ++i) {
         if (marked[i].audited && !admin) {
-            shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"),
+                                 modules::MsgIcon::Warning);
             BtnFindClick();
             return;
         }
@@ -480,20 +482,20 @@ void TDingQryForm::DeleteOrders() {
         }
     }
     BtnFindClick();
-    shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), modules::MsgIcon::Information);
 }
 
 void TDingQryForm::actAddsellorderExecute() {
     if (kind_ != Kind::Sell || !HasRows()) return;
     const int row = ShownGrid()->CurrentRow();
     if (!ding::CanSell(StateOf(row))) {
-        shell::ShowMessage(this, QStringLiteral("只有已审核且未完成、未取消的销售订单才能生成销售单"),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("只有已审核且未完成、未取消的销售订单才能生成销售单"),
+                             QStringLiteral("警告"), modules::MsgIcon::Warning);
         return;
     }
     const QString guid = TextAt(row, "DingGUID");
-    const bool includeTax = corva::FlagOf(*qryorder, "IncludeTax");
-    const double taxRate = corva::FloatOf(*qryorder, "TaxRate");
+    const bool includeTax = models::FlagOf(*qryorder, "IncludeTax");
+    const double taxRate = models::FloatOf(*qryorder, "TaxRate");
     // Control of the sales document, field of the order, and whether it is a number.
     struct HeaderValue {
         const char* control;
@@ -509,15 +511,15 @@ void TDingQryForm::actAddsellorderExecute() {
     QList<std::pair<QString, QString>> values;
     qryorder->SetRecNo(row + 1);
     for (const HeaderValue& h : header)
-        values.append({QLatin1String(h.control), h.number ? corva::NumberText(corva::FloatOf(*qryorder, h.field))
-                                                           : corva::TextOf(*qryorder, h.field)});
+        values.append({QLatin1String(h.control), h.number ? documents::NumberText(models::FloatOf(*qryorder, h.field))
+                                                          : models::TextOf(*qryorder, h.field)});
     QList<QVariantMap> lines;
     try {
         TClientDataSet* ds = GetAnQuery(QStringLiteral("tmpqryselldetail"));
         ds->Close();
         QuerySql(ding::LoadLinesSql(Kind::Sell, guid), ds);
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            corva::LineValues d;
+            documents::LineValues d;
             for (int i = 0; i < ds->FieldCount(); ++i)
                 d.insert(QString::fromStdString(ds->Fields(i).FieldName()).toLower(),
                          QString::fromStdString(ds->Fields(i).AsString()));
@@ -525,7 +527,7 @@ void TDingQryForm::actAddsellorderExecute() {
         }
         ds->Close();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     querykit::OpenEntry(QStringLiteral("TOrder_AddSellForm"), OTAdd, {}, [&](QWidget& entry) {
@@ -538,10 +540,11 @@ void TDingQryForm::actAddsellorderExecute() {
 TDingBuyQryForm::TDingBuyQryForm(QWidget* parent) : TDingQryForm(Kind::Buy, parent) {}
 TDingSellQryForm::TDingSellQryForm(QWidget* parent) : TDingQryForm(Kind::Sell, parent) {}
 
-static shell::ModuleRegistration buyRegistration(QStringLiteral("TDingBuyQryForm"),
-                                                 [](QWidget* owner) { return new TDingBuyQryForm(owner); });
-static shell::ModuleRegistration sellRegistration(QStringLiteral("TDingSellQryForm"),
-                                                  [](QWidget* owner) { return new TDingSellQryForm(owner); });
-static shell::CatalogRegistration buyCatalog(QStringLiteral("TDingBuyQryForm"), [] { return TDingQryForm::Describe(Kind::Buy); });
-static shell::CatalogRegistration sellCatalog(QStringLiteral("TDingSellQryForm"),
-                                              [] { return TDingQryForm::Describe(Kind::Sell); });
+static modules::ModuleRegistration buyRegistration(QStringLiteral("TDingBuyQryForm"),
+                                                   [](QWidget* owner) { return new TDingBuyQryForm(owner); });
+static modules::ModuleRegistration sellRegistration(QStringLiteral("TDingSellQryForm"),
+                                                    [](QWidget* owner) { return new TDingSellQryForm(owner); });
+static modules::CatalogRegistration buyCatalog(QStringLiteral("TDingBuyQryForm"),
+                                               [] { return TDingQryForm::Describe(Kind::Buy); });
+static modules::CatalogRegistration sellCatalog(QStringLiteral("TDingSellQryForm"),
+                                                [] { return TDingQryForm::Describe(Kind::Sell); });

@@ -39,7 +39,7 @@ public:
     TListGrid* ShownGrid() const;
     // The actions and grids of each kind's list, as the rights see them.
     static const querykit::ActionTable<TDingQryForm>& Actions(ding::Kind kind);
-    static shell::WindowDescription Describe(ding::Kind kind);
+    static modules::WindowDescription Describe(ding::Kind kind);
 
     QLineEdit *edtordercode, *edtProvider, *edtProductor;
     QComboBox *ProviderType, *EdtBuyer, *ProductType, *cbbaudit;

@@ -3,9 +3,9 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
-using corva::SqlI;
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlI;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace ding {
 namespace {
@@ -20,7 +20,7 @@ const KindNames kSell{QStringLiteral("DingSellOrder"),  QStringLiteral("DingSell
                       1};
 
 QString DateOrNull(const QDate& date) {
-    return date.isValid() ? corva::SqlD(date) : QStringLiteral("null");
+    return date.isValid() ? baseform::SqlD(date) : QStringLiteral("null");
 }
 
 QString Num(const QString& typed) {
@@ -33,11 +33,24 @@ QString GuidIs(const QString& guid) {
 
 // The header's values in the order of its columns, from the date on.
 QStringList HeaderValues(const Header& h) {
-    return {corva::SqlD(h.date), SqlT(h.person),     SqlT(h.hetong),       SqlT(h.companyCode),
-            SqlT(h.companyName), SqlT(h.linkman),    SqlT(h.phone),        SqlT(h.address),
-            SqlT(h.payMethod),   SqlT(h.payCurrency), SqlT(h.deliveryType), Num(h.total),
-            SqlN(h.rate),        Num(h.freight),     Num(h.deposit),       Num(h.others),
-            h.includeTax ? QStringLiteral("1") : QStringLiteral("0"),     Num(h.taxRate),
+    return {baseform::SqlD(h.date),
+            SqlT(h.person),
+            SqlT(h.hetong),
+            SqlT(h.companyCode),
+            SqlT(h.companyName),
+            SqlT(h.linkman),
+            SqlT(h.phone),
+            SqlT(h.address),
+            SqlT(h.payMethod),
+            SqlT(h.payCurrency),
+            SqlT(h.deliveryType),
+            Num(h.total),
+            SqlN(h.rate),
+            Num(h.freight),
+            Num(h.deposit),
+            Num(h.others),
+            h.includeTax ? QStringLiteral("1") : QStringLiteral("0"),
+            Num(h.taxRate),
             SqlT(h.remark)};
 }
 
@@ -59,10 +72,21 @@ QString LineInsert(const KindNames& n, const QString& orderGuid, const Line& l) 
                           "DetailGuid,Pmodel,PProductor,PPackage,PProductDate,Punit,PQuantity,PPrice,StoreLocation,"
                           "PayAmount,Pmemo,Packaging,Marking,NeedDate,") +
                       n.doneDate + QLatin1Char(',') + n.doneQuantity;
-    QStringList values = {SqlT(corva::NewGuidText()), SqlT(l.model),    SqlT(l.brand),     SqlT(l.package),
-                          SqlT(l.dateCode),           SqlT(l.unit),     Num(l.quantity),   Num(l.price),
-                          SqlT(l.location),           Num(l.amount),    SqlT(l.memo),      SqlT(l.packaging),
-                          SqlT(l.marking),            DateOrNull(l.needDate), DateOrNull(l.doneDate),
+    QStringList values = {SqlT(baseform::NewGuidText()),
+                          SqlT(l.model),
+                          SqlT(l.brand),
+                          SqlT(l.package),
+                          SqlT(l.dateCode),
+                          SqlT(l.unit),
+                          Num(l.quantity),
+                          Num(l.price),
+                          SqlT(l.location),
+                          Num(l.amount),
+                          SqlT(l.memo),
+                          SqlT(l.packaging),
+                          SqlT(l.marking),
+                          DateOrNull(l.needDate),
+                          DateOrNull(l.doneDate),
                           Num(l.doneQuantity)};
     if (n.customNum) {
         columns += QStringLiteral(",CustomNum");
@@ -186,9 +210,8 @@ QString ListSql(Kind kind, const Search& s) {
         if (s.audit == 1) sql += QStringLiteral("and(a.Audited=1)");
         if (s.audit == 2) sql += QStringLiteral("and(isnull(a.Audited,0)=0)");
         if (s.from.isValid() && s.to.isValid() && s.from != s.to)
-            sql += QStringLiteral(" and (a.DingDate between ") + corva::SqlD(s.from) + QStringLiteral(" and ") +
-                   SqlT(s.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00 ")) +
-                   QLatin1Char(')');
+            sql += QStringLiteral(" and (a.DingDate between ") + baseform::SqlD(s.from) + QStringLiteral(" and ") +
+                   SqlT(s.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00 ")) + QLatin1Char(')');
     }
     if (!s.seeAll) sql += QStringLiteral(" and (a.AddUserID=") + SqlI(s.userId) + QLatin1Char(')');
     return sql;
@@ -273,7 +296,7 @@ bool CanSell(const OrderState& s) {
     return s.audited && !s.finished && !s.cancelled;
 }
 
-QVariantMap SalesDocumentLine(const corva::LineValues& d, bool includeTax, double taxRatePercent) {
+QVariantMap SalesDocumentLine(const documents::LineValues& d, bool includeTax, double taxRatePercent) {
     auto text = [&d](const char* field) { return d.value(QLatin1String(field)); };
     auto number = [&d](const char* field) { return TypedNumber(d.value(QLatin1String(field))); };
     const double price = number("pprice");

@@ -129,6 +129,6 @@ bool OpensReadOnly(const OrderState& state);
 bool CanSell(const OrderState& state);
 // The sales document's line of a sales order line (lower-case field names):
 // the quantity still to deliver, the price without tax.
-QVariantMap SalesDocumentLine(const corva::LineValues& detail, bool includeTax, double taxRatePercent);
+QVariantMap SalesDocumentLine(const documents::LineValues& detail, bool includeTax, double taxRatePercent);
 
 }  // namespace ding

@@ -55,5 +55,5 @@ void THqewqryform::Navigate2Pmodel(const QString& pmodel) {
     Navigate(market::MarketAddress(Fnet, market::MarketBase(Fnet), pmodel));
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("THqewqryform"),
-                                              [](QWidget* owner) { return new THqewqryform(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("THqewqryform"),
+                                                [](QWidget* owner) { return new THqewqryform(owner); });

@@ -33,7 +33,7 @@ QString MarketBase(int netid) {
     static const char* const defaults[] = {"https://www.ic.net.cn/", "https://www.hqew.com/", "https://www.dzsc.com/",
                                            "https://s.taobao.com/"};
     if (netid < 1 || netid > 4) return {};
-    QSettings ini(shell::ProgramFolder() + QStringLiteral("sys.ini"), QSettings::IniFormat);
+    QSettings ini(modules::ProgramFolder() + QStringLiteral("sys.ini"), QSettings::IniFormat);
     QString base = ini.value(QStringLiteral("Market/Net%1").arg(netid), QString::fromLatin1(defaults[netid - 1]))
                        .toString()
                        .trimmed();

@@ -3,15 +3,15 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace market {
 
 QString ShareCountSql(const QString& companyCode, const QDate& today) {
     const QDate first(today.year(), today.month(), 1);
     return QStringLiteral("select count(*) from ShareStock where CmpCode=") + SqlT(companyCode) +
-           QStringLiteral(" and StartTime>=") + corva::SqlD(first) + QStringLiteral(" and StartTime<") +
-           corva::SqlD(first.addMonths(1));
+           QStringLiteral(" and StartTime>=") + baseform::SqlD(first) + QStringLiteral(" and StartTime<") +
+           baseform::SqlD(first.addMonths(1));
 }
 
 std::optional<ShareRefusal> CheckShare(int sharedThisMonth, const ShareInput& in) {
@@ -35,9 +35,9 @@ QString ShareInsertSql(const QString& guid, const ShareInput& in, const QString&
                "CmpCode,Pmemo,endTime,Status)values(") +
            SqlT(guid) + QLatin1Char(',') + SqlT(in.model) + QLatin1Char(',') + SqlT(in.brand) + QLatin1Char(',') +
            SqlT(in.package) + QLatin1Char(',') + SqlT(in.dateCode) + QLatin1Char(',') +
-           corva::SqlF2(StrToFloatOrZero(in.batchPrice.trimmed().toStdString())) + QLatin1Char(',') +
-           corva::SqlF2(StrToFloatOrZero(in.sellPrice.trimmed().toStdString())) + QLatin1Char(',') +
-           SqlT(companyCode) + QLatin1Char(',') + SqlT(in.memo) + QLatin1Char(',') + corva::SqlD(endDate) +
+           baseform::SqlF2(StrToFloatOrZero(in.batchPrice.trimmed().toStdString())) + QLatin1Char(',') +
+           baseform::SqlF2(StrToFloatOrZero(in.sellPrice.trimmed().toStdString())) + QLatin1Char(',') +
+           SqlT(companyCode) + QLatin1Char(',') + SqlT(in.memo) + QLatin1Char(',') + baseform::SqlD(endDate) +
            QStringLiteral(",0)");
 }
 

@@ -86,23 +86,23 @@ bool TStockShareFrm::BtnSubmitClick() {
         if (const auto refusal = market::CheckShare(shared, input)) {
             const bool limit = refusal->field.isEmpty();
             if (!limit) findChild<QWidget*>(refusal->field)->setFocus();
-            shell::ShowMessage(this, refusal->message, QStringLiteral("警告"),
-                               limit ? shell::MsgIcon::Error : shell::MsgIcon::Warning);
+            modules::ShowMessage(this, refusal->message, QStringLiteral("警告"),
+                                 limit ? modules::MsgIcon::Error : modules::MsgIcon::Warning);
             return false;
         }
-        if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                                shell::MsgButtons::OkCancel))
+        if (!modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"),
+                                  modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
             return false;
         if (!ExecAnSql(market::ShareInsertSql(QUuid::createUuid().toString().toUpper(), input,
                                               CompanyProfile.CompanyCode, EndTime->date())))
             throw std::runtime_error(records::ConnectionLost().toStdString());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, QStringLiteral("保存失败"), e);
+        modules::ReportFailure(this, QStringLiteral("保存失败"), e);
         return false;
     }
     // The log tells of a product that was really shared.
     records::LogQuietly(*this, QStringLiteral("添加产品分享"), QString(), GetAllKestlabelEditString(), records::LogAdd);
-    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::None);
+    modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::None);
     modalResult = QDialog::Accepted;
     close();
     return true;
@@ -114,8 +114,8 @@ void TStockShareFrm::btnhelpClick() {
                                         "以便客人有产品需求时能直接联系到产品分享商家\r\n"
                                         "2、如何查看同行分享的产品？\r答：在软件的主窗体，选择“新功能区”页签,\r"
                                         "然后点击“同行分享”，即可看到别的商家分享的产品信息");
-    shell::ShowMessage(this, text, QStringLiteral("帮助说明"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, text, QStringLiteral("帮助说明"), modules::MsgIcon::Information);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TStockShareFrm"),
-                                              [](QWidget* owner) { return new TStockShareFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TStockShareFrm"),
+                                                [](QWidget* owner) { return new TStockShareFrm(owner); });

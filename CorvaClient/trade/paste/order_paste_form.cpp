@@ -109,17 +109,17 @@ void TOrderPasteForm::RemoveRows(QList<int> rows) {
 
 bool TOrderPasteForm::Save() {
     ExcelGrid1->HideEditor();
-    if (!shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     // Rows of one order must agree on its header: which value is meant is
     // the user's to say, so nothing is stored until they agree.
     const QStringList clashes =
         kind_ == Kind::Sell ? paste::SellHeaderClashes(Rows()) : paste::InstockHeaderClashes(Rows());
     if (!clashes.isEmpty()) {
-        shell::ShowMessage(this,
-                           QStringLiteral("同一单号的各行单据头须一致，未保存：\n") + clashes.join(QLatin1Char('\n')),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this,
+                             QStringLiteral("同一单号的各行单据头须一致，未保存：\n") + clashes.join(QLatin1Char('\n')),
+                             QStringLiteral("警告"), modules::MsgIcon::Warning);
         return false;
     }
     QList<int> stored;
@@ -128,18 +128,20 @@ bool TOrderPasteForm::Save() {
     try {
         count = kind_ == Kind::Sell ? StoreSell(stored, refused) : StoreInstock(stored, refused);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     RemoveRows(stored);
     if (!refused.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("以下单号已存在或无法保存，未保存：") + refused.join(QStringLiteral("，")),
-                           QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this,
+                             QStringLiteral("以下单号已存在或无法保存，未保存：") + refused.join(QStringLiteral("，")),
+                             QStringLiteral("警告"), modules::MsgIcon::Warning);
     if (count == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有正确的记录"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("没有正确的记录"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return false;
     }
-    shell::ShowMessage(this, QStringLiteral("成功保存了") + QString::number(count) + QStringLiteral("条记录"),
-                       QStringLiteral("保存成功"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("成功保存了") + QString::number(count) + QStringLiteral("条记录"),
+                         QStringLiteral("保存成功"), modules::MsgIcon::Information);
     return true;
 }
 
@@ -154,7 +156,8 @@ void TOrderPasteForm::closeEvent(QCloseEvent* event) {
 TOrderSellPasteForm::TOrderSellPasteForm(QWidget* parent) : TOrderPasteForm(Kind::Sell, parent) {}
 TOrderinstockpasteForm::TOrderinstockpasteForm(QWidget* parent) : TOrderPasteForm(Kind::Instock, parent) {}
 
-static shell::ModuleRegistration sellRegistration(QStringLiteral("TOrderSellPasteForm"),
-                                                  [](QWidget* owner) { return new TOrderSellPasteForm(owner); });
-static shell::ModuleRegistration instockRegistration(QStringLiteral("TOrderinstockpasteForm"),
-                                                     [](QWidget* owner) { return new TOrderinstockpasteForm(owner); });
+static modules::ModuleRegistration sellRegistration(QStringLiteral("TOrderSellPasteForm"),
+                                                    [](QWidget* owner) { return new TOrderSellPasteForm(owner); });
+static modules::ModuleRegistration instockRegistration(QStringLiteral("TOrderinstockpasteForm"), [](QWidget* owner) {
+    return new TOrderinstockpasteForm(owner);
+});

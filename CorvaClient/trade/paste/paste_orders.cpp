@@ -113,7 +113,7 @@ QList<TModelSellOrderEx> SellOrders(const QList<QStringList>& rows, const QDateT
                                     QList<QList<int>>* rowsOf) {
     auto head = [&](const QStringList& c) {
         TModelSellOrderEx o;
-        o.SalesOrderGUID = corva::NewGuidText();
+        o.SalesOrderGUID = baseform::NewGuidText();
         o.OrderCode = Trimmed(c, 0);
         o.CompanyCode = Cell(c, 1);
         o.CompanyName = Cell(c, 2);
@@ -141,7 +141,7 @@ QList<TModelSellOrderEx> SellOrders(const QList<QStringList>& rows, const QDateT
     };
     auto line = [](TModelSellOrderEx& o, const QStringList& c) {
         TModelSellOrderDetail d;
-        d.SalesOrderDetailGUID = corva::NewGuidText();
+        d.SalesOrderDetailGUID = baseform::NewGuidText();
         d.SalesOrderGuid = o.SalesOrderGUID;
         d.PModel = Cell(c, 20);
         d.PProductor = Cell(c, 21);
@@ -163,7 +163,7 @@ QList<TModelInstockEx> InstockOrders(const QList<QStringList>& rows, const QDate
                                      QList<QList<int>>* rowsOf) {
     auto head = [&](const QStringList& c) {
         TModelInstockEx o;
-        o.InStockGUID = corva::NewGuidText();
+        o.InStockGUID = baseform::NewGuidText();
         o.InStockDate = DateOf(c, 0).value_or(now);
         o.OrderCode = Trimmed(c, 1);
         o.CompanyCode = Cell(c, 2);
@@ -185,7 +185,7 @@ QList<TModelInstockEx> InstockOrders(const QList<QStringList>& rows, const QDate
     };
     auto line = [](TModelInstockEx& o, const QStringList& c) {
         TModelInstockOrderDetail d;
-        d.InStockDetailGUID = corva::NewGuidText();
+        d.InStockDetailGUID = baseform::NewGuidText();
         d.InstockGuid = o.InStockGUID;
         d.PModel = Cell(c, 15);
         d.PProductor = Cell(c, 16);

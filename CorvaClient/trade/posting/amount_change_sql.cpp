@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace posting {
 

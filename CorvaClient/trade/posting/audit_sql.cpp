@@ -4,9 +4,9 @@
 #include "CorvaClient/trade/posting/money_statements.h"
 #include "CorvaClient/trade/posting/stock_statements.h"
 
-using corva::SqlF2;
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlF2;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace posting {
 

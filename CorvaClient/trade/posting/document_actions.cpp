@@ -20,10 +20,10 @@
 
 #include <memory>
 
-using corva::FloatOf;
-using corva::SqlN;
-using corva::SqlT;
-using corva::TextOf;
+using baseform::SqlN;
+using baseform::SqlT;
+using models::FloatOf;
+using models::TextOf;
 
 namespace posting {
 
@@ -90,13 +90,13 @@ Poster SessionPoster() {
 
 bool ConfirmDocument(Tbaseform& road, bool refuseAudited, bool confirmed, const QString& statement) {
     const auto warn = [&road](const QString& text) {
-        shell::ShowMessage(&road, text, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(&road, text, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return false;
     };
     if (refuseAudited) return warn(QStringLiteral("该单据已审核"));
     if (confirmed) return warn(QStringLiteral("该单据已对过单了"));
-    if (!shell::ShowMessage(&road, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(&road, QStringLiteral("确定单据对过无问题吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     return records::GuardedBatch(QStringList{statement}).Send(road, QStringLiteral("对单失败"));
 }
@@ -116,7 +116,7 @@ bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplier
                 for (StockLine& l : lines) l.supplierCode = supplierCode;
             hits = MatchLines(road, QStringLiteral("tmpqry"), lines, MatchRuleOf(order.kind));
         } catch (const std::exception& e) {
-            shell::ReportFailure(&road, failure, e);
+            modules::ReportFailure(&road, failure, e);
             return false;
         }
     }
@@ -127,16 +127,16 @@ bool DeleteOrder(Tbaseform& road, const OrderRef& order, const QString& supplier
 
 bool RaiseReturn(Tbaseform& road, const ReturnedOrder& order) {
     const QVariantList rows = ProposedRows(road, order);
-    std::unique_ptr<QWidget> form(shell::ModuleRegistry::Create(QStringLiteral("TReturnForm")));
+    std::unique_ptr<QWidget> form(modules::ModuleRegistry::Create(QStringLiteral("TReturnForm")));
     if (!form) {
-        shell::ReportFailure(&road, QStringLiteral("退货窗口不可用"));
+        modules::ReportFailure(&road, QStringLiteral("退货窗口不可用"));
         return false;
     }
     QMetaObject::invokeMethod(form.get(), "PrepareForOrder", Q_ARG(int, order.returnType),
                               Q_ARG(QString, order.companyCode), Q_ARG(QString, order.companyName),
                               Q_ARG(QString, order.orderCode), Q_ARG(QString, order.orderGuid),
                               Q_ARG(QVariantList, rows));
-    shell::RunModal(form.get());
+    modules::RunModal(form.get());
     if (form->property("modalResult").toInt() != QDialog::Accepted) return true;
     bool saved = false;
     QMetaObject::invokeMethod(form.get(), "SaveAndPrint", Q_RETURN_ARG(bool, saved));
@@ -144,7 +144,7 @@ bool RaiseReturn(Tbaseform& road, const ReturnedOrder& order) {
 }
 
 bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& orders, const TClientDataSet& lines) {
-    if (!orders.Active() || orders.IsEmpty() || !corva::FlagOf(orders, "Audited")) return false;
+    if (!orders.Active() || orders.IsEmpty() || !models::FlagOf(orders, "Audited")) return false;
     if (!lines.Active() || lines.IsEmpty()) return false;
     const bool sales = kind == ChangeKind::Sales;
     ChangedLine stored;
@@ -154,19 +154,19 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
     stored.amount = FloatOf(lines, sales ? "PaymentAmount" : "PayAmount");
     stored.taxAmount = FloatOf(lines, sales ? "PaymentTaxAmount" : "PayTaxAmount");
 
-    std::unique_ptr<QWidget> dialog(shell::ModuleRegistry::Create(QStringLiteral("TMoneyChangeFrm")));
+    std::unique_ptr<QWidget> dialog(modules::ModuleRegistry::Create(QStringLiteral("TMoneyChangeFrm")));
     if (!dialog) {
-        shell::ReportFailure(&road, QStringLiteral("金额调整窗口不可用"));
+        modules::ReportFailure(&road, QStringLiteral("金额调整窗口不可用"));
         return false;
     }
     dialog->setProperty("price", SqlN(stored.price));
     dialog->setProperty("quantity", SqlN(stored.line.quantity));
     dialog->setProperty("money", SqlN(stored.amount));
     dialog->setProperty("taxmoney", SqlN(stored.taxAmount));
-    if (shell::RunModal(dialog.get()) != QDialog::Accepted) return false;
+    if (modules::RunModal(dialog.get()) != QDialog::Accepted) return false;
     const QString quantityText = dialog->property("quantity").toString().trimmed();
     if (!IsFloatText(quantityText.toStdString())) {
-        shell::ShowMessage(&road, QStringLiteral("数量不是数字"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(&road, QStringLiteral("数量不是数字"), QStringLiteral("警告"), modules::MsgIcon::Warning);
         return false;
     }
     auto number = [&](const char* name) { return StrToFloatOrZero(dialog->property(name).toString().toStdString()); };
@@ -180,7 +180,7 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
                             TextOf(orders, sales ? "SalesUserName" : "BuyerUserName")};
     const PostingBatch batch = AmountChangeBatch(kind, order, stored, typed, hit, SessionPoster());
     if (!batch.refusal.isEmpty()) {
-        shell::ShowMessage(&road, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(&road, batch.refusal, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return false;
     }
     return records::GuardedBatch(batch.statements)
@@ -191,8 +191,8 @@ bool ChangeLineAmount(Tbaseform& road, ChangeKind kind, const TClientDataSet& or
 
 void ShowPartner(QWidget* owner, const QString& code, int customType, bool modal) {
     if (code.trimmed().isEmpty()) return;
-    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) return corva::RefusePartnerDetails(owner, customType);
-    corva::OpenPartnerEditor(owner, code, customType, modal);
+    if (!baseform::HasDataRight(QStringLiteral("CompanyCode"))) return modules::RefusePartnerDetails(owner, customType);
+    modules::OpenPartnerEditor(owner, code, customType, modal);
 }
 
 }  // namespace posting

@@ -9,11 +9,11 @@ QString Contains(const QString& column, const QString& text) {
 }
 
 QString StartsWith(const QString& column, const QString& text) {
-    return QStringLiteral("and(%1 like %2)").arg(column, corva::SqlT(text + QLatin1Char('%')));
+    return QStringLiteral("and(%1 like %2)").arg(column, baseform::SqlT(text + QLatin1Char('%')));
 }
 
 QString Equals(const QString& column, const QString& text) {
-    return QStringLiteral("and(%1=%2)").arg(column, corva::SqlT(text));
+    return QStringLiteral("and(%1=%2)").arg(column, baseform::SqlT(text));
 }
 
 QString ProductCondition(const OrderSearch& s, bool modelFromStart) {
@@ -37,8 +37,8 @@ QString AuditCondition(int auditState) {
 
 QString WholeDaysBetween(const QString& column, const QDate& from, const QDate& to) {
     return QStringLiteral(" and (%1 between %2 and %3)")
-        .arg(column, corva::SqlT(from.toString(QStringLiteral("yyyy-MM-dd"))),
-             corva::SqlT(to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
+        .arg(column, baseform::SqlT(from.toString(QStringLiteral("yyyy-MM-dd"))),
+             baseform::SqlT(to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.997")));
 }
 
 }  // namespace posting

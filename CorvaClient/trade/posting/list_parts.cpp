@@ -15,7 +15,7 @@ namespace posting {
 void PresetFiltersOnce(Tbaseform& list, QComboBox* users, QDateEdit* from, QDateEdit* to, int days) {
     if (list.property("filtersPreset").toBool()) return;
     list.setProperty("filtersPreset", true);
-    corva::FillUserChoice(list, users);
+    modules::FillUserChoice(list, users);
     users->setCurrentIndex(0);
     from->setDate(QDate::currentDate().addDays(-days));
     to->setDate(QDate::currentDate());

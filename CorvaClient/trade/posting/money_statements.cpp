@@ -2,9 +2,9 @@
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
-using corva::SqlF2;
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlF2;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace posting {
 

@@ -5,7 +5,7 @@
 #include "CorvaClient/trade/posting/money_statements.h"
 #include "CorvaClient/trade/posting/stock_statements.h"
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace posting {
 

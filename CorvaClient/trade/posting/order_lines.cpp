@@ -4,9 +4,9 @@
 #include "CorvaClient/foundation/models/row_values.h"
 #include "remotedata/dataset/client_data_set.h"
 
-using corva::FlagOf;
-using corva::FloatOf;
-using corva::TextOf;
+using models::FlagOf;
+using models::FloatOf;
+using models::TextOf;
 
 namespace posting {
 
@@ -55,7 +55,7 @@ SalesHead SalesHeadOf(const TClientDataSet& ds) {
     return {TextOf(ds, "SalesOrderGUID"), TextOf(ds, "OrderCode"),
             TextOf(ds, "CompanyCode"),    TextOf(ds, "CompanyName"),
             TextOf(ds, "SalesUserName"),  FloatOf(ds, "NeedPay"),
-            FloatOf(ds, "PayAmount"),     corva::DateTimeOf(ds, "moneydate").date()};
+            FloatOf(ds, "PayAmount"),     models::DateTimeOf(ds, "moneydate").date()};
 }
 
 InStockHead InStockHeadOf(const TClientDataSet& ds) {
@@ -79,15 +79,15 @@ QString OrderLinesSql(OrderKind kind, const QString& orderGuid) {
     switch (kind) {
         case OrderKind::Sales:
             return QStringLiteral("select * from SalesOrderDetail where SalesOrderGUID=%1 order by SalesOrderDetailID")
-                .arg(corva::SqlT(orderGuid));
+                .arg(baseform::SqlT(orderGuid));
         case OrderKind::InStock:
             return QStringLiteral("select * from InStockOrderDetail where InStockGUID=%1 order by InStockDetailID")
-                .arg(corva::SqlT(orderGuid));
+                .arg(baseform::SqlT(orderGuid));
         case OrderKind::Processing:
             break;
     }
     return QStringLiteral("select * from JiaGongDetail where SalesOrderGUID=%1 order by SalesOrderDetailID")
-        .arg(corva::SqlT(orderGuid));
+        .arg(baseform::SqlT(orderGuid));
 }
 
 MatchRule MatchRuleOf(OrderKind kind) {

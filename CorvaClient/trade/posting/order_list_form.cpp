@@ -31,8 +31,8 @@
 
 #include <algorithm>
 
-using corva::FlagOf;
-using corva::TextOf;
+using models::FlagOf;
+using models::TextOf;
 
 TOrderListForm::TOrderListForm(const posting::OrderListKind& kind, QWidget* parent)
     : TQueryForm(QLatin1String(kind.name), QString::fromUtf8(kind.caption), parent), kind_(kind) {
@@ -54,31 +54,31 @@ void TOrderListForm::AddRow(QWidget* row) {
 }
 
 InputSpec TOrderListForm::OrderCodeInput() {
-    return input::Edit("edtordercode", "单据号：").Into(&edtordercode);
+    return controls::Edit("edtordercode", "单据号：").Into(&edtordercode);
 }
 
 InputSpec TOrderListForm::ProductInput() {
-    return input::Edit("edtProductor", "按产品：").Into(&edtProductor);
+    return controls::Edit("edtProductor", "按产品：").Into(&edtProductor);
 }
 
 InputSpec TOrderListForm::ProductKeyInput() {
-    return input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType);
+    return controls::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType);
 }
 
 InputSpec TOrderListForm::FromDateInput() {
-    return input::Date("datetime1", "建立日期：").Into(&datetime1);
+    return controls::Date("datetime1", "建立日期：").Into(&datetime1);
 }
 
 InputSpec TOrderListForm::ToDateInput() {
-    return input::Date("datetime2", "至").Into(&datetime2);
+    return controls::Date("datetime2", "至").Into(&datetime2);
 }
 
 InputSpec TOrderListForm::FindButton() {
-    return input::Button("BtnFind", "查询").Into(&BtnFind);
+    return controls::Button("BtnFind", "查询").Into(&BtnFind);
 }
 
 InputSpec TOrderListForm::DetailedCheck() {
-    return input::Check("chkDispDetail", "显示详细").Into(&chkDispDetail);
+    return controls::Check("chkDispDetail", "显示详细").Into(&chkDispDetail);
 }
 
 void TOrderListForm::FillSearch(posting::OrderSearch& s) const {
@@ -210,7 +210,7 @@ void TOrderListForm::BtnFindClick() {
     try {
         QuerySql(ListSql(), orders_);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     ApplyColumnRights();
@@ -237,7 +237,7 @@ bool TOrderListForm::ReadCurrentLines() {
     try {
         QuerySql(kind_.linesSql(fields, CurrentGuid()), linesData_);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
     return true;
@@ -251,11 +251,11 @@ void TOrderListForm::Locate(const QString& guid, bool thenNext) {
 
 bool TOrderListForm::AskAudit(const QString& auditedWarning) {
     if (FlagOf(*orders_, "Audited")) {
-        shell::ShowMessage(this, auditedWarning, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, auditedWarning, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return false;
     }
-    return shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                              shell::MsgButtons::OkCancel);
+    return modules::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"),
+                                modules::MsgIcon::Question, modules::MsgButtons::OkCancel);
 }
 
 std::optional<QList<posting::StockLine>> TOrderListForm::LinesToAudit(const QString& noLines, AuditLines from) {
@@ -266,7 +266,7 @@ std::optional<QList<posting::StockLine>> TOrderListForm::LinesToAudit(const QStr
         gridmasterRowDetailPanelShow();
     }
     if (!linesData_->Active() || linesData_->RecordCount() == 0) {
-        shell::ShowMessage(this, code + noLines, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, code + noLines, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return std::nullopt;
     }
     return posting::StockLinesOf(*linesData_);
@@ -284,7 +284,7 @@ void TOrderListForm::ConfirmOrder() {
     const QString guid = CurrentGuid();
     const bool refuse = kind_.confirmRefusesAudited && FlagOf(*orders_, "Audited");
     if (!posting::ConfirmDocument(*this, refuse, FlagOf(*orders_, "Confirmed"),
-                                  kind_.confirmSql(corva::IntOf(*orders_, kind_.idField))))
+                                  kind_.confirmSql(models::IntOf(*orders_, kind_.idField))))
         return;
     BtnFindClick();
     Locate(guid, true);
@@ -310,12 +310,12 @@ bool TOrderListForm::DeleteCurrent(const QString& logTitle) {
     return posting::DeleteOrder(*this, order, TextOf(*orders_, "CompanyCode"), logTitle);
 }
 
-void TOrderListForm::RefuseAuditedDelete(shell::MsgIcon icon) {
-    shell::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"), icon);
+void TOrderListForm::RefuseAuditedDelete(modules::MsgIcon icon) {
+    modules::ShowMessage(this, QStringLiteral("已审核的单据只能由管理员删除"), QStringLiteral("警告"), icon);
 }
 
 void TOrderListForm::SayDeleted() {
-    shell::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("删除完成"), QStringLiteral("提示"), modules::MsgIcon::Information);
 }
 
 void TOrderListForm::DeleteOrders() {
@@ -329,8 +329,8 @@ void TOrderListForm::DeleteOrders() {
         if (FlagOf(*orders_, "Audited") && !admin) return RefuseAuditedDelete(kind_.singleRefusalIcon);
         const QString question = QStringLiteral("您确定要删除") + QString::fromUtf8(kind_.document) +
                                  TextOf(*orders_, "OrderCode") + QStringLiteral("吗？");
-        if (!shell::ShowMessage(this, question, QStringLiteral("请问"), shell::MsgIcon::Question,
-                                shell::MsgButtons::OkCancel))
+        if (!modules::ShowMessage(this, question, QStringLiteral("请问"), modules::MsgIcon::Question,
+                                  modules::MsgButtons::OkCancel))
             return;
         if (!DeleteCurrent(kind_.logsSingleDelete ? logTitle : QString())) return;
         if (kind_.doneBeforeRefresh) SayDeleted();
@@ -338,8 +338,8 @@ void TOrderListForm::DeleteOrders() {
         if (!kind_.doneBeforeRefresh) SayDeleted();
         return;
     }
-    if (!shell::ShowMessage(this, kind_.severalQuestion, QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, kind_.severalQuestion, QStringLiteral("请问"), modules::MsgIcon::Question,
+                              modules::MsgButtons::OkCancel))
         return;
     // The marked orders are read before any is deleted: a refusal half way
     // leaves those deleted before it deleted.
@@ -365,26 +365,26 @@ void TOrderListForm::ExportOrders() {
     try {
         QuerySql(ExportSql(), &rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (rows.RecordCount() == 0 && kind_.emptyExport) {
-        shell::ShowMessage(this, QString::fromUtf8(kind_.emptyExport), QStringLiteral("导出提示"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QString::fromUtf8(kind_.emptyExport), QStringLiteral("导出提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     QList<int> blank;
-    if (!corva::HasDataRight(QStringLiteral("CompanyCode"))) blank << kind_.exportCodeColumns;
-    if (!corva::HasDataRight(QStringLiteral("PCostPrice"))) blank << kind_.exportCostColumns;
+    if (!baseform::HasDataRight(QStringLiteral("CompanyCode"))) blank << kind_.exportCodeColumns;
+    if (!baseform::HasDataRight(QStringLiteral("PCostPrice"))) blank << kind_.exportCostColumns;
     const posting::CsvExport csv = posting::ExportRows(rows, kind_.exportTitles, blank);
     QString error;
     const QStringList written = kind_.exportTitles.isEmpty() ? csv.lines : QStringList{csv.header} + csv.lines;
     if (!grid::WriteCsvLines(grid::CsvFileName(chosen), written, &error)) {
-        shell::ReportFailure(this, error);
+        modules::ReportFailure(this, error);
         return;
     }
     const auto done = [this] {
-        shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), modules::MsgIcon::Information);
     };
     if (kind_.exportSaysDoneBeforeLog) done();
     records::LogQuietly(*this, QString::fromUtf8(kind_.exportLog), QString(), csv.lines.join(QStringLiteral("\r\n")),

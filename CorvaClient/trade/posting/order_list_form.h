@@ -73,8 +73,8 @@ struct OrderListKind {
     bool deletesSeveral = true;
     bool deleteCountsShownGrid = false;
     QString severalQuestion;  // "您确定要删除选中的入库单吗？"
-    shell::MsgIcon singleRefusalIcon = shell::MsgIcon::Warning;
-    shell::MsgIcon severalRefusalIcon = shell::MsgIcon::Warning;
+    modules::MsgIcon singleRefusalIcon = modules::MsgIcon::Warning;
+    modules::MsgIcon severalRefusalIcon = modules::MsgIcon::Warning;
     bool logsSingleDelete = false;
     // "删除完成" before the list is queried again (else after it); after a
     // run over several orders only where the list says it.
@@ -191,7 +191,7 @@ protected:
 
 private:
     bool DeleteCurrent(const QString& logTitle);
-    void RefuseAuditedDelete(shell::MsgIcon icon);
+    void RefuseAuditedDelete(modules::MsgIcon icon);
     void SayDeleted();
 
     posting::OrderListKind kind_;

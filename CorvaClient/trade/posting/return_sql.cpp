@@ -8,9 +8,9 @@
 
 #include <QHash>
 
-using corva::SqlF2;
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlF2;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace posting {
 

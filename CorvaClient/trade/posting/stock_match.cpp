@@ -4,7 +4,7 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/dataset/client_data_set.h"
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace posting {
 

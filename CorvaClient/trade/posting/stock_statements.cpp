@@ -2,8 +2,8 @@
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace posting {
 
@@ -13,7 +13,7 @@ const char* const kChangedMeanwhile = "单据已被他人审核或删除，请�
 const char* const kEditedMeanwhile = "单据已被他人修改，请重新查询";
 
 QString Poster::NewGuid() const {
-    return newGuid ? newGuid() : corva::NewGuidText();
+    return newGuid ? newGuid() : baseform::NewGuidText();
 }
 
 QString Poster::QuotedNow() const {

@@ -41,7 +41,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QString field = GridColumnField(*view_, index.column());
-        if (rightFields_.contains(field, Qt::CaseInsensitive) && !corva::HasDataRight(field)) {
+        if (rightFields_.contains(field, Qt::CaseInsensitive) && !baseform::HasDataRight(field)) {
             option->text.clear();
         } else if (field.compare(QLatin1String("Audited"), Qt::CaseInsensitive) == 0) {
             option->text = IsOn(index) ? QStringLiteral("已审") : QStringLiteral("未审");
@@ -100,7 +100,7 @@ bool CurrentRowOf(const TListGrid& grid, TClientDataSet& rows) {
 void LocateRow(TListGrid& grid, TClientDataSet& rows, const char* keyField, const QString& key, bool thenNext) {
     for (int r = 0; r < rows.RecordCount(); ++r) {
         rows.SetRecNo(r + 1);
-        if (corva::TextOf(rows, keyField) != key) continue;
+        if (models::TextOf(rows, keyField) != key) continue;
         const int target = thenNext && r + 1 < rows.RecordCount() ? r + 1 : r;
         grid.View()->setCurrentIndex(grid.Model()->index(target, 0));
         rows.SetRecNo(target + 1);

@@ -79,19 +79,19 @@ Tchoseexpressfrm::Tchoseexpressfrm(QWidget* parent) : Tbaseform(parent) {
 }
 
 QString Tchoseexpressfrm::Folder() const {
-    return shell::ProgramFolder() + QStringLiteral("express/");
+    return modules::ProgramFolder() + QStringLiteral("express/");
 }
 
 void Tchoseexpressfrm::LoadTemplates() {
     // A missing folder is made, so the first template has a place to go.
     if (!QDir().mkpath(Folder())) {
-        shell::ReportFailure(this, QStringLiteral("无法创建快递单模板目录：") + Folder());
+        modules::ReportFailure(this, QStringLiteral("无法创建快递单模板目录：") + Folder());
     }
     // A fresh install has no waybill yet: the default one comes from the
     // database, as the order templates do.
     if (QDir(Folder()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty()) {
         try {
-            corva::SyncTemplate(*this, Folder(), QStringLiteral("快递单"));
+            documents::SyncTemplate(*this, Folder(), QStringLiteral("快递单"));
         } catch (const std::exception& e) {
             WriteDailyLog(e.what());
         }
@@ -105,14 +105,14 @@ bool Tchoseexpressfrm::btnokClick() {
     if (cbb1->count() == 0) return false;
     modename = Folder() + cbb1->currentText();
     if (!MainServices()) {
-        shell::ShowMessage(this, QStringLiteral("快递单无法打印"), QStringLiteral("错误"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("快递单无法打印"), QStringLiteral("错误"), modules::MsgIcon::Error);
         return false;
     }
     try {
         MainServices()->PrintExpress(edtName->text(), EdtMan->text(), edtaddress->text(), EdtTel->text(), modename,
                                      edtamount->text(), edtbigamount->text(), edtremark->text());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
     close();
@@ -121,34 +121,37 @@ bool Tchoseexpressfrm::btnokClick() {
 
 bool Tchoseexpressfrm::AddTemplate(const QString& name) {
     if (name.trimmed().isEmpty()) return false;
-    if (!corva::IsPlainTemplateName(name)) {
-        shell::ShowMessage(this, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"), shell::MsgIcon::Warning);
+    if (!documents::IsPlainTemplateName(name)) {
+        modules::ShowMessage(this, QStringLiteral("模板名称不能包含路径：") + name, QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     const QString path = Folder() + name.trimmed() + QStringLiteral(".xml");
     QFile::remove(path);
     if (cbb1->count() > 0 && !QFile::copy(Folder() + cbb1->currentText(), path)) {
-        shell::ReportFailure(this, QStringLiteral("模板无法复制：") + path);
+        modules::ReportFailure(this, QStringLiteral("模板无法复制：") + path);
         return false;
     }
-    shell::DesignReport(path);
+    modules::DesignReport(path);
     return true;
 }
 
 void Tchoseexpressfrm::EditTemplate() {
-    if (cbb1->count() > 0) shell::DesignReport(Folder() + cbb1->currentText());
+    if (cbb1->count() > 0) modules::DesignReport(Folder() + cbb1->currentText());
 }
 
 bool Tchoseexpressfrm::DeleteTemplate() {
     if (cbb1->count() == 0) return false;
     if (cbb1->count() == 1) {
-        shell::ShowMessage(this, QStringLiteral("请至少保留一份模板"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("请至少保留一份模板"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return false;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     if (!QFile::remove(Folder() + cbb1->currentText())) {
-        shell::ShowMessage(this, QStringLiteral("模板无法删除"), QStringLiteral("错误"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("模板无法删除"), QStringLiteral("错误"), modules::MsgIcon::Error);
         return false;
     }
     cbb1->removeItem(cbb1->currentIndex());
@@ -193,5 +196,5 @@ void Tchoseexpressfrm::SetRemark(const QString& v) {
     edtremark->setText(v);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("Tchoseexpressfrm"),
-                                              [](QWidget* owner) { return new Tchoseexpressfrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("Tchoseexpressfrm"),
+                                                [](QWidget* owner) { return new Tchoseexpressfrm(owner); });

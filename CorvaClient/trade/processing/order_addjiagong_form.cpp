@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace corva;
+using namespace documents;
 
 namespace {
 
@@ -64,7 +64,7 @@ TOrder_AddJiagongForm::TOrder_AddJiagongForm(QWidget* parent) : TSellEntryForm(r
     try {
         FillUserCombos({edtSendman, edtSeller, edtReceMoneyman});
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     EdtRate->setText(QStringLiteral("0"));
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_AddJiagongForm::CustomerLookup);
@@ -84,7 +84,7 @@ void TOrder_AddJiagongForm::CustomerLookup() {
     try {
         ShowKnownCustomer(code);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -122,8 +122,8 @@ void TOrder_AddJiagongForm::BtnSubmitClick() {
     close();
 }
 
-corva::PrintDocument TOrder_AddJiagongForm::JiagongPrintData(int times) const {
-    corva::PrintDocument doc;
+documents::PrintDocument TOrder_AddJiagongForm::JiagongPrintData(int times) const {
+    documents::PrintDocument doc;
     doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << SellPrintHead();
     doc.head << PrintValues{{"BigAmount", QString::fromStdString(MoneyToChineseCapital(HeaderNumber(edtneed)))},
@@ -143,7 +143,8 @@ corva::PrintDocument TOrder_AddJiagongForm::JiagongPrintData(int times) const {
 
 bool TOrder_AddJiagongForm::PrintJiagong() {
     if (LineCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     try {
@@ -151,10 +152,10 @@ bool TOrder_AddJiagongForm::PrintJiagong() {
         return PrintDocument(QStringLiteral("JiagongOrder"), ProgramFolder() + QStringLiteral("JiagongOrder.xml"),
                              QString::fromLatin1(kJiagongFields), JiagongPrintData(times));
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddJiagongForm"),
-                                              [](QWidget* owner) { return new TOrder_AddJiagongForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TOrder_AddJiagongForm"),
+                                                [](QWidget* owner) { return new TOrder_AddJiagongForm(owner); });

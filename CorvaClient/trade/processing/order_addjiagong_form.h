@@ -15,13 +15,13 @@ public:
     bool Save();
     void BtnSubmitClick();
     bool PrintJiagong();
-    corva::PrintDocument JiagongPrintData(int times) const;
+    documents::PrintDocument JiagongPrintData(int times) const;
 
 protected:
     int MaxLines() const override { return kMaxLines; }
     bool NavigationHidesPickList() const override { return true; }
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
-    void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
+    void FillFromPick(int row, const documents::LineValues& stock, bool replaceColumn) override;
 
 private:
     void CustomerLookup();

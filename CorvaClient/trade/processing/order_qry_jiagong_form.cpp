@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QToolBar>
 
-using corva::FlagOf;
-using corva::TextOf;
+using models::FlagOf;
+using models::TextOf;
 using posting::TradeColumn;
 
 namespace {
@@ -96,7 +96,7 @@ const posting::OrderListKind& ProcessingKind() {
         .confirmSql = processing::ConfirmJiagongSql,
         .confirmRefusesAudited = true,
         .deletesSeveral = false,
-        .singleRefusalIcon = shell::MsgIcon::Error,
+        .singleRefusalIcon = modules::MsgIcon::Error,
     };
     return kind;
 }
@@ -113,7 +113,7 @@ const querykit::ActionTable<TOrder_QryJiagongForm>& TOrder_QryJiagongForm::Actio
     return table;
 }
 
-shell::WindowDescription TOrder_QryJiagongForm::Describe() {
+modules::WindowDescription TOrder_QryJiagongForm::Describe() {
     return {
         QStringLiteral("Order_QryJiagongForm"),
         QStringLiteral("加工单查询"),
@@ -126,15 +126,15 @@ TOrder_QryJiagongForm::TOrder_QryJiagongForm(QWidget* parent) : TOrderListForm(P
         OrderCodeInput(),
         ProductInput(),
         ProductKeyInput(),
-        input::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
-        input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
-                      processing::kByCustomerName)
+        controls::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
+        controls::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
+                         processing::kByCustomerName)
             .Into(&BuyerType),
-        input::Break(),
-        input::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
+        controls::Break(),
+        controls::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
         FromDateInput(),
         ToDateInput(),
-        input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
+        controls::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
         FindButton(),
     });
     AddActions(Actions());
@@ -172,21 +172,21 @@ void TOrder_QryJiagongForm::actauditjiagongExecute() {
             posting::MatchLines(*this, QStringLiteral("tmpjiagongqryquerystock"), *lines, posting::kProcessingMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (!batch.refusal.isEmpty()) {
-        shell::ShowMessage(this, batch.refusal, QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, batch.refusal, QStringLiteral("警告"), modules::MsgIcon::Warning);
         return;
     }
     if (!records::GuardedBatch(batch.statements)
              .Log(QStringLiteral("审核加工单"), QString(), QStringLiteral("单号:") + code, 0)
              .Send(*this, QStringLiteral("审核失败")))
         return;
-    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     BtnFindClick();
 }
 
-static shell::CatalogRegistration catalog(QStringLiteral("TOrder_QryJiagongForm"), &TOrder_QryJiagongForm::Describe);
-static shell::ModuleRegistration registration(QStringLiteral("TOrder_QryJiagongForm"),
-                                              [](QWidget* owner) { return new TOrder_QryJiagongForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TOrder_QryJiagongForm"), &TOrder_QryJiagongForm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TOrder_QryJiagongForm"),
+                                                [](QWidget* owner) { return new TOrder_QryJiagongForm(owner); });

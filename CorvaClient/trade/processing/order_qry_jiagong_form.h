@@ -13,7 +13,7 @@ class TOrder_QryJiagongForm : public TOrderListForm {
 public:
     explicit TOrder_QryJiagongForm(QWidget* parent = nullptr);
     static const querykit::ActionTable<TOrder_QryJiagongForm>& Actions();
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
     void actauditjiagongExecute();
     processing::JiagongSearch Search() const;

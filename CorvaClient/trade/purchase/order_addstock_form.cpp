@@ -15,7 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace corva;
+using namespace baseform;
+using namespace documents;
 
 namespace {
 
@@ -76,7 +77,7 @@ TOrder_addStockForm::TOrder_addStockForm(QWidget* parent) : TOrderEntryForm(reco
         FillUserCombos({EdtBuyer});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     connect(EdtCode, &QLineEdit::textChanged, this, &TOrder_addStockForm::SupplierLookup);
     for (QLineEdit* e : {EdtRate, EdtFreight, EdtOthermoney})
@@ -113,7 +114,7 @@ void TOrder_addStockForm::LoadStored() {
         OldInstockEx = order;
         Dispdata(order);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -161,7 +162,7 @@ void TOrder_addStockForm::SupplierLookup() {
         if (isnewcustomer) return;
         ShowCompany(supplier, {edtName, EdtMan, EdtTel, EdtFax, edtaddress});
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -251,7 +252,7 @@ void TOrder_addStockForm::AddSupplier() {
     if (addCustomer(c))
         isnewcustomer = false;
     else
-        shell::ReportFailure(this, QStringLiteral("供应商资料保存失败：") + code);
+        modules::ReportFailure(this, QStringLiteral("供应商资料保存失败：") + code);
 }
 
 void TOrder_addStockForm::BtnSubmitClick() {
@@ -260,8 +261,8 @@ void TOrder_addStockForm::BtnSubmitClick() {
     close();
 }
 
-corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
-    corva::PrintDocument doc;
+documents::PrintDocument TOrder_addStockForm::BuyPrintData() const {
+    documents::PrintDocument doc;
     doc.head = documents::OwnCompanyHead(QString(), QString());
     doc.head << CompanyPrintHead(QStringLiteral("Provider"));
     doc.head << PrintValues{{"OrderDate", edtOrderDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
@@ -287,7 +288,8 @@ corva::PrintDocument TOrder_addStockForm::BuyPrintData() const {
 void TOrder_addStockForm::btnprintClick() {
     pmodelgrid->HideEditor();
     if (LineCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
     CalcTotal();
@@ -295,8 +297,11 @@ void TOrder_addStockForm::btnprintClick() {
                   QString::fromLatin1(kBuyFields), BuyPrintData());
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TOrder_addStockForm"),
-                                              [](QWidget* owner) { return new TOrder_addStockForm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TOrder_addStockForm"), [] {
-    return shell::WindowDescription{QStringLiteral("TOrder_addStockForm"), QStringLiteral("入库单"), {}, {documents::DescribePickList(PickColumns())}};
+static modules::ModuleRegistration registration(QStringLiteral("TOrder_addStockForm"),
+                                                [](QWidget* owner) { return new TOrder_addStockForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TOrder_addStockForm"), [] {
+    return modules::WindowDescription{QStringLiteral("TOrder_addStockForm"),
+                                      QStringLiteral("入库单"),
+                                      {},
+                                      {documents::DescribePickList(PickColumns())}};
 });

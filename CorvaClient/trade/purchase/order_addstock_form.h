@@ -21,7 +21,7 @@ public:
     bool Save();
     void BtnSubmitClick();
     void btnprintClick();
-    corva::PrintDocument BuyPrintData() const;
+    documents::PrintDocument BuyPrintData() const;
     // A new empty line under the others, the cursor on its model.
     void AppendNewLine();
 
@@ -34,7 +34,7 @@ public:
 protected:
     QString PriceField() const override { return QStringLiteral("pcostprice"); }
     QString PickListSql(int row, const QString& key, bool replaceColumn) const override;
-    void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
+    void FillFromPick(int row, const documents::LineValues& stock, bool replaceColumn) override;
     void CalcTotal() override;
     // The supplier of the last stock row that names one.
     void StockLineAdded(const QVariantMap& stock) override;

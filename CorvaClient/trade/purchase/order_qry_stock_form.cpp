@@ -23,8 +23,8 @@
 #include <QTableView>
 #include <QToolBar>
 
-using corva::FlagOf;
-using corva::TextOf;
+using models::FlagOf;
+using models::TextOf;
 using posting::TradeColumn;
 
 namespace {
@@ -151,7 +151,7 @@ const querykit::ActionTable<TOrder_QrystockForm>& TOrder_QrystockForm::Actions()
     return table;
 }
 
-shell::WindowDescription TOrder_QrystockForm::Describe() {
+modules::WindowDescription TOrder_QrystockForm::Describe() {
     return {QStringLiteral("Order_QrystockForm"),
             QStringLiteral("入库单查询"),
             querykit::DescribeActions(Actions()),
@@ -162,17 +162,17 @@ shell::WindowDescription TOrder_QrystockForm::Describe() {
 TOrder_QrystockForm::TOrder_QrystockForm(QWidget* parent) : TOrderListForm(InStockKind(), parent) {
     AddFilterBar({
         OrderCodeInput(),
-        input::Edit("edtProvider", "供应商：").Into(&edtProvider),
-        input::Choice("ProviderType", {"供应商编码", "供应商名称", "地址", "联系人", "电话", "传真"},
-                      purchase::kBySupplierName)
+        controls::Edit("edtProvider", "供应商：").Into(&edtProvider),
+        controls::Choice("ProviderType", {"供应商编码", "供应商名称", "地址", "联系人", "电话", "传真"},
+                         purchase::kBySupplierName)
             .Into(&ProviderType),
         ProductInput(),
         ProductKeyInput(),
-        input::Break(),
-        input::Choice("EdtBuyer", {"所有"}, 0, "采购员：").Into(&EdtBuyer),
+        controls::Break(),
+        controls::Choice("EdtBuyer", {"所有"}, 0, "采购员：").Into(&EdtBuyer),
         FromDateInput(),
         ToDateInput(),
-        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
+        controls::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
         FindButton(),
         DetailedCheck(),
     });
@@ -194,7 +194,7 @@ purchase::BuySearch TOrder_QrystockForm::Search() const {
     s.buyer = EdtBuyer->currentIndex() > 0 ? EdtBuyer->currentText() : QString();
     s.auditState = cbbaudit->currentIndex();
     s.ownOnly = CurrentUserType != 1 && !Action(QStringLiteral("actAuditBuyorder"))->isEnabled() &&
-                !corva::HasDataRight(QStringLiteral("LookAllBuyRecords"));
+                !baseform::HasDataRight(QStringLiteral("LookAllBuyRecords"));
     return s;
 }
 
@@ -221,7 +221,7 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
             head, lines, posting::MatchLines(*this, QStringLiteral("tmpqry"), lines, posting::kInStockMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (!records::GuardedBatch(batch.statements)
@@ -229,7 +229,7 @@ void TOrder_QrystockForm::actAuditBuyorderExecute() {
                   QStringLiteral("单号:") + head.code + QStringLiteral("\r\n详情:") + batch.detail, 0)
              .Send(*this, QStringLiteral("审核失败")))
         return;
-    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     BtnFindClick();
     Locate(head.guid, true);
 }
@@ -248,10 +248,10 @@ void TOrder_QrystockForm::actaddbuyreturnExecute() {
             *this, {posting::kPurchaseReturn, TextOf(*Orders(), "OrderCode"), TextOf(*Orders(), "InStockGUID"),
                     TextOf(*Orders(), "CompanyCode"), TextOf(*Orders(), "CompanyName")});
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
-static shell::CatalogRegistration catalog(QStringLiteral("TOrder_QrystockForm"), &TOrder_QrystockForm::Describe);
-static shell::ModuleRegistration registration(QStringLiteral("TOrder_QrystockForm"),
-                                              [](QWidget* owner) { return new TOrder_QrystockForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TOrder_QrystockForm"), &TOrder_QrystockForm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TOrder_QrystockForm"),
+                                                [](QWidget* owner) { return new TOrder_QrystockForm(owner); });

@@ -13,7 +13,7 @@ class TOrder_QrystockForm : public TOrderListForm {
 public:
     explicit TOrder_QrystockForm(QWidget* parent = nullptr);
     static const querykit::ActionTable<TOrder_QrystockForm>& Actions();
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
     purchase::BuySearch Search() const;
 

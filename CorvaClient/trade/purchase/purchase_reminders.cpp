@@ -3,7 +3,7 @@
 
 namespace {
 
-shell::ReminderRegistration unaudited(shell::AuditPromptSource{
+modules::ReminderRegistration unaudited(modules::AuditPromptSource{
     2, QStringLiteral("需审核入库单"), QStringLiteral("TOrder_QrystockForm"), QStringLiteral("actAuditBuyorder"),
     [] { return QStringLiteral("select top 10 OrderCode From Instockorder where  Audited=0  "); }});
 

@@ -62,10 +62,11 @@ TQuoteAgainFrm::TQuoteAgainFrm(QWidget* parent) : Tbaseform(parent) {
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(edtcode, &QLineEdit::textChanged, this, &TQuoteAgainFrm::CodeChanged);
     connect(btnpick, &QToolButton::clicked, this, [this] {
-        std::unique_ptr<QWidget> picker(shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
+        std::unique_ptr<QWidget> picker(modules::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm")));
         if (!picker) return;
         picker->setProperty("CustomType", 2);
-        if (shell::RunModal(picker.get()) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+        if (modules::RunModal(picker.get()) == QDialog::Accepted &&
+            !picker->property("currentcode").toString().isEmpty())
             edtcode->setText(picker->property("currentcode").toString());
     });
 }
@@ -110,10 +111,10 @@ bool TQuoteAgainFrm::BtnSubmitClick() {
                                                        CurrentUserId))
             .Try(*this);
     if (!sent.stored) {
-        shell::ReportFailure(this, sent.reason);
+        modules::ReportFailure(this, sent.reason);
         return false;
     }
-    shell::ShowMessage(this, QStringLiteral("保存报价成功!"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("保存报价成功!"), QStringLiteral("提示"), modules::MsgIcon::Information);
     modalResult = QDialog::Accepted;
     close();
     return true;

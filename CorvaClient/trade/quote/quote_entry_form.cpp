@@ -25,7 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace corva;
+using namespace baseform;
 
 TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCaption, const QString& matchGridName,
                                  const QStringList& titles, QWidget* parent)
@@ -77,10 +77,10 @@ TQuoteEntryForm::TQuoteEntryForm(const QString& codeLabel, const QString& saveCa
     connect(btnsave, &QPushButton::clicked, this, &TQuoteEntryForm::btnsaveClick);
     connect(edtcode, &QLineEdit::textChanged, this, &TQuoteEntryForm::CompanyLookup);
     connect(ellipsis, &QToolButton::clicked, this, [this] {
-        QWidget* picker = shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
-        if (!picker) return shell::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
+        QWidget* picker = modules::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
+        if (!picker) return modules::ReportFailure(this, QStringLiteral("选择客户供应商窗口不可用"));
         picker->setProperty("CustomType", CompanyType());
-        if (shell::RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
+        if (modules::RunModal(picker) == QDialog::Accepted && !picker->property("currentcode").toString().isEmpty())
             edtcode->setText(picker->property("currentcode").toString());
         delete picker;
     });
@@ -162,7 +162,7 @@ void TQuoteEntryForm::CompanyLookup() {
         lbllinkman->setText(c.LinkMan);
         lbltel->setText(c.Phone);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -178,7 +178,7 @@ void TQuoteEntryForm::ShowMatches(const QString& text) {
         matchModel_->setDataSet(matches_.get());
         matchGrid->setVisible(matches_->RecordCount() > 0);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -239,20 +239,22 @@ bool TQuoteEntryForm::btnsaveClick() {
     // The reasons are shown, so the user knows what is missing.
     if (lbllinkman->text().trimmed().isEmpty()) {
         lbllinkman->setFocus();
-        shell::ShowMessage(this, QStringLiteral("联系人必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("联系人必须输入"), QStringLiteral("提示"), modules::MsgIcon::Warning);
         return false;
     }
     if (lbltel->text().trimmed().isEmpty()) {
         lbltel->setFocus();
-        shell::ShowMessage(this, QStringLiteral("联系电话必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("联系电话必须输入"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     if (quotegrid->RowCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("询价记录必须输入"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("询价记录必须输入"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return false;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return false;
     int saved = 0, faulty = 0;
     records::GuardedBatch batch;
@@ -278,13 +280,13 @@ bool TQuoteEntryForm::btnsaveClick() {
     try {
         AfterSave();
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
-    shell::ShowMessage(this,
-                       QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) +
-                           QStringLiteral(" 正确的记录数：") + QString::number(savedRows) +
-                           QStringLiteral(" 异常记录数：") + QString::number(faultyRows),
-                       QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this,
+                         QStringLiteral("记录总数：") + QString::number(savedRows + faultyRows) +
+                             QStringLiteral(" 正确的记录数：") + QString::number(savedRows) +
+                             QStringLiteral(" 异常记录数：") + QString::number(faultyRows),
+                         QStringLiteral("提示"), modules::MsgIcon::Information);
     close();
     return true;
 }

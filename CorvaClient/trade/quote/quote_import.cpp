@@ -16,7 +16,7 @@ std::optional<TModelQuotePrice> ImportedInquiry(const QStringList& c, const Impo
     if (c.value(0).trimmed().isEmpty() || quantity.isEmpty() || !IsPartialFloatText(quantity.toStdString()))
         return std::nullopt;
     TModelQuotePrice q;
-    q.QuotePriceGUID = corva::NewGuidText();
+    q.QuotePriceGUID = baseform::NewGuidText();
     q.PModel = c.value(0);
     q.PQuantity = StrToFloatOrZero(quantity.toStdString());
     q.PProductor = c.value(2);

@@ -23,5 +23,5 @@ void TquotemypriceFrm::FillInquiry(TModelQuotePrice& q) const {
     q.Quotetype = 2;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TquotemypriceFrm"),
-                                              [](QWidget* owner) { return new TquotemypriceFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TquotemypriceFrm"),
+                                                [](QWidget* owner) { return new TquotemypriceFrm(owner); });

@@ -80,8 +80,8 @@ int TQuotePriceImportForm::Import() {
     else if (ext == QLatin1String("CSV"))
         OpenCsvFile(path.toStdString(), ds);
     if (!ds.Active() || ds.FieldCount() < quote::kImportColumns) {
-        shell::ShowMessage(this, QStringLiteral("导入文件的数据列小于模板文件列"), QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("导入文件的数据列小于模板文件列"), QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         return -1;
     }
     const quote::Importer importer{CompanyProfile.CompanyCode, CompanyProfile.Telephone, CurrentUserId, CurrentUserName};
@@ -100,12 +100,13 @@ int TQuotePriceImportForm::Import() {
             WriteDailyLog(e.what());
         }
     }
-    shell::ShowMessage(this,
-                       QStringLiteral("记录总数：") + QString::number(total) + QStringLiteral(" 正确的记录数：") +
-                           QString::number(stored) + QStringLiteral(" 异常记录数：") + QString::number(total - stored),
-                       QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this,
+                         QStringLiteral("记录总数：") + QString::number(total) + QStringLiteral(" 正确的记录数：") +
+                             QString::number(stored) + QStringLiteral(" 异常记录数：") +
+                             QString::number(total - stored),
+                         QStringLiteral("提示"), modules::MsgIcon::Information);
     return stored;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TQuotePriceImportForm"),
-                                              [](QWidget* owner) { return new TQuotePriceImportForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TQuotePriceImportForm"),
+                                                [](QWidget* owner) { return new TQuotePriceImportForm(owner); });

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-using namespace corva;
+using namespace baseform;
 
 TQuotePriceInputFrm::TQuotePriceInputFrm(QWidget* parent)
     : TQuoteEntryForm(
@@ -44,7 +44,7 @@ void TQuotePriceInputFrm::showEvent(QShowEvent* event) {
             if (id != CurrentUserId) cbbWho->addItem(QString::fromStdString(users.CellEditText(row, 1)), id);
         }
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     cbbWho->setCurrentIndex(0);
 }
@@ -81,9 +81,9 @@ void TQuotePriceInputFrm::AfterSave() {
     c.LinkMan = lbllinkman->text();
     c.Phone = lbltel->text();
     c.CustomerType = 1;
-    if (!addCustomer(c)) shell::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
+    if (!addCustomer(c)) modules::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
     isnewcustomer = false;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TQuotePriceInputFrm"),
-                                              [](QWidget* owner) { return new TQuotePriceInputFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TQuotePriceInputFrm"),
+                                                [](QWidget* owner) { return new TQuotePriceInputFrm(owner); });

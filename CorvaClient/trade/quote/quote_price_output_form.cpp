@@ -59,7 +59,7 @@ TQuotePriceOutputForm::TQuotePriceOutputForm(QWidget* parent) : Tbaseform(parent
 
 void TQuotePriceOutputForm::showEvent(QShowEvent* event) {
     Tbaseform::showEvent(event);
-    corva::FillUserChoice(*this, cbboperator, QStringLiteral("全部"));
+    modules::FillUserChoice(*this, cbboperator, QStringLiteral("全部"));
     cbbstatus->setCurrentIndex(0);
     cbboperator->setCurrentIndex(0);
     date1->setDate(QDate::currentDate().addDays(-30));
@@ -81,11 +81,12 @@ int TQuotePriceOutputForm::Export() {
         output->Close();
         QuerySql(quote::ExportSql(s), output);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return -1;
     }
     if (output->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有符合条件的数据"), QStringLiteral("提示"), shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("没有符合条件的数据"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return 0;
     }
     const QString chosen = askSaveFile();
@@ -96,12 +97,12 @@ int TQuotePriceOutputForm::Export() {
         if (!DataSetToCsvFile(quote::ExportHeader().join(QLatin1Char(',')).toStdString(), *output, name.toStdString()))
             throw std::runtime_error(("文件无法写入：" + name).toStdString());
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QString::fromStdString(e.what()), QString(), shell::MsgIcon::None);
+        modules::ShowMessage(this, QString::fromStdString(e.what()), QString(), modules::MsgIcon::None);
         return -1;
     }
-    shell::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("导出完毕"), QStringLiteral("提示"), modules::MsgIcon::Information);
     return rows;
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TQuotePriceOutputForm"),
-                                              [](QWidget* owner) { return new TQuotePriceOutputForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TQuotePriceOutputForm"),
+                                                [](QWidget* owner) { return new TQuotePriceOutputForm(owner); });

@@ -115,7 +115,7 @@ const querykit::ActionTable<TQuotePriceQryForm>& TQuotePriceQryForm::Actions() {
     return table;
 }
 
-shell::WindowDescription TQuotePriceQryForm::Describe() {
+modules::WindowDescription TQuotePriceQryForm::Describe() {
     return {QStringLiteral("TQuotePriceQryForm"), QStringLiteral("询报价查询"), querykit::DescribeActions(Actions()),
             {querykit::DescribeGrid("quotegrid", SummaryColumns()), querykit::DescribeGrid("baogrid", OfferColumns()),
              querykit::DescribeGrid("detailgrid", DetailedColumns())}};
@@ -206,10 +206,10 @@ QString TQuotePriceQryForm::ShownText(TListGrid* grid, int row, const QString& f
     ds->SetRecNo(row + 1);
     const bool offerGrid = grid == baogrid;
     if (!offerGrid && IsOneOf(field, {"CompanyCode", "Phone", "Linkman"}) && !Granted("Otherxundetail") &&
-        corva::IntOf(*ds, "AddUserID") != CurrentUserId)
+        models::IntOf(*ds, "AddUserID") != CurrentUserId)
         return QString();
     if (grid != quotegrid && IsOneOf(field, {"baocmpcode", "baophone", "baolinkman"}) && !Granted("Otherbaodetail")) {
-        const QString owner = corva::TextOf(*ds, offerGrid ? "AddUserID" : "baoUserID");
+        const QString owner = models::TextOf(*ds, offerGrid ? "AddUserID" : "baoUserID");
         if (!owner.isEmpty() && owner.toInt() != CurrentUserId) return QStringLiteral("***");
     }
     return text;
@@ -226,8 +226,8 @@ void TQuotePriceQryForm::BuildGrids() {
     quotegrid->SetRowBackground([this](int row) {
         if (row >= qryquoteMaster->RecordCount()) return QColor();
         qryquoteMaster->SetRecNo(row + 1);
-        return corva::TextOf(*qryquoteMaster, "Finished") == QStringLiteral("已完成") ? QColor()
-                                                                                     : ColorFromValue(0x8080FF);
+        return models::TextOf(*qryquoteMaster, "Finished") == QStringLiteral("已完成") ? QColor()
+                                                                                       : ColorFromValue(0x8080FF);
     });
     baogrid = AddGrid("baogrid", OfferColumns(), nullptr, QStringLiteral("QuotepriceDetailqry"));
     baogrid->SetAlternateColor(ColorFromValue(0xFFEDC8));
@@ -263,7 +263,7 @@ void TQuotePriceQryForm::BuildActions() {
 void TQuotePriceQryForm::BeforeFormShow() {
     if (shown_) return;
     shown_ = true;
-    corva::FillUserChoice(*this, cbbcreator, QStringLiteral("全部"));
+    modules::FillUserChoice(*this, cbbcreator, QStringLiteral("全部"));
     date1->setDate(QDate::currentDate().addDays(-7));
     date2->setDate(QDate::currentDate());
 }
@@ -299,7 +299,7 @@ void TQuotePriceQryForm::btnqryClick() {
         qryquoteMaster->Close();
         QuerySql(quote::QuoteListSql(SearchOf()), qryquoteMaster);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     quotegrid->SetDataSet(detailed ? nullptr : qryquoteMaster);
@@ -317,7 +317,7 @@ void TQuotePriceQryForm::loadonequote(const QString& quoteguid, bool disp) {
         qryquoteMaster->Close();
         QuerySql(quote::OneQuoteSql(quoteguid), qryquoteMaster);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     quotegrid->SetDataSet(qryquoteMaster);
@@ -337,7 +337,7 @@ void TQuotePriceQryForm::LoadOffers() {
     try {
         QuerySql(quote::OffersSql(TextAt(row, "QuotePriceGUID")), qryquotedetail);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     baogrid->SetDataSet(qryquotedetail);
@@ -351,7 +351,7 @@ bool TQuotePriceQryForm::HasRows() const {
 QString TQuotePriceQryForm::TextAt(int row, const char* field) const {
     if (row < 0 || row >= qryquoteMaster->RecordCount()) return {};
     qryquoteMaster->SetRecNo(row + 1);
-    return corva::TextOf(*qryquoteMaster, field);
+    return models::TextOf(*qryquoteMaster, field);
 }
 
 bool TQuotePriceQryForm::MayWorkOnCurrent() {
@@ -359,8 +359,8 @@ bool TQuotePriceQryForm::MayWorkOnCurrent() {
     if (quote::MayWorkOn(TextAt(row, "AddUserID").toInt(), CurrentUserId, CurrentUserType == 1,
                          Granted("OtherOperateQuotePrice")))
         return true;
-    shell::ShowMessage(this, QStringLiteral("只能操作自己添加的询价记录"), QStringLiteral("警告"),
-                       shell::MsgIcon::Warning);
+    modules::ShowMessage(this, QStringLiteral("只能操作自己添加的询价记录"), QStringLiteral("警告"),
+                         modules::MsgIcon::Warning);
     return false;
 }
 
@@ -372,7 +372,7 @@ void TQuotePriceQryForm::actbaoExecute() {
     TQuoteAgainFrm dialog;
     dialog.quotepriceGuid = TextAt(row, "QuotePriceGUID");
     dialog.quotetype = TextAt(row, "quotetype").toInt();
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
     if (dialog.modalResult != QDialog::Accepted) return;
     try {
         AddLog(QStringLiteral("添加报价"), QString(),
@@ -417,15 +417,15 @@ void TQuotePriceQryForm::acteditExecute() {
 
 void TQuotePriceQryForm::actquotedeleteExecute() {
     if (!HasRows()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除该询价及它的所有报价记录吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除该询价及它的所有报价记录吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const QList<int> rows = ShownGrid()->SelectedRows();
     if (CurrentUserType != 1)
         for (int row : rows)
             if (TextAt(row, "AddUserID").toInt() != CurrentUserId) {
-                shell::ShowMessage(this, QStringLiteral("只能删除自己添加的询报价记录"), QStringLiteral("警告"),
-                                   shell::MsgIcon::Warning);
+                modules::ShowMessage(this, QStringLiteral("只能删除自己添加的询报价记录"), QStringLiteral("警告"),
+                                     modules::MsgIcon::Warning);
                 return;
             }
     QStringList batch;
@@ -450,14 +450,15 @@ void TQuotePriceQryForm::DeleteOffer() {
     const int row = quotegrid->CurrentRow();
     const int offerRow = baogrid->CurrentRow();
     qryquotedetail->SetRecNo(offerRow + 1);
-    const int offerOwner = corva::IntOf(*qryquotedetail, "AddUserID");
-    const QString baoId = corva::TextOf(*qryquotedetail, "baoID");
+    const int offerOwner = models::IntOf(*qryquotedetail, "AddUserID");
+    const QString baoId = models::TextOf(*qryquotedetail, "baoID");
     if (CurrentUserType != 1 && offerOwner != CurrentUserId && TextAt(row, "AddUserID").toInt() != CurrentUserId) {
-        shell::ShowMessage(this, QStringLiteral("只能删除自己的报价！"), QStringLiteral("错误"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("只能删除自己的报价！"), QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除该报价吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除该报价吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const QString guid = TextAt(row, "QuotePriceGUID");
     // The offer and, when it was the last, the inquiry's status: one batch.
@@ -485,10 +486,10 @@ void TQuotePriceQryForm::actsellorderExecute() {
             if (tmp->RecordCount() > 0) {
                 for (const char* f : {"Pproductor", "Ppackage", "PproductDate", "Packaging", "StoreLocation", "Marking",
                                       "Companycode"})
-                    line.insert(QLatin1String(f), corva::TextOf(*tmp, f));
-                line.insert(QStringLiteral("Pcostprice"), corva::NumberText(corva::FloatOf(*tmp, "pcostprice")));
-                line.insert(QStringLiteral("Pprice"), corva::NumberText(corva::FloatOf(*tmp, "pprice")));
-                line.insert(QStringLiteral("PSellprice"), corva::NumberText(corva::FloatOf(*tmp, "pprice")));
+                    line.insert(QLatin1String(f), models::TextOf(*tmp, f));
+                line.insert(QStringLiteral("Pcostprice"), documents::NumberText(models::FloatOf(*tmp, "pcostprice")));
+                line.insert(QStringLiteral("Pprice"), documents::NumberText(models::FloatOf(*tmp, "pprice")));
+                line.insert(QStringLiteral("PSellprice"), documents::NumberText(models::FloatOf(*tmp, "pprice")));
             } else {
                 for (const char* f : {"PProductor", "PPackage", "PProductDate"})
                     line.insert(QLatin1String(f), TextAt(row, f));
@@ -496,14 +497,14 @@ void TQuotePriceQryForm::actsellorderExecute() {
             tmp->Close();
             QuerySql(quote::LatestOfferSql(TextAt(row, "QuotePriceGUID")), tmp);
             if (tmp->RecordCount() > 0) {
-                line.insert(QStringLiteral("PSellprice"), corva::TextOf(*tmp, "quoteprice"));
-                line.insert(QStringLiteral("Pmemo"), corva::TextOf(*tmp, "remark"));
+                line.insert(QStringLiteral("PSellprice"), models::TextOf(*tmp, "quoteprice"));
+                line.insert(QStringLiteral("Pmemo"), models::TextOf(*tmp, "remark"));
             }
             lines << line;
         }
     } catch (const std::exception& e) {
         tmp->Close();
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     tmp->Close();
@@ -515,6 +516,6 @@ void TQuotePriceQryForm::actsellorderExecute() {
     });
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TQuotePriceQryForm"),
-                                              [](QWidget* owner) { return new TQuotePriceQryForm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TQuotePriceQryForm"), &TQuotePriceQryForm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TQuotePriceQryForm"),
+                                                [](QWidget* owner) { return new TQuotePriceQryForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TQuotePriceQryForm"), &TQuotePriceQryForm::Describe);

@@ -39,7 +39,7 @@ public:
     TListGrid* ShownGrid() const;
     void actquoteMineExecute(const QString& windowClass);
     static const querykit::ActionTable<TQuotePriceQryForm>& Actions();
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
     // The text a cell shows the user (masked or not).
     QString ShownText(TListGrid* grid, int row, const QString& field) const;
     QString ShownText(TListGrid* grid, int row, const QString& field, const QString& text) const;

@@ -2,8 +2,8 @@
 
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
-using corva::SqlI;
-using corva::SqlT;
+using baseform::SqlI;
+using baseform::SqlT;
 
 namespace quote {
 namespace {
@@ -15,7 +15,7 @@ QString Like(const char* column, const QString& pattern) {
 
 QString DateRange(const char* column, const QDate& from, const QDate& to) {
     if (!from.isValid() || !to.isValid() || from == to) return {};
-    return QStringLiteral(" and (") + QLatin1String(column) + QStringLiteral(" between ") + corva::SqlD(from) +
+    return QStringLiteral(" and (") + QLatin1String(column) + QStringLiteral(" between ") + baseform::SqlD(from) +
            QStringLiteral(" and ") + SqlT(to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00 ")) +
            QLatin1Char(')');
 }

@@ -35,8 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlN;
+using baseform::SqlT;
 using posting::kSalesReturn;
 
 namespace {
@@ -268,15 +268,15 @@ void TReturnForm::ProposeNumber() {
 // ---- picking ----------------------------------------------------------------------------------
 
 void TReturnForm::btnchostClick() {
-    QWidget* picker = shell::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
+    QWidget* picker = modules::ModuleRegistry::Create(QStringLiteral("TChoseCustomerForm"));
     if (!picker) {
-        shell::ShowMessage(this, QStringLiteral("选择客户供应商窗口不可用"), QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("选择客户供应商窗口不可用"), QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         return;
     }
     const bool sales = returntype == kSalesReturn;
     picker->setProperty("CustomType", sales ? 1 : 2);
-    const bool accepted = shell::RunModal(picker) == QDialog::Accepted;
+    const bool accepted = modules::RunModal(picker) == QDialog::Accepted;
     const QString code = picker->property("currentcode").toString();
     delete picker;
     if (!accepted || code.isEmpty()) return;
@@ -296,7 +296,7 @@ void TReturnForm::FindStock() {
                      SqlT(edtsearch->text() + QLatin1Char('%')),
                  found_);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -307,12 +307,12 @@ void TReturnForm::TakeFoundStock(int row) {
     if (target >= ReturnGrid->RowCount()) ReturnGrid->SetRowCount(target + 1);
     const char* fields[] = {"Pmodel",    "Pproductor",    "ppackage",   "pproductdate",
                             "packaging", "StoreLocation", "CompanyCode"};
-    for (int c = Model; c <= Supplier; ++c) ReturnGrid->SetCellText(c, target, corva::TextOf(*found_, fields[c]));
-    ReturnGrid->SetCellText(Cost, target, SqlN(corva::FloatOf(*found_, "Pcostprice")));
-    ReturnGrid->SetCellText(Price, target, SqlN(corva::FloatOf(*found_, "Pprice")));
-    ReturnGrid->SetCellText(Quantity, target, SqlN(corva::FloatOf(*found_, "pquantity")));
-    ReturnGrid->SetCellText(Returned, target, SqlN(corva::FloatOf(*found_, "pquantity")));
-    ReturnGrid->SetCellText(Weight, target, SqlN(corva::FloatOf(*found_, "Weight")));
+    for (int c = Model; c <= Supplier; ++c) ReturnGrid->SetCellText(c, target, models::TextOf(*found_, fields[c]));
+    ReturnGrid->SetCellText(Cost, target, SqlN(models::FloatOf(*found_, "Pcostprice")));
+    ReturnGrid->SetCellText(Price, target, SqlN(models::FloatOf(*found_, "Pprice")));
+    ReturnGrid->SetCellText(Quantity, target, SqlN(models::FloatOf(*found_, "pquantity")));
+    ReturnGrid->SetCellText(Returned, target, SqlN(models::FloatOf(*found_, "pquantity")));
+    ReturnGrid->SetCellText(Weight, target, SqlN(models::FloatOf(*found_, "Weight")));
 }
 
 // ---- submit -----------------------------------------------------------------------------------
@@ -323,7 +323,7 @@ void TReturnForm::btnsubmitClick() {
                                                        {edtname, QStringLiteral("名称不能为空")}};
     for (const auto& [edit, message] : required)
         if (edit->text().trimmed().isEmpty()) {
-            shell::ShowMessage(this, message, QStringLiteral("提示"), shell::MsgIcon::Warning);
+            modules::ShowMessage(this, message, QStringLiteral("提示"), modules::MsgIcon::Warning);
             edit->setFocus();
             return;
         }
@@ -332,17 +332,17 @@ void TReturnForm::btnsubmitClick() {
     // user take it meanwhile.
     try {
         if (!QueryOneField(posting::ReturnCodeTakenSql(returntype, edtordernum->text().trimmed())).isEmpty()) {
-            shell::ShowMessage(this, QString::fromUtf8(records::kCodeTakenReason), QStringLiteral("提示"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QString::fromUtf8(records::kCodeTakenReason), QStringLiteral("提示"),
+                                 modules::MsgIcon::Warning);
             edtordernum->setFocus();
             return;
         }
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要提交退货吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要提交退货吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     // Nothing is taken out of the grid before every kept row reads right.
     for (int r = 0; r < ReturnGrid->RowCount(); ++r) {
@@ -355,7 +355,7 @@ void TReturnForm::btnsubmitClick() {
                  (!IsNumber(ReturnGrid->GetCellText(Quantity, r)) || !IsNumber(ReturnGrid->GetCellText(Price, r))))
             refusal = QStringLiteral("第%1行的数量或单价不是数字").arg(r + 1);
         if (!refusal.isEmpty()) {
-            shell::ShowMessage(this, refusal, QStringLiteral("提示"), shell::MsgIcon::Warning);
+            modules::ShowMessage(this, refusal, QStringLiteral("提示"), modules::MsgIcon::Warning);
             ReturnGrid->setFocus();
             return;
         }
@@ -375,8 +375,8 @@ void TReturnForm::btnsubmitClick() {
         ++kept;
     }
     if (kept == 0) {
-        shell::ShowMessage(this, QStringLiteral("请正确输入需要退货的数量"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("请正确输入需要退货的数量"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         ReturnGrid->setFocus();
         return;
     }
@@ -409,8 +409,8 @@ bool TReturnForm::SaveAndPrint() {
     if (!records::GuardedBatch(posting::ReturnSaveBatch(Entry(), posting::SessionPoster()))
              .Send(*this, sales ? QStringLiteral("销售退货失败") : QStringLiteral("采购退货失败")))
         return false;
-    shell::ShowMessage(this, sales ? QStringLiteral("销售退货成功") : QStringLiteral("采购退货成功"),
-                       QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, sales ? QStringLiteral("销售退货成功") : QStringLiteral("采购退货成功"),
+                         QStringLiteral("提示"), modules::MsgIcon::Information);
     PrintOrder(sales ? QStringLiteral("ReturnOrder") : QStringLiteral("BuyReturnOrder"));
     return true;
 }
@@ -419,12 +419,12 @@ bool TReturnForm::SaveAndPrint() {
 
 void TReturnForm::PrintOrder(const QString& item) {
     try {
-        const QString folder = shell::ProgramFolder();
-        const corva::TemplateState state = corva::SyncTemplate(*this, folder, item);
-        if (state == corva::TemplateState::Missing) return;
-        if (state == corva::TemplateState::ReadFailed) {
-            shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
-                               shell::MsgIcon::Warning);
+        const QString folder = modules::ProgramFolder();
+        const documents::TemplateState state = documents::SyncTemplate(*this, folder, item);
+        if (state == documents::TemplateState::Missing) return;
+        if (state == documents::TemplateState::ReadFailed) {
+            modules::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
+                                 modules::MsgIcon::Warning);
             return;
         }
         const bool sales = returntype == kSalesReturn;
@@ -437,13 +437,13 @@ void TReturnForm::PrintOrder(const QString& item) {
                      &customer);
             if (customer.RecordCount() > 0) {
                 customer.First();
-                times = corva::IntOf(customer, "ReturnTimes") + 1;
+                times = models::IntOf(customer, "ReturnTimes") + 1;
                 ExecAnSql(QStringLiteral("update customer set ReturnTimes=%1 where CustomerID=%2")
-                              .arg(QString::number(times), QString::number(corva::IntOf(customer, "CustomerID"))));
+                              .arg(QString::number(times), QString::number(models::IntOf(customer, "CustomerID"))));
             }
         }
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        corva::PrintDocument doc;
+        documents::PrintDocument doc;
         doc.head = {{"MycompanyName", CompanyProfile.CompanyName},
                     {"MycompanyEngName", CompanyProfile.CompanyEngName},
                     {"MyAddress", CompanyProfile.Address},
@@ -464,32 +464,33 @@ void TReturnForm::PrintOrder(const QString& item) {
         for (int r = 0; r < ReturnGrid->RowCount(); ++r) {
             auto cell = [&](int c) { return ReturnGrid->GetCellText(c, r); };
             if (cell(Model).trimmed().isEmpty() || Number(cell(Returned)) == 0) continue;
-            doc.records << corva::PrintValues{{"Pmodel", cell(Model)},
-                                              {"Pproductor", cell(Brand)},
-                                              {"ppackage", cell(Package)},
-                                              {"pproductdate", cell(DateCode)},
-                                              {"packaging", cell(Packaging)},
-                                              {"storelocation", cell(Location)},
-                                              {"PsellPrice", cell(Price)},
-                                              {"pquantity", cell(Returned)},
-                                              {"PaymentTaxAmount", SqlN(Number(cell(Price)) * Number(cell(Returned)))}};
+            doc.records << documents::PrintValues{
+                {"Pmodel", cell(Model)},
+                {"Pproductor", cell(Brand)},
+                {"ppackage", cell(Package)},
+                {"pproductdate", cell(DateCode)},
+                {"packaging", cell(Packaging)},
+                {"storelocation", cell(Location)},
+                {"PsellPrice", cell(Price)},
+                {"pquantity", cell(Returned)},
+                {"PaymentTaxAmount", SqlN(Number(cell(Price)) * Number(cell(Returned)))}};
         }
         doc.padding = std::max(0, 8 - ReturnGrid->RowCount());
         const QString data = folder + item + QStringLiteral("pro.xml");
         QString error;
-        if (!corva::WritePrintData(data, doc, &error)) {
-            shell::ReportFailure(this, error);
+        if (!documents::WritePrintData(data, doc, &error)) {
+            modules::ReportFailure(this, error);
             return;
         }
-        shell::ReportPreview(folder + item + QStringLiteral(".xml"),
-                             QStringLiteral("pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;"
-                                            "pquantity;PSellPrice;PayMentTaxamount;Pmemo"),
-                             data);
+        modules::ReportPreview(folder + item + QStringLiteral(".xml"),
+                               QStringLiteral("pmodel;Pproductor;ppackage;pproductdate;packaging;StoreLocation;Marking;"
+                                              "pquantity;PSellPrice;PayMentTaxamount;Pmemo"),
+                               data);
     } catch (const std::exception& e) {
         // A print that fails never takes back the saved return.
         WriteDailyLog(std::string("打印退货单: ") + e.what());
     }
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TReturnForm"),
-                                              [](QWidget* owner) { return new TReturnForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TReturnForm"),
+                                                [](QWidget* owner) { return new TReturnForm(owner); });

@@ -31,8 +31,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-using corva::FlagOf;
-using corva::TextOf;
+using models::FlagOf;
+using models::TextOf;
 using posting::TradeColumn;
 
 namespace {
@@ -98,16 +98,16 @@ TReturnQryForm::TReturnQryForm(const Kind& kind, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Edit("edtordercode", "单据号：").Into(&edtordercode),
-        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
-        input::Edit("edtbuyer", QStringLiteral("按") + partner + QStringLiteral("：")).Into(&edtbuyer),
-        input::Choice("EdtSeller", {"所有"}, 0, "操作员：").Into(&EdtSeller),
-        input::Break(),
-        input::Date("datetime1", "退货日期：").Into(&datetime1),
-        input::Date("datetime2", "至").Into(&datetime2),
-        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
-        input::Button("BtnFind", "查询").Into(&BtnFind),
+        controls::Edit("edtordercode", "单据号：").Into(&edtordercode),
+        controls::Edit("edtProductor", "按产品：").Into(&edtProductor),
+        controls::Choice("ProductType", {"型号", "品牌", "封装", "年份", "编码"}).Into(&ProductType),
+        controls::Edit("edtbuyer", QStringLiteral("按") + partner + QStringLiteral("：")).Into(&edtbuyer),
+        controls::Choice("EdtSeller", {"所有"}, 0, "操作员：").Into(&EdtSeller),
+        controls::Break(),
+        controls::Date("datetime1", "退货日期：").Into(&datetime1),
+        controls::Date("datetime2", "至").Into(&datetime2),
+        controls::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
+        controls::Button("BtnFind", "查询").Into(&BtnFind),
     });
     inputs.OnEnter([this] { BtnFindClick(); });
 
@@ -136,7 +136,7 @@ TReturnQryForm::TReturnQryForm(const Kind& kind, QWidget* parent)
     connect(cxButton2, &QPushButton::clicked, this, &TReturnQryForm::cxButton2Click);
 }
 
-shell::WindowDescription TReturnQryForm::Describe(const Kind& kind) {
+modules::WindowDescription TReturnQryForm::Describe(const Kind& kind) {
     return {QLatin1String(kind.name),
             QString::fromUtf8(kind.caption),
             {},
@@ -187,7 +187,7 @@ void TReturnQryForm::BtnFindClick() {
     try {
         QuerySql(returns::ReturnListSql(Search()), qryreturn);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     ApplyColumnRights();
@@ -201,7 +201,7 @@ void TReturnQryForm::btnaddreturnClick() {
     if (!Allowed(kind_.rightAdd)) return;
     TReturnForm form;
     form.PrepareUntied(kind_.returnType);
-    shell::RunModal(&form);
+    modules::RunModal(&form);
     if (form.modalResult == QDialog::Accepted) form.SaveAndPrint();
 }
 
@@ -210,18 +210,18 @@ void TReturnQryForm::cxButton1Click() {
     // A purchase return may be confirmed after its audit, a sales return not.
     if (posting::ConfirmDocument(*this, kind_.returnType == posting::kSalesReturn && FlagOf(*qryreturn, "Audited"),
                                  FlagOf(*qryreturn, "Confirmed"),
-                                 returns::ConfirmReturnSql(corva::IntOf(*qryreturn, "ReturnID"))))
+                                 returns::ConfirmReturnSql(models::IntOf(*qryreturn, "ReturnID"))))
         BtnFindClick();
 }
 
 void TReturnQryForm::cxButton2Click() {
     if (!Current() || !Allowed(kind_.rightAudit)) return;
     if (FlagOf(*qryreturn, "Audited")) {
-        shell::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("单据已审核"), QStringLiteral("警告"), modules::MsgIcon::Warning);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要审核吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const posting::ReturnHead head = posting::ReturnHeadOf(*qryreturn, kind_.returnType);
     TClientDataSet* lines = GetAnQuery(QLatin1String(kind_.linesPool));
@@ -231,7 +231,7 @@ void TReturnQryForm::cxButton2Click() {
         QuerySql(posting::ReturnLinesSql(head.guid), lines);
         if (lines->RecordCount() == 0) {
             lines->Close();
-            shell::ShowMessage(this, QStringLiteral("读取退货单的详细信息失败"), QString(), shell::MsgIcon::None);
+            modules::ShowMessage(this, QStringLiteral("读取退货单的详细信息失败"), QString(), modules::MsgIcon::None);
             return;
         }
         const QList<posting::StockLine> stockLines = posting::StockLinesOf(*lines);
@@ -241,7 +241,7 @@ void TReturnQryForm::cxButton2Click() {
             posting::MatchLines(*this, QLatin1String(kind_.stockPool), stockLines, posting::kReturnMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (!records::GuardedBatch(batch.statements)
@@ -249,14 +249,14 @@ void TReturnQryForm::cxButton2Click() {
                   QStringLiteral("单号:") + head.code, 0)
              .Send(*this, QStringLiteral("审核失败")))
         return;
-    shell::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("审核成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     BtnFindClick();
 }
 
 void TReturnQryForm::delbuttonClick() {
     if (!Allowed(kind_.rightDelete) || !Current()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"), shell::MsgIcon::Question,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const posting::ReturnHead head = posting::ReturnHeadOf(*qryreturn, kind_.returnType);
     QList<posting::StockLine> lines;
@@ -269,7 +269,7 @@ void TReturnQryForm::delbuttonClick() {
             hits = posting::MatchLines(*this, QLatin1String(kind_.stockPool), lines, posting::kReturnMatch);
         }
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (records::GuardedBatch(posting::ReturnDeleteBatch(head, lines, hits, posting::SessionPoster()))
@@ -280,11 +280,11 @@ void TReturnQryForm::delbuttonClick() {
 TReturnSellqry::TReturnSellqry(QWidget* parent) : TReturnQryForm(kSalesKind, parent) {}
 TReturnBuyqry::TReturnBuyqry(QWidget* parent) : TReturnQryForm(kPurchaseKind, parent) {}
 
-static shell::CatalogRegistration sellCatalog(QStringLiteral("TReturnSellqry"),
-                                              [] { return TReturnQryForm::Describe(kSalesKind); });
-static shell::CatalogRegistration buyCatalog(QStringLiteral("TReturnBuyqry"),
-                                             [] { return TReturnQryForm::Describe(kPurchaseKind); });
-static shell::ModuleRegistration sellRegistration(QStringLiteral("TReturnSellqry"),
-                                                  [](QWidget* owner) { return new TReturnSellqry(owner); });
-static shell::ModuleRegistration buyRegistration(QStringLiteral("TReturnBuyqry"),
-                                                 [](QWidget* owner) { return new TReturnBuyqry(owner); });
+static modules::CatalogRegistration sellCatalog(QStringLiteral("TReturnSellqry"),
+                                                [] { return TReturnQryForm::Describe(kSalesKind); });
+static modules::CatalogRegistration buyCatalog(QStringLiteral("TReturnBuyqry"),
+                                               [] { return TReturnQryForm::Describe(kPurchaseKind); });
+static modules::ModuleRegistration sellRegistration(QStringLiteral("TReturnSellqry"),
+                                                    [](QWidget* owner) { return new TReturnSellqry(owner); });
+static modules::ModuleRegistration buyRegistration(QStringLiteral("TReturnBuyqry"),
+                                                   [](QWidget* owner) { return new TReturnBuyqry(owner); });

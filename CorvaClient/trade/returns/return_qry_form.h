@@ -36,7 +36,7 @@ public:
     };
     TReturnQryForm(const Kind& kind, QWidget* parent);
     ~TReturnQryForm() override;
-    static shell::WindowDescription Describe(const Kind& kind);
+    static modules::WindowDescription Describe(const Kind& kind);
 
     Q_INVOKABLE void BtnFindClick();
     void btnaddreturnClick();

@@ -3,7 +3,7 @@
 #include "CorvaClient/trade/posting/list_conditions.h"
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace returns {
 

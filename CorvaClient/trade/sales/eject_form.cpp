@@ -31,7 +31,8 @@ Tejectform::Tejectform(QWidget* parent) : QDialog(parent) {
 
 void Tejectform::btnuploadClick() {
     if (Remark->toPlainText().trimmed().isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("请输入拒绝审核的原因"), QStringLiteral("提醒"), shell::MsgIcon::None);
+        modules::ShowMessage(this, QStringLiteral("请输入拒绝审核的原因"), QStringLiteral("提醒"),
+                             modules::MsgIcon::None);
         return;
     }
     accept();

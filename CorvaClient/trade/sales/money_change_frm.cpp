@@ -19,10 +19,10 @@ TMoneyChangeFrm::TMoneyChangeFrm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("金额调整"));
     auto* grid = new QGridLayout;
     TInputLayout inputs(this, grid, 1);
-    inputs.Add({input::Edit("edtprice", "单价：").Into(&edtprice),
-                input::Edit("edtquantity", "数量：").Into(&edtquantity),
-                input::Edit("edtmoney", "不含税金额：").Into(&edtmoney),
-                input::Edit("edttaxmoney", "含税金额：").Into(&edttaxmoney)});
+    inputs.Add({controls::Edit("edtprice", "单价：").Into(&edtprice),
+                controls::Edit("edtquantity", "数量：").Into(&edtquantity),
+                controls::Edit("edtmoney", "不含税金额：").Into(&edtmoney),
+                controls::Edit("edttaxmoney", "含税金额：").Into(&edttaxmoney)});
     // Signed numbers only, as the edits of the form take them.
     for (QLineEdit* e : {edtprice, edtquantity, edtmoney, edttaxmoney})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
@@ -69,15 +69,15 @@ void TMoneyChangeFrm::SetTaxMoney(const QString& text) {
 void TMoneyChangeFrm::edtpriceChange() {
     const double amount =
         StrToFloatOrZero(edtprice->text().toStdString()) * StrToFloatOrZero(edtquantity->text().toStdString());
-    edtmoney->setText(corva::SqlN(amount));
+    edtmoney->setText(baseform::SqlN(amount));
     edttaxmoney->setText(edtmoney->text());
 }
 
 void TMoneyChangeFrm::BtnSubmitClick() {
-    if (shell::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                           shell::MsgButtons::OkCancel))
+    if (modules::ShowMessage(this, QStringLiteral("确定要保存吗？"), QStringLiteral("提示"), modules::MsgIcon::Question,
+                             modules::MsgButtons::OkCancel))
         accept();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TMoneyChangeFrm"),
-                                              [](QWidget* owner) { return new TMoneyChangeFrm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TMoneyChangeFrm"),
+                                                [](QWidget* owner) { return new TMoneyChangeFrm(owner); });

@@ -36,9 +36,9 @@ TMoneyQianCountFrm::TMoneyQianCountFrm(QWidget* parent)
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
-    inputs.Add({input::Date("datetime1", "建立日期：").Into(&datetime1),
-                input::Date("datetime2", "至").Into(&datetime2), input::Edit("edtbuyer", "客户名称：").Into(&edtbuyer),
-                input::Button("BtnFind", "统计").Into(&BtnFind)});
+    inputs.Add(
+        {controls::Date("datetime1", "建立日期：").Into(&datetime1), controls::Date("datetime2", "至").Into(&datetime2),
+         controls::Edit("edtbuyer", "客户名称：").Into(&edtbuyer), controls::Button("BtnFind", "统计").Into(&BtnFind)});
     datetime1->setDate(QDate::currentDate().addDays(-30));
     BtnFind->setProperty(kRightTagProperty, 1);
     inputs.OnEnter([this] { BtnFindClick(); });
@@ -51,7 +51,7 @@ TMoneyQianCountFrm::TMoneyQianCountFrm(QWidget* parent)
     layout->addWidget(griddetail, 1);
 }
 
-shell::WindowDescription TMoneyQianCountFrm::Describe() {
+modules::WindowDescription TMoneyQianCountFrm::Describe() {
     return {QStringLiteral("MoneyQianCountFrm"),
             QStringLiteral("欠款统计"),
             {},
@@ -68,7 +68,7 @@ void TMoneyQianCountFrm::Run(const QString& sql) {
     try {
         QuerySql(sql, qryqiancount);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -86,6 +86,6 @@ void TMoneyQianCountFrm::BtnFindClick() {
     Run(sales::ArrearsSql(moneytype, edtbuyer->text(), datetime1->date(), datetime2->date()));
 }
 
-static shell::CatalogRegistration catalog(QStringLiteral("TMoneyQianCountFrm"), &TMoneyQianCountFrm::Describe);
-static shell::ModuleRegistration registration(QStringLiteral("TMoneyQianCountFrm"),
-                                              [](QWidget* owner) { return new TMoneyQianCountFrm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TMoneyQianCountFrm"), &TMoneyQianCountFrm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TMoneyQianCountFrm"),
+                                                [](QWidget* owner) { return new TMoneyQianCountFrm(owner); });

@@ -15,7 +15,7 @@ class TMoneyQianCountFrm : public TQueryForm {
 public:
     explicit TMoneyQianCountFrm(QWidget* parent = nullptr);
     ~TMoneyQianCountFrm() override;
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
     int moneytype = 1;
     void BtnFindClick();

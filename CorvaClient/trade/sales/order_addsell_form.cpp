@@ -30,7 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using namespace corva;
+using namespace baseform;
+using namespace documents;
 
 namespace {
 
@@ -51,11 +52,11 @@ const char* const kSellFields =
     "pmodel;Pproductor;ppackage;pproductdate;Punit;packaging;StoreLocation;Marking;pquantity;Weight;PSellPrice;"
     "PayMentTaxamount;Pmemo;Description;Description2";
 
-void SaveSettings(QWidget* owner, shell::SystemSettings& settings) {
+void SaveSettings(QWidget* owner, modules::SystemSettings& settings) {
     try {
         settings.Save();
     } catch (const std::exception& e) {
-        shell::ReportFailure(owner, e);
+        modules::ReportFailure(owner, e);
     }
 }
 
@@ -153,7 +154,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
 
     ReadSettings();
     connect(chktaoprint, &QCheckBox::toggled, this, [this](bool on) {
-        shell::SystemSettings settings;
+        modules::SystemSettings settings;
         settings.SetFlag("TaoPrint", on);
         SaveSettings(this, settings);
     });
@@ -162,7 +163,7 @@ TOrder_AddSellForm::TOrder_AddSellForm(QWidget* parent)
         FillUserCombos({edtSendman, edtSeller, edtReceMoneyman});
         FillCurrencies(BoxMoneyType);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     EdtRate->setText(QStringLiteral("0"));
     edtxingyong->setText(QStringLiteral("0"));
@@ -209,7 +210,7 @@ void TOrder_AddSellForm::FillEmptyStockCache() {
         QuerySql(StockCacheSql(), &stock);
         FillStockCache(stock);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -228,7 +229,7 @@ void TOrder_AddSellForm::LoadStored() {
         OldSellstockEx = order;
         Dispdata(order);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -292,7 +293,7 @@ void TOrder_AddSellForm::CustomerLookup() {
         if (opertype == OTAdd) RecvMoneyDate->setDate(QDate::currentDate().addDays(c->zq));
         edtqian->setText(NumberText(Num(QueryOneField(OpenReceivablesSql(code)))));
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -374,7 +375,7 @@ void TOrder_AddSellForm::LookupHistoryPrice(int row) {
         lblhistory->setText(NumberText(Num(price)));
         if (LineNumber(row, PriceField()) == 0) SetLineText(row, PriceField(), NumberText(Num(price)));
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -411,7 +412,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
             TModelcustomer c = CompanyFromHeader(1);
             c.zq = term;
             if (!addCustomer(c)) {
-                shell::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
+                modules::ReportFailure(this, QStringLiteral("客户资料保存失败：") + code);
                 return;
             }
             const TModelcustomer stored = GetCustomer(c.CustomerGuid);
@@ -427,7 +428,7 @@ void TOrder_AddSellForm::CustomerUpkeep() {
         CustomerList.Remove(code);
         CustomerList.Add(updated.CompanyCode, updated);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -468,18 +469,19 @@ bool TOrder_AddSellForm::CreditCheck() {
         // receivables.
         const double arrears = opertype == OTLook ? stored : stored + HeaderNumber(edtneed) - HeaderNumber(EdtPayed);
         if (CreditAllows(CurrentUserType, limit, arrears)) return true;
-        shell::ShowMessage(this, CreditRefusal(NumberText(limit)), QStringLiteral("欠款额度超限"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, CreditRefusal(NumberText(limit)), QStringLiteral("欠款额度超限"),
+                             modules::MsgIcon::Warning);
         return false;
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
 }
 
 // ---- printing -----------------------------------------------------------------------------------------
 
-corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
-    corva::PrintDocument doc;
+documents::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
+    documents::PrintDocument doc;
     doc.head = documents::OwnCompanyHead(tmpcmpname->text(), tmptel->text());
     const double freight = HeaderNumber(EdtFreight);
     const double other = HeaderNumber(EdtOthermoney);
@@ -526,14 +528,15 @@ corva::PrintDocument TOrder_AddSellForm::SellPrintData(int orderTimes) const {
 
 bool TOrder_AddSellForm::PrintOrder(const QString& item, bool countPrint) {
     if (LineCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("产品信息必须输入"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return false;
     }
     try {
         const int times = PrintCount(QStringLiteral("OrderTimes"), countPrint);
         return PrintDocument(item, TemplatePath(item), QString::fromLatin1(kSellFields), SellPrintData(times));
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
 }
@@ -574,7 +577,7 @@ bool TOrder_AddSellForm::DeleteUserTemplate() {
 void TOrder_AddSellForm::PrintExpressBill() {
     QWidget* dialog = CreateWindow(QStringLiteral("Tchoseexpressfrm"));
     if (!dialog) {
-        shell::ReportFailure(this, QStringLiteral("快递单窗口不可用"));
+        modules::ReportFailure(this, QStringLiteral("快递单窗口不可用"));
         return;
     }
     dialog->setProperty("customerName", edtName->text());
@@ -588,7 +591,7 @@ void TOrder_AddSellForm::PrintExpressBill() {
 }
 
 void TOrder_AddSellForm::ReadSettings() {
-    const shell::SystemSettings settings;
+    const modules::SystemSettings settings;
     Edtstatus->setCurrentIndex(settings.Number("SellOrderstatus"));
     edtreleaseType->setCurrentIndex(settings.Number("releaseType"));
     Boxpaytype->setCurrentIndex(settings.Number("Boxpaytype"));
@@ -598,7 +601,7 @@ void TOrder_AddSellForm::ReadSettings() {
 }
 
 void TOrder_AddSellForm::WriteSettings() {
-    shell::SystemSettings settings;
+    modules::SystemSettings settings;
     settings.SetText("cmpname", tmpcmpname->text());
     settings.SetText("cmptel", tmptel->text());
     settings.SetNumber("releaseType", edtreleaseType->currentIndex());
@@ -613,8 +616,11 @@ void TOrder_AddSellForm::closeEvent(QCloseEvent* event) {
     TSellEntryForm::closeEvent(event);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),
-                                              [](QWidget* owner) { return new TOrder_AddSellForm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TOrder_AddSellForm"), [] {
-    return shell::WindowDescription{QStringLiteral("TOrder_AddSellForm"), QStringLiteral("销售单"), {}, {documents::DescribePickList(PickColumns())}};
+static modules::ModuleRegistration registration(QStringLiteral("TOrder_AddSellForm"),
+                                                [](QWidget* owner) { return new TOrder_AddSellForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TOrder_AddSellForm"), [] {
+    return modules::WindowDescription{QStringLiteral("TOrder_AddSellForm"),
+                                      QStringLiteral("销售单"),
+                                      {},
+                                      {documents::DescribePickList(PickColumns())}};
 });

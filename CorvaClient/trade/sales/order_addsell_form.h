@@ -42,7 +42,7 @@ public:
     // "SellOrder" or "SellHetong"; the count of a new order is raised when
     // `countPrint` is set.
     bool PrintOrder(const QString& item, bool countPrint);
-    corva::PrintDocument SellPrintData(int orderTimes) const;
+    documents::PrintDocument SellPrintData(int orderTimes) const;
     // The user's templates of the folder "SellsOrder" beside the program:
     // the links 新增, 修改 and 删除 work while the template right is granted.
     void lblTemplateAddClick();
@@ -84,7 +84,7 @@ protected:
     bool EnterMovesRight() const override { return true; }
     bool ReadsStockCache() const override { return true; }
     // A taken stock row leaves the cursor on its quantity.
-    void FillFromPick(int row, const corva::LineValues& stock, bool replaceColumn) override;
+    void FillFromPick(int row, const documents::LineValues& stock, bool replaceColumn) override;
     void CodeEnter() override;
     void LineKeyReleased(int key) override;
     void showEvent(QShowEvent* event) override;
@@ -110,5 +110,5 @@ private:
     QString lastDispPmodel;
     QElapsedTimer lasthistorytime;
     int lastRow_ = 0;
-    corva::UserTemplates templates_;
+    documents::UserTemplates templates_;
 };

@@ -20,8 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
-using corva::FlagOf;
-using corva::TextOf;
+using models::FlagOf;
+using models::TextOf;
 
 bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
     const posting::SalesHead head = posting::SalesHeadOf(*Orders());
@@ -34,7 +34,7 @@ bool TOrder_QrySellForm::AuditCurrent(QString* auditedGuid) {
             posting::MatchLines(*this, QStringLiteral("tmpsellqryquerystock"), *lines, posting::kSalesMatch),
             posting::SessionPoster());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return false;
     }
     if (!records::GuardedBatch(batch.statements)
@@ -68,7 +68,7 @@ void TOrder_QrySellForm::actauditSellOrderExecute() {
 void TOrder_QrySellForm::actajectauditExecute() {
     if (!Current()) return;
     Tejectform dialog(this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
+    if (modules::RunModal(&dialog) != QDialog::Accepted) return;
     records::GuardedBatch(
         QStringList{posting::RefusalSql(TextOf(*Orders(), "AddUserName"), TextOf(*Orders(), "OrderCode"),
                                         dialog.Remark->toPlainText())})
@@ -90,6 +90,6 @@ void TOrder_QrySellForm::actaddsellreturnExecute() {
             *this, {posting::kSalesReturn, TextOf(*Orders(), "OrderCode"), TextOf(*Orders(), "SalesOrderGUID"),
                     TextOf(*Orders(), "CompanyCode"), TextOf(*Orders(), "CompanyName")});
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }

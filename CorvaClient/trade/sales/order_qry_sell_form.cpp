@@ -124,7 +124,7 @@ const posting::OrderListKind& SalesKind() {
         .linePanelFloor = 180,
         .deleteCountsShownGrid = true,
         .severalQuestion = QStringLiteral("您确定要删除销售单吗？"),
-        .singleRefusalIcon = shell::MsgIcon::Error,
+        .singleRefusalIcon = modules::MsgIcon::Error,
         .exportLog = "导出销售单",
         .exportTitles = sales::SellExportTitles(),
         .exportCodeColumns = sales::SellExportCodeColumns(),
@@ -163,7 +163,7 @@ const querykit::ActionTable<TOrder_QrySellForm>& TOrder_QrySellForm::Actions() {
     return table;
 }
 
-shell::WindowDescription TOrder_QrySellForm::Describe() {
+modules::WindowDescription TOrder_QrySellForm::Describe() {
     return {QStringLiteral("Order_QrySellForm"),
             QStringLiteral("销售单查询"),
             querykit::DescribeActions(Actions()),
@@ -176,15 +176,16 @@ TOrder_QrySellForm::TOrder_QrySellForm(QWidget* parent) : TOrderListForm(SalesKi
         OrderCodeInput(),
         ProductInput(),
         ProductKeyInput(),
-        input::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
-        input::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"}, sales::kByCustomerName)
+        controls::Edit("edtbuyer", "按客户：").Into(&edtbuyer),
+        controls::Choice("BuyerType", {"客户编码", "客户名称", "地址", "联系人", "电话", "传真"},
+                         sales::kByCustomerName)
             .Into(&BuyerType),
-        input::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
-        input::Break(),
-        input::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
+        controls::Choice("EdtSeller", {"所有"}, 0, "销售员：").Into(&EdtSeller),
+        controls::Break(),
+        controls::Choice("cbbstatus", {"全部", "已收款", "未收款", "款未收全"}, 0, "收款状态：").Into(&cbbstatus),
         FromDateInput(),
         ToDateInput(),
-        input::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
+        controls::Choice("cbbaudit", {"全部", "已审核", "未审核"}, 0, "审核状态：").Into(&cbbaudit),
         FindButton(),
         DetailedCheck(),
     });
@@ -237,7 +238,7 @@ void TOrder_QrySellForm::BuildToolBar() {
 
 bool TOrder_QrySellForm::MaySeeAll() const {
     return CurrentUserType == 1 || Action(QStringLiteral("actauditSellOrder"))->isEnabled() ||
-           corva::HasDataRight(QStringLiteral("LookAllSaleRecords"));
+           baseform::HasDataRight(QStringLiteral("LookAllSaleRecords"));
 }
 
 sales::SellSearch TOrder_QrySellForm::Search() const {
@@ -263,6 +264,6 @@ QString TOrder_QrySellForm::ExportSql() const {
     return sales::SellExportSql(search);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TOrder_QrySellForm"),
-                                              [](QWidget* owner) { return new TOrder_QrySellForm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TOrder_QrySellForm"), &TOrder_QrySellForm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TOrder_QrySellForm"),
+                                                [](QWidget* owner) { return new TOrder_QrySellForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TOrder_QrySellForm"), &TOrder_QrySellForm::Describe);

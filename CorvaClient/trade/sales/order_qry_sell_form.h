@@ -16,7 +16,7 @@ class TOrder_QrySellForm : public TOrderListForm {
 public:
     explicit TOrder_QrySellForm(QWidget* parent = nullptr);
     static const querykit::ActionTable<TOrder_QrySellForm>& Actions();
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
     // ---- list ------------------------------------------------------------------
     sales::SellSearch Search() const;

@@ -29,8 +29,8 @@
 namespace {
 
 // A record's values: dates as days, every other column as its text.
-corva::PrintValues RecordOf(const TClientDataSet& rows, int row) {
-    corva::PrintValues values;
+documents::PrintValues RecordOf(const TClientDataSet& rows, int row) {
+    documents::PrintValues values;
     for (int c = 0; c < rows.FieldCount(); ++c) {
         const TField& field = rows.Fields(c);
         const rd::Variant& v = rows.CellValue(row, c);
@@ -62,14 +62,14 @@ void TOrder_QrySellForm::N5Click() {
 void TOrder_QrySellForm::PrintStatement(bool detailed) {
     const QString customer = edtbuyer->text().trimmed();
     if (customer.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("请输入要对账的客户编码"), QStringLiteral("提示"),
-                           shell::MsgIcon::None);
+        modules::ShowMessage(this, QStringLiteral("请输入要对账的客户编码"), QStringLiteral("提示"),
+                             modules::MsgIcon::None);
         edtbuyer->setFocus();
         return;
     }
     if (!sales::PairKeyAllowed(BuyerType->currentIndex())) {
-        shell::ShowMessage(this, QStringLiteral("对账请按客户编码或客户名称查找"), QStringLiteral("提示"),
-                           shell::MsgIcon::None);
+        modules::ShowMessage(this, QStringLiteral("对账请按客户编码或客户名称查找"), QStringLiteral("提示"),
+                             modules::MsgIcon::None);
         BuyerType->setFocus();
         return;
     }
@@ -79,24 +79,25 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
     try {
         QuerySql(detailed ? sales::PairDetailSql(filter) : sales::PairSummarySql(filter), rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (rows->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有满足条件的销售单"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("没有满足条件的销售单"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
     const QString item = detailed ? QStringLiteral("SellPairDetail") : QStringLiteral("SellPair");
-    const QString folder = shell::ProgramFolder();
-    const corva::TemplateState state = corva::SyncTemplate(*this, folder, item);
-    if (state == corva::TemplateState::ReadFailed) {
-        shell::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+    const QString folder = modules::ProgramFolder();
+    const documents::TemplateState state = documents::SyncTemplate(*this, folder, item);
+    if (state == documents::TemplateState::ReadFailed) {
+        modules::ShowMessage(this, QStringLiteral("读取打印模板失败"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
-    if (state == corva::TemplateState::Missing) return;
+    if (state == documents::TemplateState::Missing) return;
     rows->First();
-    corva::PrintDocument doc;
+    documents::PrintDocument doc;
     doc.head = {{"MycompanyName", CompanyProfile.CompanyName},
                 {"MycompanyEngName", CompanyProfile.CompanyEngName},
                 {"MyAddress", CompanyProfile.Address},
@@ -104,30 +105,30 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
                 {"MyFax", CompanyProfile.Fax},
                 {"MyWebSite", CompanyProfile.Homepage},
                 {"CurrentDate", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
-                {"Customer", corva::TextOf(*rows, "companyname")},
-                {"LinkMan", corva::TextOf(*rows, "Linkman")},
-                {"Phone", corva::TextOf(*rows, "Phone")},
-                {"Fax", corva::TextOf(*rows, "fax")}};
+                {"Customer", models::TextOf(*rows, "companyname")},
+                {"LinkMan", models::TextOf(*rows, "Linkman")},
+                {"Phone", models::TextOf(*rows, "Phone")},
+                {"Fax", models::TextOf(*rows, "fax")}};
     for (int r = 0; r < rows->RecordCount(); ++r) doc.records << RecordOf(*rows, r);
     if (detailed) {
-        doc.tail = {{"TotalAmount", corva::SqlN(Sum(*rows, "PaymentTaxAmount"))}};
+        doc.tail = {{"TotalAmount", baseform::SqlN(Sum(*rows, "PaymentTaxAmount"))}};
     } else {
         const double owed = Sum(*rows, "NumAmount"), paid = Sum(*rows, "PayAmount");
-        doc.tail = {{"PayTotalAmount", corva::SqlN(paid)},
-                    {"notpayTotal", corva::SqlN(owed - paid)},
-                    {"TotalAmount", corva::SqlN(owed)}};
+        doc.tail = {{"PayTotalAmount", baseform::SqlN(paid)},
+                    {"notpayTotal", baseform::SqlN(owed - paid)},
+                    {"TotalAmount", baseform::SqlN(owed)}};
     }
     const QString data = folder + item + QStringLiteral("pro.xml");
     QString error;
-    if (!corva::WritePrintData(data, doc, &error)) {
-        shell::ReportFailure(this, error);
+    if (!documents::WritePrintData(data, doc, &error)) {
+        modules::ReportFailure(this, error);
         return;
     }
-    shell::ReportPreview(folder + item + QStringLiteral(".xml"),
-                         detailed ? QStringLiteral("OrderCode;OrderDate;pmodel;pproductor;PPackage;PProductdate;"
-                                                   "Packaging;Pquantity;PSellprice;PaymentTaxAmount")
-                                  : QStringLiteral("OrderCode;OrderDate;NumAmount;PayAmount;packaging;notpay;Remark"),
-                         data);
+    modules::ReportPreview(folder + item + QStringLiteral(".xml"),
+                           detailed ? QStringLiteral("OrderCode;OrderDate;pmodel;pproductor;PPackage;PProductdate;"
+                                                     "Packaging;Pquantity;PSellprice;PaymentTaxAmount")
+                                    : QStringLiteral("OrderCode;OrderDate;NumAmount;PayAmount;packaging;notpay;Remark"),
+                           data);
     if (detailed) return;
     const QString period = filter.date1 == filter.date2
                                ? QString()
@@ -138,22 +139,22 @@ void TOrder_QrySellForm::PrintStatement(bool detailed) {
 }
 
 void TOrder_QrySellForm::N3Click() {
-    shell::ShowMessage(
+    modules::ShowMessage(
         this, QStringLiteral("1、输入需要对账的客户的编码或者公司名\r\n2、选择单据建立日期的范围\r\n3、点击“对账按钮”"),
-        QStringLiteral("帮助"), shell::MsgIcon::Information);
+        QStringLiteral("帮助"), modules::MsgIcon::Information);
 }
 
 void TOrder_QrySellForm::actSellCountMoneyExecute() {
     if (datetime1->date() == datetime2->date()) {
-        shell::ShowMessage(this, QStringLiteral("请选择统计的时间段"), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("请选择统计的时间段"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return;
     }
     TChoseOptionForm chooser(this);
     chooser.ClearOptions();
     for (const char* option : {"按销售员统计", "按客户统计", "按日期统计", "按产品型号统计"})
         chooser.AddOption(QString::fromUtf8(option));
-    if (shell::RunModal(&chooser) != QDialog::Accepted || chooser.choseitem < 0) return;
+    if (modules::RunModal(&chooser) != QDialog::Accepted || chooser.choseitem < 0) return;
     const sales::ProfitFilter filter{chooser.choseitem, datetime1->date(), datetime2->date(),
                                      !MaySeeAll(),      CurrentUserId,     CurrentUserName};
     TClientDataSet* rows = GetAnQuery(QStringLiteral("tmpqry"));
@@ -161,7 +162,7 @@ void TOrder_QrySellForm::actSellCountMoneyExecute() {
     try {
         QuerySql(sales::ProfitSql(filter), rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     TTee_SellMoneyForm chart(this);
@@ -169,12 +170,12 @@ void TOrder_QrySellForm::actSellCountMoneyExecute() {
     chart.ditems = sales::ProfitItems(*rows, filter.group);
     rows->Close();
     chart.DispItems(chart.ditems);
-    shell::RunModal(&chart);
+    modules::RunModal(&chart);
 }
 
 void TOrder_QrySellForm::actCountQianExecute() {
-    std::unique_ptr<QWidget> arrears(shell::ModuleRegistry::Create(QStringLiteral("TMoneyQianCountFrm")));
+    std::unique_ptr<QWidget> arrears(modules::ModuleRegistry::Create(QStringLiteral("TMoneyQianCountFrm")));
     if (!arrears) return;
     arrears->setProperty("moneytype", 1);
-    shell::RunModal(arrears.get());
+    modules::RunModal(arrears.get());
 }

@@ -3,7 +3,7 @@
 
 namespace {
 
-shell::ReminderRegistration unaudited(shell::AuditPromptSource{
+modules::ReminderRegistration unaudited(modules::AuditPromptSource{
     1, QStringLiteral("需审核销售单"), QStringLiteral("TOrder_QrySellForm"), QStringLiteral("actauditSellOrder"),
     [] { return QStringLiteral("select top 10 OrderCode From Salesorder where  Audited=0  "); }});
 

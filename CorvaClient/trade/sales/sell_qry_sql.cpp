@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace sales {
 

@@ -6,7 +6,7 @@
 #include "CorvaClient/trade/sales/sell_qry_sql.h"
 #include "remotedata/dataset/client_data_set.h"
 
-using corva::SqlT;
+using baseform::SqlT;
 
 namespace sales {
 
@@ -36,13 +36,13 @@ PairConditions PairWhere(const PairFilter& f) {
 QString KeyOf(const TClientDataSet& rows, int group) {
     switch (group) {
         case kBySalesman:
-            return corva::TextOf(rows, "SalesUserName");
+            return models::TextOf(rows, "SalesUserName");
         case kByCustomer:
-            return corva::TextOf(rows, "CompanyName");
+            return models::TextOf(rows, "CompanyName");
         case kByDay:
-            return corva::DateTimeOf(rows, "CreateTime").date().toString(QStringLiteral("yyyy-MM-dd"));
+            return models::DateTimeOf(rows, "CreateTime").date().toString(QStringLiteral("yyyy-MM-dd"));
         default:
-            return corva::TextOf(rows, "pmodel");
+            return models::TextOf(rows, "pmodel");
     }
 }
 
@@ -115,8 +115,8 @@ QList<TchartItem> ProfitItems(TClientDataSet& rows, int group) {
         if (first || key != previous) items << TchartItem{key, 0};
         first = false;
         previous = key;
-        items.last().DispValue += corva::FloatOf(rows, "pquantity") *
-                                  (corva::FloatOf(rows, "pSellprice") - corva::FloatOf(rows, "PCostPrice"));
+        items.last().DispValue += models::FloatOf(rows, "pquantity") *
+                                  (models::FloatOf(rows, "pSellprice") - models::FloatOf(rows, "PCostPrice"));
     }
     return items;
 }

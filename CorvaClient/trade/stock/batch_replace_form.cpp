@@ -53,14 +53,14 @@ TBatchReplacefrm::TBatchReplacefrm(const QList<QPair<QString, QString>>& columns
 
 void TBatchReplacefrm::btnquickprintClick() {
     if (edtsource->text().trimmed().isEmpty() && edttarget->text().trimmed().isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("请输入替换条件"), QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("请输入替换条件"), QStringLiteral("提示"), modules::MsgIcon::Warning);
         edtsource->setFocus();
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("确定要替换吗？该操作将不可逆"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel) ||
-        !shell::ShowMessage(this, QStringLiteral("您真的要替换吗？"), QStringLiteral("请再次确认"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要替换吗？该操作将不可逆"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel) ||
+        !modules::ShowMessage(this, QStringLiteral("您真的要替换吗？"), QStringLiteral("请再次确认"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const QString column = cbbColumns->currentData().toString();
     if (column.isEmpty()) return;
@@ -69,7 +69,8 @@ void TBatchReplacefrm::btnquickprintClick() {
                           cbboptioncolumn->currentData().toString(), cbbequal->currentIndex(), edtvalue->text());
     QString error;
     if (send && !send(sql, &error)) {
-        shell::ShowMessage(this, QStringLiteral("替换失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("替换失败：") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     accept();

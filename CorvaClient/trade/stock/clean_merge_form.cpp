@@ -67,8 +67,8 @@ QString TCleanMergeFrm::CaptionText() const {
 }
 
 void TCleanMergeFrm::BitBtn1Click() {
-    if (shell::ShowMessage(this, QStringLiteral("确定要整理吗？"), QStringLiteral("提示"), shell::MsgIcon::Question,
-                           shell::MsgButtons::OkCancel))
+    if (modules::ShowMessage(this, QStringLiteral("确定要整理吗？"), QStringLiteral("提示"), modules::MsgIcon::Question,
+                             modules::MsgButtons::OkCancel))
         accept();
     else
         reject();

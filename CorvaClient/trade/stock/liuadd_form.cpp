@@ -40,12 +40,12 @@ TLiuaddform::TLiuaddform(const QList<MovementLine>& lines, QWidget* parent) : QD
     codeRow->addWidget(EdtCode, 1);
     codeRow->addWidget(picker);
     inputs.Place(QStringLiteral("客户编码："), codeBox);
-    inputs.Add({input::Date("deliverdate", QStringLiteral("发货日期：")).Into(&deliverdate),
-                input::Edit("edtName", QStringLiteral("客户名称：")).Into(&edtName),
-                input::Edit("EdtMan", QStringLiteral("联系人：")).Into(&EdtMan),
-                input::Edit("EdtTel", QStringLiteral("联系电话：")).Into(&EdtTel),
-                input::Edit("EdtFax", QStringLiteral("传真：")).Into(&EdtFax),
-                input::Edit("edtaddress", QStringLiteral("地址：")).Into(&edtaddress)});
+    inputs.Add({controls::Date("deliverdate", QStringLiteral("发货日期：")).Into(&deliverdate),
+                controls::Edit("edtName", QStringLiteral("客户名称：")).Into(&edtName),
+                controls::Edit("EdtMan", QStringLiteral("联系人：")).Into(&EdtMan),
+                controls::Edit("EdtTel", QStringLiteral("联系电话：")).Into(&EdtTel),
+                controls::Edit("EdtFax", QStringLiteral("传真：")).Into(&EdtFax),
+                controls::Edit("edtaddress", QStringLiteral("地址：")).Into(&edtaddress)});
     connect(picker, &QToolButton::clicked, this, &TLiuaddform::EdtCodeRightButtonClick);
     ExcelGrid1 = NewNamed<TExcelGrid>("ExcelGrid1", this);
     SetupEntryGrid(ExcelGrid1,
@@ -109,10 +109,10 @@ void TLiuaddform::EdtCodeChange() {
 }
 
 void TLiuaddform::EdtCodeRightButtonClick() {
-    const std::optional<QString> code = shell::PickCompanyCode(1);
+    const std::optional<QString> code = modules::PickCompanyCode(1);
     if (!code) {
-        shell::ShowMessage(this, QStringLiteral("选择客户供应商窗口不可用"), QStringLiteral("提示"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("选择客户供应商窗口不可用"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     if (!code->isEmpty()) EdtCode->setText(*code);
@@ -156,16 +156,16 @@ QStringList TLiuaddform::Statements() const {
 }
 
 void TLiuaddform::btnokClick() {
-    if (!shell::ShowMessage(this, QStringLiteral("确定要执行货物流动吗？"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要执行货物流动吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const QStringList batch = Statements();
     if (batch.isEmpty()) return;
     QString error;
     if (send && !send(batch, &error)) {
-        shell::ShowMessage(this, QStringLiteral("保存失败\n") + error, QString(), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("保存失败\n") + error, QString(), modules::MsgIcon::Warning);
         return;
     }
-    shell::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("保存成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
     accept();
 }

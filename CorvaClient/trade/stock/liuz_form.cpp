@@ -57,7 +57,7 @@ QList<TListGridColumn> Columns() {
         if (c.field == QLatin1String("PQuantity") || c.field == QLatin1String("TotalCount")) c.footer = FooterKind::Sum;
         if (c.field == QLatin1String("DeliveryDate") || c.field == QLatin1String("CreateTime"))
             c.format = QStringLiteral("yyyy-mm-dd");
-        if (corva::RightColumns().contains(c.field, Qt::CaseInsensitive)) c.tag = 1;
+        if (baseform::RightColumns().contains(c.field, Qt::CaseInsensitive)) c.tag = 1;
         columns << c;
     }
     return columns;
@@ -72,15 +72,15 @@ TLiuzform::TLiuzform(QWidget* parent) : TQueryForm(QStringLiteral("Liuzform"), Q
     grid->setContentsMargins(0, 0, 0, 0);
     TInputLayout inputs(bar, grid);
     inputs.Add({
-        input::Edit("edtProductor", "按产品：").Into(&edtProductor),
-        input::Choice("ProductType", {"型号", "品牌", "封装", "年份"}).Into(&ProductType),
-        input::Date("datetime1", "日期：").Into(&datetime1),
-        input::Date("datetime2", "至").Into(&datetime2),
-        input::Break(),
-        input::Edit("edtsourcelacation", "原位置：").Into(&edtsourcelacation),
-        input::Edit("edttargetlocation", "目标位置：").Into(&edttargetlocation),
-        input::Choice("EdtSeller", {"所有"}, 0, "操作员：").Into(&EdtSeller),
-        input::Button("BtnFind", "查询").Into(&BtnFind),
+        controls::Edit("edtProductor", "按产品：").Into(&edtProductor),
+        controls::Choice("ProductType", {"型号", "品牌", "封装", "年份"}).Into(&ProductType),
+        controls::Date("datetime1", "日期：").Into(&datetime1),
+        controls::Date("datetime2", "至").Into(&datetime2),
+        controls::Break(),
+        controls::Edit("edtsourcelacation", "原位置：").Into(&edtsourcelacation),
+        controls::Edit("edttargetlocation", "目标位置：").Into(&edttargetlocation),
+        controls::Choice("EdtSeller", {"所有"}, 0, "操作员：").Into(&EdtSeller),
+        controls::Button("BtnFind", "查询").Into(&BtnFind),
     });
     inputs.OnEnter([this] { BtnFindClick(); });
 
@@ -104,7 +104,7 @@ TLiuzform::TLiuzform(QWidget* parent) : TQueryForm(QStringLiteral("Liuzform"), Q
     connect(btnoutput, &QPushButton::clicked, this, &TLiuzform::btnoutputClick);
 }
 
-shell::WindowDescription TLiuzform::Describe() {
+modules::WindowDescription TLiuzform::Describe() {
     return {QStringLiteral("Liuzform"),
             QStringLiteral("货物流动查询"),
             {},
@@ -144,7 +144,7 @@ void TLiuzform::BtnFindClick() {
     try {
         QuerySql(stock::MovementListSql(Search()), liuzQry);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     ApplyColumnRights();
@@ -156,34 +156,34 @@ void TLiuzform::btnAddClick() {
         return records::GuardedBatch(batch).TrySend(*this, error);
     };
     dialog.loadCustomers = [this] { GetAllCustomer(); };
-    if (shell::RunModal(&dialog) == QDialog::Accepted) BtnFindClick();
+    if (modules::RunModal(&dialog) == QDialog::Accepted) BtnFindClick();
 }
 
 void TLiuzform::btndeleteClick() {
     if (!liuzQry->Active() || liuzQry->RecordCount() == 0) return;
     const int row = DBGridEh1->CurrentRow();
     if (row < 0) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), shell::MsgIcon::None,
-                            shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除吗？"), QStringLiteral("提示"), modules::MsgIcon::None,
+                              modules::MsgButtons::OkCancel))
         return;
     liuzQry->SetRecNo(row + 1);
     // The goods go back where they came from with the record, or nothing
     // goes and the user is told why.
     records::GuardedBatch batch;
-    batch.Add(stock::MovementDeleteStatements(corva::IntOf(*liuzQry, "ID")));
+    batch.Add(stock::MovementDeleteStatements(models::IntOf(*liuzQry, "ID")));
     if (!batch.Send(*this, QStringLiteral("删除失败"))) return;
     BtnFindClick();
 }
 
 void TLiuzform::btnoutputClick() {
     if (!liuzQry->Active() || liuzQry->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有可导出的货物流动记录"), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("没有可导出的货物流动记录"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return;
     }
     ExportGrid(DBGridEh1, QStringLiteral("导出货物流动"));
 }
 
-static shell::CatalogRegistration catalog(QStringLiteral("TLiuzform"), &TLiuzform::Describe);
-static shell::ModuleRegistration registration(QStringLiteral("TLiuzform"),
-                                              [](QWidget* owner) { return new TLiuzform(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TLiuzform"), &TLiuzform::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TLiuzform"),
+                                                [](QWidget* owner) { return new TLiuzform(owner); });

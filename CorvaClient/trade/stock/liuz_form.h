@@ -16,7 +16,7 @@ class TLiuzform : public TQueryForm {
 public:
     explicit TLiuzform(QWidget* parent = nullptr);
     ~TLiuzform() override;
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
     Q_INVOKABLE void BtnFindClick();
     void btnAddClick();

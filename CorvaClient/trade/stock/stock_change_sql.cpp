@@ -6,8 +6,8 @@
 #include "CorvaClient/foundation/records/stock_lines.h"
 #include "remotedata/text/value_text.h"
 
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace stock {
 
@@ -176,7 +176,7 @@ QStringList MovementStatements(const MovementLine& line, const MovementParty& pa
         row = QStringLiteral("(select max(stockid) from stock where ") + where + QLatin1Char(')');
     }
     const bool toTarget = !line.targetLocation.trimmed().isEmpty();
-    const QString targetGuid = toTarget ? corva::NewGuidText() : QString();
+    const QString targetGuid = toTarget ? baseform::NewGuidText() : QString();
     // The movement keeps the row the goods left and the row they went to,
     // so that its delete can move them back; it is written before the goods
     // move, while the typed part still names the row it came from.
@@ -260,8 +260,8 @@ QString CleanCondition(bool all, const QDate& from, const QDate& to, const QStri
     if (all) return {};
     // Up to the start of the next day: a row written at 23:59:30 of the last
     // day belongs to the period.
-    QString where = QStringLiteral(" where (UpdateTime>=") + corva::SqlD(from) + QStringLiteral(" and UpdateTime<") +
-                    corva::SqlD(to.addDays(1)) + QLatin1Char(')');
+    QString where = QStringLiteral(" where (UpdateTime>=") + baseform::SqlD(from) + QStringLiteral(" and UpdateTime<") +
+                    baseform::SqlD(to.addDays(1)) + QLatin1Char(')');
     if (!codes.isEmpty()) {
         QStringList quoted;
         for (const QString& code : codes) quoted << SqlT(code);

@@ -50,13 +50,13 @@ void TStock_CleanForm::showEvent(QShowEvent* event) {
     try {
         chooser->SetSource(GetAllCompanyCode());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
 void TStock_CleanForm::btncleanClick() {
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要清除吗？"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("请问您确定要清除吗？"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const QStringList codes = chooser->Chosen();
     const bool all = chkall->isChecked();
@@ -68,19 +68,19 @@ void TStock_CleanForm::btncleanClick() {
     }
     try {
         if (!CleanStock(CleanCondition(all, dtpfrom->date(), dtpto->date(), codes))) {
-            shell::ShowMessage(this, QStringLiteral("清除失败：") + records::ConnectionLost(), QStringLiteral("提示"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("清除失败：") + records::ConnectionLost(), QStringLiteral("提示"),
+                                 modules::MsgIcon::Warning);
             return;
         }
     } catch (const std::exception& e) {
-        shell::ShowMessage(this, QStringLiteral("清除失败：") + QString::fromStdString(e.what()),
-                           QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("清除失败：") + QString::fromStdString(e.what()),
+                             QStringLiteral("提示"), modules::MsgIcon::Warning);
         return;
     }
-    shell::ShowMessage(this, QStringLiteral("清除完成"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("清除完成"), QStringLiteral("提示"), modules::MsgIcon::Information);
     records::LogQuietly(*this, QStringLiteral("库存清除"), QString(), log, records::LogDelete);
     close();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TStock_CleanForm"),
-                                              [](QWidget* owner) { return new TStock_CleanForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TStock_CleanForm"),
+                                                [](QWidget* owner) { return new TStock_CleanForm(owner); });

@@ -15,8 +15,8 @@ class TExcelGrid;
 namespace stock {
 
 // Columns a user sees only with their right (or as administrator).
-using corva::MaySeeColumn;
-using corva::RightColumns;
+using baseform::MaySeeColumn;
+using baseform::RightColumns;
 
 // The row's value of a field as text: texts as stored, numbers in their
 // shortest decimal form, missing values empty. Never the grid's display

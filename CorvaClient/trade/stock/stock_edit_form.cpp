@@ -54,7 +54,7 @@ StockTexts TStockEditForm::Texts() const {
 
 void TStockEditForm::btnsaveClick() {
     if (edits_.value(QStringLiteral("edtpmodel"))->text().trimmed().isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("型号不能为空"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("型号不能为空"), QStringLiteral("警告"), modules::MsgIcon::Warning);
         return;
     }
     accept();

@@ -38,7 +38,7 @@ QString StockExportSql(const ExportLayout& layout, bool allStock, const QStringL
     QString condition;
     if (!allStock) {
         QStringList quoted;
-        for (const QString& code : codes) quoted << corva::SqlT(code);
+        for (const QString& code : codes) quoted << baseform::SqlT(code);
         condition =
             QStringLiteral("where (Stock.Companycode in(") + quoted.join(QLatin1Char(',')) + QStringLiteral(") )");
     }

@@ -43,7 +43,7 @@ ImportRows RowsFromTable(const QList<QStringList>& rows) {
             return !text.empty() && IsPartialFloatText(text) ? StrToFloatOrZero(text) : 0.0;
         };
         TModelsimpleIC line;
-        line.ICGUID = corva::NewGuidText();
+        line.ICGUID = baseform::NewGuidText();
         line.PModel = c.value(0);
         line.PProductor = c.value(1);
         line.PPackage = c.value(2);
@@ -114,13 +114,13 @@ void TStockImportForm::DownloadTemplate() {
     if (!grid::WriteCsvLines(grid::CsvFileName(chosen),
                              {QStringLiteral("*型号,品牌,封装,*数量,年份,包装,成本价,定价,位置,Marking,备注,编码")},
                              &error))
-        shell::ReportFailure(this, error);
+        modules::ReportFailure(this, error);
 }
 
 void TStockImportForm::btnokClick() {
     const QString path = edtpath->text();
     if (!QFileInfo::exists(path)) {
-        shell::ShowMessage(this, QStringLiteral("库存文件不存在"), QStringLiteral("警告"), shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("库存文件不存在"), QStringLiteral("警告"), modules::MsgIcon::Error);
         return;
     }
     btnok->setEnabled(false);
@@ -146,8 +146,8 @@ void TStockImportForm::btnokClick() {
     QApplication::processEvents();
     setWindowTitle(QStringLiteral("正在导入库存......"));
     if (!opened || table.FieldCount() < 12) {
-        shell::ShowMessage(this, QStringLiteral("导入文件的数据列小于模板文件列"), QStringLiteral("错误"),
-                           shell::MsgIcon::Error);
+        modules::ShowMessage(this, QStringLiteral("导入文件的数据列小于模板文件列"), QStringLiteral("错误"),
+                             modules::MsgIcon::Error);
         return;
     }
     QList<QStringList> rows;
@@ -168,8 +168,8 @@ void TStockImportForm::btnokClick() {
     QString message = QStringLiteral("记录总数：") + QString::number(parsed.total) + QStringLiteral(" 正确的记录数：") +
                       QString::number(stored.stored) + QStringLiteral(" 异常记录请查看工作目录StockError文件");
     if (!stored.error.isEmpty()) message += QStringLiteral("\n") + stored.error;
-    shell::ShowMessage(this, message + errorNote, QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, message + errorNote, QStringLiteral("提示"), modules::MsgIcon::Information);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TStockImportForm"),
-                                              [](QWidget* owner) { return new TStockImportForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TStockImportForm"),
+                                                [](QWidget* owner) { return new TStockImportForm(owner); });

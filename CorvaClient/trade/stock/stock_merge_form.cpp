@@ -31,15 +31,15 @@ double Tfrm_stockmerge::TakenFrom(int i) const {
 void Tfrm_stockmerge::SaveBtnClick() {
     const QStringList cells = RowCells(*ExcelGrid2, 0);
     if (!IsCompleteTarget(cells)) {
-        shell::ShowMessage(this, QStringLiteral("型号、品牌、封装为必填项"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("型号、品牌、封装为必填项"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     TModelsimpleIC line = LineFromReshapeCells(cells);
-    line.ICGUID = corva::NewGuidText();
+    line.ICGUID = baseform::NewGuidText();
     tmpmodel = line;
     accept();
 }

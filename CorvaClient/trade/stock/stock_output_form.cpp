@@ -53,7 +53,7 @@ void TStock_OutputForm::showEvent(QShowEvent* event) {
     try {
         chooser->SetSource(GetAllCompanyCode());
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
 }
 
@@ -62,8 +62,8 @@ void TStock_OutputForm::btnoutClick() {
     if (chosen.isEmpty()) return;
     const QStringList codes = chooser->Chosen();
     if (!chkallstock->isChecked() && codes.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("请选择需要导出的库存供应商编码"), QStringLiteral("提醒"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("请选择需要导出的库存供应商编码"), QStringLiteral("提醒"),
+                             modules::MsgIcon::Information);
         return;
     }
     const ExportLayout& layout = ExportLayoutAt(FileTypebox->currentIndex());
@@ -76,25 +76,25 @@ void TStock_OutputForm::btnoutClick() {
         rows->Close();
         QuerySql(StockExportSql(layout, chkallstock->isChecked(), codes, chkEmpty->isChecked()), rows);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     if (rows->RecordCount() == 0) {
-        shell::ShowMessage(this, QStringLiteral("没有合符条件的库存"), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("没有合符条件的库存"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return;
     }
     const ExportResult result = WriteStockFiles(*rows, layout, chosen);
     if (!result.error.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("导出失败：") + result.error, QStringLiteral("提示"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("导出失败：") + result.error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     // The files are written; a log row that cannot be stored does not undo them.
     records::LogQuietly(*this, QStringLiteral("库存导出"), QString(), result.lastLines.join(QStringLiteral("\r\n")),
                         records::LogOther);
-    shell::ShowMessage(this, QStringLiteral("导出成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, QStringLiteral("导出成功"), QStringLiteral("提示"), modules::MsgIcon::Information);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TStock_OutputForm"),
-                                              [](QWidget* owner) { return new TStock_OutputForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TStock_OutputForm"),
+                                                [](QWidget* owner) { return new TStock_OutputForm(owner); });

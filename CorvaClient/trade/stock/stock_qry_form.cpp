@@ -251,7 +251,7 @@ const querykit::ActionTable<TStockQryForm>& TStockQryForm::Actions() {
     return table;
 }
 
-shell::WindowDescription TStockQryForm::Describe() {
+modules::WindowDescription TStockQryForm::Describe() {
     return {QStringLiteral("StockQryForm"),
             QStringLiteral("库存查询"),
             querykit::DescribeActions(Actions()),
@@ -305,30 +305,30 @@ void TStockQryForm::BuildSearchBar() {
     grid->addLayout(searchGrid, 0, 1, 3, 1);
     TInputLayout inputs(bar, searchGrid);
     inputs.Add({
-        input::Radio("Keyradio", "关键字").Into(&Keyradio),
-        input::Radio("RealRadio", "精确匹配").Into(&RealRadio),
-        input::Radio("anyradio", "任意匹配", true).Into(&anyradio),
-        input::Check("EmptyBox", "零库存不显示").Into(&EmptyBox),
-        input::Check("chkdate", "更新日期").Into(&chkdate),
-        input::Date("date1").Into(&date1),
-        input::Date("Date2").Into(&Date2),
-        input::Break(),
-        input::Choice("cbbbrand", {"品牌", "年份", "体积"}).Into(&cbbbrand),
-        input::Edit("EdtBrand").Into(&EdtBrand),
-        input::Choice("cbblocation", places).Into(&cbblocation),
-        input::Edit("edtlocation").Into(&edtlocation),
-        input::Choice("cbbpackage", places, 5).Into(&cbbpackage),
-        input::Edit("edtpackage").Into(&edtpackage),
-        input::Button("qryfind", "查询").Into(&qryfind),
-        input::Break(),
-        input::Choice("cbbprice", {"进价", "定价", "数量"}).Into(&cbbprice),
-        input::Number("price1").Into(&price1),
-        input::Number("price2").Into(&price2),
-        input::Check("chkmystock", "我的库存", true).Into(&chkmystock),
-        input::Check("chkicnet", "ICNET").Into(&chkicnet),
-        input::Check("chkhqew", "HQEW").Into(&chkhqew),
-        input::Check("chkdzsc", "DZSC").Into(&chkdzsc),
-        input::Check("chktaobao", "淘宝").Into(&chktaobao),
+        controls::Radio("Keyradio", "关键字").Into(&Keyradio),
+        controls::Radio("RealRadio", "精确匹配").Into(&RealRadio),
+        controls::Radio("anyradio", "任意匹配", true).Into(&anyradio),
+        controls::Check("EmptyBox", "零库存不显示").Into(&EmptyBox),
+        controls::Check("chkdate", "更新日期").Into(&chkdate),
+        controls::Date("date1").Into(&date1),
+        controls::Date("Date2").Into(&Date2),
+        controls::Break(),
+        controls::Choice("cbbbrand", {"品牌", "年份", "体积"}).Into(&cbbbrand),
+        controls::Edit("EdtBrand").Into(&EdtBrand),
+        controls::Choice("cbblocation", places).Into(&cbblocation),
+        controls::Edit("edtlocation").Into(&edtlocation),
+        controls::Choice("cbbpackage", places, 5).Into(&cbbpackage),
+        controls::Edit("edtpackage").Into(&edtpackage),
+        controls::Button("qryfind", "查询").Into(&qryfind),
+        controls::Break(),
+        controls::Choice("cbbprice", {"进价", "定价", "数量"}).Into(&cbbprice),
+        controls::Number("price1").Into(&price1),
+        controls::Number("price2").Into(&price2),
+        controls::Check("chkmystock", "我的库存", true).Into(&chkmystock),
+        controls::Check("chkicnet", "ICNET").Into(&chkicnet),
+        controls::Check("chkhqew", "HQEW").Into(&chkhqew),
+        controls::Check("chkdzsc", "DZSC").Into(&chkdzsc),
+        controls::Check("chktaobao", "淘宝").Into(&chktaobao),
     });
     inputs.OnEnter([this] { actStockQryExecute(); });
     connect(qryfind, &QPushButton::clicked, this, &TStockQryForm::actStockQryExecute);
@@ -440,7 +440,7 @@ void TStockQryForm::actStockQryExecute() {
     } catch (const std::exception& e) {
         // The keywords were typed and searched for, found or not.
         RecordSearch(keywords, QString());
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
         return;
     }
     QString logLines;
@@ -469,7 +469,7 @@ void TStockQryForm::RefillStockCache(const QString& where) {
             .count();
     if (lastCacheRefill != 0 && now - lastCacheRefill <= kCacheRefillMs) return;
     lastCacheRefill = now;
-    corva::FillStockCache(*qrystock);
+    baseform::FillStockCache(*qrystock);
 }
 
 QColor TStockQryForm::WarningColor(int row) const {
@@ -526,7 +526,7 @@ void TStockQryForm::LoadDetail() {
                 CurrentUserId),
             qrydetailquote);
     } catch (const std::exception& e) {
-        shell::ReportFailure(this, e);
+        modules::ReportFailure(this, e);
     }
     const int rows = (qrydetailsell->Active() ? qrydetailsell->RecordCount() : 0) +
                      (qrydetailquote->Active() ? qrydetailquote->RecordCount() : 0);
@@ -540,18 +540,19 @@ void TStockQryForm::actModiStockExecute() {
     const int row = GridStock->CurrentRow();
     const StockTexts before = RowTexts(*qrystock, row);
     TStockEditForm dialog(before, this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
+    if (modules::RunModal(&dialog) != QDialog::Accepted) return;
     const StockTexts after = dialog.Texts();
     QString bad;
     const std::optional<QString> sql = StockEditSql(StockIdOf(*qrystock, row), before, after, &bad);
     if (!sql) {
-        shell::ShowMessage(this, bad + QStringLiteral("不是数字"), QStringLiteral("警告"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, bad + QStringLiteral("不是数字"), QStringLiteral("警告"), modules::MsgIcon::Warning);
         return;
     }
     if (sql->isEmpty()) return;
     const QString error = records::GuardedBatch({*sql}).Try(*this).reason;
     if (!error.isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("修改失败：") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("修改失败：") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     auto t = [&](const char* c) { return before.value(QLatin1String(c)); };
@@ -566,24 +567,24 @@ void TStockQryForm::actModiStockExecute() {
 void TStockQryForm::ActDeleteStockExecute() {
     const QList<int> rows = GridStock->SelectedRows();
     if (!HasRows() || rows.isEmpty()) return;
-    if (!shell::ShowMessage(this, QStringLiteral("确定要删除当前选择的库存吗？"), QStringLiteral("请问"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("确定要删除当前选择的库存吗？"), QStringLiteral("请问"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     const QString t1 = GridStock->ColumnTitle(QStringLiteral("PModel"));
     const QString t2 = GridStock->ColumnTitle(QStringLiteral("PProductor"));
     const QString t3 = GridStock->ColumnTitle(QStringLiteral("PPackage"));
     for (int row : rows) {
-        const QString old = t1 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PModel"))) + QLatin1Char(',') +
-                            t2 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PProductor"))) +
-                            QLatin1Char(',') + t3 + corva::SqlT(FieldText(*qrystock, row, QStringLiteral("PPackage"))) +
-                            QLatin1Char(',');
+        const QString old =
+            t1 + baseform::SqlT(FieldText(*qrystock, row, QStringLiteral("PModel"))) + QLatin1Char(',') + t2 +
+            baseform::SqlT(FieldText(*qrystock, row, QStringLiteral("PProductor"))) + QLatin1Char(',') + t3 +
+            baseform::SqlT(FieldText(*qrystock, row, QStringLiteral("PPackage"))) + QLatin1Char(',');
         const QString error = records::GuardedBatch({QStringLiteral("Delete from Stock where StockID=") +
                                                      QString::number(StockIdOf(*qrystock, row))})
                                   .Try(*this)
                                   .reason;
         if (!error.isEmpty()) {
-            shell::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("提示"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("删除失败：") + error, QStringLiteral("提示"),
+                                 modules::MsgIcon::Warning);
             break;
         }
         records::LogQuietly(*this, QStringLiteral("删除库存"), old, QString(), 3);
@@ -612,7 +613,7 @@ void TStockQryForm::ActStockWarnExecute() {
             .Try(*this)
             .reason;
     if (!error.isEmpty()) {
-        shell::ShowMessage(this, error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, error, QStringLiteral("提示"), modules::MsgIcon::Warning);
         return;
     }
     records::LogQuietly(*this, QStringLiteral("设置库存预警"), QString(),
@@ -630,14 +631,14 @@ void TStockQryForm::actMergeStockExecute() {
     if (!HasRows()) return;
     const QList<int> rows = GridStock->SelectedRows();
     if (rows.size() < 2) {
-        shell::ShowMessage(this, QStringLiteral("合并库存至少需要选择两条记录"), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("合并库存至少需要选择两条记录"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return;
     }
     QList<QStringList> sources;
     for (int row : rows) sources << ReshapeCells(*qrystock, row);
     Tfrm_stockmerge dialog(ReshapeCells(*qrystock, GridStock->CurrentRow()), sources, this);
-    if (shell::RunModal(&dialog) == QDialog::Accepted && dialog.tmpmodel) {
+    if (modules::RunModal(&dialog) == QDialog::Accepted && dialog.tmpmodel) {
         TModelsimpleIC target = *dialog.tmpmodel;
         QList<StockTake> takes;
         QString old;
@@ -650,7 +651,8 @@ void TStockQryForm::actMergeStockExecute() {
         }
         const QString error = records::GuardedBatch(MergeStatements(target, takes)).Try(*this).reason;
         if (error.isEmpty()) {
-            shell::ShowMessage(this, QStringLiteral("合并成功"), QStringLiteral("提示"), shell::MsgIcon::Information);
+            modules::ShowMessage(this, QStringLiteral("合并成功"), QStringLiteral("提示"),
+                                 modules::MsgIcon::Information);
             records::LogQuietly(
                 *this, QStringLiteral("库存合并"), old,
                 QStringList{target.PModel, target.PProductor, target.PProductDate, target.PPackage,
@@ -661,8 +663,8 @@ void TStockQryForm::actMergeStockExecute() {
                     .join(QLatin1Char(',')),
                 1);
         } else {
-            shell::ShowMessage(this, QStringLiteral("合并失败\n") + error, QStringLiteral("提示"),
-                               shell::MsgIcon::Warning);
+            modules::ShowMessage(this, QStringLiteral("合并失败\n") + error, QStringLiteral("提示"),
+                                 modules::MsgIcon::Warning);
         }
     }
     actStockQryExecute();
@@ -672,20 +674,20 @@ void TStockQryForm::actSplitStockExecute() {
     if (!HasRows()) return;
     const QList<int> rows = GridStock->SelectedRows();
     if (rows.size() != 1) {
-        shell::ShowMessage(this, QStringLiteral("一次只能拆分一条库存"), QStringLiteral("提示"),
-                           shell::MsgIcon::Information);
+        modules::ShowMessage(this, QStringLiteral("一次只能拆分一条库存"), QStringLiteral("提示"),
+                             modules::MsgIcon::Information);
         return;
     }
     const int row = rows.first();
     Tfrm_stocksplit dialog(ReshapeCells(*qrystock, row), this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
+    if (modules::RunModal(&dialog) != QDialog::Accepted) return;
     QString error;
     // The new rows and the lowering of the source go together: a source
     // deleted meanwhile leaves no new rows behind.
     if (!records::GuardedBatch(SplitStatements(dialog.Targets(), StockTake{StockIdOf(*qrystock, row), dialog.Taken()}))
              .TrySend(*this, &error)) {
-        shell::ShowMessage(this, QStringLiteral("库存拆分失败\n") + error, QStringLiteral("提示"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("库存拆分失败\n") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     const QStringList c = dialog.SourceCells();
@@ -698,10 +700,11 @@ void TStockQryForm::actSplitStockExecute() {
 
 void TStockQryForm::actUnicStockExecute() {
     TCleanMergeFrm dialog(this);
-    if (shell::RunModal(&dialog) != QDialog::Accepted) return;
+    if (modules::RunModal(&dialog) != QDialog::Accepted) return;
     const QString error = records::GuardedBatch(UnifyStatements(dialog.KeyColumns())).Try(*this).reason;
     if (!error.isEmpty())
-        shell::ShowMessage(this, QStringLiteral("整理失败\n") + error, QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("整理失败\n") + error, QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
     else
         records::LogQuietly(*this, QStringLiteral("整理库存"), QString(),
                             QStringLiteral("条件:;") + dialog.CaptionText(), 0);
@@ -718,7 +721,7 @@ void TStockQryForm::ActReplaceExecute() {
     dialog.send = [this](const QString& sql, QString* error) {
         return records::GuardedBatch({sql}).TrySend(*this, error);
     };
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
 }
 
 void TStockQryForm::actliudongExecute() {
@@ -744,7 +747,7 @@ void TStockQryForm::actliudongExecute() {
         return records::GuardedBatch(batch).TrySend(*this, error);
     };
     dialog.loadCustomers = [this] { GetAllCustomer(); };
-    shell::RunModal(&dialog);
+    modules::RunModal(&dialog);
 }
 
 // ---- export -----------------------------------------------------------------------------------------
@@ -803,11 +806,11 @@ void TStockQryForm::ShowSupplier() {
     const QString code = FieldText(*qrystock, GridStock->CurrentRow(), QStringLiteral("CompanyCode"));
     if (code.trimmed().isEmpty()) return;
     if (!MaySeeColumn(QStringLiteral("CompanyCode"))) {
-        return corva::RefusePartnerDetails(this, 2);
+        return modules::RefusePartnerDetails(this, 2);
     }
-    corva::OpenPartnerEditor(this, code, 2, true);
+    modules::OpenPartnerEditor(this, code, 2, true);
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TStockQryForm"),
-                                              [](QWidget* owner) { return new TStockQryForm(owner); });
-static shell::CatalogRegistration catalog(QStringLiteral("TStockQryForm"), &TStockQryForm::Describe);
+static modules::ModuleRegistration registration(QStringLiteral("TStockQryForm"),
+                                                [](QWidget* owner) { return new TStockQryForm(owner); });
+static modules::CatalogRegistration catalog(QStringLiteral("TStockQryForm"), &TStockQryForm::Describe);

@@ -63,7 +63,7 @@ public:
     void ShowSupplier();
 
     // The window as the rights see it: actions and grid columns.
-    static shell::WindowDescription Describe();
+    static modules::WindowDescription Describe();
 
     // The search as the controls hold it.
     stock::StockSearch Search() const;

@@ -3,8 +3,8 @@
 #include "CorvaClient/foundation/baseform/sql_forms.h"
 #include "remotedata/text/value_text.h"
 
-using corva::SqlN;
-using corva::SqlT;
+using baseform::SqlN;
+using baseform::SqlT;
 
 namespace stock {
 namespace {

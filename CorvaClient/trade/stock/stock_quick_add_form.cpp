@@ -34,7 +34,7 @@ QuickRows QuickRowsFrom(const QList<QStringList>& rows, bool multiply) {
             if (perPack > 0) quantity *= perPack;
         }
         TModelsimpleIC line;
-        line.ICGUID = corva::NewGuidText();
+        line.ICGUID = baseform::NewGuidText();
         line.PModel = cell(0);
         line.PQuantity = quantity;
         line.PProductor = cell(2);
@@ -146,8 +146,8 @@ void TStock_QuickAddForm::CutToLimit() {
 }
 
 void TStock_QuickAddForm::btnsaveClick() {
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     QList<QStringList> rows;
     for (int r = 0; r < QuickaddGrid->RowCount(); ++r) rows << RowCells(*QuickaddGrid, r);
@@ -164,13 +164,13 @@ void TStock_QuickAddForm::btnsaveClick() {
         QuickaddGrid->BeginUpdate();
         for (int i = stored.stored - 1; i >= 0; --i) QuickaddGrid->DeleteRow(quick.gridRows[i]);
         QuickaddGrid->EndUpdate();
-        shell::ShowMessage(this,
-                           QStringLiteral("已保存 ") + QString::number(stored.stored) +
-                               QStringLiteral(" 条，其余保存失败：") + stored.error,
-                           QStringLiteral("提示"), shell::MsgIcon::Warning);
+        modules::ShowMessage(this,
+                             QStringLiteral("已保存 ") + QString::number(stored.stored) +
+                                 QStringLiteral(" 条，其余保存失败：") + stored.error,
+                             QStringLiteral("提示"), modules::MsgIcon::Warning);
         return;
     }
-    shell::ShowMessage(this, counts, QStringLiteral("保存成功"), shell::MsgIcon::Information);
+    modules::ShowMessage(this, counts, QStringLiteral("保存成功"), modules::MsgIcon::Information);
     try {
         AddLog(QStringLiteral("快速入库"), QString(), quick.logText, 1);
     } catch (const std::exception&) {
@@ -179,5 +179,5 @@ void TStock_QuickAddForm::btnsaveClick() {
     close();
 }
 
-static shell::ModuleRegistration registration(QStringLiteral("TStock_QuickAddForm"),
-                                              [](QWidget* owner) { return new TStock_QuickAddForm(owner); });
+static modules::ModuleRegistration registration(QStringLiteral("TStock_QuickAddForm"),
+                                                [](QWidget* owner) { return new TStock_QuickAddForm(owner); });

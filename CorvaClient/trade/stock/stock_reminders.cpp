@@ -7,18 +7,16 @@
 
 namespace {
 
-shell::ReminderRegistration shortages(shell::ReminderBoxSource{
-    QStringLiteral("GroupLack"),
-    [] { return LackStockPrompt; },
+modules::ReminderRegistration shortages(modules::ReminderBoxSource{
+    QStringLiteral("GroupLack"), [] { return LackStockPrompt; },
     [] {
         return QStringLiteral("select top 10  Pmodel,Pquantity From Stock where Pquantity<=0 or Pquantity<WarnQuantity ");
     },
     [](TClientDataSet& row) {
-        const QString model = shell::FieldText(row, 0);
-        return shell::ReminderLine{model + QStringLiteral("--数量:") + shell::FieldText(row, 1), model};
+        const QString model = modules::FieldText(row, 0);
+        return modules::ReminderLine{model + QStringLiteral("--数量:") + modules::FieldText(row, 1), model};
     },
-    QStringLiteral("actStockQry"),
-    QStringLiteral("您没有库存操作权限"),
+    QStringLiteral("actStockQry"), QStringLiteral("您没有库存操作权限"),
     [](MainWindowServices& main, const QString& model) {
         main.RunAction(QStringLiteral("actStockQry"));
         if (auto* stock = qobject_cast<TStockQryForm*>(main.KeptWindow(QStringLiteral("TStockQryForm")))) {

@@ -28,7 +28,7 @@ QList<TModelsimpleIC> Tfrm_stocksplit::Targets() const {
         const QStringList cells = WithUnseenFrom(RowCells(*ExcelGrid2, r), SourceCells());
         if (!IsCompleteTarget(cells)) continue;
         TModelsimpleIC line = LineFromReshapeCells(cells);
-        line.ICGUID = corva::NewGuidText();
+        line.ICGUID = baseform::NewGuidText();
         lines << line;
     }
     return lines;
@@ -46,24 +46,24 @@ QString Tfrm_stocksplit::LogPieces() const {
     QString pieces;
     for (const TModelsimpleIC& t : Targets())
         pieces += QStringLiteral("%1,%2,%3,%4, %5,%6,%7,%8, ")
-                      .arg(t.PModel, t.PProductor, t.PPackage, corva::SqlF2(t.PQuantity), t.PProductDate, t.Packaging,
-                           corva::SqlF2(t.PCostPrice), corva::SqlF2(t.PPrice)) +
+                      .arg(t.PModel, t.PProductor, t.PPackage, baseform::SqlF2(t.PQuantity), t.PProductDate,
+                           t.Packaging, baseform::SqlF2(t.PCostPrice), baseform::SqlF2(t.PPrice)) +
                   QStringLiteral("%1,%2,%3,%4;").arg(t.StoreLocation, t.Marking, t.PMemo, t.CompanyCode);
     return pieces;
 }
 
 void Tfrm_stocksplit::SaveBtnClick() {
     if (ExcelGrid2->RowCount() == 0 || !IsCompleteTarget(RowCells(*ExcelGrid2, 0))) {
-        shell::ShowMessage(this, QStringLiteral("型号、品牌、封装、数量为必填项"), QStringLiteral("警告"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("型号、品牌、封装、数量为必填项"), QStringLiteral("警告"),
+                             modules::MsgIcon::Warning);
         return;
     }
-    if (!shell::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
-                            shell::MsgIcon::Question, shell::MsgButtons::OkCancel))
+    if (!modules::ShowMessage(this, QStringLiteral("请问您确定要保存吗?"), QStringLiteral("提示"),
+                              modules::MsgIcon::Question, modules::MsgButtons::OkCancel))
         return;
     if (Targets().isEmpty()) {
-        shell::ShowMessage(this, QStringLiteral("请正确输入拆分为的产品信息"), QStringLiteral("提示"),
-                           shell::MsgIcon::Warning);
+        modules::ShowMessage(this, QStringLiteral("请正确输入拆分为的产品信息"), QStringLiteral("提示"),
+                             modules::MsgIcon::Warning);
         return;
     }
     accept();

@@ -929,9 +929,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(corva::SqlN(1234.5), QStringLiteral("1234.5"));
-    EXPECT_EQ(corva::SqlF2(1234.5), QStringLiteral("1234.50"));
-    EXPECT_EQ(corva::SqlF4(0.125), QStringLiteral("0.1250"));
+    EXPECT_EQ(baseform::SqlN(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(baseform::SqlF2(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(baseform::SqlF4(0.125), QStringLiteral("0.1250"));
     TModelsimpleIC line;
     line.PQuantity = 2.5;
     EXPECT_EQ(records::LogText(&line), QStringLiteral("2.5,0,0,0,0"));
@@ -939,10 +939,10 @@ TEST(SqlForms, NumbersKeepThePointUnderACommaLocale) {
 }
 
 TEST(SqlForms, DateTimesLeaveOutMidnight) {
-    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5)), QStringLiteral("'2024-03-05'"));
-    EXPECT_EQ(corva::SqlDT(At(2024, 3, 5, 0, 0, 1)), QStringLiteral("'2024-03-05 00:00:01'"));
-    EXPECT_EQ(corva::SqlD(QDate(2024, 12, 31)), QStringLiteral("'2024-12-31'"));
-    EXPECT_EQ(corva::NewGuidText().size(), 38);
+    EXPECT_EQ(baseform::SqlDT(At(2024, 3, 5)), QStringLiteral("'2024-03-05'"));
+    EXPECT_EQ(baseform::SqlDT(At(2024, 3, 5, 0, 0, 1)), QStringLiteral("'2024-03-05 00:00:01'"));
+    EXPECT_EQ(baseform::SqlD(QDate(2024, 12, 31)), QStringLiteral("'2024-12-31'"));
+    EXPECT_EQ(baseform::NewGuidText().size(), 38);
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ struct FlatWindow {
 TEST(FlatButton, OutlineAndHoverFrame) {
     FlatWindow w;
     // The colours the windows store, as Windows colour numbers.
-    w.button->setBordercolor(QColor::fromRgb(ui::RgbFromColorNumber(10653037)));
-    w.button->setLinecolor(QColor::fromRgb(ui::RgbFromColorNumber(5483250)));
+    w.button->setBordercolor(QColor::fromRgb(controls::RgbFromColorNumber(10653037)));
+    w.button->setLinecolor(QColor::fromRgb(controls::RgbFromColorNumber(5483250)));
     QSignalSpy entered(w.button, &Txiaokestbutton::mouseEntered);
     QSignalSpy left(w.button, &Txiaokestbutton::mouseLeft);
     EXPECT_EQ(w.button->size(), QSize(66, 23));
@@ -312,7 +312,7 @@ TEST(KestGroup, AcceleratorMovesTheFocusIntoTheBox) {
 }
 
 TEST(UiFonts, WindowsChineseFontNamesResolveToAnInstalledCjkFont) {
-    ui::InstallFontSubstitutions();
+    controls::InstallFontSubstitutions();
     for (const char* family : {"宋体", "SimSun", "新宋体"}) {
         QFont font(QString::fromUtf8(family), 9);
         EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("WenQuanYi Zen Hei")) << family;

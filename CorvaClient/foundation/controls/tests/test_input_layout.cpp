@@ -43,19 +43,19 @@ QString StateOf(QWidget* w) {
 
 TEST(InputLayoutTest, EachKindIsMadeUnderItsNameInItsFirstState) {
     const KindCase cases[] = {
-        {input::Edit("EdtBrand"), "QLineEdit", ""},
-        {input::LabelEdit("edtCode"), "TKestLabelEdit", ""},
-        {input::Digits("edtxingyong"), "TKestLabelEdit", "digits"},
-        {input::Number("price1"), "QLineEdit", "number"},
-        {input::Password("pwdedt"), "QLineEdit", "hidden"},
-        {input::Choice("cbbpackage", {"位置", "包装", "体积"}, 2), "QComboBox", "体积"},
-        {input::EditableChoice("cbbzq", {"现金交易", "5"}), "QComboBox", "现金交易+"},
-        {input::Check("chkmystock", "我的库存", true), "QCheckBox", "1"},
-        {input::Check("EmptyBox", "零库存不显示"), "QCheckBox", "0"},
-        {input::Radio("anyradio", "任意匹配", true), "QRadioButton", "1"},
-        {input::Date("date1"), "QDateEdit", "yyyy-MM-dd"},
-        {input::Memo("edtmemo", "备注"), "QPlainTextEdit", ""},
-        {input::Button("qryfind", "查询"), "QPushButton", ""},
+        {controls::Edit("EdtBrand"), "QLineEdit", ""},
+        {controls::LabelEdit("edtCode"), "TKestLabelEdit", ""},
+        {controls::Digits("edtxingyong"), "TKestLabelEdit", "digits"},
+        {controls::Number("price1"), "QLineEdit", "number"},
+        {controls::Password("pwdedt"), "QLineEdit", "hidden"},
+        {controls::Choice("cbbpackage", {"位置", "包装", "体积"}, 2), "QComboBox", "体积"},
+        {controls::EditableChoice("cbbzq", {"现金交易", "5"}), "QComboBox", "现金交易+"},
+        {controls::Check("chkmystock", "我的库存", true), "QCheckBox", "1"},
+        {controls::Check("EmptyBox", "零库存不显示"), "QCheckBox", "0"},
+        {controls::Radio("anyradio", "任意匹配", true), "QRadioButton", "1"},
+        {controls::Date("date1"), "QDateEdit", "yyyy-MM-dd"},
+        {controls::Memo("edtmemo", "备注"), "QPlainTextEdit", ""},
+        {controls::Button("qryfind", "查询"), "QPushButton", ""},
     };
     for (const KindCase& c : cases) {
         QWidget window;
@@ -82,9 +82,9 @@ TEST(InputLayoutTest, PairsFillRowsAndAMemoTakesARowOfItsOwn) {
     QWidget window;
     auto* grid = new QGridLayout(&window);
     TInputLayout inputs(&window, grid, 2);
-    inputs.Add({input::LabelEdit("edtCode", "公司编码*"), input::Choice("LevelBox", {"诚信"}, 0, "交易评级"),
-                input::LabelEdit("edtName", "公司名称*"), input::Memo("edtmemo", "备注"),
-                input::Check("chk", "勾选")});
+    inputs.Add({controls::LabelEdit("edtCode", "公司编码*"), controls::Choice("LevelBox", {"诚信"}, 0, "交易评级"),
+                controls::LabelEdit("edtName", "公司名称*"), controls::Memo("edtmemo", "备注"),
+                controls::Check("chk", "勾选")});
     EXPECT_EQ(TextAt(grid, 0, 0), "公司编码*");
     EXPECT_EQ(TextAt(grid, 0, 1), "edtCode");
     EXPECT_EQ(TextAt(grid, 0, 2), "交易评级");
@@ -105,7 +105,7 @@ TEST(InputLayoutTest, WithoutPairsAnUnlabelledInputTakesTheNextCell) {
     QWidget window;
     auto* grid = new QGridLayout(&window);
     TInputLayout inputs(&window, grid);
-    inputs.Add({input::Check("EmptyBox", "不显示零库存"), input::Edit("edtlocation", "位置")});
+    inputs.Add({controls::Check("EmptyBox", "不显示零库存"), controls::Edit("edtlocation", "位置")});
     EXPECT_EQ(TextAt(grid, 0, 0), "EmptyBox");
     EXPECT_EQ(TextAt(grid, 0, 1), "位置");
     EXPECT_EQ(TextAt(grid, 0, 2), "edtlocation");
@@ -120,8 +120,9 @@ TEST(InputLayoutTest, EnterInAnEditAChoiceOrADateRunsTheHandler) {
         // when it was a local of the window's constructor.
         TInputLayout inputs(&window, grid);
         inputs.OnEnter([&] { ++runs; });
-        inputs.Add({input::Edit("EdtBrand"), input::Choice("cbbbrand", {"品牌", "年份"}),
-                    input::EditableChoice("cbbzq", {"5"}), input::Date("date1"), input::Check("EmptyBox", "x")});
+        inputs.Add({controls::Edit("EdtBrand"), controls::Choice("cbbbrand", {"品牌", "年份"}),
+                    controls::EditableChoice("cbbzq", {"5"}), controls::Date("date1"),
+                    controls::Check("EmptyBox", "x")});
     }
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -146,9 +147,9 @@ TEST(InputLayoutTest, AClickOnAButtonOrABoxRunsItsOwnHandler) {
     QCheckBox* detailed = nullptr;
     {
         TInputLayout inputs(&window, grid);
-        inputs.Add({input::Edit("EdtCode").OnClick([&] { runs << "EdtCode"; }),
-                    input::Button("BtnFind", "查询").Into(&find).OnClick([&] { runs << "BtnFind"; }),
-                    input::Check("chkDetail", "明细").OnClick([&] { runs << "chkDetail"; }).Into(&detailed)});
+        inputs.Add({controls::Edit("EdtCode").OnClick([&] { runs << "EdtCode"; }),
+                    controls::Button("BtnFind", "查询").Into(&find).OnClick([&] { runs << "BtnFind"; }),
+                    controls::Check("chkDetail", "明细").OnClick([&] { runs << "chkDetail"; }).Into(&detailed)});
     }
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -42,9 +42,9 @@ protected:
     QString PriceField() const override { return QStringLiteral("psellprice"); }
     QString PickListSql(int, const QString& key, bool) const override {
         return QStringLiteral("select PModel,PProductor,PQuantity,PPrice from Stock where PModel like ") +
-               corva::SqlT(key + QLatin1Char('%'));
+               baseform::SqlT(key + QLatin1Char('%'));
     }
-    void FillFromPick(int row, const corva::LineValues& stock, bool) override {
+    void FillFromPick(int row, const documents::LineValues& stock, bool) override {
         SetLineText(row, QStringLiteral("pmodel"), stock.value("pmodel"));
         SetLineText(row, QStringLiteral("pproductor"), stock.value("pproductor"));
         SetLineText(row, QStringLiteral("psellprice"), stock.value("pprice"));

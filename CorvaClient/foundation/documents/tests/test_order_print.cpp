@@ -13,8 +13,8 @@
 
 namespace {
 
-using corva::LineValues;
-using corva::PrintValues;
+using documents::LineValues;
+using documents::PrintValues;
 
 class Road : public Tbaseform {};
 
@@ -53,17 +53,17 @@ protected:
         // No template in the database: a new one would be written beside
         // the program, and these tests decide themselves what lies there.
         Exec("delete from PrintTemplate");
-        shell::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
+        modules::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
             previews << QStringList{t, f, d};
         };
     }
     void TearDown() override {
-        shell::Reports().ReportPreview = nullptr;
+        modules::Reports().ReportPreview = nullptr;
         road.reset();
         ShellTest::TearDown();
     }
-    corva::PrintDocument Document() const {
-        corva::PrintDocument doc;
+    documents::PrintDocument Document() const {
+        documents::PrintDocument doc;
         doc.head = documents::OwnCompanyHead(QStringLiteral("打印公司"), QString());
         doc.records = {{{"pmodel", "LM358"}, {"pquantity", "5"}}};
         doc.padding = 2;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace corva;
+using namespace documents;
 
 struct AmountCase {
     double quantity, price, rate, amount, taxAmount;

@@ -25,7 +25,7 @@ template <class Order, class Line, class Head>
 Order OrderOf(const QString& code, const QStringList& models, QString Head::*key, QString Line::*lineKey,
               QString Line::*link) {
     Order o;
-    o.*key = corva::NewGuidText();
+    o.*key = baseform::NewGuidText();
     o.OrderCode = code;
     o.CreateTime = Today();
     for (const QString& model : models) {
@@ -33,7 +33,7 @@ Order OrderOf(const QString& code, const QStringList& models, QString Head::*key
         line.PModel = model;
         line.PQuantity = 2;
         line.PPrice = 1.5;
-        line.*lineKey = corva::NewGuidText();
+        line.*lineKey = baseform::NewGuidText();
         line.*link = o.*key;
         o.Stocks << line;
     }

@@ -17,7 +17,7 @@
 template <typename Grid = TExcelGrid>
 struct ShownGrid {
     explicit ShownGrid(int cols, int rows, QSize size = QSize(500, 300)) {
-        QApplication::setFont(ui::SongTiFont(9));
+        QApplication::setFont(controls::SongTiFont(9));
         grid = std::make_unique<Grid>();
         grid->resize(size);
         grid->SetColCount(cols);

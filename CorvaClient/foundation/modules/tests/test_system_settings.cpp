@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + QStringLiteral("/client/");
         ASSERT_TRUE(QDir().mkpath(folder));
-        shell::SetProgramFolder(folder);
+        modules::SetProgramFolder(folder);
         WriteFile(kFile);
         if (GetParam() == Road::SharedObject) {
             OpenConfigFile(Path().toStdString());
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         CloseConfigFile();
-        shell::SetProgramFolder(QString());
+        modules::SetProgramFolder(QString());
     }
 
     QString Path() const { return folder + QStringLiteral("sys.ini"); }
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_P(SystemSettingsTest, ReadsTheKeysOfSectionSystem) {
-    const shell::SystemSettings settings;
+    const modules::SystemSettings settings;
     const struct {
         const char* key;
         QString fallback;
@@ -86,7 +86,7 @@ TEST_P(SystemSettingsTest, ReadsTheKeysOfSectionSystem) {
 TEST_P(SystemSettingsTest, WritesReachTheFileOnSaveAndKeepTheRest) {
     const QString before = FileText();
     {
-        shell::SystemSettings settings;
+        modules::SystemSettings settings;
         settings.SetText("cmpname", QStringLiteral("深圳 A&B=电子"));
         settings.SetNumber("releaseType", 3);
         settings.SetFlag("TaoPrint", false);
@@ -113,7 +113,7 @@ TEST_P(SystemSettingsTest, WritesReachTheFileOnSaveAndKeepTheRest) {
 // written beside that object would be undone by it.
 TEST_P(SystemSettingsTest, TheShellsOwnSaveKeepsWhatAWindowWrote) {
     {
-        shell::SystemSettings settings;
+        modules::SystemSettings settings;
         settings.SetNumber("SellOrderstatus", 1);
         settings.Save();
     }
@@ -128,8 +128,8 @@ TEST_P(SystemSettingsTest, TheShellsOwnSaveKeepsWhatAWindowWrote) {
 }
 
 TEST_P(SystemSettingsTest, AFileThatCannotBeWrittenFailsTheSaveAndNothingElse) {
-    if (GetParam() == Road::OwnFile) shell::SetProgramFolder(dir.path() + QStringLiteral("/gone/"));
-    shell::SystemSettings settings;
+    if (GetParam() == Road::OwnFile) modules::SetProgramFolder(dir.path() + QStringLiteral("/gone/"));
+    modules::SystemSettings settings;
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_EQ(settings.Number("releaseType", 1), GetParam() == Road::SharedObject ? 2 : 1);
     settings.SetNumber("releaseType", 3);

@@ -59,7 +59,7 @@ public:
         };
         return table;
     }
-    static shell::WindowDescription Describe() {
+    static modules::WindowDescription Describe() {
         return {QStringLiteral("SampleQryForm"), QStringLiteral("样例查询"), querykit::DescribeActions(Actions()),
                 {querykit::DescribeGrid("GridSample", Columns())}};
     }
@@ -89,7 +89,7 @@ public:
         layout->addLayout(body, 1);
     }
     InputSpec Button(const char* name, const char* caption, QPushButton** member) {
-        return input::Button(name, QString::fromUtf8(caption)).Into(member).OnClick([this, caption] {
+        return controls::Button(name, QString::fromUtf8(caption)).Into(member).OnClick([this, caption] {
             clicked << QString::fromUtf8(caption);
         });
     }
@@ -101,9 +101,9 @@ public:
     QStringList clicked;
 };
 
-shell::ModuleRegistration registration(QStringLiteral("TSampleQryForm"),
-                                       [](QWidget*) { return new TSampleQryForm(); });
-shell::CatalogRegistration catalog(QStringLiteral("TSampleQryForm"), &TSampleQryForm::Describe);
+modules::ModuleRegistration registration(QStringLiteral("TSampleQryForm"),
+                                         [](QWidget*) { return new TSampleQryForm(); });
+modules::CatalogRegistration catalog(QStringLiteral("TSampleQryForm"), &TSampleQryForm::Describe);
 
 class QueryFormTest : public shelltest::ShellTest {
 protected:
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(QueryFormTest, TheCatalogDescribesTheWindowWithoutMakingOne) {
     const int before = TSampleQryForm::made;
-    const auto description = shell::WindowCatalog::Describe("TSampleQryForm");
+    const auto description = modules::WindowCatalog::Describe("TSampleQryForm");
     ASSERT_TRUE(description.has_value());
     EXPECT_EQ(TSampleQryForm::made, before);
     EXPECT_EQ(description->caption, "样例查询");
@@ -139,8 +139,8 @@ TEST_F(QueryFormTest, TheCatalogDescribesTheWindowWithoutMakingOne) {
     EXPECT_EQ(description->grids[0].name, "GridSample");
     EXPECT_EQ(description->grids[0].columns[1].right, "lirun");
     EXPECT_EQ(description->HiddenColumnKeys(), (QStringList{"sampleqryformordercode", "sampleqryformneedpay"}));
-    EXPECT_TRUE(shell::WindowCatalog::Classes().contains("TSampleQryForm"));
-    EXPECT_FALSE(shell::WindowCatalog::Describe("TNoSuchWindow").has_value());
+    EXPECT_TRUE(modules::WindowCatalog::Classes().contains("TSampleQryForm"));
+    EXPECT_FALSE(modules::WindowCatalog::Describe("TNoSuchWindow").has_value());
 }
 
 TEST_F(QueryFormTest, TableActionsFollowTheRightsAndRunTheirHandlers) {

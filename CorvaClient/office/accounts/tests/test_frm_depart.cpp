@@ -23,7 +23,7 @@ namespace {
 
 // A window of this client that no one has open: the rights dialog lists it
 // from its description alone.
-shell::WindowDescription ProbeWindow() {
+modules::WindowDescription ProbeWindow() {
     return {QStringLiteral("ProbeQryForm"),
             QStringLiteral("测试查询"),
             {{QStringLiteral("actProbeFind"), QStringLiteral("查找"), 1},
@@ -31,7 +31,7 @@ shell::WindowDescription ProbeWindow() {
              {QStringLiteral("actProbeDelete"), QStringLiteral("删除"), 1}},
             {{QStringLiteral("ProbeGrid"), {{QStringLiteral("PCostPrice"), QStringLiteral("成本价")}}}}};
 }
-const shell::CatalogRegistration probe(QStringLiteral("TProbeQryForm"), &ProbeWindow);
+const modules::CatalogRegistration probe(QStringLiteral("TProbeQryForm"), &ProbeWindow);
 
 class FrmDepartTest : public shelltest::ShellTest {
 protected:

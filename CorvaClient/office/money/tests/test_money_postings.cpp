@@ -144,11 +144,11 @@ protected:
     // window hands it to the receipt dialog.
     QStringList ChangeAmount(int detail, const char* amount) {
         const TClientDataSet& stored = Stored("select * from ChargeDetail where DetailID=" + QString::number(detail));
-        LedgerEntry entry = Receipt(corva::TextOf(stored, "NeedGUID"), corva::TextOf(stored, "OrderCode"), amount);
-        entry.row.orderGuid = corva::TextOf(stored, "OrderGuid");
-        entry.row.pitem = corva::TextOf(stored, "Pitem");
+        LedgerEntry entry = Receipt(models::TextOf(stored, "NeedGUID"), models::TextOf(stored, "OrderCode"), amount);
+        entry.row.orderGuid = models::TextOf(stored, "OrderGuid");
+        entry.row.pitem = models::TextOf(stored, "Pitem");
         entry.detailId = detail;
-        entry.oldAmount = *Amount::Parse(corva::TextOf(stored, "TotalCount"));
+        entry.oldAmount = *Amount::Parse(models::TextOf(stored, "TotalCount"));
         return EntryStatements(entry);
     }
     std::string BooksDisagree() {

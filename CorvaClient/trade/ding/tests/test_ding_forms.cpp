@@ -278,13 +278,15 @@ TEST_F(DingFormsTest, TheDetailedViewAddsUpAnOrdersAmountsOncePerOrder) {
 
 TEST_F(DingFormsTest, WindowsAreRegistered) {
     for (const char* cls : {"TDingBuyForm", "TDingSellForm", "TDingBuyQryForm", "TDingSellQryForm"})
-        EXPECT_TRUE(shell::ModuleRegistry::IsRegistered(cls)) << cls;
+        EXPECT_TRUE(modules::ModuleRegistry::IsRegistered(cls)) << cls;
 }
 
 TEST_F(DingFormsTest, ThePrintWritesTheOrderAndPreviewsItOnTheTemplate) {
-    const shell::ReportCalls saved = shell::Reports();
+    const modules::ReportCalls saved = modules::Reports();
     QStringList preview;
-    shell::Reports().ReportPreview = [&](const QString& t, const QString& f, const QString& d) { preview = {t, f, d}; };
+    modules::Reports().ReportPreview = [&](const QString& t, const QString& f, const QString& d) {
+        preview = {t, f, d};
+    };
     QFile tpl(ClientFolder() + "DingSellOrder.xml");
     ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
     tpl.write("<Report/>");
@@ -299,7 +301,7 @@ TEST_F(DingFormsTest, ThePrintWritesTheOrderAndPreviewsItOnTheTemplate) {
     f->AppendLine(LineOf("LM358", "10", "2"));
     f->SetLineText(0, "CustomNum", "CN-1");
     QTest::mouseClick(f->findChild<QPushButton*>("btnprint"), Qt::LeftButton);
-    shell::Reports() = saved;
+    modules::Reports() = saved;
     ASSERT_EQ(preview.size(), 3);
     EXPECT_EQ(preview[0], ClientFolder() + "DingSellOrder.xml");
     EXPECT_TRUE(preview[1].endsWith("SendQuantity;Pmemo;CustomNum"));
@@ -325,9 +327,9 @@ class DingTemplateTest : public DingFormsTest {
 protected:
     void SetUp() override {
         DingFormsTest::SetUp();
-        saved = shell::Reports();
-        shell::Reports().DesignReport = [this](const QString& path) { designed << path; };
-        shell::Reports().ReportPreview = [this](const QString& t, const QString&, const QString&) { previewed << t; };
+        saved = modules::Reports();
+        modules::Reports().DesignReport = [this](const QString& path) { designed << path; };
+        modules::Reports().ReportPreview = [this](const QString& t, const QString&, const QString&) { previewed << t; };
         main.actions.insert("acttemplatedingsell", &design);
         SetMainServices(&main);
         // The system template of these tests is the file on disk: the one a
@@ -337,7 +339,7 @@ protected:
     }
     void TearDown() override {
         SetMainServices(nullptr);
-        shell::Reports() = saved;
+        modules::Reports() = saved;
         DingFormsTest::TearDown();
     }
     QString Folder() const { return ClientFolder() + "SellsDingOrder/"; }
@@ -351,7 +353,7 @@ protected:
 
     QAction design;  // 销售订单模板, enabled while its right is granted
     shelltest::MainServicesStub main;
-    shell::ReportCalls saved;
+    modules::ReportCalls saved;
     QStringList designed, previewed;
 };
 

@@ -38,7 +38,7 @@ protected:
         h.freight = "10";
         h.taxRate = "17";
         h.includeTax = includeTax;
-        const QString guid = corva::NewGuidText();
+        const QString guid = baseform::NewGuidText();
         const QString error = Send(InsertBatch(kind, guid, h, lines, 1, "admin",
                                                {records::CodeFreeGuard(kind == Kind::Buy ? records::DocumentKind::DingBuyOrder
                                                                                        : records::DocumentKind::DingSellOrder,
@@ -54,7 +54,7 @@ protected:
         l.dateCode = "2024";
         l.quantity = quantity;
         l.price = "2";
-        l.amount = corva::SqlN(LineAmount(TypedNumber(quantity), 2));
+        l.amount = baseform::SqlN(LineAmount(TypedNumber(quantity), 2));
         l.doneQuantity = done;
         return l;
     }
@@ -105,7 +105,7 @@ TEST_F(DingServiceTest, SavedAndLoadedBackWithEmptyDatesAndTheTaxFlag) {
 TEST_F(DingServiceTest, ANumberStoredMeanwhileIsRefusedAndNothingIsStored) {
     Save(Kind::Buy, "BD1", {L("LM358", "1")});
     const QString error =
-        Send(InsertBatch(Kind::Buy, corva::NewGuidText(), Header{.orderCode = "BD1"}, {L("LM358", "1")}, 1, "admin",
+        Send(InsertBatch(Kind::Buy, baseform::NewGuidText(), Header{.orderCode = "BD1"}, {L("LM358", "1")}, 1, "admin",
                          {records::CodeFreeGuard(records::DocumentKind::DingBuyOrder, "BD1")}));
     EXPECT_TRUE(error.contains("单据号已被占用")) << error.toStdString();
     EXPECT_EQ(Count("select count(*) from DingBuyOrder"), 1);

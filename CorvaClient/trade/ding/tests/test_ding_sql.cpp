@@ -230,8 +230,8 @@ TEST(DingState, OpeningAndSelling) {
 }
 
 TEST(DingSell, SalesDocumentLineTakesTheRestAndThePriceWithoutTax) {
-    corva::LineValues d{{"pmodel", "LM358"}, {"pproductor", "TI"},  {"pquantity", "100"}, {"sendquantity", "30"},
-                        {"pprice", "117"},   {"customnum", "C-9"}, {"punit", "PCS"}};
+    documents::LineValues d{{"pmodel", "LM358"}, {"pproductor", "TI"}, {"pquantity", "100"}, {"sendquantity", "30"},
+                            {"pprice", "117"},   {"customnum", "C-9"}, {"punit", "PCS"}};
     QVariantMap line = SalesDocumentLine(d, true, 17);
     EXPECT_EQ(line.value("PQuantity").toString(), "70");
     EXPECT_EQ(line.value("PSellPrice").toString(), "100");

@@ -333,7 +333,7 @@ TEST_F(PostingServiceTest, SalesAndPurchaseReturnsAreEnteredAuditedAndDeleted) {
     road.QuerySql(EarlierReturnsSql(kSalesReturn, sales), &earlier);
     ASSERT_EQ(earlier.RecordCount(), 1);
     earlier.First();
-    EXPECT_DOUBLE_EQ(corva::FloatOf(earlier, "PQuantity"), 20);
+    EXPECT_DOUBLE_EQ(models::FloatOf(earlier, "PQuantity"), 20);
 
     const auto audit = [&](int returnType, const std::string& code) {
         const ReturnHead head =

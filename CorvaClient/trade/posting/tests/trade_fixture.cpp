@@ -62,7 +62,7 @@ int TradeTest::AddStock(const StockRow& r) {
 // Processing orders are shaped like sales orders.
 QString TradeTest::AddSalesLikeOrder(const char* head, const char* detail, const OrderHead& h,
                                      const std::vector<OrderLine>& lines) {
-    const std::string guid = corva::NewGuidText().toStdString();
+    const std::string guid = baseform::NewGuidText().toStdString();
     Exec(std::string("insert into ") + head +
          "(SalesOrderGUID,OrderCode,CompanyCode,CompanyName,SalesUserName,NeedPay,PayAmount,"
          "moneydate,AddUserID,AddUserName,CreateTime,OrderDate,SalesStatus,Audited) values(" +
@@ -88,7 +88,7 @@ QString TradeTest::AddSalesOrder(const OrderHead& h, const std::vector<OrderLine
 }
 
 QString TradeTest::AddInStockOrder(const OrderHead& h, const std::vector<OrderLine>& lines) {
-    const std::string guid = corva::NewGuidText().toStdString();
+    const std::string guid = baseform::NewGuidText().toStdString();
     Exec(
         "insert into InStockOrder(InStockGUID,OrderCode,CompanyCode,CompanyName,BuyerUserName,TotalAmount,PayAmount,"
         "AddUserID,AddUserName,CreateTime,InStockDate,Audited) values(" +

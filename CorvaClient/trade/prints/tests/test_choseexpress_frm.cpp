@@ -17,15 +17,15 @@ class ExpressTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        savedReports = shell::Reports();
+        savedReports = modules::Reports();
         LogIn();
-        shell::Reports().DesignReport = [this](const QString& p) { designed << p; };
-        shell::Reports().ReportPrint = [this](const QString& t, const QString&, const QString& d) {
+        modules::Reports().DesignReport = [this](const QString& p) { designed << p; };
+        modules::Reports().ReportPrint = [this](const QString& t, const QString&, const QString& d) {
             printed << QStringList{t, d};
         };
     }
     void TearDown() override {
-        shell::Reports() = savedReports;
+        modules::Reports() = savedReports;
         ShellTest::TearDown();
     }
     void Template(const QString& name) {
@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<Report/>");
     }
-    shell::ReportCalls savedReports;
+    modules::ReportCalls savedReports;
     QStringList designed;
     QList<QStringList> printed;
 };

@@ -16,10 +16,10 @@ class JiagongFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        savedReports = shell::Reports();
+        savedReports = modules::Reports();
         LogIn();
         CustomerList.Clear();
-        shell::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
+        modules::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
             previews << QStringList{t, f, d};
         };
         QFile tpl(ClientFolder() + "JiagongOrder.xml");
@@ -30,7 +30,7 @@ protected:
             "values('{C}','C001','加工客户',1,0)");
     }
     void TearDown() override {
-        shell::Reports() = savedReports;
+        modules::Reports() = savedReports;
         ShellTest::TearDown();
     }
     std::unique_ptr<TOrder_AddJiagongForm> NewOrder() {
@@ -43,7 +43,7 @@ protected:
         return {
             {"stockid", 7}, {"pmodel", model}, {"ppackage", "DIP8"}, {"pquantity", quantity}, {"psellprice", price}};
     }
-    shell::ReportCalls savedReports;
+    modules::ReportCalls savedReports;
     QList<QStringList> previews;
 };
 
@@ -111,7 +111,7 @@ TEST_F(JiagongFormTest, TwoUsersAtOnceGetDifferentNumbers) {
     a->AppendLine(LineOf("NE555", 1, 1));
     b->AppendLine(LineOf("LM358", 1, 1));
     bool once = false;
-    shell::SetMessageHandler([&](const shell::MessageRequest& r) {
+    modules::SetMessageHandler([&](const modules::MessageRequest& r) {
         if (r.caption == "请问" && !once) {
             once = true;
             EXPECT_TRUE(b->Save());

@@ -18,10 +18,10 @@ class BuyFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        savedReports = shell::Reports();
+        savedReports = modules::Reports();
         LogIn();
         BuyOrderCodeMode = 1;
-        shell::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
+        modules::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
             previews << QStringList{t, f, d};
         };
         QFile tpl(ClientFolder() + "BuyOrder.xml");
@@ -29,7 +29,7 @@ protected:
         tpl.write("<Report/>");
     }
     void TearDown() override {
-        shell::Reports() = savedReports;
+        modules::Reports() = savedReports;
         ShellTest::TearDown();
     }
     std::unique_ptr<TOrder_addStockForm> NewOrder() {
@@ -43,7 +43,7 @@ protected:
     static QVariantMap LineOf(const QString& model, double quantity, double cost) {
         return {{"pmodel", model}, {"pproductor", "ST"}, {"pquantity", quantity}, {"pcostprice", cost}};
     }
-    shell::ReportCalls savedReports;
+    modules::ReportCalls savedReports;
     QList<QStringList> previews;
 };
 

@@ -29,7 +29,7 @@ TEST_F(ListFailureTest, ARefusedQueryIsShownAsAnErrorAndWrittenToTheDailyLog) {
                  {"TOrder_QrystockForm", "InStockOrder"},
                  {"TOrder_QryJiagongForm", "JiaGongOrder"}};
     for (const auto& c : cases) {
-        std::unique_ptr<QWidget> list(shell::ModuleRegistry::Create(QString::fromLatin1(c.windowClass)));
+        std::unique_ptr<QWidget> list(modules::ModuleRegistry::Create(QString::fromLatin1(c.windowClass)));
         ASSERT_TRUE(list) << c.windowClass;
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

@@ -32,12 +32,12 @@ class SellFormTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        savedReports = shell::Reports();
+        savedReports = modules::Reports();
         LogIn();
         SellOrderCodeMode = 0;
         SellPrintRows = 6;
         CustomerList.Clear();
-        shell::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
+        modules::Reports().ReportPreview = [this](const QString& t, const QString& f, const QString& d) {
             previews << QStringList{t, f, d};
         };
         for (const char* item : {"SellOrder.xml", "SellHetong.xml"}) {
@@ -47,7 +47,7 @@ protected:
         }
     }
     void TearDown() override {
-        shell::Reports() = savedReports;
+        modules::Reports() = savedReports;
         ShellTest::TearDown();
     }
 
@@ -79,7 +79,7 @@ protected:
             code + "}','" + code + "','客户" + code + "',1," + std::to_string(credit) + "," + std::to_string(zq) +
             ",0,1)");
     }
-    shell::ReportCalls savedReports;
+    modules::ReportCalls savedReports;
     QList<QStringList> previews;
 };
 
@@ -226,7 +226,7 @@ TEST_F(SellFormTest, TwoUsersSavingAtTheSameMomentGetDifferentNumbers) {
     // While the first user answers the question (his number made), the
     // second user stores an order under the same number.
     bool once = false;
-    shell::SetMessageHandler([&](const shell::MessageRequest& r) {
+    modules::SetMessageHandler([&](const modules::MessageRequest& r) {
         messages << r.caption + "|" + r.text;
         if (r.caption == "请问" && !once) {
             once = true;
@@ -441,9 +441,9 @@ protected:
         CompanyProfile.Telephone = "0755-1234";
         CurrentUserName = "admin";
     }
-    void ExpectGolden(const corva::PrintDocument& doc, const char* golden) {
+    void ExpectGolden(const documents::PrintDocument& doc, const char* golden) {
         const QString path = ClientFolder() + "out.xml";
-        ASSERT_TRUE(corva::WritePrintData(path, doc, nullptr));
+        ASSERT_TRUE(documents::WritePrintData(path, doc, nullptr));
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(out.readAll());

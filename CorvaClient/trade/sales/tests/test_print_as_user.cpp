@@ -35,7 +35,7 @@ protected:
         LogIn();
         form = std::make_unique<TMainForm>();
         form->ApplyActionRights();
-        shell::SetModalHandler(nullptr);  // the entry window is modal, as for the user
+        modules::SetModalHandler(nullptr);  // the entry window is modal, as for the user
     }
     void TearDown() override {
         form.reset();
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(PrintAsUserTest, ANewSalesOrderPreviewsClosesAndPreviewsAgain) {
-    ASSERT_TRUE(shell::Reports().loadError.isEmpty()) << shell::Reports().loadError.toStdString();
+    ASSERT_TRUE(modules::Reports().loadError.isEmpty()) << modules::Reports().loadError.toStdString();
     ASSERT_FALSE(QFile::exists(ClientFolder() + "SellOrder.xml"));
     Exec("insert into Customer(CustomerGUID,CompanyCode,CompanyName,LinkMan,CustomerType,AddUserID) "
          "values('{A}','HQ01','华强电子','王先生',1,1)");

@@ -28,7 +28,7 @@ class RibbonWindowsTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        savedReports = shell::Reports();
+        savedReports = modules::Reports();
         LogIn();
         CustomerList.Clear();
         ProviderList.Clear();
@@ -37,11 +37,11 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        shell::Reports() = savedReports;
+        modules::Reports() = savedReports;
         ShellTest::TearDown();
     }
     std::unique_ptr<TMainForm> form;
-    shell::ReportCalls savedReports;
+    modules::ReportCalls savedReports;
 };
 
 TEST_F(RibbonWindowsTest, EachActionOpensItsWindowInTheModeItSets) {
@@ -69,9 +69,9 @@ TEST_F(RibbonWindowsTest, EachActionOpensItsWindowInTheModeItSets) {
         EXPECT_EQ(opened, c.window) << c.action;
         EXPECT_EQ(value.toInt(), c.value) << c.action;
     }
-    EXPECT_TRUE(shell::ModuleRegistry::IsRegistered("TOrder_AddJiagongForm"));
-    EXPECT_TRUE(shell::ModuleRegistry::IsRegistered("TChoseCustomerForm"));
-    EXPECT_TRUE(shell::ModuleRegistry::IsRegistered("Tchoseexpressfrm"));
+    EXPECT_TRUE(modules::ModuleRegistry::IsRegistered("TOrder_AddJiagongForm"));
+    EXPECT_TRUE(modules::ModuleRegistry::IsRegistered("TChoseCustomerForm"));
+    EXPECT_TRUE(modules::ModuleRegistry::IsRegistered("Tchoseexpressfrm"));
 }
 
 TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPreviewed) {
@@ -83,7 +83,7 @@ TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPrevi
     tpl.write("<Report/>");
     tpl.close();
     QStringList previews;
-    shell::Reports().ReportPreview = [&](const QString&, const QString&, const QString& d) { previews << d; };
+    modules::Reports().ReportPreview = [&](const QString&, const QString&, const QString& d) { previews << d; };
     modal = [&](QWidget* w) {
         if (auto* picker = w->findChild<QListWidget*>("CompanyList")) {
             // The user picks the customer in the picker the order window opened.
@@ -113,7 +113,7 @@ TEST_F(RibbonWindowsTest, ANewSalesOrderFromTheRibbonIsPickedFilledSavedAndPrevi
 }
 
 TEST_F(RibbonWindowsTest, AnotherWindowFillsTheOrderByClassNameAndTheUserSavesIt) {
-    QWidget* w = shell::ModuleRegistry::Create("TOrder_AddSellForm");
+    QWidget* w = modules::ModuleRegistry::Create("TOrder_AddSellForm");
     ASSERT_TRUE(w);
     w->setProperty("opertype", int(OTAdd));
     QMetaObject::invokeMethod(w, "ClearAllData");
@@ -205,7 +205,7 @@ const char* kSellTemplate =
     "</Childs></XmlTitle></Root>";
 
 TEST_F(RibbonWindowsTest, ASavedOrderIsPreviewedByTheReportLibrary) {
-    ASSERT_TRUE(shell::Reports().loadError.isEmpty()) << shell::Reports().loadError.toStdString();
+    ASSERT_TRUE(modules::Reports().loadError.isEmpty()) << modules::Reports().loadError.toStdString();
     svctest::PutFile((ClientFolder() + "SellOrder.xml").toStdString(), kSellTemplate);
     QStringList previewPages;
     QTimer watcher;
@@ -244,7 +244,7 @@ TEST_F(RibbonWindowsTest, StockRowsBecomeLinesOfTheNewDocuments) {
     const QVariantMap second{{"StockID", "8"}, {"PModel", "LM358"},   {"PQuantity", "40"},
                              {"PPrice", "1"},  {"PCostPrice", "0.6"}, {"CompanyCode", "SUP2"}};
     for (const char* cls : {"TOrder_AddSellForm", "TOrder_addStockForm", "TOrder_AddJiagongForm"}) {
-        std::unique_ptr<QWidget> w(shell::ModuleRegistry::Create(cls));
+        std::unique_ptr<QWidget> w(modules::ModuleRegistry::Create(cls));
         ASSERT_TRUE(w) << cls;
         QMetaObject::invokeMethod(w.get(), "ClearAllData");
         QMetaObject::invokeMethod(w.get(), "AddStockLine", Q_ARG(QVariantMap, first));

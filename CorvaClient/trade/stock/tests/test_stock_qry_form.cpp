@@ -242,7 +242,7 @@ TEST_F(StockQryFormTest, DocumentActionsWaitForTheirWindows) {
 
 TEST_F(StockQryFormTest, RibbonOpensTheStockQueryDocked) {
     AddStock({"LM358", "TI", "", 1});
-    ASSERT_TRUE(shell::ModuleRegistry::IsRegistered("TStockQryForm"));
+    ASSERT_TRUE(modules::ModuleRegistry::IsRegistered("TStockQryForm"));
     TMainForm main;
     main.ApplyActionRights();
     ASSERT_TRUE(main.Action("actStockQry")->isEnabled());
