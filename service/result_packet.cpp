@@ -216,7 +216,10 @@ void ResultPacketWriter::EndKeyed() {
     if (rowStarts_.empty()) return;
     // A row's bytes stand alone (its null marks, then its values), so the
     // rows move as they are behind the head.
-    thread_local std::string sorted;
+    // A buffer of its own for the packet's time only: the caller's buffer
+    // is the one kept between queries.
+    std::string sorted;
+    sorted.reserve(out_.size());
     sorted.assign(out_, 0, rowStarts_.front());
     const std::size_t rows = rowStarts_.size();
     for (std::uint32_t i : keys_.Order()) {

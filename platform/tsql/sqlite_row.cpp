@@ -12,16 +12,19 @@ SqliteRow::SqliteRow(sqlite3_stmt* statement, const std::vector<Column>& columns
     : statement_(statement), columns_(columns) {}
 
 CellView SqliteRow::Cell(std::size_t column) const {
-    sqlite3_stmt* s = statement_;
-    const int i = static_cast<int>(column);
+    // The value once, then its parts: each sqlite3_column_ call finds the
+    // value again, and a large result reads millions of them. The value is
+    // SQLite's unprotected one, safe here as a connection serves one thread
+    // at a time.
+    sqlite3_value* v = sqlite3_column_value(statement_, static_cast<int>(column));
     const SqlType& t = columns_[column].type;
     CellView c;
-    const int type = sqlite3_column_type(s, i);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) return c;
     auto text = [&] {
         // The text first: its length is that of the form just asked for.
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        return std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(s, i)) : 0);
+        auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0);
     };
     switch (t.id) {
         case TypeId::Bit:
@@ -31,28 +34,28 @@ CellView SqliteRow::Cell(std::size_t column) const {
         case TypeId::BigInt:
         case TypeId::Null:
             c.kind = Value::Kind::Int;
-            c.integer = type == SQLITE_FLOAT ? static_cast<std::int64_t>(sqlite3_column_double(s, i))
-                                             : sqlite3_column_int64(s, i);
+            c.integer =
+                type == SQLITE_FLOAT ? static_cast<std::int64_t>(sqlite3_value_double(v)) : sqlite3_value_int64(v);
             return c;
         case TypeId::Decimal:
         case TypeId::Money:
         case TypeId::SmallMoney:
             c.kind = Value::Kind::Decimal;
-            c.integer = type == SQLITE_FLOAT ? static_cast<std::int64_t>(std::llround(sqlite3_column_double(s, i)))
-                                             : sqlite3_column_int64(s, i);
+            c.integer = type == SQLITE_FLOAT ? static_cast<std::int64_t>(std::llround(sqlite3_value_double(v)))
+                                             : sqlite3_value_int64(v);
             c.scale = t.scale;
             return c;
         case TypeId::Float:
         case TypeId::Real:
             c.kind = Value::Kind::Float;
-            c.real = sqlite3_column_double(s, i);
+            c.real = sqlite3_value_double(v);
             return c;
         case TypeId::Binary:
         case TypeId::VarBinary:
         case TypeId::Image: {
             c.kind = Value::Kind::Blob;
-            auto p = static_cast<const char*>(sqlite3_column_blob(s, i));
-            c.text = std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(s, i)) : 0);
+            auto p = static_cast<const char*>(sqlite3_value_blob(v));
+            c.text = std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0);
             return c;
         }
         case TypeId::UniqueIdentifier: {
