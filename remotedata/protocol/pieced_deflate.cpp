@@ -143,11 +143,15 @@ std::vector<Piece> CutIntoPieces(std::size_t size, std::size_t pieceSize, unsign
     const std::size_t count = (rest + pieceSize - 1) / pieceSize;
     const std::size_t each = count ? (rest + count - 1) / count : 0;
     std::vector<Piece> pieces;
-    for (std::size_t begin = 0; begin < rest; begin += each)
-        pieces.push_back({.begin = begin, .size = std::min(each, rest - begin)});
+    auto add = [&](std::size_t begin, std::size_t length) {
+        Piece& piece = pieces.emplace_back();
+        piece.begin = begin;
+        piece.size = length;
+    };
+    for (std::size_t begin = 0; begin < rest; begin += each) add(begin, std::min(each, rest - begin));
     // The final piece, empty for an empty content: a deflate stream has at
     // least its final block.
-    if (pieces.empty() || finalSize > 0) pieces.push_back({.begin = rest, .size = size - rest});
+    if (pieces.empty() || finalSize > 0) add(rest, size - rest);
     pieces.back().last = true;
     return pieces;
 }
