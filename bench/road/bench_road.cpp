@@ -11,9 +11,10 @@
 //    on one core and in pieces on several.
 // Every figure is the median of several runs: the machine is shared.
 //   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only] [--compression-only]
-//              [--clients n]
+//              [--deflate-threads n] [--clients n]
 // --large-only leaves the one-row queries out; --compression-only gives the
-// large packet's compression roads alone; --clients n runs the one-row
+// large packet's compression roads alone; --deflate-threads 1 compresses
+// large results on one core, as before they were cut into pieces; --clients n runs the one-row
 // queries at n clients alone (for strace or perf beside pgbench).
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "service/data_model.h"
@@ -222,7 +223,7 @@ void CompressionRoads(TICCORVA& service, int rows) {
             std::printf("| pieces | %u | %zu KiB | %.1f | %zu |\n", threads, piece >> 10, ms, zipped.size());
         }
     }
-    rd::SetDeflateThreads(0);
+    rd::SetDeflateThreads(machine);
     double chosen = MedianMs(runs, [&] { zipped = rd::CompressBytes(packet); });
     std::printf("| the service's road | %u | %zu KiB | %.1f | %zu |\n\n", machine, rd::kDeflatePieceSize >> 10,
                 chosen, zipped.size());
@@ -315,6 +316,8 @@ int Run(int argc, char** argv) {
             pointQueries = false;
         else if (std::strcmp(argv[i], "--compression-only") == 0)
             compressionOnly = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--deflate-threads") == 0)
+            rd::SetDeflateThreads(static_cast<unsigned>(std::atoi(argv[++i])));
         else if (i + 1 < argc && std::strcmp(argv[i], "--clients") == 0) {
             clientCounts = {std::atoi(argv[++i])};
             largeResults = false;
