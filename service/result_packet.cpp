@@ -202,6 +202,30 @@ void ResultPacketWriter::Begin(const std::vector<tsql::Column>& columns) {
     writer_.reset();
     fields_ = FieldsOf(columns);
     writer_.emplace(out_, fields_);
+    keys_.Clear();
+    rowStarts_.clear();
+}
+
+void ResultPacketWriter::KeyedRow(const tsql::RowView& row, std::string_view key) {
+    keys_.Add(key);
+    rowStarts_.push_back(out_.size());
+    Row(row);
+}
+
+void ResultPacketWriter::EndKeyed() {
+    if (rowStarts_.empty()) return;
+    // A row's bytes stand alone (its null marks, then its values), so the
+    // rows move as they are behind the head.
+    thread_local std::string sorted;
+    sorted.assign(out_, 0, rowStarts_.front());
+    const std::size_t rows = rowStarts_.size();
+    for (std::uint32_t i : keys_.Order()) {
+        const std::size_t end = i + 1 < rows ? rowStarts_[i + 1] : out_.size();
+        sorted.append(out_, rowStarts_[i], end - rowStarts_[i]);
+    }
+    out_.swap(sorted);
+    keys_.Clear();
+    rowStarts_.clear();
 }
 
 void ResultPacketWriter::Row(const tsql::RowView& row) {

@@ -23,6 +23,10 @@ public:
     ~ResultPacketWriter() override;
     void Begin(const std::vector<tsql::Column>& columns) override;
     void Row(const tsql::RowView& row) override;
+    // Rows written as they come, then moved into the order of their keys.
+    bool OrdersByKey() const override { return true; }
+    void KeyedRow(const tsql::RowView& row, std::string_view key) override;
+    void EndKeyed() override;
     // Completes the packet; a text that gave no rows at all makes the empty
     // packet of no fields.
     void Finish();
@@ -31,6 +35,8 @@ private:
     std::string& out_;
     std::vector<rd::FieldDef> fields_;
     std::optional<rd::DataPacketWriter> writer_;
+    tsql::RowKeys keys_;
+    std::vector<std::size_t> rowStarts_;
 };
 
 // Runs `sql` and writes its result into `out` (whose memory is reused: a

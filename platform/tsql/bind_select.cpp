@@ -29,6 +29,12 @@ std::string OrderTerm(const std::string& sql, bool text, bool limited) {
     return text ? term + kCollate : term;
 }
 
+std::string OrderClause(const BoundSelect& b) {
+    std::string s;
+    for (size_t i = 0; i < b.orderTerms.size(); ++i) s += (i ? "," : " ORDER BY ") + b.orderTerms[i];
+    return s;
+}
+
 }  // namespace
 
 void Binder::BindFrom(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql) {
@@ -465,6 +471,7 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
     }
     // ORDER BY: output names first, then the columns of the sources.
     const auto& items = ItemsOf(b.cores[0]);
+    bool byOutputs = b.cores.size() == 1 && !b.cores[0].nested && b.cores[0].top.empty();
     for (const auto& o : sel.orderBy) {
         std::string term;
         SqlType type;
@@ -490,8 +497,10 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
             } else {
                 type = b.types[position];
                 term = OrderTerm(items[position].expr.sql, type.IsText(), !b.cores[0].top.empty());
+                b.outputOrder.push_back({position, o.desc, type.IsText()});
             }
         } else {
+            byOutputs = false;
             if (b.cores.size() > 1 || b.cores[0].nested || !firstScope)
                 Fail(
                     "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or "
@@ -502,6 +511,7 @@ BoundSelect Binder::BindSelect(const Select& sel, const Scope* parent) {
         }
         b.orderTerms.push_back(term + (o.desc ? " DESC" : ""));
     }
+    if (!byOutputs) b.outputOrder.clear();
     return b;
 }
 
@@ -551,11 +561,7 @@ std::string Binder::RenderSelect(const BoundSelect& b, const std::vector<Target>
     }
     if (b.cores.size() == 1 && !b.cores[0].nested) {
         const BoundCore& c = b.cores[0];
-        std::string s = RenderCore(c, targets, false);
-        if (!b.orderTerms.empty()) {
-            s += " ORDER BY ";
-            for (size_t i = 0; i < b.orderTerms.size(); ++i) s += (i ? "," : "") + b.orderTerms[i];
-        }
+        std::string s = RenderCore(c, targets, false) + OrderClause(b);
         if (!c.top.empty()) s += " LIMIT " + c.top;
         return s;
     }
@@ -564,11 +570,7 @@ std::string Binder::RenderSelect(const BoundSelect& b, const std::vector<Target>
         if (i) s += " " + b.setOps[i - 1] + " ";
         s += RenderCore(b.cores[i], targets, true);
     }
-    if (!b.orderTerms.empty()) {
-        s += " ORDER BY ";
-        for (size_t i = 0; i < b.orderTerms.size(); ++i) s += (i ? "," : "") + b.orderTerms[i];
-    }
-    return s;
+    return s + OrderClause(b);
 }
 
 std::vector<Column> Binder::ResultColumns(const BoundSelect& b) {
@@ -594,6 +596,7 @@ Translation Binder::SelectStatement(const Select& sel) {
     result.sql.push_back(RenderSelect(b, nullptr));
     result.returnsRows = true;
     result.columns = ResultColumns(b);
+    if (!b.outputOrder.empty()) result.rowOrder = RowOrder{b.outputOrder, OrderClause(b)};
     return std::move(result);
 }
 

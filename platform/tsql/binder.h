@@ -211,7 +211,7 @@ struct FromChain {
     bool plain = true;
     std::vector<ChainLink> links;
     struct Derived {
-        std::string alias;  // quoted
+        std::string alias;   // quoted
         std::string select;  // "SELECT <its columns>"
         std::string where;
         std::vector<std::string> names;
@@ -226,7 +226,7 @@ struct BoundCore {
     std::vector<BoundItem> items;
     std::string fromSql, whereSql, groupSql, havingSql;
     std::vector<std::string> groupKeys;  // the GROUP BY expressions, without collation
-    std::string innerOrder;  // for a nested member with its own ORDER BY
+    std::string innerOrder;              // for a nested member with its own ORDER BY
     std::unique_ptr<struct BoundSelect> nested;
     FromChain chain;
 };
@@ -235,7 +235,10 @@ struct BoundSelect {
     std::vector<BoundCore> cores;
     std::vector<std::string> setOps;
     std::vector<std::string> orderTerms;  // rendered
-    std::vector<SqlType> types;           // unified column types
+    // The same terms when each names an output column, for a reader that
+    // orders the rows itself; empty otherwise.
+    std::vector<OrderKeyTerm> outputOrder;
+    std::vector<SqlType> types;  // unified column types
     std::vector<bool> nullable;
 };
 

@@ -98,6 +98,28 @@ int Compare(std::string_view a, std::string_view b) {
     return 0;
 }
 
+void AppendSortKey(std::string_view text, std::string& out) {
+    const KeyTable& t = Keys();
+    const size_t n = TrimmedSize(text);
+    // Each key in three bytes, one more than itself so that the closing
+    // zeros sort before any character: the keys stay below 0x120000.
+    auto put = [&out](std::uint32_t key) {
+        ++key;
+        const char b[3] = {static_cast<char>(key >> 16), static_cast<char>(key >> 8), static_cast<char>(key)};
+        out.append(b, 3);
+    };
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            put(t.key[c]);
+            ++i;
+        } else {
+            put(KeyOf(Next(text, i), t));
+        }
+    }
+    out.append(3, '\0');
+}
+
 std::int64_t KeyHash(std::string_view text) {
     const KeyTable& t = Keys();
     const size_t n = TrimmedSize(text);

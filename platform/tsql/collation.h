@@ -16,6 +16,11 @@ inline constexpr const char* kName = "TSQL";
 // <0, 0, >0 like memcmp.
 int Compare(std::string_view a, std::string_view b);
 
+// Appends bytes that compare (memcmp, the shorter first on a tie) as Compare
+// compares the texts, and that no other text's bytes begin with: a sort can
+// then order by plain bytes, the collation read once per text.
+void AppendSortKey(std::string_view text, std::string& out);
+
 // A hash of what Compare sees of a text: texts it holds equal have equal
 // hashes, so an index of hashes finds every partner of a value in one seek
 // of integers instead of a walk of collated comparisons.

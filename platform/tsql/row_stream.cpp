@@ -33,9 +33,27 @@ CellView ValuesRow::Cell(std::size_t column) const {
     return c;
 }
 
+void RowSink::KeyedRow(const RowView& row, std::string_view) {
+    Row(row);
+}
+
 void ResultSetRows::Begin(const std::vector<Column>& columns) {
     into_.columns = columns;
     into_.rows.clear();
+    keys_.Clear();
+}
+
+void ResultSetRows::KeyedRow(const RowView& row, std::string_view key) {
+    keys_.Add(key);
+    Row(row);
+}
+
+void ResultSetRows::EndKeyed() {
+    std::vector<std::vector<Value>> sorted;
+    sorted.reserve(into_.rows.size());
+    for (std::uint32_t i : keys_.Order()) sorted.push_back(std::move(into_.rows[i]));
+    into_.rows = std::move(sorted);
+    keys_.Clear();
 }
 
 void ResultSetRows::Row(const RowView& row) {

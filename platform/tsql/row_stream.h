@@ -4,6 +4,7 @@
 // packet): no result set is built, so a large result costs no memory of its
 // own. The values are those Query gives, in the same kinds and forms.
 #include "platform/tsql/engine.h"
+#include "platform/tsql/order_key.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,13 @@ public:
     // longer the text's result.
     virtual void Begin(const std::vector<Column>& columns) = 0;
     virtual void Row(const RowView& row) = 0;
+
+    // A sink that can put the rows of a statement in order by a key of
+    // bytes (order_key.h) takes them unsorted through KeyedRow, then
+    // EndKeyed once they are all there; SQLite then sorts nothing.
+    virtual bool OrdersByKey() const { return false; }
+    virtual void KeyedRow(const RowView& row, std::string_view key);
+    virtual void EndKeyed() {}
 };
 
 // Keeps the rows of the last statement that gives rows: Query's result.
@@ -58,9 +66,13 @@ public:
     explicit ResultSetRows(ResultSet& into) : into_(into) {}
     void Begin(const std::vector<Column>& columns) override;
     void Row(const RowView& row) override;
+    bool OrdersByKey() const override { return true; }
+    void KeyedRow(const RowView& row, std::string_view key) override;
+    void EndKeyed() override;
 
 private:
     ResultSet& into_;
+    RowKeys keys_;
 };
 
 }  // namespace tsql

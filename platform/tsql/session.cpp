@@ -217,8 +217,9 @@ struct Session::Impl {
         }
     }
 
-    // Runs one SQLite statement, handing its rows to `rows` when given.
-    std::int64_t Step(const std::string& sql, const Translation& t, RowSink* rows) {
+    // Runs one SQLite statement, handing its rows to `rows` when given, by
+    // key of `order` when given.
+    std::int64_t Step(const std::string& sql, const Translation& t, RowSink* rows, const RowOrder* order = nullptr) {
         const bool once = sql.size() > kLongestKeptSql;
         std::vector<std::string> onceWrites;
         sqlite3_stmt* s = once ? PrepareUncached(sql, &onceWrites) : Prepare(sql);
@@ -239,8 +240,18 @@ struct Session::Impl {
         BindParams(s, t);
         const SqliteRow row(s, t.columns);
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            if (rows) rows->Row(row);
+        if (order) {
+            std::string key;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                key.clear();
+                AppendOrderKey(s, *order, key);
+                rows->KeyedRow(row, key);
+            }
+            if (rc == SQLITE_DONE) rows->EndKeyed();
+        } else {
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                if (rows) rows->Row(row);
+        }
         if (rc != SQLITE_DONE) throw MapError(rc, sql);
         return sqlite3_changes64(db);
     }
@@ -267,10 +278,17 @@ struct Session::Impl {
                 rows = &*keptRows;
             }
             rows->Begin(t.columns);
+            // The reader orders the rows: SQLite runs the text without its
+            // ORDER BY.
+            const RowOrder* order =
+                t.rowOrder && rows->OrdersByKey() && sql[0].ends_with(t.rowOrder->clause) ? &*t.rowOrder : nullptr;
+            std::string unordered;
+            if (order) unordered = sql[0].substr(0, sql[0].size() - order->clause.size());
+            const std::string& text = order ? unordered : sql[0];
             if (KeepsResults(t))
-                StepWithKeptResults(sql[0], t, rows);
+                StepWithKeptResults(text, t, rows, order);
             else
-                Step(sql[0], t, rows);
+                Step(text, t, rows, order);
             return;
         }
         const bool own = !inTransaction && sqlite3_get_autocommit(db);
@@ -328,7 +346,7 @@ struct Session::Impl {
     }
 
     // The statement and the kept rows it reads come from one snapshot.
-    void StepWithKeptResults(const std::string& sql, const Translation& t, RowSink* rows) {
+    void StepWithKeptResults(const std::string& sql, const Translation& t, RowSink* rows, const RowOrder* order) {
         const WriteClock::Ticks before = D().writeClock.Now();
         const std::uint64_t position = D().changeLog.Position();
         ExecRaw("BEGIN");
@@ -342,7 +360,7 @@ struct Session::Impl {
                 // Rows that cannot be kept (a grouping that fails, memory)
                 // are grouped by the statement itself, which says why.
             }
-            Step(text, t, rows);
+            Step(text, t, rows, order);
             ExecRaw("COMMIT");
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "platform/tsql/catalog.h"
 #include "platform/tsql/engine.h"
 #include "platform/tsql/lexer.h"
+#include "platform/tsql/order_key.h"
 #include "platform/tsql/search_index.h"
 
 #include <functional>
@@ -101,6 +102,9 @@ struct Translation {
     bool notesSearchIndex = false;
     // Grouped derived tables of a SELECT, inner ones first.
     std::vector<KeptDerived> keptDerived;
+    // A SELECT ordered by its own output columns alone: a reader that
+    // orders rows by key may take them unsorted (`sql` less the clause).
+    std::optional<RowOrder> rowOrder;
 };
 
 struct TranslateContext {

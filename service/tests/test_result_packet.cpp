@@ -6,6 +6,7 @@
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/data_packet.h"
 #include "platform/tsql/engine.h"
+#include "platform/tsql/row_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,44 @@ TEST_F(ResultPacket, AStreamedQueryWritesThePacketOfItsResultSet) {
         svc::QueryPacket(*session_, sql, streamed);
         EXPECT_TRUE(streamed == svc::EncodeResultPacket(session_->Query(sql))) << sql;
         EXPECT_NO_THROW(rd::DecodeDataPacket(streamed)) << sql;
+    }
+}
+
+// The packet takes the rows of an ORDER BY unsorted and moves them into
+// the order of their keys: rows of every width (NULLs, long and empty
+// texts) must land whole, in the order SQLite's own sort gives.
+TEST_F(ResultPacket, AnOrderedQuerysRowsLandWholeInSqlitesOrder) {
+    std::string fill;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name =
+            i % 5 == 0 ? "null" : "'" + std::string(static_cast<std::size_t>(i * 7 % 19), 'a' + i % 3) + "'";
+        fill += "insert into T(Name,Price,Made,Note) values(" + name + "," + std::to_string(i % 4) + ".5,'2024-0" +
+                std::to_string(1 + i % 9) + "-01'," + (i % 3 ? "'note " + std::to_string(i) + "'" : "null") + ") ";
+    }
+    session_->ExecuteBatch(fill);
+    // Rows as SQLite sorts them: a reader that does not order by key.
+    struct AsSqliteSorts : tsql::RowSink {
+        tsql::ResultSet result;
+        void Begin(const std::vector<tsql::Column>& columns) override {
+            result.columns = columns;
+            result.rows.clear();
+        }
+        void Row(const tsql::RowView& row) override {
+            auto& values = result.rows.emplace_back();
+            for (std::size_t i = 0; i < row.Width(); ++i) values.push_back(row.Cell(i).ToValue());
+        }
+    };
+    const char* const cases[] = {
+        "select ID, Name, Price, Made, Note from T order by Name desc, ID",
+        "select * from T order by Made, Price desc, ID",
+        "select Note, ID from T order by 1, 2 desc",
+    };
+    std::string streamed;
+    for (const char* sql : cases) {
+        AsSqliteSorts sorted;
+        session_->Stream(sql, sorted);
+        svc::QueryPacket(*session_, sql, streamed);
+        EXPECT_TRUE(streamed == svc::EncodeResultPacket(sorted.result)) << sql;
     }
 }
 

@@ -114,5 +114,50 @@ TEST_F(RowStreamTest, AFailureInALaterRowThrowsAsQueryDoes) {
     EXPECT_EQ(One("select count(*) from Q"), "3");
 }
 
+// A reader that takes rows by key (Query's result set, the service's packet)
+// gets them unsorted with their keys; the order it makes must be the one
+// SQLite's own ORDER BY gives (the Recorder above takes rows as SQLite sorts
+// them). Every case ends on the unique ID, so that rows the first terms hold
+// equal come in one order only: a key that told 'abc' from 'ABC  ' would
+// put ID before the collation's ties and differ.
+TEST_F(RowStreamTest, RowsOrderedByTheirKeysComeAsSqliteOrdersThem) {
+    s->ExecuteBatch(
+        "create table V (ID int not null, Name varchar(20) null, Big bigint null, Ratio float null,"
+        " Made datetime null, Raw varbinary(8) null, Price decimal(18,4) null)");
+    const char* names[] = {"'abc'",   "'ABC  '", "'abd'", "''",    "null",   "'ab'",   "N'中文'", "N'中'",
+                           "N'Ａbc'", "'a b'",   "' a'",  "'a_b'", "'Zeta'", "'zeta'", "N'é'",    "'E'"};
+    const char* bigs[] = {
+        "9007199254740993", "9007199254740992", "-9223372036854775808", "9223372036854775807", "0", "-1", "null",
+        "9007199254740994", "-9007199254740993"};
+    const char* ratios[] = {"-0.0", "0.0", "1.5", "-1e300", "1e-300", "null", "2.0", "-1.5"};
+    const char* mades[] = {"'2024-02-29 13:45:10.123'", "'2024-02-29 13:45:10.120'", "null", "'1900-01-01'",
+                           "'9999-12-31 23:59:59.997'"};
+    const char* raws[] = {"0x00", "0x0000", "0x", "0x00FF", "0xFF", "null", "0x01"};
+    const char* prices[] = {"-0.0001", "0", "12.5", "null", "12.50", "-12.5"};
+    std::string fill;
+    for (int id = 1; id <= 60; ++id)
+        fill += "insert into V values(" + std::to_string(id) + "," + names[id % 16] + "," + bigs[id % 9] + "," +
+                ratios[id % 8] + "," + mades[id % 5] + "," + raws[id % 7] + "," + prices[id % 6] + ") ";
+    s->ExecuteBatch(fill);
+    const char* orders[] = {
+        "Name, ID",       "Name desc, ID",       "Big, ID", "Big desc, ID desc", "Ratio, ID",
+        "Ratio desc, ID", "Made desc, Name, ID", "Raw, ID", "Raw desc, ID",      "Price, Name desc, ID",
+        "2 desc, 1",      "Alias, ID",
+    };
+    for (const char* order : orders) {
+        const std::string sql =
+            std::string("select ID, Name, Big, Ratio, Made, Raw, Price, Name as Alias from V order by ") + order;
+        Recorder sqlitesOrder;
+        s->Stream(sql, sqlitesOrder);
+        ASSERT_EQ(sqlitesOrder.sets.size(), 1u) << sql;
+        const ResultSet byKey = s->Query(sql);
+        ASSERT_EQ(byKey.rows.size(), 60u) << sql;
+        std::vector<std::string> expected, got;
+        for (const auto& row : sqlitesOrder.sets[0].rows) expected.push_back(row[0].ToString());
+        for (const auto& row : byKey.rows) got.push_back(row[0].ToString());
+        EXPECT_EQ(got, expected) << sql;
+    }
+}
+
 }  // namespace
 }  // namespace tsql::testing
