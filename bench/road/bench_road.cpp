@@ -6,10 +6,15 @@
 //    result set, and its rows read and dropped), the packet from the result
 //    set and straight from the streamed rows, its compression, the request
 //    to the received bytes, the decompression, the dataset, and the request
-//    to a ready grid model.
+//    to a ready grid model;
+//  - the compression of a stock packet as large as the broad stock search's
+//    on one core and in pieces on several.
 // Every figure is the median of several runs: the machine is shared.
-//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only] [--clients n]
-// --large-only leaves the one-row queries out; --clients n runs the one-row
+//   bench_road [--pgbench 1=tps,8=tps,32=tps] [--parts parts.tsv] [--large-only] [--compression-only]
+//              [--deflate-threads n] [--clients n]
+// --large-only leaves the one-row queries out; --compression-only gives the
+// large packet's compression roads alone; --deflate-threads 1 compresses
+// large results on one core, as before they were cut into pieces; --clients n runs the one-row
 // queries at n clients alone (for strace or perf beside pgbench).
 #include "CorvaClient/foundation/models/dataset_model.h"
 #include "service/data_model.h"
@@ -18,6 +23,7 @@
 #include "remotedata/crypto/des.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/protocol/pieced_deflate.h"
 #include "remotedata/protocol/protocol.h"
 #include "remotedata/protocol/rmo_helper.h"
 #include "remotedata/text/text_codec.h"
@@ -187,6 +193,42 @@ void Stage(const char* what) {
     std::fprintf(stderr, "  %s\n", what);
 }
 
+// As many rows as the stock window's broad search "74" finds in the stock
+// table that bench_feel makes.
+constexpr int kStockSearchRows = 45049;
+
+// The packet's compression on one core (one libdeflate stream) and in
+// pieces on 2, 4 and 8 threads, at the piece size the service uses and
+// beside it: the stream's size and the median time of each.
+void CompressionRoads(TICCORVA& service, int rows) {
+    const int runs = 9;
+    auto session = service.DataModel()->Database()->OpenSession();
+    const std::string packet =
+        svc::EncodeResultPacket(session->Query("select top " + std::to_string(rows) + " * from Stock order by StockID"));
+    const int level = rd::CompressionLevel();
+    const unsigned machine = rd::DeflateThreads();
+    std::printf("\nCompression of the %zu-byte packet at level %d, ms (median of %d); %u threads by default\n\n",
+                packet.size(), level, runs, machine);
+    std::printf("| road | threads | piece | ms | bytes |\n|---|---|---|---|---|\n");
+    std::string zipped;
+    rd::SetDeflateThreads(1);
+    double whole = MedianMs(runs, [&] { zipped = rd::CompressBytes(packet); });
+    std::printf("| one piece | 1 | - | %.1f | %zu |\n", whole, zipped.size());
+    for (unsigned threads : {1u, 2u, 4u, 8u}) {
+        for (std::size_t piece : {std::size_t{256} << 10, rd::kDeflatePieceSize, std::size_t{1} << 20}) {
+            double ms = MedianMs(runs, [&] {
+                zipped.clear();
+                rd::AppendPiecedZlib(zipped, packet, std::min(level, 9), piece, threads);
+            });
+            std::printf("| pieces | %u | %zu KiB | %.1f | %zu |\n", threads, piece >> 10, ms, zipped.size());
+        }
+    }
+    rd::SetDeflateThreads(machine);
+    double chosen = MedianMs(runs, [&] { zipped = rd::CompressBytes(packet); });
+    std::printf("| the service's road | %u | %zu KiB | %.1f | %zu |\n\n", machine, rd::kDeflatePieceSize >> 10,
+                chosen, zipped.size());
+}
+
 void LargeResult(TICCORVA& service, TRmoHelper& helper, int rows) {
     const std::string sql = "select top " + std::to_string(rows) + " * from Stock order by StockID";
     const int runs = rows > 100000 ? 3 : 5;
@@ -267,10 +309,15 @@ int Run(int argc, char** argv) {
     std::map<int, double> pgbench;
     bool pointQueries = true;
     bool largeResults = true;
+    bool compressionOnly = false;
     std::vector<int> clientCounts = {1, 8, 32};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large-only") == 0)
             pointQueries = false;
+        else if (std::strcmp(argv[i], "--compression-only") == 0)
+            compressionOnly = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--deflate-threads") == 0)
+            rd::SetDeflateThreads(static_cast<unsigned>(std::atoi(argv[++i])));
         else if (i + 1 < argc && std::strcmp(argv[i], "--clients") == 0) {
             clientCounts = {std::atoi(argv[++i])};
             largeResults = false;
@@ -288,6 +335,10 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "stock of %d rows made in %.1f s\n", largest,
                  std::chrono::duration<double>(Clock::now() - t0).count());
 
+    if (compressionOnly) {
+        CompressionRoads(host.Service(), kStockSearchRows);
+        return 0;
+    }
     if (pointQueries) PointQueryTable(host.Port(), pgbench, largest, clientCounts);
     if (!largeResults) return 0;
 
@@ -309,5 +360,6 @@ int Run(int argc, char** argv) {
         "|\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int rows : {40001, largest}) LargeResult(host.Service(), helper, rows);
+    CompressionRoads(host.Service(), kStockSearchRows);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "remotedata/protocol/compressed_stream.h"
 
+#include "remotedata/protocol/pieced_deflate.h"
 #include "remotedata/transport/wire.h"
 
 #include <algorithm>
@@ -21,6 +22,12 @@ constexpr uint64_t kDeflateMaxRatio = 1032;
 
 std::atomic<int> g_level{kDefaultCompressionLevel};
 
+#ifdef CORVA_HAVE_LIBDEFLATE
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+#endif
+
 [[noreturn]] void Damaged(const std::string& why) {
     throw CompressedStreamError("damaged compressed stream: " + why);
 }
@@ -39,26 +46,29 @@ uint64_t CheckedOriginal(std::string_view stream, uint64_t maxOriginal) {
     return original;
 }
 
-// The decoded content's size is known beforehand: the whole block inflates
-// in one call straight into its place.
+}  // namespace
+
 #ifdef CORVA_HAVE_LIBDEFLATE
-
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-struct DecompressorDeleter {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
 // One compressor per thread and level: making one costs more than
 // compressing a short reply.
-libdeflate_compressor& Compressor(int level) {
+libdeflate_compressor& LibdeflateCompressor(int level) {
     thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[kMaxCompressionLevel + 1];
     auto& c = compressors[level];
     if (!c) c.reset(libdeflate_alloc_compressor(level));
     if (!c) throw CompressedStreamError("the compressor could not be made (out of memory)");
     return *c;
 }
+#endif
+
+namespace {
+
+// The decoded content's size is known beforehand: the whole block inflates
+// in one call straight into its place.
+#ifdef CORVA_HAVE_LIBDEFLATE
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
 
 libdeflate_decompressor& Decompressor() {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
@@ -67,11 +77,11 @@ libdeflate_decompressor& Decompressor() {
 }
 
 std::size_t ZlibBound(int level, std::size_t size) {
-    return libdeflate_zlib_compress_bound(&Compressor(level), size);
+    return libdeflate_zlib_compress_bound(&LibdeflateCompressor(level), size);
 }
 
 std::size_t ZlibCompress(int level, std::string_view content, char* out, std::size_t room) {
-    return libdeflate_zlib_compress(&Compressor(level), content.data(), content.size(), out, room);
+    return libdeflate_zlib_compress(&LibdeflateCompressor(level), content.data(), content.size(), out, room);
 }
 
 void Inflate(std::string_view zdata, char* out, uint64_t original) {
@@ -137,8 +147,25 @@ int CompressionLevel() {
 
 namespace {
 
+// A large content at a zlib level goes to the cores the machine has: one
+// core takes about 5 ms a MiB, in the way of every large result.
+bool CompressesInPieces(std::string_view content, int level) {
+    return content.size() >= kPiecedDeflateThreshold && level >= 1 && level <= 9 && DeflateThreads() > 1;
+}
+
 void AppendAtLevel(std::string& out, std::string_view content, int level) {
     if (content.empty()) return;
+    if (CompressesInPieces(content, level)) {
+        const std::size_t start = out.size();
+        PutUInt64LE(out, content.size());
+        try {
+            AppendPiecedZlib(out, content, level, kDeflatePieceSize, DeflateThreads());
+        } catch (...) {
+            out.resize(start);
+            throw;
+        }
+        return;
+    }
     const std::size_t start = out.size();
     const std::size_t bound = ZlibBound(level, content.size());
     PutUInt64LE(out, content.size());
@@ -165,7 +192,12 @@ void WriteZippedBlock(ByteWriter& writer, std::string_view content, int level) {
     std::string& out = writer.Buffer();
     const std::size_t countAt = out.size();
     writer.Int32(0);
-    AppendAtLevel(out, content, std::clamp(level, 0, kMaxCompressionLevel));
+    try {
+        AppendAtLevel(out, content, std::clamp(level, 0, kMaxCompressionLevel));
+    } catch (...) {
+        out.resize(countAt);
+        throw;
+    }
     const std::size_t size = out.size() - countAt - 4;
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         out.resize(countAt);

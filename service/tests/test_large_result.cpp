@@ -1,10 +1,13 @@
 // A result of 40,001 rows of every column type the stock tables use, from
 // the engine straight into the packet, over a real loopback link into the
-// client's dataset; and a query that fails at row 30,000.
+// client's dataset, also compressed on several threads; and a query that
+// fails at row 30,000.
 #include "service/result_packet.h"
 
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/data_packet.h"
+#include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/protocol/pieced_deflate.h"
 #include "remotedata/protocol/rmo_client.h"
 #include "remotedata/text/sql_value.h"
 #include "testing/parts.h"
@@ -96,6 +99,32 @@ TEST_F(LargeResultTest, TheClientsDatasetHoldsTheEnginesRows) {
     // Written back as a packet, the dataset is the engine's result byte for
     // byte: every value, null and field came over unchanged.
     EXPECT_TRUE(ds.SaveToPacketBytes() == PacketOfResultSet(kAll)) << "the dataset differs from the engine's rows";
+}
+
+// The level and the threads of the service's compression for one test.
+class CompressionScope {
+public:
+    CompressionScope(int level, unsigned threads) {
+        rd::SetCompressionLevel(level);
+        rd::SetDeflateThreads(threads);
+    }
+    ~CompressionScope() {
+        rd::SetCompressionLevel(rd::kDefaultCompressionLevel);
+        rd::SetDeflateThreads(0);
+    }
+};
+
+TEST_F(LargeResultTest, AReplyCompressedOnSeveralThreadsIsTheEnginesRowsAtTheClient) {
+    const std::string expected = PacketOfResultSet(kAll);
+    ASSERT_GT(expected.size(), rd::kPiecedDeflateThreshold);
+    for (int level : {1, 6, 9}) {
+        CompressionScope scope(level, 3);
+        TClientDataSet ds;
+        ASSERT_TRUE(Client().OpenAndataSet(kAll, &ds)) << level;
+        ASSERT_EQ(ds.RecordCount(), kRows) << level;
+        EXPECT_TRUE(ds.SaveToPacketBytes() == expected) << "the dataset differs from the engine's rows at level "
+                                                         << level;
+    }
 }
 
 TEST_F(LargeResultTest, AFailureAtARowHalfWayGivesTheErrorReplyAndNoPacket) {
