@@ -355,6 +355,19 @@ bool KeptResults::Readable(const std::string& sql, ReadProbe& probe) {
     return ok;
 }
 
+// Every column of a kept table after the hash: a join that seeks its
+// partners by the hash then reads them from the index alone, without a
+// second seek into the table for each.
+std::string KeptResults::CoveredColumns(const std::string& table) {
+    std::string columns;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, ("SELECT * FROM temp." + table).c_str(), -1, &s, nullptr) == SQLITE_OK)
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            columns += "," + QuoteIdent(sqlite3_column_name(s, i));
+    sqlite3_finalize(s);
+    return columns;
+}
+
 void KeptResults::Make(const KeptDerived& part, bool follow, const Bind& bind, Entry& e) {
     const std::string table = "tsql_kept" + std::to_string(++made_);
     const EngineRights rights(state_);
@@ -373,7 +386,8 @@ void KeptResults::Make(const KeptDerived& part, bool follow, const Bind& bind, E
             Step("CREATE INDEX temp." + table + "_" + std::to_string(i) + " ON " + table + "(" + part.keys[i] + ")",
                  nullptr);
         if (!part.textKey.empty())
-            Step("CREATE INDEX temp." + HashIndex(table) + " ON " + table + "(tsql_keyhash(" + part.textKey + "))",
+            Step("CREATE INDEX temp." + HashIndex(table) + " ON " + table + "(tsql_keyhash(" + part.textKey + ")" +
+                     CoveredColumns(table) + ")",
                  nullptr);
         // A fresh table numbers its rows from 1.
         e.rows += Step("SELECT max(rowid) FROM temp." + table, nullptr);

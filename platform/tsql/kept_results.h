@@ -160,6 +160,7 @@ private:
     void Refresh(Entry& e, const KeptDerived& part, const ChangeLog::Changes& changes, const Bind& bind);
     bool Readable(const std::string& sql, ReadProbe& probe);
     void Make(const KeptDerived& part, bool follow, const Bind& bind, Entry& e);
+    std::string CoveredColumns(const std::string& table);
     sqlite3_stmt* Prepared(const std::string& sql, bool keep);
     std::int64_t Step(const std::string& sql, const Bind* bind, bool keep = false);
     void Keep(const std::string& key, Entry entry);

@@ -144,10 +144,15 @@ TEST_F(UpdateCheckTest, AnswerDecidesWhetherTheUpdaterStarts) {
     answers = {true};
     EXPECT_EQ(shell::RunUpdateCheck(nullptr, options), -1);
     EXPECT_TRUE(QFile::exists(ClientFolder() + QStringLiteral("Update1"))) << "the copy is what runs";
-    EXPECT_TRUE(svctest::Eventually([&] { return QFile::exists(marker); }));
-    QFile started(marker);
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    EXPECT_EQ(started.readAll().trimmed(), QByteArray("Update.xml"));
+    // The shell makes the marker before echo writes into it: wait for the
+    // line, not for the file.
+    QByteArray line;
+    EXPECT_TRUE(svctest::Eventually([&] {
+        QFile started(marker);
+        line = started.open(QIODevice::ReadOnly) ? started.readAll() : QByteArray();
+        return line.endsWith('\n');
+    }));
+    EXPECT_EQ(line.trimmed(), QByteArray("Update.xml"));
 }
 
 }  // namespace
