@@ -1,9 +1,11 @@
 #include "remotedata/protocol/pieced_deflate.h"
 
 #include "remotedata/protocol/compressed_stream.h"
+#include "remotedata/transport/wire.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
@@ -187,10 +189,6 @@ void PutZlibHeader(std::string& out, int level) {
     out.push_back(static_cast<char>(header & 0xFF));
 }
 
-void PutUInt32BE(std::string& out, uLong value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
 }  // namespace
 
 unsigned DeflateThreads() {
@@ -223,7 +221,7 @@ void AppendPiecedZlib(std::string& out, std::string_view content, int level, std
             out.append(piece.deflated);
             adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.size));
         }
-        PutUInt32BE(out, adler);
+        PutInt32BE(out, static_cast<std::int32_t>(adler));
     } catch (const std::bad_alloc&) {
         out.resize(start);
         throw CompressedStreamError("compression failed (out of memory)");
