@@ -63,6 +63,11 @@ constexpr auto kHelperRecheck = std::chrono::milliseconds(20);
 // An accept that fails for want of descriptors is tried again this much later.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr int kEventsPerWait = 64;
+// After a round with work a loop keeps polling this long before it sleeps: a
+// peer that sends its next request as soon as it has read a reply finds the
+// loop awake, instead of waiting for a sleeping core to be woken (on a
+// virtual machine that wake-up costs about as much as serving the request).
+constexpr auto kPollAfterWork = std::chrono::microseconds(100);
 // What the epoll data of the two descriptors that are no socket hold; a
 // socket's is its handle, looked up anew for every event, so an event of a
 // socket closed meanwhile finds nothing.
@@ -212,7 +217,8 @@ private:
     // A new socket on the next loop: each loop in turn.
     SessionPtr NewSessionLocked();
     static void RunLoop(Loop& loop, bool helper);
-    static bool RunOnce(Loop& loop, int timeoutMs);
+    // `handled` counts the events and tasks of the round.
+    static bool RunOnce(Loop& loop, int timeoutMs, int* handled = nullptr);
     void OnEvent(Loop& loop, const epoll_event& ev);
     void Accept();
     void OnAccepted(const SessionPtr& s, const std::string& ip, int port);
@@ -768,7 +774,7 @@ void Library::OnEvent(Loop& loop, const epoll_event& ev) {
 
 // One round: the events ready within `timeoutMs`, then the timers that are
 // due, then the work posted from other threads. False once the loop stops.
-bool Library::RunOnce(Loop& loop, int timeoutMs) {
+bool Library::RunOnce(Loop& loop, int timeoutMs, int* handled) {
     {
         std::lock_guard lock(loop.mutex);
         if (!loop.queue.empty()) timeoutMs = 0;
@@ -793,6 +799,7 @@ bool Library::RunOnce(Loop& loop, int timeoutMs) {
             loop.queue.pop_front();
         }
     }
+    if (handled) *handled = std::max(n, 0) + static_cast<int>(due.size());
     for (auto& task : due) {
         if (loop.stop) {
             // Put back for whoever ends the loops: they drop it.
@@ -820,7 +827,12 @@ void Library::RunLoop(Loop& loop, bool helper) {
         while (!loop.stop && loop.runners - loop.inCallback < 2)
             RunOnce(loop, static_cast<int>(kHelperRecheck.count()));
     } else {
-        while (RunOnce(loop, -1)) {
+        auto lastWork = Clock::now() - kPollAfterWork;
+        for (;;) {
+            const bool polling = Clock::now() - lastWork < kPollAfterWork;
+            int handled = 0;
+            if (!RunOnce(loop, polling ? 0 : -1, &handled)) break;
+            if (handled > 0) lastWork = Clock::now();
         }
     }
     --loop.runners;
