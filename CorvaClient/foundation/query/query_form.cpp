@@ -79,8 +79,9 @@ void TQueryForm::showEvent(QShowEvent* event) {
     AfterFormShow();
 }
 
-bool TQueryForm::Search(TClientDataSet* list, const QString& sql, const QString& what) {
-    list->Close();
+bool TQueryForm::Search(TClientDataSet* list, const QString& sql, const QString& what, OnRefusal onRefusal) {
+    // An open list keeps its rows until the new ones have arrived whole.
+    if (onRefusal == OnRefusal::CloseList) list->Close();
     try {
         QuerySql(sql, list);
         return true;

@@ -61,10 +61,15 @@ protected:
     virtual void AfterFormShow() {}
     void showEvent(QShowEvent* event) override;
 
+    // What a refused search leaves in its list: nothing, so that no rows of
+    // an earlier search stand as its result; or, for a list that always
+    // reads the same rows, the rows it held.
+    enum class OnRefusal { CloseList, KeepRows };
     // Reads `sql` into `list` afresh. A refusal reaches the user and the
     // daily log after `what` (the reason alone when `what` is empty) and
-    // leaves the list closed. True when the rows were read.
-    bool Search(TClientDataSet* list, const QString& sql, const QString& what = QStringLiteral("查询失败"));
+    // leaves the list as `onRefusal` says. True when the rows were read.
+    bool Search(TClientDataSet* list, const QString& sql, const QString& what = QStringLiteral("查询失败"),
+                OnRefusal onRefusal = OnRefusal::CloseList);
     // Hides in every grid the columns whose data right the user lacks.
     void ApplyColumnRights();
 

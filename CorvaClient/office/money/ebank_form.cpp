@@ -113,7 +113,9 @@ void TEbankform::AfterFormShow() {
 
 void TEbankform::tmr1Timer() {
     tmr1->stop();
-    Search(ebankqry, BankListSql());
+    // The accounts are always the same query: a failed read leaves the
+    // accounts last read in view.
+    Search(ebankqry, BankListSql(), QStringLiteral("查询失败"), OnRefusal::KeepRows);
 }
 
 bool TEbankform::HasRows() const {

@@ -254,6 +254,25 @@ TEST_F(LedgerWindowsTest, AHandTypedBalanceIsLoggedAndNeverOverwritesAMoveItDidN
     EXPECT_EQ(Count("select count(*) from OperationLog where OperateName='删除银行账号'"), 1);
 }
 
+TEST_F(LedgerWindowsTest, AFailedReadOfTheAccountsLeavesThoseLastReadInView) {
+    Account("100");
+    TEbankform banks;
+    banks.show();
+    banks.tmr1Timer();
+    ASSERT_EQ(banks.List()->RecordCount(), 1);
+
+    Exec("drop table Ebank");
+    messages.clear();
+    banks.tmr1Timer();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("错误|查询失败：")) << messages[0].toStdString();
+    ASSERT_TRUE(banks.List()->Active());
+    EXPECT_EQ(banks.List()->RecordCount(), 1);
+    EXPECT_EQ(banks.bankGrid->View()->model()->rowCount(), 1);
+    banks.List()->First();
+    EXPECT_EQ(banks.List()->FieldByName("Bankname").AsString(), "工行");
+}
+
 TEST_F(LedgerWindowsTest, TheAnalysisWindowWritesItsLinesAndLogsThem) {
     Exec(
         "insert into SalesOrder(SalesOrderGUID,OrderCode,CompanyCode,NeedPay,Rate,CreateTime,Audited) "
