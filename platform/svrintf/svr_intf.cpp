@@ -832,7 +832,10 @@ void Library::RunLoop(Loop& loop, bool helper) {
             const bool polling = Clock::now() - lastWork < kPollAfterWork;
             int handled = 0;
             if (!RunOnce(loop, polling ? 0 : -1, &handled)) break;
-            if (handled > 0) lastWork = Clock::now();
+            if (handled > 0)
+                lastWork = Clock::now();
+            else if (polling)
+                std::this_thread::yield();  // a thread waiting for this core goes first
         }
     }
     --loop.runners;
