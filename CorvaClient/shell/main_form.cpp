@@ -374,6 +374,10 @@ void TMainForm::Guarded(const std::function<void()>& step) {
 
 // ---- ribbon actions -----------------------------------------------------------
 
+QColor TMainForm::RibbonColor() const {
+    return ribbon_ ? ribbon_->FormBackgroundColor() : QColor();
+}
+
 QAction* TMainForm::Action(const QString& name) const {
     return actions_.value(name);
 }

@@ -63,6 +63,7 @@ public:
     void FormpageClose(int index);
     // The instance kept for a tab or free window class, if made.
     QWidget* KeptWindow(const QString& className) const override { return kept_.value(className); }
+    QColor RibbonColor() const override;
     void actQuoteQryExecute() { RunAction(QStringLiteral("actQuoteQry")); }
     void actStockQryExecute() { RunAction(QStringLiteral("actStockQry")); }
     void actSystemPwdExecute();

@@ -10,6 +10,7 @@
 #include "CorvaClient/foundation/grid/grid_model_follower.h"
 #include "CorvaClient/foundation/grid/list_grid.h"
 #include "CorvaClient/foundation/baseform/login_state.h"
+#include "CorvaClient/foundation/modules/main_services.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -192,6 +193,17 @@ void AdaptListGrid(TListGrid* grid, const QString& windowName) {
                          });
 }
 
+// The fixed cells (the column titles and the row indicators) take the main
+// window's ribbon colour, so every window looks like the ribbon it came from.
+void ColourFixedCells(QTableView* grid, const QColor& ribbon) {
+    for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
+        QPalette palette = header->palette();
+        palette.setColor(QPalette::Button, ribbon);
+        palette.setColor(QPalette::Window, ribbon);
+        header->setPalette(palette);
+    }
+}
+
 void AdaptComboBox(QComboBox* box) {
     const int selected = box->currentIndex();
     for (int i = 0; i < box->count(); ++i)
@@ -257,18 +269,23 @@ void Tbaseform::FormShow() {
     LoadFieldCaptionMap(*this);
     LoadHiddenColumnList(*this);
     const QString windowName = objectName();
-    ForEachOwned(this, [&windowName](QObject* object) {
+    const QColor ribbon = MainServices() ? MainServices()->RibbonColor() : QColor();
+    ForEachOwned(this, [&windowName, &ribbon](QObject* object) {
         // The window opens in any case; a control that cannot be adapted
         // keeps its designed look.
         try {
-            if (IsExactly<QTableView>(object))
+            if (IsExactly<QTableView>(object)) {
                 AdaptGrid(static_cast<QTableView*>(object), windowName);
-            else if (IsExactly<TListGrid>(object))
+                if (ribbon.isValid()) ColourFixedCells(static_cast<QTableView*>(object), ribbon);
+            } else if (IsExactly<TListGrid>(object)) {
                 AdaptListGrid(static_cast<TListGrid*>(object), windowName);
-            else if (IsExactly<QComboBox>(object))
+                if (ribbon.isValid()) ColourFixedCells(static_cast<TListGrid*>(object)->View(), ribbon);
+            } else if (IsExactly<QComboBox>(object)) {
                 AdaptComboBox(static_cast<QComboBox*>(object));
-            else if (IsExactly<TExcelGrid>(object))
+            } else if (IsExactly<TExcelGrid>(object)) {
                 AdaptExcelGrid(static_cast<TExcelGrid*>(object));
+                if (ribbon.isValid()) static_cast<TExcelGrid*>(object)->SetHeaderColor(ribbon);
+            }
         } catch (const std::exception&) {
         }
     });

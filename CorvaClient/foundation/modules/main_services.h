@@ -4,6 +4,7 @@
 // actions by name. Windows reach the main window only through this, so no
 // area depends on the shell; the main window hands itself over when it is
 // made.
+#include <QColor>
 #include <QString>
 
 class QAction;
@@ -24,6 +25,9 @@ public:
     virtual void RunAction(const QString& name) = 0;
     // The instance of a docked or free window class, once made.
     virtual QWidget* KeptWindow(const QString&) const { return nullptr; }
+    // The colour of the ribbon's scheme that module windows give the fixed
+    // cells of their grids (invalid: the grids keep their own).
+    virtual QColor RibbonColor() const { return {}; }
 
 protected:
     ~MainWindowServices() = default;

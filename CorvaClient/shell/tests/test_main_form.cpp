@@ -10,6 +10,8 @@
 #include "CorvaClient/shell/main_form.h"
 #include "CorvaClient/foundation/modules/module_registry.h"
 #include "CorvaClient/shell/ribbon.h"
+#include "CorvaClient/foundation/grid/excel_grid.h"
+#include "CorvaClient/foundation/grid/list_grid.h"
 #include "testing/shell_fixture.h"
 
 #include <QAction>
@@ -22,6 +24,9 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -71,6 +76,31 @@ TEST_F(MainFormTest, QueryWindowIsDockedOnceWhenItsActionRunsTwice) {
     EXPECT_EQ(created, 1);
     EXPECT_EQ(VisibleTabs(), QStringList({QStringLiteral("主控台"), QStringLiteral("库存查询")}));
     EXPECT_EQ(CurrentTab(), QStringLiteral("库存查询"));
+}
+
+TEST_F(MainFormTest, AWindowOpenedFromTheRibbonGivesItsGridsFixedCellsTheRibbonColour) {
+    modules::ModuleRegistry::Register(QStringLiteral("TStockQryForm"), [](QWidget*) {
+        auto* w = new Tbaseform();
+        auto* column = new QVBoxLayout(w);
+        column->addWidget(new TListGrid(QStringLiteral("GridList"), w));
+        column->addWidget(new QTableView(w));
+        column->addWidget(new TExcelGrid(w));
+        return w;
+    });
+    form->show();
+    form->RunAction(QStringLiteral("actStockQry"));
+    auto* window = qobject_cast<Tbaseform*>(form->KeptWindow(QStringLiteral("TStockQryForm")));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+    const QColor ribbon = form->Ribbon()->FormBackgroundColor();
+    ASSERT_NE(ribbon, QTableView().horizontalHeader()->palette().color(QPalette::Button));
+    auto* list = window->findChild<TListGrid*>();
+    auto* plain = window->findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(list && plain);
+    for (QTableView* view : {list->View(), plain})
+        for (QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()})
+            EXPECT_EQ(header->palette().color(QPalette::Button), ribbon);
+    EXPECT_EQ(window->findChild<TExcelGrid*>()->HeaderColor(), ribbon);
 }
 
 struct CloseCase {
