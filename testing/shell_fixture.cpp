@@ -1,5 +1,8 @@
 #include "testing/shell_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "CorvaClient/foundation/baseform/baseform.h"
 #include "remotedata/files/cfger.h"
 #include "CorvaClient/shell/client_config.h"
@@ -51,6 +54,9 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+    // Windows a test closed go while the datasets they hold still exist,
+    // not in a later test of the same program.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     modules::SetMessageHandler(nullptr);
     modules::SetModalHandler(nullptr);
     CloseConfigFile();

@@ -2,6 +2,7 @@
 
 #include "CorvaClient/foundation/baseform/column_rights.h"
 #include "CorvaClient/foundation/grid/cell_buttons.h"
+#include "CorvaClient/foundation/grid/preview_line_delegate.h"
 #include "remotedata/dataset/client_data_set.h"
 #include "remotedata/dataset/csv_text.h"
 #include "remotedata/files/file_utils.h"
@@ -359,9 +360,21 @@ void TListGrid::ApplyHiddenColumns() {
         const bool known = columns_.isEmpty() || model_->columnSpec(i);
         const QString field = model_->fieldName(i);
         view_->setColumnHidden(i, !known || hidden_.contains(field.toLower()) ||
-                                      (hiddenForUser_ && hiddenForUser_(field)));
+                                      (hiddenForUser_ && hiddenForUser_(field)) ||
+                                      (!previewField_.isEmpty() && field.toLower() == previewField_));
     }
+    if (preview_) preview_->SetPreviewColumn(model_->columnOf(previewField_));
     PlaceCellButtons();
+}
+
+void TListGrid::SetPreviewField(const QString& field) {
+    previewField_ = field.toLower();
+    if (!preview_) {
+        preview_ = new PreviewLineDelegate(view_, -1);
+        view_->setItemDelegate(preview_);
+    }
+    view_->verticalHeader()->setDefaultSectionSize(preview_->RowHeight());
+    ApplyHiddenColumns();
 }
 
 void TListGrid::SetUserColumns(std::function<bool(const QString& field)> hiddenForUser,

@@ -141,6 +141,9 @@ public:
     // titles. Both stay in force whatever dataset the grid is given later.
     void SetUserColumns(std::function<bool(const QString& field)> hiddenForUser,
                         std::function<QString(const QString& title)> caption);
+    // Draws the field's text as a second line of each row, across the row,
+    // instead of in a column of its own.
+    void SetPreviewField(const QString& field);
 
     // ---- editing in place -------------------------------------------------------------
     // The cells of these columns take a text typed into them (a double
@@ -217,6 +220,8 @@ private:
     QStringList hidden_;  // lower-cased fields
     std::function<bool(const QString& field)> hiddenForUser_;
     QHash<QString, class CellButtonsDelegate*> cellButtons_;  // lower-cased field
+    QString previewField_;  // lower-cased
+    class PreviewLineDelegate* preview_ = nullptr;
     QTableView* view_;
     ListGridModel* model_;
     class FooterBar* footer_;

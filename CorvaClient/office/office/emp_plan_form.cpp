@@ -52,6 +52,7 @@ TEmpPlanForm::TEmpPlanForm(QWidget* parent)
                     {QStringLiteral("Creator"), QStringLiteral("计划所有人")},
                     {QStringLiteral("CreateTime"), QStringLiteral("创建日期"), QStringLiteral("yyyy-mm-dd")}},
                    qryEmpplan, QString());
+    grid->SetPreviewField(QStringLiteral("Content"));
     layout->addWidget(grid, 1);
     new DepartLabel(QStringLiteral(" 所有 "), 0, this, pnltop);
     Search(qryEmpplan, DepartmentPlansSql(0, true));

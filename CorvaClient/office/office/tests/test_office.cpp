@@ -18,6 +18,9 @@
 #include "testing/shell_fixture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -198,6 +201,41 @@ TEST_F(OfficeTest, TheDepartmentViewShowsTheNewestTwentyPublicPlansOfMembersOnly
     EXPECT_EQ(titles.size(), 25);
     EXPECT_FALSE(titles.contains("hidden"));
     EXPECT_FALSE(titles.contains("outside"));
+}
+
+// Pixels of the second line of `row` to the right of the first column, where
+// only that line's text can draw, that differ from the line's own colour.
+int InkUnderFirstColumn(QTableView* view, int row) {
+    const QImage shot = view->viewport()->grab().toImage();
+    const int top = view->rowViewportPosition(row) + view->rowHeight(row) / 2 + 1;
+    const int bottom = view->rowViewportPosition(row) + view->rowHeight(row) - 2;
+    const int left = view->columnViewportPosition(view->horizontalHeader()->logicalIndex(1));
+    const QRgb paper = shot.pixel(left + 2, top);
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < qGray(paper) - 60) ++ink;
+    return ink;
+}
+
+TEST_F(OfficeTest, TheDepartmentViewShowsAPlansContentOnASecondLineOfItsRow) {
+    const int member = AddUser("li", "pw", 0);
+    Exec("insert into UserDepart(DepartName) values('销售部')");
+    Exec("insert into User2Depart(DepartID,UserID) values(1," + std::to_string(member) + ")");
+    Exec("Insert into tbl_plan(title,content,Creator,isprivate,CreatorID)values('a','','li',0," +
+         std::to_string(member) + ")");
+    Exec("Insert into tbl_plan(title,content,Creator,isprivate,CreatorID)values('b','" + std::string(80, 'W') +
+         "','li',0," + std::to_string(member) + ")");
+    TEmpPlanForm view;
+    view.resize(900, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.grid->VisibleFields().join(',').toLower(), "title,creator,createtime");
+    QTableView* table = view.grid->View();
+    ASSERT_EQ(Column(view.List(), "Title"), QStringList({"b", "a"}));
+    EXPECT_GE(table->rowHeight(0), 2 * table->fontMetrics().height());
+    EXPECT_GT(InkUnderFirstColumn(table, 0), 20 * InkUnderFirstColumn(table, 1) + 20)
+        << "the content runs on under the other columns; an empty one draws nothing";
 }
 
 TEST_F(OfficeTest, AScheduleEntryIsWrittenReviewedAndReviewedAgain) {
