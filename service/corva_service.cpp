@@ -23,7 +23,7 @@ bool TICCORVA::ServiceStart() {
 
     sqlMgr_ = std::make_unique<TMSSQLMgr>(options_.folder, log_);
     try {
-        if (!sqlMgr_->Start()) throw std::runtime_error("the database instance did not start");
+        if (!sqlMgr_->Start(settings_)) throw std::runtime_error("the database instance did not start");
         sqlMgr_->AttachAll();
         sqlMgr_->CreateWhenMissing(settings_);
         // Kept aside until the start has succeeded: a start that fails (its

@@ -13,13 +13,14 @@ TMSSQLMgr::~TMSSQLMgr() {
     Stop();
 }
 
-bool TMSSQLMgr::Start() {
+bool TMSSQLMgr::Start(const svc::ServiceSettings& settings) {
     // The columns that the stock query's any-match search ("like '%x%'")
     // reads get the engine's substring index.
     tsql::DatabaseOptions options;
     options.searchColumns = {{"Stock", "Pmodel"}, {"Stock", "ReplaceModel"}};
     // No other program opens the service's database while it runs.
     options.heldByProcess = true;
+    options.keptResultRows = static_cast<std::size_t>(settings.KeptResultRows);
     instance_.SetDatabaseOptions(options);
     if (!instance_.Start(DataFolder().string())) {
         log_.Mylog("the data folder " + DataFolder().string() + " cannot be used: " + instance_.LastError());

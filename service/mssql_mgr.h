@@ -19,7 +19,7 @@ public:
     TMSSQLMgr(std::filesystem::path programFolder, svc::ServiceLog& log);
     ~TMSSQLMgr();
 
-    bool Start();
+    bool Start(const svc::ServiceSettings& settings);
     bool Stop();
     // Attaches every database file of the data folder; a failure of one is
     // logged and the others go on.

@@ -3,6 +3,7 @@
 #include "remotedata/files/cfger.h"
 #include "service/service_log.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace svc {
@@ -25,6 +26,7 @@ ServiceSettings LoadSettings(const std::filesystem::path& folder, ServiceLog& lo
     s.AllowPlainHttp = ini.ReadBoolean("AllowPlainHttp", s.AllowPlainHttp);
     s.SystemdUnit = ini.ReadString("SystemdUnit", s.SystemdUnit);
     s.ZipLevel = ini.Readint("ZipLevel", s.ZipLevel);
+    s.KeptResultRows = std::max(0, ini.Readint("KeptResultRows", s.KeptResultRows));
     for (const char* key : {"DBServer", "dbport", "User", "Ps"}) {
         if (!ini.ReadString(key, "").empty()) {
             log.Mylog("sys.ini: DBServer, dbport, User and Ps are ignored; the database is a file of the data folder");

@@ -34,6 +34,10 @@ struct ServiceSettings {
     // Level of the zlib streams the service writes (1 fastest to 12
     // smallest); every zlib reader decodes any level.
     int ZipLevel = rd::kDefaultCompressionLevel;
+    // Rows of grouped open quantities (and the order lines behind them) that
+    // the database's sessions keep in memory, all together, between stock
+    // searches; 0 keeps none and groups on every search.
+    int KeptResultRows = 2'000'000;
 };
 
 // Reads <folder>/sys.ini, creating it when missing; a missing or empty key

@@ -1,9 +1,11 @@
 // Start and stop of the service on its data folder.
+#include "platform/tsql/database_impl.h"
 #include "platform/tsql/engine.h"
 #include "platform/service/process.h"
 #include "remotedata/protocol/protocol.h"
 #include "testing/temp_folder.h"
 #include "testing/service_fixture.h"
+#include "testing/stock_search_sql.h"
 #include "testing/test_client.h"
 #include "service/rmodb_svr.h"
 
@@ -69,6 +71,34 @@ TEST_F(HostTest, TheInitialPasswordIsASettingAndUnusedKeysAreLoggedOnce) {
     const std::string log = rdtest::ReadFileBytes(folder_ / "mylog.log");
     EXPECT_NE(log.find("are ignored"), std::string::npos) << log;
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+TEST_F(HostTest, KeptResultRowsBoundsWhatTheStockSearchKeeps) {
+    const struct {
+        const char* settings;
+        bool keeps;
+    } cases[] = {{"[System]\r\n", true}, {"[System]\r\nKeptResultRows=0\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::ofstream(folder_ / "sys.ini") << c.settings;
+        StartService();
+        // The data folder stays from one start to the next.
+        if (Count("select count(*) from Stock") == 0) Exec("insert into Stock(Pmodel,PQuantity) values('SI8601',5)");
+        if (Count("select count(*) from DingBuyOrder") > 0) Exec("delete from DingBuyOrderDetail");
+        if (Count("select count(*) from DingBuyOrder") > 0) Exec("delete from DingBuyOrder");
+        Exec("insert into DingBuyOrder(DingGUID,OrderCode,Audited,Finished,IsCanceled) values('{00000000-0000-0000-0000-0000000000B1}','D1',1,0,0)");
+        Exec("insert into DingBuyOrderDetail(DetailGUID,DingGUID,PModel,PQuantity,PPrice) values(newid(),'{00000000-0000-0000-0000-0000000000B1}','SI8601',7,1)");
+        TestClient client(Port());
+        ASSERT_EQ(client.Login("admin", "admin"), 1001);
+        const std::string search = svctest::StockSearchSql("Stockid,PModel,DingBuyQuantity", "SI86");
+        const auto first = client.Query(search);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(client.Query(search), first) << "kept or not, the answer is the same";
+        const auto& clock = service_->DataModel()->Database()->impl().writeClock;
+        EXPECT_EQ(clock.keptMade > 0, c.keeps);
+        if (!c.keeps) EXPECT_EQ(clock.keptRows, 0);
+        StopService();
+    }
 }
 
 TEST_F(HostTest, DBnameNamesTheDatabaseFile) {
