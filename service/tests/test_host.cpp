@@ -82,12 +82,15 @@ TEST_F(HostTest, KeptResultRowsBoundsWhatTheStockSearchKeeps) {
         SCOPED_TRACE(c.settings);
         std::ofstream(folder_ / "sys.ini") << c.settings;
         StartService();
-        // The data folder stays from one start to the next.
-        if (Count("select count(*) from Stock") == 0) Exec("insert into Stock(Pmodel,PQuantity) values('SI8601',5)");
-        if (Count("select count(*) from DingBuyOrder") > 0) Exec("delete from DingBuyOrderDetail");
-        if (Count("select count(*) from DingBuyOrder") > 0) Exec("delete from DingBuyOrder");
-        Exec("insert into DingBuyOrder(DingGUID,OrderCode,Audited,Finished,IsCanceled) values('{00000000-0000-0000-0000-0000000000B1}','D1',1,0,0)");
-        Exec("insert into DingBuyOrderDetail(DetailGUID,DingGUID,PModel,PQuantity,PPrice) values(newid(),'{00000000-0000-0000-0000-0000000000B1}','SI8601',7,1)");
+        // The data folder, and so the rows, stay from one start to the next.
+        if (Count("select count(*) from Stock") == 0) {
+            const std::string order = "'{00000000-0000-0000-0000-0000000000B1}'";
+            Exec("insert into Stock(Pmodel,PQuantity) values('SI8601',5)");
+            Exec("insert into DingBuyOrder(DingGUID,OrderCode,Audited,Finished,IsCanceled) values(" + order +
+                 ",'D1',1,0,0)");
+            Exec("insert into DingBuyOrderDetail(DetailGUID,DingGUID,PModel,PQuantity,PPrice) values(newid()," +
+                 order + ",'SI8601',7,1)");
+        }
         TestClient client(Port());
         ASSERT_EQ(client.Login("admin", "admin"), 1001);
         const std::string search = svctest::StockSearchSql("Stockid,PModel,DingBuyQuantity", "SI86");
